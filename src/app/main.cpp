@@ -1,0 +1,13 @@
+#include "core/Startup.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Heatsmith"));
+    // The program takes no command-line arguments.
+    mdlProgCode::Main();
+    const int code = app.exec();
+    mdlProgCode::unloadStartupWindows();
+    return code;
+}

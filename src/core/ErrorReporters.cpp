@@ -1,0 +1,133 @@
+#include "core/ErrorReporters.h"
+
+#include "core/CoreMessages.h"
+#include "core/Settings.h"
+#include "core/mdimain.h"
+#include "core/mdlProgCode.h"
+#include "platform/ProgramEnd.h"
+#include "platform/dialogs/CommonDialog.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace errlog {
+
+QStringList logLines(Kind kind, int number, const QString& description, const QString& procedure,
+                     const QString& context) {
+    return {QString::fromLatin1(kind == Kind::Critical ? msg::CriticalLogHeader : msg::MinorLogHeader),
+            QStringLiteral("Error Number: %1").arg(number),
+            QStringLiteral("Error Description: ") + description,
+            QStringLiteral("Procedure: ") + procedure,
+            QStringLiteral("Called From: ") + context,
+            QStringLiteral("******End of report******")};
+}
+
+QString writeLog(const QString& path, const QStringList& lines) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return file.errorString();
+    QByteArray out;
+    for (const QString& line : lines)
+        out += '"' + line.toUtf8() + "\"\r\n";
+    if (file.write(out) != out.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+QString question(Kind kind, const QString& address) {
+    const char* head = kind == Kind::Critical ? msg::CriticalQuestionHead
+                       : kind == Kind::Minor  ? msg::MinorQuestionHead
+                                              : msg::SheetQuestionHead;
+    return QString::fromLatin1(head) + address + QString::fromLatin1(msg::QuestionTail);
+}
+
+QString thankYou(Kind kind, const QString& address) {
+    QString text = QString::fromLatin1(msg::ThankYouHead) + address;
+    if (kind == Kind::Critical)
+        text += QString::fromLatin1(msg::ThankYouClosing);
+    return text;
+}
+
+QString problemReportAddress() {
+    return settings::value(QStringLiteral("BugReportAddress"), QStringLiteral("bugs@heatsmith.example")).toString();
+}
+
+} // namespace errlog
+
+namespace mdlProgCode {
+namespace {
+
+using dialogs::Answer;
+using dialogs::Buttons;
+using dialogs::Icon;
+using errlog::Kind;
+
+// Asks where to save the log on the shared dialog. With cancelError, a cancel raises
+// AppError; without it, a cancel returns false and nothing is written.
+bool chooseLogPath(Kind kind, bool cancelError) {
+    dialogs::CommonDialog& dlg = dlg1();
+    dlg.Filter = QString::fromLatin1(msg::LogFilter);
+    dlg.CancelError = cancelError;
+    dlg.FileName = QString::fromLatin1(kind == Kind::Critical ? msg::CriticalLogName
+                                       : kind == Kind::Minor  ? msg::MinorLogName
+                                                              : msg::SheetLogName);
+    return dlg.ShowSave();
+}
+
+// The minor and sheet reporters: a cancelled dialog writes nothing; a failed write is told
+// and the reporter returns to its caller.
+void saveLogAndThank(Kind kind, const QString& procedure, const QString& description, int number) {
+    const QString address = errlog::problemReportAddress();
+    if (!chooseLogPath(kind, false))
+        return;
+    const QString path = dlg1().FileName;
+    const QString failure = errlog::writeLog(path, errlog::logLines(kind, number, description, procedure, ErrContext));
+    if (!failure.isEmpty()) {
+        dialogs::msgBox(QString::fromLatin1(msg::LogNotSaved) + path + QStringLiteral("\n") + failure, Buttons::Ok,
+                        Icon::Critical);
+        return;
+    }
+    dialogs::msgBox(errlog::thankYou(kind, address), Buttons::Ok, Icon::Information);
+}
+
+} // namespace
+
+void ReportCriticalError(const QString& procedure, const QString& description, int number) {
+    const QString address = errlog::problemReportAddress();
+    if (dialogs::msgBox(errlog::question(Kind::Critical, address), Buttons::YesNo, Icon::Critical) == Answer::Yes) {
+        try {
+            chooseLogPath(Kind::Critical, true);
+            const QString failure = errlog::writeLog(
+                dlg1().FileName, errlog::logLines(Kind::Critical, number, description, procedure, ErrContext));
+            if (!failure.isEmpty())
+                throw AppError(ErrNo::FileIo, failure);
+            dialogs::msgBox(errlog::thankYou(Kind::Critical, address), Buttons::Ok, Icon::Information);
+        } catch (const AppError&) {
+            // Cancelled or not written: the program still closes, without unloading its windows.
+            dialogs::msgBox(QString::fromLatin1(msg::WillBeClosed), Buttons::Ok, Icon::Warning);
+            program::endNow(0);
+        }
+    } else {
+        dialogs::msgBox(QString::fromLatin1(msg::WillBeClosed), Buttons::Ok, Icon::Warning);
+    }
+    if (mdimain* main = mdimain::instance())
+        main->unloadAll();
+    program::endNow(0);
+}
+
+void ReportMinorError(const QString& procedure, const QString& description, int number) {
+    if (dialogs::msgBox(errlog::question(Kind::Minor, errlog::problemReportAddress()), Buttons::YesNo,
+                        Icon::Critical) == Answer::Yes)
+        saveLogAndThank(Kind::Minor, procedure, description, number);
+}
+
+void ReportSheetError(const QString& procedure, const QString& description, int number) {
+    if (dialogs::msgBox(errlog::question(Kind::Sheet, errlog::problemReportAddress()), Buttons::YesNo,
+                        Icon::Critical) == Answer::Yes)
+        saveLogAndThank(Kind::Sheet, procedure, description, number);
+    CancelSheets = True;
+}
+
+} // namespace mdlProgCode

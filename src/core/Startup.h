@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class frmSplash2;
+class mdimain;
+
+namespace mdlProgCode {
+
+// The start-up procedure: location file, splash, version check, the shared connection,
+// settings, then the main window (shown later by the splash timer). On a failure it
+// shows its message and ends the program.
+void Main();
+
+// The folder that stands in for the Windows folder, without a trailing slash; "" on failure.
+QString GetWinPath();
+
+// The windows start-up made, for the entry point and tests; null when not (or no longer) loaded.
+frmSplash2* splashWindow();
+// Destroys the splash and main windows start-up made (tests, and the end of the run).
+void unloadStartupWindows();
+
+} // namespace mdlProgCode

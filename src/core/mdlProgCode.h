@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/db/Database.h"
+#include "platform/dialogs/CommonDialog.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// Program-wide state shared by every subsystem. One thread, no locks.
+// Flags are 16-bit: -1 true, 0 false, as the forms compare them.
+namespace mdlProgCode {
+
+using Flag = std::int16_t;
+inline constexpr Flag True = -1;
+inline constexpr Flag False = 0;
+
+// The one connection to master.hxd, open for the whole run.
+extern db::Connection MasterConn;
+// The "connection string" the connection was opened with: on SQLite, the database path.
+extern QString MasterConnString;
+
+// Shared recordset variables, one per table.
+extern db::Recordset rsTourny, rsClubs, rsTeams, rsTempTeams, rsDivisions, rsDogs, rsCaptains, rsRS,
+    rsTempRS, rsLayout, rsAutoName, rsVersion;
+
+extern Flag StartupFailed;
+extern Flag CancelSheets;
+extern Flag Page2Built;
+
+// Web-address settings: 31 rows of key (column 0) and address (column 1).
+extern std::array<std::array<QString, 2>, 31> UrlTable;
+extern QString BrowserHomeUrl;
+extern QString SearchUrl;
+
+// Colours of divisions 1 to 15 per class: a decimal colour or "None".
+extern std::array<QString, 15> RegColors, MultiColors, OpenColors, VetsColors;
+
+extern QString SearchResult;
+extern QString ErrContext;
+extern QString PopupContext;
+
+extern std::uint32_t FormBackColor;
+extern std::array<std::uint32_t, 2> ControlColors;
+extern std::uint32_t LabelBackColor;
+
+// The separator between a procedure's name and its form's name in ErrContext.
+inline constexpr const char* ContextSeparator = "  :  ";
+// Sets ErrContext the way every form procedure does on entry.
+void setErrContext(const QString& procedure, const QString& formName);
+
+// Opens path on MasterConn, reads VersionTable row 1 and closes it again.
+// "BADDB" when the file cannot be opened, "" when the version cannot be read.
+QString CheckVersion(const QString& path);
+
+// The three error reporters.
+void ReportCriticalError(const QString& procedure, const QString& description, int number);
+void ReportMinorError(const QString& procedure, const QString& description, int number);
+void ReportSheetError(const QString& procedure, const QString& description, int number);
+
+// The main window's common dialog, shared by the reporters, printing and database upkeep;
+// the settings each caller makes stay on it.
+dialogs::CommonDialog& dlg1();
+
+// Clears every program-wide variable back to its start value (tests use it between cases).
+void resetState();
+
+} // namespace mdlProgCode

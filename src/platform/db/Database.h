@@ -1,0 +1,128 @@
+#pragma once
+
+#include "platform/AppError.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <initializer_list>
+#include <memory>
+
+struct sqlite3;
+
+namespace db {
+
+// A bound statement parameter. A null QVariant binds SQL NULL; bool binds 0/1;
+// QDate binds its ISO text (YYYY-MM-DD), as dates are stored.
+using Params = QVector<QVariant>;
+
+class Recordset;
+
+// One open SQLite database file. Opening never creates a file: a path that does not
+// name an existing database raises AppError. Foreign keys are on and the journal mode is
+// DELETE, so the database stays one file. Every value goes in as a bound parameter.
+class Connection {
+public:
+    Connection() = default;
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    Connection(Connection&& other) noexcept;
+    Connection& operator=(Connection&& other) noexcept;
+
+    // Opens an existing database read-write. Raises AppError when the file is missing,
+    // is not a database or cannot be read. An open connection is closed first.
+    void open(const QString& path);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    // Runs a statement that returns no rows; returns the number of rows it changed.
+    int execute(const QString& sql, const Params& params = {});
+    // Runs several statements with no parameters (schema scripts, pragmas).
+    void executeScript(const QString& sql);
+    // Runs a query and reads all its rows.
+    Recordset query(const QString& sql, const Params& params = {});
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant scalar(const QString& sql, const Params& params = {});
+
+    qint64 lastInsertRowId() const;
+    bool inTransaction() const;
+    sqlite3* handle() const { return db_; }
+
+    // Raises the connection's last error as AppError.
+    [[noreturn]] void raise(int rc) const;
+
+private:
+    void requireOpen() const;
+    sqlite3* db_ = nullptr;
+    QString path_;
+};
+
+// Rows read from a query. The current-row model follows the record forms' habit
+// (EOF, MoveNext), and fields are read by column name (case-insensitive) or by position.
+class Recordset {
+public:
+    Recordset() = default;
+    Recordset(QStringList columns, QVector<QVector<QVariant>> rows);
+
+    bool isOpen() const { return open_; }
+    void close();
+
+    int recordCount() const { return rows_.size(); }
+    int fieldCount() const { return columns_.size(); }
+    const QStringList& columns() const { return columns_; }
+    int columnIndex(const QString& name) const; // -1 when missing
+
+    bool eof() const { return pos_ >= rows_.size(); }
+    bool bof() const { return pos_ < 0 || rows_.isEmpty(); }
+    int position() const { return pos_; }
+    void moveFirst() { pos_ = 0; }
+    void moveNext() { ++pos_; }
+    void movePrevious() { --pos_; }
+    void moveLast() { pos_ = rows_.isEmpty() ? 0 : rows_.size() - 1; }
+    void moveTo(int row) { pos_ = row; }
+
+    // Values of the current row. A NULL is a null QVariant. Past the end, or an
+    // unknown column, raises AppError.
+    QVariant value(const QString& column) const;
+    QVariant value(int index) const;
+    // Text of a field; NULL reads as the empty string.
+    QString text(const QString& column) const;
+    QString text(int index) const;
+    bool isNull(const QString& column) const { return value(column).isNull(); }
+
+    // All rows, for code that walks them freely.
+    const QVector<QVector<QVariant>>& rows() const { return rows_; }
+
+private:
+    void requireRow() const;
+    QStringList columns_;
+    QVector<QVector<QVariant>> rows_;
+    int pos_ = 0;
+    bool open_ = false;
+};
+
+// Begins a transaction; rolls it back on destruction unless committed, so an
+// exception between begin and commit leaves the saved rows as they were.
+class Transaction {
+public:
+    explicit Transaction(Connection& conn);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+
+private:
+    Connection& conn_;
+    bool done_ = false;
+};
+
+// Creates a new database file from a schema script. Raises AppError when the file
+// already exists, so a user's database is never overwritten.
+void createDatabase(const QString& path, const QString& script);
+
+// Escapes % and _ (and the escape character) for a LIKE pattern written with ESCAPE '\'.
+QString escapeLike(const QString& text);
+
+} // namespace db

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class QDialog;
+class QPrinter;
+class QWidget;
+
+// Every message box and common dialog of the program goes through this one interface,
+// so tests can answer them from a script. Windows never call QMessageBox or QFileDialog.
+namespace dialogs {
+
+enum class Icon { None, Critical, Question, Warning, Information };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+inline constexpr const char* DefaultCaption = "Heatsmith";
+
+// What a file dialog is asked. The filter uses the program's "Description|pattern|..." form.
+struct FileRequest {
+    QString title;
+    QString filter;
+    QString fileName;   // proposed name or path
+    QString initialDir;
+    int filterIndex = 1;
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual Answer message(const QString& text, Buttons buttons, Icon icon, const QString& caption) = 0;
+    // The chosen path, or nothing when cancelled.
+    virtual std::optional<QString> openFile(const FileRequest& request) = 0;
+    virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
+    virtual std::optional<QString> chooseFolder(const QString& title, const QString& startDir) = 0;
+    virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+    // Shows the print dialog for the printer; false when cancelled.
+    virtual bool print(QPrinter& printer) = 0;
+    // Shows one of our own dialogs modally; returns its result code.
+    virtual int exec(QDialog& dialog) = 0;
+};
+
+// The program's current implementation (the Qt one unless a test installed another).
+Dialogs& current();
+// Installs an implementation; nullptr restores the Qt one. The caller keeps ownership.
+void install(Dialogs* dialogs);
+
+// Shorthand for the common case: a box captioned "Heatsmith" by default.
+Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Icon::None,
+              const QString& caption = QString::fromLatin1(DefaultCaption));
+
+// Turns a "Description|pattern|Description|pattern" filter into Qt's "Description (pattern);;..." form.
+QString toQtFilter(const QString& filter);
+
+} // namespace dialogs

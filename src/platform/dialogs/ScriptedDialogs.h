@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/dialogs/Dialogs.h"
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+#include <functional>
+#include <variant>
+
+namespace dialogs {
+
+// What one shown box or dialog was, as a test reads it afterwards.
+struct Shown {
+    enum class Kind { Message, OpenFile, SaveFile, Folder, Color, Print, Dialog };
+    Kind kind = Kind::Message;
+    QString text;    // message text, or the file dialog's title, or the dialog's objectName
+    QString caption; // message caption
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::Ok;
+    FileRequest request; // file dialogs: what was asked
+};
+
+// Answers dialogs from a queue, in order, and records every one shown. A box with no
+// answer queued, or of another kind than the next answer, is an unexpected box: it is
+// recorded in unexpected() and answered as cancelled (Cancel, No or nothing).
+// Installs itself on construction and restores the Qt dialogs on destruction.
+class ScriptedDialogs : public Dialogs {
+public:
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+
+    // Queue answers, in the order the boxes will appear.
+    ScriptedDialogs& answer(Answer a);
+    ScriptedDialogs& answerFile(std::optional<QString> path); // open or save dialog
+    ScriptedDialogs& answerFolder(std::optional<QString> path);
+    ScriptedDialogs& answerColor(std::optional<QColor> color);
+    // Print dialog: accepted or not; when accepted and pdfPath is given, the printer
+    // writes a PDF there.
+    ScriptedDialogs& answerPrint(bool accept, const QString& pdfPath = {});
+    // Our own modal dialog: the script drives it (fills fields, clicks) and the
+    // dialog's result() afterwards is what exec returns.
+    ScriptedDialogs& answerDialog(std::function<void(QDialog&)> script);
+
+    const QList<Shown>& shown() const { return shown_; }
+    // Texts of every message box shown, in order.
+    QStringList messages() const;
+    const QStringList& unexpected() const { return unexpected_; }
+    int pending() const { return queue_.size(); }
+    void clear();
+
+    Answer message(const QString& text, Buttons buttons, Icon icon, const QString& caption) override;
+    std::optional<QString> openFile(const FileRequest& request) override;
+    std::optional<QString> saveFile(const FileRequest& request) override;
+    std::optional<QString> chooseFolder(const QString& title, const QString& startDir) override;
+    std::optional<QColor> chooseColor(const QColor& initial) override;
+    bool print(QPrinter& printer) override;
+    int exec(QDialog& dialog) override;
+
+private:
+    struct PrintAnswer {
+        bool accept;
+        QString pdf;
+    };
+    struct FileAnswer {
+        std::optional<QString> path;
+    };
+    struct FolderAnswer {
+        std::optional<QString> path;
+    };
+    using Script = std::function<void(QDialog&)>;
+    using Item = std::variant<Answer, FileAnswer, FolderAnswer, std::optional<QColor>, PrintAnswer, Script>;
+
+    template <typename T> bool take(const Shown& shown, T& out);
+
+    QList<Item> queue_;
+    QList<Shown> shown_;
+    QStringList unexpected_;
+};
+
+} // namespace dialogs
