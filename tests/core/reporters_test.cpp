@@ -1,0 +1,155 @@
+#include "TestProgramFolder.h"
+#include "core/CoreMessages.h"
+#include "core/ErrorReporters.h"
+#include "core/mdlProgCode.h"
+#include "platform/ProgramEnd.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+using dialogs::Answer;
+using dialogs::Icon;
+
+namespace {
+
+class ReporterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mdlProgCode::resetState();
+        program::throwOnEnd();
+    }
+    void TearDown() override {
+        program::setEndHandler(nullptr);
+        mdlProgCode::resetState();
+    }
+    static QStringList readLog(const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        const QString text = QString::fromUtf8(f.readAll());
+        QStringList lines = text.split(QStringLiteral("\r\n"));
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+    TestProgramFolder folder;
+    dialogs::ScriptedDialogs script;
+    QString address = errlog::problemReportAddress();
+};
+
+TEST_F(ReporterTest, MinorLogHasItsSixLines) {
+    const QString path = folder.file(QStringLiteral("minor.hxe"));
+    script.answer(Answer::Yes).answerFile(path).answer(Answer::Ok);
+    mdlProgCode::ReportMinorError(QStringLiteral("PopClubNumCbo"), QStringLiteral("Say \"cheese\""), -2147217900);
+
+    EXPECT_TRUE(script.unexpected().isEmpty());
+    EXPECT_EQ(readLog(path), QStringList({QStringLiteral("\"Heatsmith Minor Error\""),
+                                          QStringLiteral("\"Error Number: -2147217900\""),
+                                          QStringLiteral("\"Error Description: Say \"cheese\"\""),
+                                          QStringLiteral("\"Procedure: PopClubNumCbo\""),
+                                          QStringLiteral("\"Called From: \""),
+                                          QStringLiteral("\"******End of report******\"")}));
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[0].text, errlog::question(errlog::Kind::Minor, address));
+    EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
+    EXPECT_EQ(script.shown()[1].request.fileName, QStringLiteral("hsmMinorErrLog.hxe"));
+    EXPECT_EQ(script.shown()[1].request.filter, QStringLiteral("Error Log Files (*.hxe)|*.hxe"));
+    EXPECT_EQ(script.shown()[2].text, QStringLiteral("Thank You.\nThe error log file has been saved.  Please email it to:\n") +
+                                          address);
+    EXPECT_EQ(script.shown()[2].icon, Icon::Information);
+}
+
+TEST_F(ReporterTest, QuestionsAreWordForWord) {
+    EXPECT_EQ(errlog::question(errlog::Kind::Minor, QStringLiteral("a@b")),
+              QStringLiteral("An unexpected error has occured.  It is recomended that you close the\n"
+                             "program and re-open it.  In order to help prevent this error in the\n"
+                             "future, the error details can be saved to an error log file and should\n"
+                             "be emailed to Heatsmith Bug Reports at:\na@b\n\n"
+                             "Would you like to save the error information so you can send it to the\naddress above?"));
+    EXPECT_TRUE(errlog::question(errlog::Kind::Critical, QStringLiteral("a@b"))
+                    .startsWith(QStringLiteral("An critical unexpected error has occured.  The progam will be shut "
+                                               "down.\n")));
+    EXPECT_TRUE(errlog::question(errlog::Kind::Critical, QStringLiteral("a@b"))
+                    .contains(QStringLiteral("emailed to Heatsmith\nBug Reports at: a@b\n\n")));
+    EXPECT_TRUE(errlog::question(errlog::Kind::Sheet, QStringLiteral("a@b"))
+                    .contains(QStringLiteral("emailed to Heatsmith\nBug Reports at:\na@b\n\n")));
+}
+
+TEST_F(ReporterTest, SheetLogUsesTheMinorHeaderAndContext) {
+    const QString path = folder.file(QStringLiteral("sheet.hxe"));
+    mdlProgCode::setErrContext(QStringLiteral("cmdCreate_Click"), QStringLiteral("frmCreateSheets"));
+    script.answer(Answer::Yes).answerFile(path).answer(Answer::Ok);
+    mdlProgCode::ReportSheetError(QStringLiteral("FillSheet"), QStringLiteral("boom"), 1004);
+    const QStringList lines = readLog(path);
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], QStringLiteral("\"Heatsmith Minor Error\""));
+    EXPECT_EQ(lines[4], QStringLiteral("\"Called From: cmdCreate_Click  :  frmCreateSheets\""));
+    EXPECT_EQ(mdlProgCode::CancelSheets, mdlProgCode::True);
+    EXPECT_EQ(script.shown()[1].request.fileName, QStringLiteral("hsmExcelErrLog.hxe"));
+}
+
+TEST_F(ReporterTest, SheetNoStillCancelsTheJob) {
+    script.answer(Answer::No);
+    mdlProgCode::ReportSheetError(QStringLiteral("FillSheet"), QStringLiteral("boom"), 1004);
+    EXPECT_EQ(mdlProgCode::CancelSheets, mdlProgCode::True);
+    EXPECT_EQ(script.shown().size(), 1);
+}
+
+TEST_F(ReporterTest, MinorCancelWritesNothing) {
+    script.answer(Answer::Yes).answerFile(std::nullopt);
+    mdlProgCode::ReportMinorError(QStringLiteral("x"), QStringLiteral("y"), 1);
+    EXPECT_TRUE(script.unexpected().isEmpty());
+    EXPECT_EQ(script.shown().size(), 2); // no thank-you box
+    EXPECT_FALSE(QFile::exists(QStringLiteral("hsmMinorErrLog.hxe")));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("hsmMinorErrLog.hxe"))));
+}
+
+TEST_F(ReporterTest, MinorLogThatCannotBeWrittenIsReported) {
+    const QString path = folder.file(QStringLiteral("no/such/folder/log.hxe"));
+    script.answer(Answer::Yes).answerFile(path).answer(Answer::Ok);
+    mdlProgCode::ReportMinorError(QStringLiteral("x"), QStringLiteral("y"), 1);
+    EXPECT_TRUE(script.unexpected().isEmpty());
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_TRUE(script.shown()[2].text.startsWith(QString::fromLatin1(msg::LogNotSaved)));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(ReporterTest, CriticalEndsTheProgramWhateverTheAnswer) {
+    struct Case {
+        const char* name;
+        std::function<void(dialogs::ScriptedDialogs&, const QString&)> answers;
+        bool logWritten;
+        const char* lastBox;
+    };
+    const QString path = folder.file(QStringLiteral("crit.hxe"));
+    const Case cases[] = {
+        {"no", [](auto& s, const QString&) { s.answer(Answer::No).answer(Answer::Ok); }, false, msg::WillBeClosed},
+        {"cancel", [](auto& s, const QString&) { s.answer(Answer::Yes).answerFile(std::nullopt).answer(Answer::Ok); },
+         false, msg::WillBeClosed},
+        {"saved", [](auto& s, const QString& p) { s.answer(Answer::Yes).answerFile(p).answer(Answer::Ok); }, true,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        QFile::remove(path);
+        c.answers(script, path);
+        EXPECT_THROW(mdlProgCode::ReportCriticalError(QStringLiteral("cmdAdd_Click"), QStringLiteral("d"), 5),
+                     program::Ended);
+        EXPECT_TRUE(script.unexpected().isEmpty());
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(QFile::exists(path), c.logWritten);
+        const QString last = script.shown().last().text;
+        if (c.lastBox) {
+            EXPECT_EQ(last, QString::fromLatin1(c.lastBox));
+            EXPECT_EQ(script.shown().last().icon, Icon::Warning);
+        } else {
+            EXPECT_TRUE(last.endsWith(QStringLiteral("\n\nThe program will now close.")));
+            EXPECT_EQ(readLog(path).value(0), QStringLiteral("\"Heatsmith Critical Error\""));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+#include "TestProgramFolder.h"
+#include "core/CoreMessages.h"
+#include "core/Startup.h"
+#include "core/frmSplash2.h"
+#include "core/mdimain.h"
+#include "core/mdlProgCode.h"
+#include "platform/ProgramEnd.h"
+#include "platform/db/Database.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+
+using dialogs::Answer;
+using dialogs::Icon;
+
+namespace {
+
+// Runs start-up with program ends turned into exceptions; cleans up the windows and state.
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mdlProgCode::resetState();
+        program::throwOnEnd();
+    }
+    void TearDown() override {
+        mdlProgCode::unloadStartupWindows();
+        mdlProgCode::MasterConn.close();
+        mdlProgCode::resetState();
+        program::setEndHandler(nullptr);
+    }
+    // True when start-up ended the program.
+    bool runMain() {
+        try {
+            mdlProgCode::Main();
+            return false;
+        } catch (const program::Ended&) {
+            return true;
+        }
+    }
+};
+
+struct Outcome {
+    const char* name;
+    std::function<void(TestProgramFolder&)> prepare;
+    bool ends;
+    const char* message; // nullptr: no box
+    const char* caption;
+};
+
+TEST_F(StartupTest, OutcomesByDatabaseFile) {
+    const QString connection = QString::fromLatin1(msg::ConnectionFailed);
+    const Outcome cases[] = {
+        {"good file", [](TestProgramFolder&) {}, false, nullptr, nullptr},
+        {"another version",
+         [](TestProgramFolder& f) {
+             db::Connection c;
+             c.open(f.masterPath());
+             c.execute(QStringLiteral("UPDATE VersionTable SET dbVersion = '3.0' WHERE ID = 1"));
+         },
+         true, msg::VersionMismatch, msg::Caption},
+        {"no VersionTable",
+         [](TestProgramFolder& f) {
+             db::Connection c;
+             c.open(f.masterPath());
+             c.execute(QStringLiteral("DROP TABLE VersionTable"));
+         },
+         true, msg::VersionMismatch, msg::Caption},
+        {"missing file", [](TestProgramFolder& f) { QFile::remove(f.masterPath()); }, true, msg::ConnectionFailed,
+         msg::ConnectionCaption},
+        {"text file", [](TestProgramFolder& f) {
+             QFile::remove(f.masterPath());
+             f.writeFile(QStringLiteral("master.hxd"), QByteArray(2048, 'x'));
+         },
+         true, msg::ConnectionFailed, msg::ConnectionCaption},
+    };
+    for (const Outcome& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder folder;
+        c.prepare(folder);
+        const bool existed = QFile::exists(folder.masterPath());
+        dialogs::ScriptedDialogs script;
+        if (c.message)
+            script.answer(Answer::Ok);
+
+        EXPECT_EQ(runMain(), c.ends);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+        if (c.message) {
+            ASSERT_EQ(script.shown().size(), 1);
+            EXPECT_TRUE(script.shown()[0].text.startsWith(QString::fromLatin1(c.message)));
+            EXPECT_EQ(script.shown()[0].caption, QString::fromLatin1(c.caption));
+            EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
+            EXPECT_EQ(mdimain::instance(), nullptr);
+            EXPECT_EQ(mdlProgCode::StartupFailed, mdlProgCode::True);
+            EXPECT_FALSE(mdlProgCode::splashWindow()->isVisible());
+        } else {
+            EXPECT_NE(mdimain::instance(), nullptr);
+            EXPECT_TRUE(mdlProgCode::MasterConn.isOpen());
+            EXPECT_EQ(mdlProgCode::MasterConnString, folder.masterPath());
+            EXPECT_EQ(mdlProgCode::StartupFailed, mdlProgCode::False);
+            EXPECT_EQ(mdlProgCode::FormBackColor, 0x8000000Fu);
+            EXPECT_EQ(mdlProgCode::ControlColors[1], 0x80000005u);
+        }
+        // Opening never makes a database file.
+        EXPECT_EQ(QFile::exists(folder.masterPath()), existed);
+        if (c.message == msg::ConnectionFailed) {
+            EXPECT_GT(script.shown()[0].text.size(), connection.size()); // the reason follows
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(StartupTest, SplashShowsMainOnSecondTickAndClosesOnThird) {
+    TestProgramFolder folder;
+    dialogs::ScriptedDialogs script;
+    ASSERT_FALSE(runMain());
+    frmSplash2* splash = mdlProgCode::splashWindow();
+    ASSERT_NE(splash, nullptr);
+    EXPECT_TRUE(splash->Timer1.isActive());
+    EXPECT_EQ(splash->Timer1.interval(), 500);
+
+    splash->Timer1_Timer();
+    EXPECT_FALSE(mdimain::instance()->isVisible());
+    splash->Timer1_Timer();
+    EXPECT_TRUE(mdimain::instance()->isVisible());
+    EXPECT_TRUE(splash->isVisible());
+    splash->Timer1_Timer();
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_FALSE(splash->Timer1.isActive());
+    EXPECT_TRUE(script.shown().isEmpty());
+}
+
+TEST_F(StartupTest, FailedStartupNeverShowsTheMainWindow) {
+    TestProgramFolder folder;
+    dialogs::ScriptedDialogs script;
+    script.answer(Answer::Ok);
+    QFile::remove(folder.masterPath());
+    ASSERT_TRUE(runMain());
+    frmSplash2* splash = mdlProgCode::splashWindow();
+    splash->Timer1_Timer();
+    splash->Timer1_Timer();
+    EXPECT_EQ(mdimain::instance(), nullptr);
+}
+
+TEST_F(StartupTest, MissingSettingsFilesCostOneQuestionEach) {
+    TestProgramFolder folder;
+    QFile::remove(folder.file(QStringLiteral("hsmurl.hxt")));
+    QFile::remove(folder.file(QStringLiteral("hsmcolor.hxt")));
+    dialogs::ScriptedDialogs script;
+    script.answer(Answer::No).answer(Answer::No);
+    EXPECT_FALSE(runMain());
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 2);
+    for (const auto& box : script.shown())
+        EXPECT_TRUE(box.text.startsWith(QStringLiteral("An unexpected error has occured.  It is recomended")));
+    EXPECT_NE(mdimain::instance(), nullptr);
+}
+
+TEST_F(StartupTest, WritesTheLocationFile) {
+    TestProgramFolder folder;
+    dialogs::ScriptedDialogs script;
+    ASSERT_FALSE(runMain());
+    QFile f(mdlProgCode::GetWinPath() + QStringLiteral("/hsmloc.hxt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), folder.path().toUtf8() + "\r\n");
+}
+
+TEST(CheckVersion, AnswersVersionEmptyOrBadDb) {
+    TestProgramFolder folder;
+    EXPECT_EQ(mdlProgCode::CheckVersion(folder.masterPath()), QStringLiteral("3.1"));
+    EXPECT_FALSE(mdlProgCode::MasterConn.isOpen());
+    EXPECT_EQ(mdlProgCode::CheckVersion(folder.file(QStringLiteral("none.hxd"))), QStringLiteral("BADDB"));
+    EXPECT_FALSE(QFile::exists(folder.file(QStringLiteral("none.hxd"))));
+    {
+        db::Connection c;
+        c.open(folder.masterPath());
+        c.execute(QStringLiteral("DELETE FROM VersionTable"));
+    }
+    EXPECT_EQ(mdlProgCode::CheckVersion(folder.masterPath()), QString());
+    EXPECT_FALSE(mdlProgCode::MasterConn.isOpen());
+}
+
+} // namespace

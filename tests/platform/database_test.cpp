@@ -1,0 +1,149 @@
+#include "platform/db/Database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Scratch {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("t.hxd"));
+    db::Connection conn;
+    Scratch() {
+        db::createDatabase(path, QStringLiteral(
+                                     "CREATE TABLE p(id TEXT PRIMARY KEY COLLATE NOCASE, name TEXT COLLATE NOCASE);"
+                                     "CREATE TABLE c(id INTEGER PRIMARY KEY, pid TEXT REFERENCES p(id) ON DELETE "
+                                     "CASCADE, n REAL, d TEXT);"));
+        conn.open(path);
+    }
+};
+
+TEST(Database, OpeningNeverCreatesAFile) {
+    QTemporaryDir dir;
+    const QString missing = dir.filePath(QStringLiteral("master.hxd"));
+    db::Connection conn;
+    EXPECT_THROW(conn.open(missing), AppError);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_FALSE(conn.isOpen());
+}
+
+TEST(Database, ATextFileIsNotADatabase) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("master.hxd"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("this is not a database, just some text that is long enough to fill a header page\n");
+    f.close();
+    db::Connection conn;
+    try {
+        conn.open(path);
+        FAIL() << "opened a text file";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 26); // SQLITE_NOTADB
+        EXPECT_FALSE(e.description().isEmpty());
+    }
+}
+
+TEST(Database, ForeignKeysAreOnAndJournalIsDelete) {
+    Scratch s;
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES (?, ?)"), {QStringLiteral("007"), QStringLiteral("Bond")});
+    s.conn.execute(QStringLiteral("INSERT INTO c(pid) VALUES (?)"), {QStringLiteral("007")});
+    EXPECT_THROW(s.conn.execute(QStringLiteral("INSERT INTO c(pid) VALUES (?)"), {QStringLiteral("7")}), AppError);
+    s.conn.execute(QStringLiteral("DELETE FROM p WHERE id = ?"), {QStringLiteral("007")});
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM c")).toInt(), 0);
+}
+
+TEST(Database, ParametersAreBoundNeverPasted) {
+    Scratch s;
+    const QString hostile = QStringLiteral("x'); DROP TABLE p; --");
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES (?, ?)"), {QStringLiteral("1"), hostile});
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT name FROM p WHERE id = ?"), {QStringLiteral("1")}).toString(),
+              hostile);
+    EXPECT_THROW(s.conn.execute(QStringLiteral("INSERT INTO p VALUES (?, ?)"), {QStringLiteral("2")}), AppError);
+}
+
+TEST(Database, RecordsetReadsByNameAndPosition) {
+    Scratch s;
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('a', 'Alpha'), ('b', NULL)"));
+    db::Recordset rs = s.conn.query(QStringLiteral("SELECT id, name FROM p ORDER BY id"));
+    ASSERT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.text(QStringLiteral("NAME")), QStringLiteral("Alpha"));
+    EXPECT_EQ(rs.text(0), QStringLiteral("a"));
+    rs.moveNext();
+    EXPECT_TRUE(rs.isNull(QStringLiteral("name")));
+    EXPECT_EQ(rs.text(1), QString());
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.value(0), AppError);
+    rs.moveFirst();
+    EXPECT_THROW(rs.value(QStringLiteral("nosuch")), AppError);
+    EXPECT_THROW(rs.value(5), AppError);
+}
+
+TEST(Database, ValuesKeepTheirTypes) {
+    Scratch s;
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('k', 'n')"));
+    s.conn.execute(QStringLiteral("INSERT INTO c(pid, n, d) VALUES (?, ?, ?)"),
+                   {QStringLiteral("k"), 23.45, QDate(2026, 3, 7)});
+    db::Recordset rs = s.conn.query(QStringLiteral("SELECT n, d FROM c"));
+    EXPECT_DOUBLE_EQ(rs.value(0).toDouble(), 23.45);
+    EXPECT_EQ(rs.text(1), QStringLiteral("2026-03-07"));
+}
+
+TEST(Database, TextComparisonsIgnoreCase) {
+    Scratch s;
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('abc', 'Flyers')"));
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT id FROM p WHERE name = ?"), {QStringLiteral("FLYERS")}).toString(),
+              QStringLiteral("abc"));
+}
+
+TEST(Database, TransactionRollsBackUnlessCommitted) {
+    Scratch s;
+    try {
+        db::Transaction t(s.conn);
+        s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('a', 'A')"));
+        s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('A', 'dup')")); // same key, case ignored
+        t.commit();
+    } catch (const AppError&) {
+    }
+    EXPECT_FALSE(s.conn.inTransaction());
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 0);
+
+    {
+        db::Transaction t(s.conn);
+        s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('a', 'A')"));
+        t.commit();
+    }
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 1);
+}
+
+TEST(Database, CreateRefusesAnExistingFile) {
+    Scratch s;
+    EXPECT_THROW(db::createDatabase(s.path, QStringLiteral("CREATE TABLE z(a);")), AppError);
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'z'")).toInt(), 0);
+}
+
+TEST(Database, LikePatternsEscapeWildcards) {
+    Scratch s;
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('1', '50% off'), ('2', '50 dogs'), ('3', 'a_b'), ('4', 'axb')"));
+    auto count = [&](const QString& typed) {
+        return s.conn
+            .scalar(QStringLiteral("SELECT count(*) FROM p WHERE name LIKE ? ESCAPE '\\'"),
+                    {QStringLiteral("%") + db::escapeLike(typed) + QStringLiteral("%")})
+            .toInt();
+    };
+    EXPECT_EQ(count(QStringLiteral("50%")), 1);
+    EXPECT_EQ(count(QStringLiteral("a_b")), 1);
+    EXPECT_EQ(count(QString()), 4);
+}
+
+TEST(Database, ClosedConnectionRaises) {
+    db::Connection conn;
+    EXPECT_THROW(conn.query(QStringLiteral("SELECT 1")), AppError);
+}
+
+} // namespace

@@ -1,0 +1,78 @@
+#include "platform/AppError.h"
+#include "platform/dialogs/CommonDialog.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+
+#include <QDialog>
+#include <gtest/gtest.h>
+
+using namespace dialogs;
+
+TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryBox) {
+    ScriptedDialogs script;
+    script.answer(Answer::Yes).answer(Answer::No);
+    EXPECT_EQ(msgBox(QStringLiteral("first?"), Buttons::YesNo, Icon::Warning), Answer::Yes);
+    EXPECT_EQ(msgBox(QStringLiteral("second?"), Buttons::YesNo, Icon::Critical, QStringLiteral("Other")), Answer::No);
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[0].caption, QStringLiteral("Heatsmith"));
+    EXPECT_EQ(script.shown()[1].caption, QStringLiteral("Other"));
+    EXPECT_EQ(script.shown()[1].icon, Icon::Critical);
+    EXPECT_EQ(script.messages(), QStringList({QStringLiteral("first?"), QStringLiteral("second?")}));
+    EXPECT_TRUE(script.unexpected().isEmpty());
+    EXPECT_EQ(script.pending(), 0);
+}
+
+TEST(ScriptedDialogs, UnexpectedBoxesAreRecordedAndCancelled) {
+    ScriptedDialogs script;
+    EXPECT_EQ(msgBox(QStringLiteral("surprise"), Buttons::YesNo), Answer::No);
+    script.answerFile(QStringLiteral("/tmp/x"));
+    // A message box where a file dialog was expected is unexpected and leaves the answer queued.
+    EXPECT_EQ(msgBox(QStringLiteral("again"), Buttons::YesNoCancel), Answer::Cancel);
+    EXPECT_EQ(script.unexpected().size(), 2);
+    EXPECT_EQ(script.pending(), 1);
+}
+
+TEST(ScriptedDialogs, RestoresTheRealDialogsWhenDone) {
+    Dialogs* before = &current();
+    {
+        ScriptedDialogs script;
+        EXPECT_EQ(&current(), &script);
+    }
+    EXPECT_EQ(&current(), before);
+}
+
+TEST(ScriptedDialogs, OwnDialogsAreDrivenByTheScript) {
+    ScriptedDialogs script;
+    script.answerDialog([](QDialog& d) { d.accept(); });
+    QDialog dialog;
+    dialog.setObjectName(QStringLiteral("frmPick"));
+    EXPECT_EQ(current().exec(dialog), QDialog::Accepted);
+    EXPECT_EQ(script.shown()[0].text, QStringLiteral("frmPick"));
+}
+
+TEST(CommonDialog, SettingsStayAndCancelErrorRaises) {
+    ScriptedDialogs script;
+    CommonDialog dlg;
+    dlg.Filter = QStringLiteral("Error Log Files (*.hxe)|*.hxe");
+    dlg.FileName = QStringLiteral("default.hxe");
+    script.answerFile(std::nullopt).answerFile(std::nullopt).answerFile(QStringLiteral("/tmp/chosen.hxe"));
+
+    EXPECT_FALSE(dlg.ShowSave());
+    EXPECT_EQ(dlg.FileName, QStringLiteral("default.hxe"));
+
+    dlg.CancelError = true;
+    try {
+        dlg.ShowSave();
+        FAIL() << "cancel did not raise";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrNo::Cancelled);
+    }
+    EXPECT_TRUE(dlg.ShowSave());
+    EXPECT_EQ(dlg.FileName, QStringLiteral("/tmp/chosen.hxe"));
+    EXPECT_EQ(script.shown()[0].request.filter, QStringLiteral("Error Log Files (*.hxe)|*.hxe"));
+    EXPECT_EQ(script.shown()[0].request.fileName, QStringLiteral("default.hxe"));
+}
+
+TEST(Dialogs, FiltersTranslateToQtForm) {
+    EXPECT_EQ(toQtFilter(QStringLiteral("Error Log Files (*.hxe)|*.hxe")), QStringLiteral("Error Log Files (*.hxe)"));
+    EXPECT_EQ(toQtFilter(QStringLiteral("Backups|*.hxb|All|*.*")), QStringLiteral("Backups (*.hxb);;All (*.*)"));
+}
