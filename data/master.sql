@@ -2,17 +2,17 @@
 --
 -- Conventions that hold for every table below:
 --   * Text compares without regard to case (COLLATE NOCASE), as lookups, searches and
---     orderings all expect. Keys the user types (club numbers, CRNs, event numbers) are
---     TEXT: "7" and "007" are two different clubs.
+--     orderings all expect; the few columns where case carries meaning say so.
+--   * Keys the user types (club numbers, CRNs, event numbers) are TEXT: "7" and "007"
+--     are two different clubs.
 --   * Flags are INTEGER 0/1. The CHECKs catch a true written as -1 or as a check box's
 --     "checked" state instead of 1: readers compare flags with 1.
 --   * Dates are TEXT YYYY-MM-DD, so equality and ordering work on the text.
 --   * Deleting a parent row is all the program does; the ON DELETE CASCADEs below remove
 --     what hangs off it. Relationships that must NOT cascade are simply not declared.
---
--- The connection turns foreign keys on; this script does not depend on it but is
--- written so that it also runs with them enforced (parents are inserted first).
 
+-- Every connection enforces foreign keys; so does this script, which inserts each
+-- system row after its parent.
 PRAGMA foreign_keys = ON;
 
 -- ---------------------------------------------------------------------------------
@@ -252,8 +252,9 @@ CREATE INDEX RS_event ON RS (eventnum, racenum);
 -- division's ring. eventnum is the NEXT day's event, so the rows go with that event;
 -- deleting the first day leaves them (they are the second day's races).
 --
--- The next day reads its rows in the order they were stored; without an ORDER BY that
--- is rowid order, and a rewrite of one division appends new, larger rowids.
+-- The next day reads its rows in the order they were stored: rowid order, as a rewrite
+-- of one division appends rowids larger than the rows that stay. The index is on
+-- eventnum alone so that a read of one event through it keeps that order too.
 
 CREATE TABLE Temprs (
     eventnum    TEXT COLLATE NOCASE NOT NULL REFERENCES Tournys (eventnum) ON DELETE CASCADE,
@@ -268,7 +269,7 @@ CREATE TABLE Temprs (
     ring        INTEGER NOT NULL DEFAULT 1 CHECK (ring IN (1, 2))
 );
 
-CREATE INDEX Temprs_division ON Temprs (eventnum, class, divisionnum);
+CREATE INDEX Temprs_event ON Temprs (eventnum);
 
 -- ---------------------------------------------------------------------------------
 -- rslayout: the schedule templates, one row per race. A template is the rows of one
