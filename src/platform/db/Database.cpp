@@ -161,6 +161,27 @@ void Connection::open(const QString& path) {
     path_ = path;
 }
 
+void Connection::openReadOnly(const QString& path) {
+    close();
+    sqlite3* handle = nullptr;
+    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    int rc = sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(handle, 1);
+        sqlite3_busy_timeout(handle, 2000);
+        // Reading the schema reads the file header, so a file that is not a database fails here.
+        rc = sqlite3_exec(handle, "PRAGMA query_only=ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
+                          nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        AppError error = errorOf(handle, rc);
+        sqlite3_close(handle);
+        throw error;
+    }
+    db_ = handle;
+    path_ = path;
+}
+
 void Connection::close() {
     if (db_) {
         sqlite3_close_v2(db_);

@@ -33,6 +33,9 @@ public:
     // Opens an existing database read-write. Raises AppError when the file is missing,
     // is not a database or cannot be read. An open connection is closed first.
     void open(const QString& path);
+    // Opens an existing database for reading only: the file is never written or created,
+    // and writes through this connection fail. Raises AppError as open does.
+    void openReadOnly(const QString& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }

@@ -1,0 +1,158 @@
+#include "core/DbMaintenance.h"
+
+#include "core/MaintenanceMessages.h"
+#include "core/mdlProgCode.h"
+#include "platform/AppError.h"
+#include "platform/db/Copy.h"
+#include "platform/dialogs/CommonDialog.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Folders.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using dialogs::Answer;
+using dialogs::Buttons;
+using dialogs::Icon;
+using mdlProgCode::MasterConn;
+using mdlProgCode::MasterConnString;
+
+// The only database version this program runs against.
+constexpr const char* ProgramDbVersion = "3.1";
+// Numbered backups run from 01 to 98; the search gives up at 99 and starts over at 01.
+constexpr int LastNumberTried = 99;
+
+QString text(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+QString masterPath() {
+    return sysfolders::programFile(QStringLiteral("master.hxd"));
+}
+QString scratchPath() {
+    return sysfolders::programFile(QStringLiteral("tempcomp.hxd"));
+}
+
+QString numberedBackupPath(int number) {
+    return sysfolders::programFile(QStringLiteral("hxdbkp%1.hxb").arg(number, 2, 10, QLatin1Char('0')));
+}
+
+int nextBackupNumber() {
+    int number = 1;
+    while (number < LastNumberTried && QFileInfo::exists(numberedBackupPath(number)))
+        ++number;
+    return number == LastNumberTried ? 1 : number;
+}
+
+// The program cannot work without its database: a failed reopen is told at once, not left
+// for the next step to stumble on.
+void reopenMaster() {
+    try {
+        MasterConn.open(MasterConnString);
+    } catch (const AppError& e) {
+        dialogs::msgBox(text(msg::maint::ReopenFailed) + e.description(), Buttons::Ok, Icon::Critical);
+    }
+}
+
+} // namespace
+
+namespace mdlProgCode {
+
+void BackupDatabase() {
+    try {
+        const QString target = numberedBackupPath(nextBackupNumber());
+        db::copyDatabase(masterPath(), target);
+        if (QFileInfo::exists(target))
+            dialogs::msgBox(text(msg::maint::NumberedBackupCreated), Buttons::Ok, Icon::Information);
+    } catch (const AppError& e) {
+        ReportCriticalError(QStringLiteral("BackupDatabase"), e.description(), e.number());
+    }
+}
+
+bool IsValidDatabase(const QString& path) {
+    try {
+        MasterConn.open(path);
+        MasterConn.close();
+        return true;
+    } catch (const AppError&) {
+        MasterConn.close();
+        dialogs::msgBox(text(msg::maint::BadFileFormat), Buttons::Ok, Icon::Critical);
+        return false;
+    }
+}
+
+} // namespace mdlProgCode
+
+namespace dbmaint {
+
+void mnuToolsBkp_Click() {
+    dialogs::CommonDialog& dlg = mdlProgCode::dlg1();
+    dlg.Filter = text(msg::maint::BackupFilter);
+    dlg.CancelError = true;
+    try {
+        dlg.ShowSave();
+        const QString target = dlg.FileName;
+        // The master file stays open here; replacing it under its connection would lose
+        // every change made after the "backup".
+        if (db::sameFile(target, masterPath()))
+            throw AppError(ErrNo::FileIo, QStringLiteral("A backup cannot replace the database itself."));
+        db::copyDatabase(masterPath(), target);
+        dialogs::msgBox(text(msg::maint::BackupCompleted), Buttons::Ok, Icon::Information);
+    } catch (const AppError&) {
+        dialogs::msgBox(text(msg::maint::BackupNotCompleted), Buttons::Ok, Icon::Warning);
+    }
+}
+
+void mnuToolsRepair_Click() {
+    MasterConn.close();
+    if (dialogs::msgBox(text(msg::maint::BackupFirstQuestion), Buttons::YesNo, Icon::Question) == Answer::Yes)
+        mdlProgCode::BackupDatabase();
+
+    const QString scratch = scratchPath();
+    bool scratchIsOurs = false;
+    try {
+        // Left over from a repair that was cut short.
+        if (QFileInfo::exists(scratch) && !QFile::remove(scratch))
+            throw AppError(ErrNo::FileIo, QStringLiteral("Cannot delete %1").arg(scratch));
+        scratchIsOurs = true;
+        // The master file is written only here, in one rename of a finished, checked compaction.
+        db::compactDatabase(masterPath(), scratch);
+        db::replaceFile(scratch, masterPath());
+        dialogs::msgBox(text(msg::maint::Repaired), Buttons::Ok, Icon::Information);
+    } catch (const AppError& e) {
+        if (scratchIsOurs)
+            QFile::remove(scratch);
+        dialogs::msgBox(text(msg::maint::RepairFailed) + e.description(), Buttons::Ok, Icon::Critical);
+    }
+    reopenMaster();
+}
+
+void mnuToolsRestore_Click() {
+    dialogs::CommonDialog& dlg = mdlProgCode::dlg1();
+    dlg.Filter = text(msg::maint::BackupFilter);
+    dlg.CancelError = true;
+    MasterConn.close();
+    try {
+        dlg.ShowOpen();
+        const QString chosen = dlg.FileName;
+        // Restoring the database onto itself would only risk it.
+        if (db::sameFile(chosen, masterPath()))
+            throw AppError(ErrNo::FileIo, text(msg::maint::RestoreFromItself));
+        if (!mdlProgCode::IsValidDatabase(chosen) ||
+            mdlProgCode::CheckVersion(chosen) != QLatin1String(ProgramDbVersion)) {
+            dialogs::msgBox(text(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
+        } else {
+            db::copyDatabase(chosen, masterPath());
+            dialogs::msgBox(text(msg::maint::RestoreCompleted), Buttons::Ok, Icon::Information);
+        }
+    } catch (const AppError& e) {
+        // A cancel ends the command quietly; a copy that failed left the master file whole.
+        if (e.number() != ErrNo::Cancelled)
+            dialogs::msgBox(text(msg::maint::RestoreFailed) + e.description(), Buttons::Ok, Icon::Critical);
+    }
+    reopenMaster();
+}
+
+} // namespace dbmaint

@@ -1,0 +1,173 @@
+#include "platform/db/Copy.h"
+
+#include "platform/AppError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace db {
+namespace {
+
+AppError fileError(const QString& what, const QString& path, int err) {
+    return AppError(ErrNo::FileIo,
+                    QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(err))));
+}
+
+// A raw SQLite handle for file-level work: no pragmas, nothing the program's own
+// connections need, and never a file created unless the caller asks for it.
+class Handle {
+public:
+    Handle(const QString& path, int flags) {
+        const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+        const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
+        if (rc != SQLITE_OK) {
+            AppError error = errorOf(rc);
+            sqlite3_close(db_);
+            db_ = nullptr;
+            throw error;
+        }
+        sqlite3_extended_result_codes(db_, 1);
+        sqlite3_busy_timeout(db_, 2000);
+    }
+    ~Handle() { sqlite3_close_v2(db_); }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
+    sqlite3* get() const { return db_; }
+
+    AppError errorOf(int rc) const {
+        const char* message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        return AppError(rc, QString::fromUtf8(message));
+    }
+
+    // Runs one statement with at most one text parameter, collecting the first column of its rows.
+    QStringList run(const char* sql, const QString& parameter = QString()) {
+        sqlite3_stmt* stmt = nullptr;
+        int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
+        if (rc != SQLITE_OK)
+            throw errorOf(rc);
+        if (!parameter.isNull()) {
+            const QByteArray text = parameter.toUtf8();
+            sqlite3_bind_text(stmt, 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        }
+        QStringList rows;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            rows << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw errorOf(rc);
+        return rows;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// VACUUM INTO does not sync what it writes, and a rename is only as safe as the data
+// under the new name: flush before any file takes the place of another.
+void syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        throw fileError(QStringLiteral("Cannot open"), path, err);
+    }
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0)
+        throw fileError(QStringLiteral("Cannot flush"), path, err);
+}
+
+void backup(const QString& fromPath, const QString& toPath) {
+    Handle source(fromPath, SQLITE_OPEN_READONLY);
+    Handle target(toPath, SQLITE_OPEN_READWRITE);
+    sqlite3_backup* job = sqlite3_backup_init(target.get(), "main", source.get(), "main");
+    if (!job)
+        throw target.errorOf(sqlite3_errcode(target.get()));
+    const int stepped = sqlite3_backup_step(job, -1);
+    const int finished = sqlite3_backup_finish(job);
+    if (stepped != SQLITE_DONE) {
+        // A source that is not a database fails on the source side; report what failed there.
+        const int sourceCode = sqlite3_errcode(source.get());
+        throw sourceCode != SQLITE_OK ? source.errorOf(sourceCode)
+                                      : AppError(stepped, QString::fromUtf8(sqlite3_errstr(stepped)));
+    }
+    if (finished != SQLITE_OK)
+        throw target.errorOf(finished);
+}
+
+} // namespace
+
+void copyDatabase(const QString& fromPath, const QString& toPath) {
+    const QString target = QFileInfo(toPath).absoluteFilePath();
+    QTemporaryFile reserve(target + QStringLiteral(".XXXXXX"));
+    reserve.setAutoRemove(false);
+    if (!reserve.open())
+        throw AppError(ErrNo::FileIo,
+                       QStringLiteral("Cannot write beside %1: %2").arg(target, reserve.errorString()));
+    const QString temp = reserve.fileName();
+    reserve.close();
+    try {
+        backup(fromPath, temp);
+        syncFile(temp);
+        if (!QFileInfo::exists(target))
+            QFile::setPermissions(temp,
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        replaceFile(temp, target);
+    } catch (...) {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+        throw;
+    }
+}
+
+void compactDatabase(const QString& fromPath, const QString& toPath) {
+    if (QFileInfo::exists(toPath))
+        throw AppError(58, QStringLiteral("File already exists: %1").arg(toPath));
+    try {
+        {
+            Handle source(fromPath, SQLITE_OPEN_READONLY);
+            source.run("VACUUM INTO ?", QFileInfo(toPath).absoluteFilePath());
+        }
+        {
+            Handle result(toPath, SQLITE_OPEN_READONLY);
+            const QStringList problems = result.run("PRAGMA integrity_check");
+            if (problems != QStringList{QStringLiteral("ok")})
+                throw AppError(SQLITE_CORRUPT,
+                               QStringLiteral("The compacted database failed its integrity check: %1")
+                                   .arg(problems.join(QStringLiteral("; "))));
+        }
+        syncFile(toPath);
+    } catch (...) {
+        QFile::remove(toPath);
+        throw;
+    }
+}
+
+void replaceFile(const QString& fromPath, const QString& toPath) {
+    if (QFileInfo::exists(toPath))
+        QFile::setPermissions(fromPath, QFile::permissions(toPath));
+    if (std::rename(QFile::encodeName(fromPath).constData(), QFile::encodeName(toPath).constData()) != 0) {
+        const int err = errno;
+        throw fileError(QStringLiteral("Cannot replace"), toPath, err);
+    }
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat sa {
+    }, sb{};
+    if (::stat(QFile::encodeName(a).constData(), &sa) != 0 ||
+        ::stat(QFile::encodeName(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+} // namespace db

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// Whole-file operations on database files: copies, compaction and the replace step that
+// both end with. Each raises AppError on failure and leaves an existing target whole.
+namespace db {
+
+// Copies the database at fromPath to toPath through SQLite's online backup, so the copy is
+// a consistent snapshot even while another connection has the source open. The copy is
+// written to a temp file beside toPath, flushed to disk and renamed over it, so a failure
+// leaves toPath as it was. The source is only read and never created.
+void copyDatabase(const QString& fromPath, const QString& toPath);
+
+// Writes a compacted copy of fromPath to toPath (which must not exist) with VACUUM INTO,
+// checks the copy's integrity and flushes it to disk. On failure toPath is removed.
+// The source is opened read-only and never changed.
+void compactDatabase(const QString& fromPath, const QString& toPath);
+
+// Renames fromPath over toPath in one step. An existing target's permissions carry over
+// to the file that replaces it.
+void replaceFile(const QString& fromPath, const QString& toPath);
+
+// Same file on disk (links and relative paths resolved); false when either is missing.
+bool sameFile(const QString& a, const QString& b);
+
+} // namespace db

@@ -1,0 +1,195 @@
+#include "records/frmImport.h"
+
+#include "platform/dialogs/Dialogs.h"
+#include "records/Import.h"
+#include "records/RecordsMessages.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+using dialogs::Buttons;
+using dialogs::Icon;
+using mdlProgCode::False;
+using mdlProgCode::Flag;
+using mdlProgCode::True;
+
+namespace {
+
+QString text(const char* latin1) {
+    return QString::fromLatin1(latin1);
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip) {
+    auto* b = new QPushButton(text(caption), parent);
+    b->setObjectName(text(name));
+    b->setToolTip(text(tip));
+    return b;
+}
+
+} // namespace
+
+frmImport::frmImport(QWidget* parent)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("frmImport"));
+    setWindowTitle(text(msg::records::ImportCaption));
+    setModal(true);
+
+    Frame1 = new QGroupBox(text(msg::records::ImportFrame), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+
+    Label1 = new QLabel(text(msg::records::ImportFileLabel), Frame1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    lblFileName = new QLabel(text(msg::records::NotSelected), Frame1);
+    lblFileName->setObjectName(QStringLiteral("lblFileName"));
+    lblFileName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblFileName->setMinimumWidth(320);
+    lblFileName->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    lblFileName->setToolTip(QStringLiteral("This is the database you are going to import."));
+    lblFileName->setAccessibleName(Label1->text());
+    cmdBrowse = button(Frame1, "cmdBrowse", "Browse", "Click to find the database you want to import from.");
+
+    Frame2 = new QGroupBox(QStringLiteral("Information To Import"), Frame1);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    optDataGroup = new QButtonGroup(this);
+    optDataGroup->setObjectName(QStringLiteral("optData"));
+    static const std::array<std::pair<const char*, const char*>, 4> options{{
+        {"Dog Information", "Click in you want to import only dog information."},
+        {"Club Information", "Click in you want to import only club information."},
+        {"Captain Information", "Click in you want to import only captain information."},
+        {"All Information", "Click in you want to import dog, captain, and club information."},
+    }};
+    auto* optionsLayout = new QVBoxLayout(Frame2);
+    for (int i = 0; i < int(options.size()); ++i) {
+        optData[i] = new QRadioButton(text(options[i].first), Frame2);
+        optData[i]->setObjectName(QStringLiteral("optData_%1").arg(i));
+        optData[i]->setToolTip(text(options[i].second));
+        optDataGroup->addButton(optData[i], i);
+        optionsLayout->addWidget(optData[i]);
+    }
+    optData[0]->setChecked(true);
+
+    cmdImport = button(Frame1, "cmdImport", "Import", "Click to import the information.");
+    cmdCancel = button(Frame1, "cmdCancel", "Cancel", "Click to cancel without importing.");
+
+    auto* frameLayout = new QGridLayout(Frame1);
+    frameLayout->addWidget(Label1, 0, 0);
+    frameLayout->addWidget(lblFileName, 0, 1);
+    frameLayout->addWidget(cmdBrowse, 0, 2);
+    frameLayout->addWidget(Frame2, 1, 0, 1, 2);
+    auto* buttons = new QVBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(cmdImport);
+    buttons->addWidget(cmdCancel);
+    frameLayout->addLayout(buttons, 1, 2);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addWidget(Frame1);
+    // A fixed window: the layout sets its size and the user cannot resize it.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmImport::cmdBrowse_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmImport::cmdImport_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmImport::cmdCancel_Click);
+
+    Form_Load();
+}
+
+frmImport::~frmImport() {
+    Form_Unload();
+}
+
+void frmImport::Form_Load() {
+    ImportFileOK = False;
+    ImportIsMaster = False;
+}
+
+void frmImport::Form_Unload() {
+    ImportConn.close();
+}
+
+void frmImport::done(int result) {
+    Form_Unload();
+    QDialog::done(result);
+}
+
+void frmImport::cmdBrowse_Click() {
+    // A cancelled dialog or any other error leaves the earlier choice as it was, silently.
+    try {
+        dlg2.Filter = text(msg::records::ImportFilter);
+        dlg2.CancelError = true;
+        dlg2.ShowOpen();
+        if (OpenImportDB(dlg2.FileName) == True) {
+            lblFileName->setText(dlg2.FileName);
+        } else {
+            lblFileName->setText(text(msg::records::NotSelected));
+            ImportConn.close();
+            if (ImportIsMaster == False)
+                dialogs::msgBox(text(msg::records::NotCompatible), Buttons::Ok, Icon::Critical);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+Flag frmImport::OpenImportDB(const QString& path) {
+    // On SQLite a database is named by its path alone, as MasterConnString is.
+    ImportConnString = path;
+    switch (records::openImportSource(path, mdlProgCode::MasterConnString, ImportConn)) {
+    case records::ImportSource::Accepted:
+        ImportFileOK = True;
+        ImportIsMaster = False;
+        return True;
+    case records::ImportSource::IsMaster:
+        dialogs::msgBox(text(msg::records::CannotImportMaster), Buttons::Ok, Icon::Critical);
+        ImportFileOK = False;
+        ImportIsMaster = True;
+        return False;
+    case records::ImportSource::NotCompatible:
+        break;
+    }
+    dialogs::msgBox(text(msg::records::BadFileFormat), Buttons::Ok, Icon::Critical);
+    ImportFileOK = False;
+    ImportIsMaster = False;
+    return False;
+}
+
+void frmImport::cmdImport_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("cmdImport_Click"), objectName());
+    ImportCount = 0;
+    try {
+        if (ImportFileOK == False) {
+            dialogs::msgBox(text(msg::records::MustSelectFile), Buttons::Ok, Icon::Critical);
+            return;
+        }
+        const auto choice = static_cast<records::ImportChoice>(optDataGroup->checkedId());
+        try {
+            ImportCount = records::importRecords(mdlProgCode::MasterConn, ImportConn, choice);
+        } catch (const records::ImportFailure& failure) {
+            // The import was one transaction and is already undone; the copy reports as its own.
+            mdlProgCode::ReportCriticalError(failure.procedure, failure.description, failure.number);
+            return;
+        }
+        dialogs::msgBox(records::importResultMessage(ImportCount), Buttons::Ok, Icon::Information);
+    } catch (const AppError&) {
+        dialogs::msgBox(text(msg::records::ImportFailed), Buttons::Ok, Icon::Critical);
+    }
+}
+
+void frmImport::cmdCancel_Click() {
+    reject();
+}
+
+namespace records {
+
+void showImportDialog(QWidget* parent) {
+    frmImport dialog(parent);
+    dialogs::current().exec(dialog);
+}
+
+} // namespace records

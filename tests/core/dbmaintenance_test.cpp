@@ -1,0 +1,369 @@
+#include "TestProgramFolder.h"
+#include "core/CoreMessages.h"
+#include "core/DbMaintenance.h"
+#include "core/MaintenanceMessages.h"
+#include "core/mdlProgCode.h"
+#include "platform/ProgramEnd.h"
+#include "platform/db/Copy.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+
+using dialogs::Answer;
+using dialogs::Buttons;
+using dialogs::Icon;
+using dialogs::Shown;
+using mdlProgCode::MasterConn;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The captains this test added (first name "Pat"), by last name, in the order added.
+QStringList captainsIn(const QString& path) {
+    db::Connection conn;
+    conn.open(path);
+    db::Recordset rs =
+        conn.query(QStringLiteral("SELECT caplname FROM Captains WHERE capfname = 'Pat' ORDER BY capnum"));
+    QStringList names;
+    for (; !rs.eof(); rs.moveNext())
+        names << rs.text(0);
+    return names;
+}
+
+bool isDatabaseWithAble(const QString& path) {
+    try {
+        return captainsIn(path) == QStringList{QStringLiteral("Able")};
+    } catch (const AppError&) {
+        return false;
+    }
+}
+
+class DbMaintenanceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        program::throwOnEnd();
+        addCaptain(QStringLiteral("Able"));
+    }
+    void TearDown() override { program::setEndHandler(nullptr); }
+
+    static void addCaptain(const QString& lastName) {
+        MasterConn.execute(QStringLiteral("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
+                           {QStringLiteral("Pat"), lastName});
+    }
+
+    // After every command the shared connection is open on the master file and usable.
+    void expectMasterOpen() const {
+        ASSERT_TRUE(MasterConn.isOpen());
+        EXPECT_EQ(MasterConn.path(), folder.masterPath());
+        EXPECT_EQ(
+            MasterConn.scalar(QStringLiteral("SELECT dbVersion FROM VersionTable WHERE ID = 1")).toString(),
+            QStringLiteral("3.1"));
+    }
+
+    QStringList numberedBackups() const {
+        return QDir(folder.path())
+            .entryList({QStringLiteral("hxdbkp*")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+
+    void writeText(const QString& name, const QByteArray& content = "an old backup") const {
+        folder.writeFile(name, content);
+    }
+
+    TestProgramFolder folder;
+    OpenMaster master{folder};
+    dialogs::ScriptedDialogs script;
+};
+
+TEST_F(DbMaintenanceTest, NumberedBackupTakesTheFirstFreeNumber) {
+    struct Case {
+        const char* name;
+        int firstPresent, lastPresent; // 0, 0: none present
+        const char* written;
+    };
+    const Case cases[] = {
+        {"none yet", 0, 0, "hxdbkp01.hxb"},          {"01 to 05 present", 1, 5, "hxdbkp06.hxb"},
+        {"01 to 09 present", 1, 9, "hxdbkp10.hxb"},  {"01 missing", 2, 98, "hxdbkp01.hxb"},
+        {"01 to 98 present", 1, 98, "hxdbkp01.hxb"}, {"01 to 99 present", 1, 99, "hxdbkp01.hxb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& old : numberedBackups())
+            QFile::remove(folder.file(old));
+        QStringList present;
+        for (int n = c.firstPresent; n >= 1 && n <= c.lastPresent; ++n) {
+            present << QStringLiteral("hxdbkp%1.hxb").arg(n, 2, 10, QLatin1Char('0'));
+            writeText(present.last());
+        }
+        script.clear();
+        script.answer(Answer::Ok);
+        MasterConn.close(); // the caller's part
+
+        mdlProgCode::BackupDatabase();
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].text, s(msg::maint::NumberedBackupCreated));
+        EXPECT_EQ(script.shown()[0].icon, Icon::Information);
+        EXPECT_TRUE(isDatabaseWithAble(folder.file(s(c.written))));
+        for (const QString& old : present) {
+            if (old != s(c.written)) {
+                EXPECT_EQ(bytesOf(folder.file(old)), QByteArray("an old backup")) << old.toStdString();
+            }
+        }
+        QStringList expected = present;
+        if (!expected.contains(s(c.written)))
+            expected << s(c.written);
+        expected.sort();
+        EXPECT_EQ(numberedBackups(), expected);
+        MasterConn.open(folder.masterPath());
+    }
+}
+
+TEST_F(DbMaintenanceTest, NumberedBackupFailureIsCritical) {
+    MasterConn.close();
+    ASSERT_TRUE(QFile::remove(folder.masterPath()));
+    script.answer(Answer::No).answer(Answer::Ok);
+
+    EXPECT_THROW(mdlProgCode::BackupDatabase(), program::Ended);
+
+    ASSERT_EQ(script.messages().size(), 2);
+    EXPECT_TRUE(script.messages()[0].startsWith(s(msg::CriticalQuestionHead)));
+    EXPECT_EQ(script.messages()[1], s(msg::WillBeClosed));
+    EXPECT_TRUE(numberedBackups().isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.hxb*")}, QDir::Files).size(), 0);
+}
+
+TEST_F(DbMaintenanceTest, BackupCommandCopiesTheDatabaseOrSaysItDidNot) {
+    struct Case {
+        const char* name;
+        std::optional<QString> chosen;
+        bool copied;
+    };
+    writeText(QStringLiteral("older.hxb"), "an older file of that name");
+    const Case cases[] = {
+        {"new file", folder.file(QStringLiteral("mine.hxb")), true},
+        {"replaces an older file", folder.file(QStringLiteral("older.hxb")), true},
+        {"cancelled", std::nullopt, false},
+        {"the database itself", folder.masterPath(), false},
+        {"folder that does not exist", folder.file(QStringLiteral("gone/mine.hxb")), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        script.answerFile(c.chosen).answer(Answer::Ok);
+        const QByteArray masterBefore = bytesOf(folder.masterPath());
+
+        dbmaint::mnuToolsBkp_Click();
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        ASSERT_EQ(script.shown().size(), 2);
+        EXPECT_EQ(script.shown()[0].kind, Shown::Kind::SaveFile);
+        EXPECT_EQ(script.shown()[0].request.filter, s(msg::maint::BackupFilter));
+        EXPECT_EQ(script.shown()[1].text,
+                  s(c.copied ? msg::maint::BackupCompleted : msg::maint::BackupNotCompleted));
+        EXPECT_EQ(script.shown()[1].icon, c.copied ? Icon::Information : Icon::Warning);
+        if (c.chosen && c.copied) {
+            EXPECT_TRUE(isDatabaseWithAble(*c.chosen));
+        }
+        EXPECT_EQ(bytesOf(folder.masterPath()), masterBefore);
+        expectMasterOpen();
+    }
+    // The connection still writes to the file everyone reads.
+    addCaptain(QStringLiteral("Baker"));
+    EXPECT_EQ(captainsIn(folder.masterPath()),
+              QStringList({QStringLiteral("Able"), QStringLiteral("Baker")}));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("gone"))));
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.hxb*")}, QDir::Files),
+              QStringList({QStringLiteral("mine.hxb"), QStringLiteral("older.hxb")}));
+}
+
+TEST_F(DbMaintenanceTest, RepairCompactsKeepsTheDataAndClearsTheScratchFile) {
+    struct Case {
+        const char* name;
+        Answer backupFirst;
+        QStringList messages;
+    };
+    const QString question = s(msg::maint::BackupFirstQuestion);
+    const Case cases[] = {
+        {"no backup", Answer::No, {question, s(msg::maint::Repaired)}},
+        {"backup first",
+         Answer::Yes,
+         {question, s(msg::maint::NumberedBackupCreated), s(msg::maint::Repaired)}},
+    };
+    const QString scratch = folder.file(QStringLiteral("tempcomp.hxd"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            db::Transaction tx(MasterConn);
+            for (int i = 0; i < 500; ++i)
+                addCaptain(QStringLiteral("Temp %1 ").arg(i) + QString(100, u'x'));
+            tx.commit();
+        }
+        MasterConn.execute(QStringLiteral("DELETE FROM Captains WHERE caplname LIKE 'Temp %'"));
+        const qint64 sizeBefore = QFileInfo(folder.masterPath()).size();
+        writeText(QStringLiteral("tempcomp.hxd"), "left behind by an interrupted repair");
+        script.clear();
+        script.answer(c.backupFirst);
+        for (int i = 1; i < c.messages.size(); ++i)
+            script.answer(Answer::Ok);
+
+        dbmaint::mnuToolsRepair_Click();
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages(), c.messages);
+        EXPECT_EQ(script.shown()[0].buttons, Buttons::YesNo);
+        EXPECT_EQ(script.shown()[0].icon, Icon::Question);
+        EXPECT_EQ(script.shown().last().icon, Icon::Information);
+        EXPECT_FALSE(QFileInfo::exists(scratch));
+        EXPECT_LT(QFileInfo(folder.masterPath()).size(), sizeBefore / 2);
+        EXPECT_EQ(captainsIn(folder.masterPath()), QStringList{QStringLiteral("Able")});
+        expectMasterOpen();
+        EXPECT_EQ(MasterConn.scalar(QStringLiteral("PRAGMA freelist_count")).toInt(), 0);
+        EXPECT_EQ(MasterConn.scalar(QStringLiteral("PRAGMA integrity_check")).toString(),
+                  QStringLiteral("ok"));
+    }
+    // Only the run that asked for it made a backup, taken before the compaction.
+    EXPECT_EQ(numberedBackups(), QStringList{QStringLiteral("hxdbkp01.hxb")});
+    EXPECT_TRUE(isDatabaseWithAble(folder.file(QStringLiteral("hxdbkp01.hxb"))));
+    EXPECT_GT(QFileInfo(folder.file(QStringLiteral("hxdbkp01.hxb"))).size(),
+              QFileInfo(folder.masterPath()).size());
+}
+
+TEST_F(DbMaintenanceTest, RepairThatCannotRunTellsTheUserAndLeavesTheDatabaseWhole) {
+    // A scratch path that cannot be cleared: a folder with something in it.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("tempcomp.hxd/inside")));
+    const QByteArray before = bytesOf(folder.masterPath());
+    script.answer(Answer::No).answer(Answer::Ok);
+
+    dbmaint::mnuToolsRepair_Click();
+
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_TRUE(script.shown()[1].text.startsWith(s(msg::maint::RepairFailed)));
+    EXPECT_GT(script.shown()[1].text.size(), int(qstrlen(msg::maint::RepairFailed)));
+    EXPECT_EQ(script.shown()[1].icon, Icon::Critical);
+    EXPECT_EQ(bytesOf(folder.masterPath()), before);
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd/inside"))));
+    expectMasterOpen();
+}
+
+TEST_F(DbMaintenanceTest, RestoreReplacesTheDataWithTheBackup) {
+    const QString backup = folder.file(QStringLiteral("friday.hxb"));
+    db::copyDatabase(folder.masterPath(), backup);
+    addCaptain(QStringLiteral("Baker"));
+    const QByteArray backupBytes = bytesOf(backup);
+    script.answerFile(backup).answer(Answer::Ok);
+
+    dbmaint::mnuToolsRestore_Click();
+
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[0].kind, Shown::Kind::OpenFile);
+    EXPECT_EQ(script.shown()[0].request.filter, s(msg::maint::BackupFilter));
+    EXPECT_EQ(script.shown()[1].text, s(msg::maint::RestoreCompleted));
+    EXPECT_EQ(script.shown()[1].icon, Icon::Information);
+    EXPECT_EQ(captainsIn(folder.masterPath()), QStringList{QStringLiteral("Able")});
+    EXPECT_EQ(bytesOf(backup), backupBytes);
+    expectMasterOpen();
+    EXPECT_EQ(
+        MasterConn.scalar(QStringLiteral("SELECT count(*) FROM Captains WHERE caplname = 'Baker'")).toInt(),
+        0);
+}
+
+TEST_F(DbMaintenanceTest, RestoreRefusesWhatIsNotOurDatabaseAndChangesNothing) {
+    struct Case {
+        const char* name;
+        std::function<std::optional<QString>(const TestProgramFolder&)> make;
+        QStringList messages;
+    };
+    const QString bad = s(msg::maint::BadFileFormat);
+    const QString notCompatible = s(msg::maint::NotCompatible);
+    const Case cases[] = {
+        {"text file",
+         [](const TestProgramFolder& f) {
+             f.writeFile(QStringLiteral("notes.hxb"),
+                         QByteArray("Saturday: 12 teams, 3 rings.\n").repeated(50));
+             return std::optional(f.file(QStringLiteral("notes.hxb")));
+         },
+         {bad, notCompatible}},
+        {"missing file",
+         [](const TestProgramFolder& f) { return std::optional(f.file(QStringLiteral("gone.hxb"))); },
+         {bad, notCompatible}},
+        {"other version",
+         [](const TestProgramFolder& f) {
+             const QString path = f.file(QStringLiteral("old.hxb"));
+             TestProgramFolder::makeDatabase(path);
+             db::Connection conn;
+             conn.open(path);
+             conn.execute(QStringLiteral("UPDATE VersionTable SET dbVersion = ? WHERE ID = 1"),
+                          {QStringLiteral("3.0")});
+             return std::optional(path);
+         },
+         {notCompatible}},
+        {"database without a version",
+         [](const TestProgramFolder& f) {
+             const QString path = f.file(QStringLiteral("other.hxb"));
+             db::createDatabase(path,
+                                QStringLiteral("CREATE TABLE Captains (capnum INTEGER, caplname TEXT);"));
+             return std::optional(path);
+         },
+         {notCompatible}},
+        {"cancelled", [](const TestProgramFolder&) { return std::optional<QString>(); }, {}},
+        {"the database itself",
+         [](const TestProgramFolder& f) { return std::optional(f.path() + QStringLiteral("/./master.hxd")); },
+         {s(msg::maint::RestoreFailed) + s(msg::maint::RestoreFromItself)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> chosen = c.make(folder);
+        const QByteArray before = bytesOf(folder.masterPath());
+        script.clear();
+        script.answerFile(chosen);
+        for (int i = 0; i < c.messages.size(); ++i)
+            script.answer(Answer::Ok);
+
+        dbmaint::mnuToolsRestore_Click();
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages(), c.messages);
+        for (const Shown& shown : script.shown()) {
+            if (shown.kind == Shown::Kind::Message) {
+                EXPECT_EQ(shown.icon, Icon::Critical);
+            }
+        }
+        EXPECT_EQ(bytesOf(folder.masterPath()), before);
+        expectMasterOpen();
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("gone.hxb"))));
+}
+
+} // namespace
+
+TEST_F(DbMaintenanceTest, AFailedReopenIsTold) {
+    // The repair finishes, but the database cannot be opened again under its name.
+    mdlProgCode::MasterConnString = folder.file(QStringLiteral("moved-away.hxd"));
+    script.answer(Answer::No).answer(Answer::Ok).answer(Answer::Ok);
+
+    dbmaint::mnuToolsRepair_Click();
+
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.messages().size(), 3);
+    EXPECT_TRUE(script.messages()[2].startsWith(s(msg::maint::ReopenFailed)));
+    EXPECT_FALSE(MasterConn.isOpen());
+    EXPECT_FALSE(QFileInfo::exists(mdlProgCode::MasterConnString));
+    mdlProgCode::MasterConnString = folder.masterPath();
+}

@@ -1,0 +1,199 @@
+#include "TestProgramFolder.h"
+#include "core/CoreMessages.h"
+#include "core/mdlProgCode.h"
+#include "platform/ProgramEnd.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "records/Import.h"
+#include "records/RecordsMessages.h"
+#include "records/frmImport.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+using dialogs::Answer;
+using dialogs::Icon;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+} // namespace
+
+class FrmImportTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<OpenMaster> open;
+    std::unique_ptr<dialogs::ScriptedDialogs> script;
+    QString otherPath;
+
+    db::Connection& master() { return mdlProgCode::MasterConn; }
+    int count(const char* table) {
+        return master().scalar(s("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+    }
+    // Another database of this program holding one captain who owns one club with one dog.
+    void makeOther() {
+        TestProgramFolder::makeDatabase(otherPath);
+        db::Connection other;
+        other.open(otherPath);
+        other.execute(s("INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Gil', 'Hale')"));
+        other.execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('600', 'Hale Storm', 2)"));
+        other.execute(s("INSERT INTO Dogs (crn, dogname, clubnum) VALUES ('600001', 'Bolt', '600')"));
+    }
+    // Picks a file with Browse; okBoxes message boxes are expected to follow.
+    void choose(frmImport& dlg, const QString& path, qsizetype okBoxes = 0) {
+        script->answerFile(path);
+        for (qsizetype i = 0; i < okBoxes; ++i)
+            script->answer(Answer::Ok);
+        QTest::mouseClick(dlg.cmdBrowse, Qt::LeftButton);
+    }
+    void importWith(frmImport& dlg, int option) {
+        dlg.optData[option]->click();
+        script->answer(Answer::Ok);
+        QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
+    }
+    void expectBoxes(const QStringList& texts) {
+        QCOMPARE(script->messages(), texts);
+        for (const auto& shown : script->shown())
+            if (shown.kind == dialogs::Shown::Kind::Message &&
+                shown.text != QString::fromLatin1(msg::WillBeClosed))
+                QCOMPARE(shown.caption, s("Heatsmith"));
+        QVERIFY(script->unexpected().isEmpty());
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        open = std::make_unique<OpenMaster>(*folder);
+        script = std::make_unique<dialogs::ScriptedDialogs>();
+        otherPath = folder->file(s("other.hxd"));
+        makeOther();
+        program::throwOnEnd();
+    }
+    void cleanup() {
+        program::setEndHandler(nullptr);
+        script.reset();
+        open.reset();
+        folder.reset();
+    }
+
+    void opensWithNothingChosen() {
+        frmImport dlg;
+        QCOMPARE(dlg.windowTitle(), s("Import"));
+        QCOMPARE(dlg.lblFileName->text(), s("Not Selected"));
+        QVERIFY(dlg.optData[0]->isChecked());
+        QCOMPARE(dlg.optData[3]->text(), s("All Information"));
+        QCOMPARE(dlg.optData[3]->toolTip(),
+                 s("Click in you want to import dog, captain, and club information."));
+        QCOMPARE(dlg.ImportFileOK, mdlProgCode::False);
+
+        script->answer(Answer::Ok);
+        QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
+        expectBoxes({s("You must select a compatible database file.")});
+        QCOMPARE(script->shown()[0].icon, Icon::Critical);
+    }
+
+    void refusesTheMasterAndUnsuitableFiles_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList notCompatible{s(msg::records::BadFileFormat), s(msg::records::NotCompatible)};
+        QTest::newRow("master") << s("master.hxd") << QStringList{s(msg::records::CannotImportMaster)};
+        QTest::newRow("master spelt otherwise")
+            << s("config/../master.hxd") << QStringList{s(msg::records::CannotImportMaster)};
+        QTest::newRow("text file") << s("notes.hxd") << notCompatible;
+        QTest::newRow("database without the tables") << s("alien.hxd") << notCompatible;
+        QTest::newRow("missing file") << s("missing.hxd") << notCompatible;
+    }
+    void refusesTheMasterAndUnsuitableFiles() {
+        QFETCH(QString, name);
+        QFETCH(QStringList, boxes);
+        folder->writeFile(s("notes.hxd"), "Shopping: kibble, tennis balls, a new box.\n");
+        db::createDatabase(folder->file(s("alien.hxd")), s("CREATE TABLE Things (id INTEGER);"));
+        frmImport dlg;
+        choose(dlg, otherPath); // an earlier good choice is dropped by a refused one
+        QCOMPARE(dlg.lblFileName->text(), otherPath);
+        script->clear();
+
+        choose(dlg, folder->file(name), boxes.size());
+        expectBoxes(boxes);
+        QCOMPARE(script->shown()[0].request.filter, s("Database Files (*.hxd)|*.hxd"));
+        for (const auto& shown : script->shown())
+            if (shown.kind == dialogs::Shown::Kind::Message)
+                QCOMPARE(shown.icon, Icon::Critical);
+        QCOMPARE(dlg.lblFileName->text(), s("Not Selected"));
+        QCOMPARE(dlg.ImportFileOK, mdlProgCode::False);
+        QCOMPARE(dlg.ImportIsMaster, name.contains(s("master")) ? mdlProgCode::True : mdlProgCode::False);
+        QVERIFY(!dlg.ImportConn.isOpen());
+        QVERIFY(!QFile::exists(folder->file(s("missing.hxd"))));
+    }
+
+    void cancellingTheFileDialogKeepsTheChoice() {
+        frmImport dlg;
+        choose(dlg, otherPath);
+        script->answerFile(std::nullopt);
+        QTest::mouseClick(dlg.cmdBrowse, Qt::LeftButton);
+        expectBoxes({});
+        QCOMPARE(dlg.lblFileName->text(), otherPath);
+        QCOMPARE(dlg.ImportFileOK, mdlProgCode::True);
+        QVERIFY(dlg.ImportConn.isOpen());
+    }
+
+    void reportsTheCountAndAddsNothingTheSecondTime() {
+        frmImport dlg;
+        choose(dlg, otherPath);
+        importWith(dlg, 1); // clubs alone: the owner is not in the master yet
+        importWith(dlg, 2);
+        importWith(dlg, 3);
+        importWith(dlg, 3);
+        expectBoxes(
+            {records::importResultMessage(0), s("Import competed successfully.\n1 record was imported."),
+             s("Import competed successfully.\n2 records were imported."), records::importResultMessage(0)});
+        QCOMPARE(script->shown().last().icon, Icon::Information);
+        QCOMPARE(dlg.ImportCount, 0);
+        QCOMPARE(count("Dogs"), 2);
+        QCOMPARE(mdlProgCode::ErrContext, s("cmdImport_Click  :  frmImport"));
+    }
+
+    void aFailedImportChangesNothingAndGoesToTheCriticalReporter() {
+        master().executeScript(
+            s("CREATE TRIGGER no_dogs BEFORE INSERT ON Dogs BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+        frmImport dlg;
+        choose(dlg, otherPath);
+        dlg.optData[3]->click();
+        script->answer(Answer::No).answer(Answer::Ok);
+        bool ended = false;
+        try {
+            dlg.cmdImport_Click();
+        } catch (const program::Ended&) {
+            ended = true;
+        }
+        QVERIFY(ended);
+        QCOMPARE(script->messages().last(), s(msg::WillBeClosed));
+        QVERIFY(script->unexpected().isEmpty());
+        QCOMPARE(count("Captains"), 1);
+        QCOMPARE(count("Clubs"), 1);
+    }
+
+    void isShownThroughTheDialogLayer() {
+        script->answerDialog([&](QDialog& shown) {
+            auto& dlg = dynamic_cast<frmImport&>(shown);
+            choose(dlg, otherPath);
+            importWith(dlg, 3);
+            QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+        });
+        records::showImportDialog();
+        QCOMPARE(script->shown().first().text, s("frmImport"));
+        QCOMPARE(script->messages(),
+                 QStringList{s("Import competed successfully.\n3 records were imported.")});
+        QVERIFY(script->unexpected().isEmpty());
+    }
+};
+
+QTEST_MAIN(FrmImportTest)
+#include "frmimport_guitest.moc"
