@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Copies between the current row of the shared captain or dog recordset and a window's
+// controls, found by name (letter case ignored). The mode "Caption" (exactly) writes into
+// labels' captions; any other mode writes into text and masked boxes.
+//
+// Captain controls: txtfname, txtlname, txtstreet, txtcity, txtprov, txtpc, mskPhone
+// (caption mode: txtphone), txtemail. Dog controls: mskCRN, txtName, txtBreed, txtOwner,
+// mskJmpHeight. A value the database holds as NULL shows as an empty control.
+namespace mdlProgCode {
+
+// The current rsCaptains row into the form's captain controls. A control that is missing
+// or cannot take the value is passed over silently.
+void PopCaptain(QWidget* form, const QString& mode);
+// The texts of the form's captain boxes (text mode) into the current rsCaptains row; a
+// masked box gives its whole pattern. Only assigns: updateCaptainRow() stores the row.
+// A failure goes to the critical reporter as "SaveCaptain(<form name>)".
+void SaveCaptain(QWidget* form);
+// The current rsDogs row into the form's dog controls. A failure goes to the critical
+// reporter as "PopDogs(<form name>, <mode>)".
+void PopDogs(QWidget* form, const QString& mode);
+
+// Stores the eight text columns of the current rsCaptains row into its Captains row (found
+// by its capnum), as the recordset's Update does after SaveCaptain. Raises AppError.
+void updateCaptainRow();
+
+} // namespace mdlProgCode

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/mdlProgCode.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class ListCombo;
+
+// The shared list fillers, the key cutters for list items and the parsers of masked fields.
+// List items join a record's key and description with " - ":
+//   events   "<eventnum> - <eventname>"
+//   clubs    "<clubnum> - <clubname>"
+//   captains "<capfname> <caplname> - <capnum>"
+namespace mdlProgCode {
+
+// The day the event list counts back from. Tests fix it; null restores the system clock.
+using TodayFunction = std::function<QDate()>;
+void setTodayFunction(TodayFunction today);
+QDate Today();
+
+// Refills the combo with the events dated after Today() less two days (every event when
+// showAll is not 0), then chooses the first item equal to keep (exact case), which runs the
+// combo's click handler once; no equal item leaves nothing chosen and runs no handler.
+void PopEventNumCbo(ListCombo* combo, Flag showAll, const QString& keep);
+// Refills the combo with the clubs; the system club "000" only when systemClub is -1.
+void PopClubNumCbo(ListCombo* combo, Flag systemClub);
+// Refills the combo with every captain but the system captain 1.
+void PopCaptainCbo(ListCombo* combo);
+
+// The key of an event or club item: the text before the first hyphen, less the blank before it.
+QString LeftOfDash(const QString& text);
+// The key of a captain item: the text after the last hyphen, less the blank after it.
+QString RightOfDash(const QString& text);
+
+// The typed part of a phone box: from the first digit to the first blank after it.
+QString ParsePhone(const QString& text);
+// The digits typed at the start of the first 4 characters (leading non-digits skipped).
+QString ParseClubNum(const QString& text);
+// The same over the first 6 characters.
+QString ParseCRN(const QString& text);
+// Every digit among the first 2 characters.
+QString ParseJumpHt(const QString& text);
+
+} // namespace mdlProgCode
