@@ -51,4 +51,15 @@ inline constexpr const char* SheetLogName = "hsmExcelErrLog.hxe";
 inline constexpr const char* CriticalLogHeader = "Heatsmith Critical Error";
 inline constexpr const char* MinorLogHeader = "Heatsmith Minor Error";
 
+// Main window
+inline constexpr const char* FormNotFound = "The VARO form you requested could not be found.";
+
+// Printing
+inline constexpr const char* NoActiveFormToPrint = "No Active Form To Print";
+inline constexpr const char* InvalidPrinter = "Invalid printer";
+inline constexpr const char* InvalidPrinterCaption = "Error";
+inline constexpr const char* PrinterSettingsFailed = "Unable to set printer settings.  This report may not\n"
+                                                     "display correctly.  Please make sure your printer is\n"
+                                                     "installed correctly.";
+
 } // namespace msg

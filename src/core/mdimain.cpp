@@ -1,20 +1,192 @@
 #include "core/mdimain.h"
 
 #include "core/CoreMessages.h"
+#include "core/DataForm.h"
+#include "core/DbMaintenance.h"
+#include "core/FormOpener.h"
+#include "core/ListRoutines.h"
+#include "core/Printing.h"
+#include "core/frmAbout.h"
+#include "core/mdlProgCode.h"
+#include "help/Browser.h"
+#include "platform/AppError.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/htmlhelp/HtmlHelp.h"
+#include "platform/system/Folders.h"
+#include "platform/widgets/ListCombo.h"
+#include "platform/widgets/Twips.h"
+#include "records/frmImport.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
 
 namespace {
+
 mdimain* theMain = nullptr;
+
+// The workspace shows its picture at the top-left corner on the workspace colour, not tiled.
+class Workspace : public QMdiArea {
+public:
+    explicit Workspace(QWidget* parent) : QMdiArea(parent) {}
+    QPixmap picture;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QMdiArea::paintEvent(event);
+        if (picture.isNull())
+            return;
+        QPainter painter(viewport());
+        painter.drawPixmap(0, 0, picture);
+    }
+};
+
+// A status panel asks for its designed width and gives way when the window is narrower.
+class StatusPanel : public QLabel {
+public:
+    StatusPanel(int widthTwips, QWidget* parent) : QLabel(parent), width_(twips::toPixels(widthTwips)) {
+        setFrameShape(QFrame::Panel);
+        setFrameShadow(QFrame::Sunken);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    QSize sizeHint() const override { return {width_, QLabel::sizeHint().height()}; }
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+private:
+    int width_;
+};
+
+struct PanelDesign {
+    int width;
+    const char* toolTip;
+};
+constexpr PanelDesign PanelDesigns[6] = {
+    {1743, "Current Time"},   {1586, "Current Date"},  {12347, "Current Form"},
+    {968, "Capslock Status"}, {968, "Numlock Status"}, {968, "Insert Status"},
+};
+
+struct ToolButtonDesign {
+    const char* tag;
+    const char* caption;
+    const char* toolTip;
+    bool separatorAfter;
+};
+constexpr ToolButtonDesign ToolButtons[12] = {
+    {"1", "Print", "Click to print the screen.", true},
+    {"2", "Tounaments", "Click to open the tournaments form.", false},
+    {"3", "Teams", "Click to open the teams form.", false},
+    {"4", "Divisions", "Click to open the divisions form.", false},
+    {"5", "Schedule", "Click to open the racing schedule form.", true},
+    {"6", "Clubs", "Click to open the clubs form.", false},
+    {"7", "Captains", "Click to open the captains form.", false},
+    {"8", "Dogs", "Click to open the dogs form.", true},
+    {"9", "Reports", "Click to Create Reports", true},
+    {"10", "Help", "Click to open help.", true},
+    {"11", "Close", "Click to close the current form.", false},
+    {"12", "&Exit", "Click to exit the program.", false},
+};
+
+struct FormItem {
+    const char* caption;
+    const char* key;
+};
+constexpr FormItem VaroForms[19] = {
+    {"Flyball &Rules", "rules"},
+    {"C.&1 Tournament Entry", "c1"},
+    {"C.&2 Tournament Time Sheet", "c2"},
+    {"C.&3 Tournament Application", "c3"},
+    {"C.&4 Tournament Checklist", "c4"},
+    {"C.&5 Judges Application", "c5"},
+    {"C.&6 Tournament Results", "c6"},
+    {"C.&7 VARO Hall of Fame & Regional MVP", "c7"},
+    {"C.&8 CRN Application", "c8"},
+    {"C.&9 Jump Heights", "c9"},
+    {"C.10 &Height Card Application", "c10"},
+    {"C.11 New &Club Application", "c11"},
+    {"C.12 Notice of &Excuse", "c12"},
+    {"C.13 &World Record Form", "c13"},
+    {"C.15 &Judges Report Form", "c15"},
+    {"C.16 &Novice Judge Review Form", "c16"},
+    {"C.17 &Apprentice Judge Review Form ", "c17"},
+    {"C.18 &Provisional Judge Review Form", "c18"},
+    {"C.19 Application for &Supervising Judge", "c19"},
+};
+
+struct HelpTopic {
+    const char* caption;
+    const char* topic;
+};
+// In the order the dispatch compares them.
+constexpr HelpTopic HelpTopics[9] = {
+    {"Tournament Information", "topics\\TournyForm.htm"}, {"Dog Information", "topics\\DogForm.htm"},
+    {"Captain Information", "topics\\CaptainForm.htm"},   {"Team Information", "topics\\TeamForm.htm"},
+    {"Divisions Setup", "topics\\DivForm.htm"},           {"Racing Schedule", "topics\\RSForm.htm"},
+    {"Create Time Sheets", "topics\\TimeSheetForm.htm"},  {"Reports", "topics\\ReportsForm.htm"},
+    {"Club Information", "topics\\ClubForm.htm"},
+};
+
+// The toolbar's pictures are files beside the program, 24 x 24 with silver as the see-through
+// colour; a missing picture leaves its button without one.
+QIcon toolbarPicture(int number) {
+    QPixmap picture(
+        sysfolders::programFile(QStringLiteral("hxtbr%1.hxi").arg(number, 2, 10, QLatin1Char('0'))));
+    if (picture.isNull())
+        return {};
+    picture.setMask(picture.createMaskFromColor(QColor(0xC0, 0xC0, 0xC0), Qt::MaskInColor));
+    return QIcon(picture);
 }
 
-mdimain::mdimain() : workspace_(new QMdiArea(this)) {
+// Caps and Num Lock as the keyboard lights show them; -1 when the system does not tell.
+int keyboardLight(const char* name) {
+    const QDir leds(QStringLiteral("/sys/class/leds"));
+    const QStringList entries =
+        leds.entryList({QStringLiteral("*::") + QLatin1String(name)}, QDir::Dirs | QDir::System);
+    if (entries.isEmpty())
+        return -1;
+    for (const QString& entry : entries) {
+        QFile brightness(leds.filePath(entry + QStringLiteral("/brightness")));
+        if (brightness.open(QIODevice::ReadOnly) && brightness.readAll().trimmed().toInt() > 0)
+            return 1;
+    }
+    return 0;
+}
+
+void openForm(const char* name) {
+    mdlProgCode::Form_Load(QString::fromLatin1(name));
+}
+
+} // namespace
+
+mdimain::mdimain() : workspace_(new Workspace(this)) {
     theMain = this;
     setObjectName(QStringLiteral("mdimain"));
     setWindowTitle(QString::fromLatin1(msg::Caption));
     workspace_->setObjectName(QStringLiteral("workspace"));
+    // The system's application-workspace colour.
+    workspace_->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(workspace_);
+    connect(workspace_, &QMdiArea::subWindowActivated, this, &mdimain::onSubWindowActivated);
+    buildMenus();
+    buildToolbar();
+    buildStatusBar();
+    qApp->installEventFilter(this);
     MDIForm_Load();
 }
 
@@ -23,11 +195,502 @@ mdimain::~mdimain() {
         theMain = nullptr;
 }
 
-mdimain* mdimain::instance() { return theMain; }
+mdimain* mdimain::instance() {
+    return theMain;
+}
 
-void mdimain::MDIForm_Load() {}
+QString mdimain::backgroundPictureName(int screenWidthTwips) {
+    if (screenWidthTwips > 23000)
+        return QStringLiteral("hxback1600.hxi");
+    if (screenWidthTwips > 19000)
+        return QStringLiteral("hxback1280.hxi");
+    if (screenWidthTwips > 17000)
+        return QStringLiteral("hxback1152.hxi");
+    if (screenWidthTwips > 15000)
+        return QStringLiteral("hxback1024.hxi");
+    if (screenWidthTwips > 11000)
+        return QStringLiteral("hxback800.hxi");
+    return QStringLiteral("hxback640.hxi");
+}
+
+QString mdimain::helpTopicFor(const QString& caption) {
+    for (const HelpTopic& t : HelpTopics)
+        if (caption == QLatin1String(t.caption))
+            return QString::fromLatin1(t.topic);
+    return {};
+}
+
+void mdimain::MDIForm_Load() {
+    setPanelText(3, QString::fromLatin1(msg::Caption));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QString file =
+        sysfolders::programFile(backgroundPictureName(twips::fromPixels(screen->geometry().width())));
+    QPixmap picture(file);
+    if (picture.isNull())
+        return; // no picture, no message
+    static_cast<Workspace*>(workspace_)->picture = picture;
+    backgroundFile_ = file;
+    workspace_->viewport()->update();
+}
+
+void mdimain::buildMenus() {
+    QMenuBar* bar = menuBar();
+    auto item = [this](QMenu* menu, const char* name, const char* caption, auto slot) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    auto submenu = [](QWidget* parent, const char* name, const char* caption) {
+        auto* menu = new QMenu(QString::fromLatin1(caption), parent);
+        menu->setObjectName(QString::fromLatin1(name));
+        menu->menuAction()->setObjectName(QString::fromLatin1(name));
+        return menu;
+    };
+    auto separator = [](QMenu* menu, const char* name) {
+        QAction* action = menu->addSeparator();
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+
+    QMenu* file = submenu(bar, "mnuFile", "&File");
+    bar->addMenu(file);
+    QMenu* open = submenu(file, "mnuFileOpen", "&Open");
+    file->addMenu(open);
+    item(open, "mnuFOTourny", "&Tournament Information", &mdimain::mnuFOTourny_Click);
+    item(open, "mnuFOClub", "&Club Information", &mdimain::mnuFOClub_Click);
+    item(open, "mnuFOCaptain", "C&aptian Information", &mdimain::mnuFOCaptain_Click);
+    item(open, "mnuFOTeam", "T&eam Information", &mdimain::mnuFOTeam_Click);
+    item(open, "mnuFODog", "&Dog Information", &mdimain::mnuFODog_Click);
+    item(open, "mnuFOBrowser", "&VARO Home Page", &mdimain::mnuFOBrowser_Click);
+    QMenu* varoForms = submenu(open, "mnuFOForms", "VARO &Forms");
+    open->addMenu(varoForms);
+    for (const FormItem& f : VaroForms) {
+        QAction* action = varoForms->addAction(QString::fromLatin1(f.caption));
+        action->setObjectName(QStringLiteral("mnuFOForms_") + QLatin1String(f.key));
+        const QString key = QString::fromLatin1(f.key);
+        connect(action, &QAction::triggered, this, [key] { help::InitBrowser2(key); });
+    }
+    QMenu* create = submenu(file, "mnuFileCreate", "&Create");
+    file->addMenu(create);
+    item(create, "mnuFCDivision", "&Divisions Setup", &mdimain::mnuFCDivision_Click);
+    item(create, "mnuFCSchedule", "&Racing Schedule", &mdimain::mnuFCSchedule_Click);
+    item(create, "mnuFCSheets", "&Time Sheets", &mdimain::mnuFCSheets_Click);
+    item(create, "cmdFCReports", "&Reports", &mdimain::cmdFCReports_Click);
+    QMenu* update = submenu(file, "mnuFileUpdate", "&Update");
+    file->addMenu(update);
+    item(update, "mnuFileUpdateTS", "&Time Sheets", &mdimain::mnuFileUpdateTS_Click);
+    separator(file, "mnuFilesep1");
+    item(file, "mnuFilePrint", "&Print", &mdimain::mnuFilePrint_Click);
+    separator(file, "mnuFileSep2");
+    item(file, "mnuFileClose", "Clo&se", &mdimain::mnuFileClose_Click);
+    item(file, "mnuFileExit", "E&xit", &mdimain::mnuFileExit_Click);
+
+    QMenu* tools = submenu(bar, "mnuTools", "&Tools");
+    bar->addMenu(tools);
+    item(tools, "mnuToolsImport", "Import", &mdimain::mnuToolsImport_Click);
+    separator(tools, "mnuToolsSep1");
+    item(tools, "mnuToolsBkp", "&Backup Database", &mdimain::mnuToolsBkp_Click);
+    item(tools, "mnuToolsRepair", "&Repair / Compact Database", &mdimain::mnuToolsRepair_Click);
+    item(tools, "mnuToolsRestore", "R&estore Database Backup", &mdimain::mnuToolsRestore_Click);
+
+    QMenu* window = submenu(bar, "mnuWindow", "&Window");
+    bar->addMenu(window);
+    item(window, "mnuWindowTileH", "Tile &Horizontally", &mdimain::mnuWindowTileH_Click);
+    item(window, "mnuWindowTileV", "Tile &Vertically", &mdimain::mnuWindowTileV_Click);
+    item(window, "mnuWindowCascade", "&Cascade", &mdimain::mnuWindowCascade_Click);
+    item(window, "mnuWindowArrange", "&Arrange Icons", &mdimain::mnuWindowArrange_Click);
+    mnusep_ = separator(window, "mnusep");
+    mnusep_->setVisible(false);
+    for (int i = 1; i <= 12; ++i) {
+        QAction* slot = window->addAction(QString());
+        slot->setObjectName(QStringLiteral("mnuwinapp%1").arg(i));
+        slot->setCheckable(true);
+        slot->setVisible(false);
+        connect(slot, &QAction::triggered, this, [this, slot, i](bool checked) {
+            // The check marks follow the window list's own rules, not the click.
+            slot->setChecked(!checked);
+            mnuwinapp_Click(i);
+        });
+        mnuwinapp_[i - 1] = slot;
+    }
+
+    QMenu* help = submenu(bar, "mnuHelp", "&Help");
+    bar->addMenu(help);
+    item(help, "mnuHelpHelp", "&Help", &mdimain::mnuHelpHelp_Click);
+    item(help, "mnuHelpHome", "&Home Page", &mdimain::mnuHelpHome_Click);
+    item(help, "mnuHelpAbout", "&About", &mdimain::mnuHelpAbout_Click);
+
+    mnuPop_ = submenu(this, "mnuPop", "Pop");
+    mnuPopRef_ = item(mnuPop_, "mnuPopRef", "Refresh List", &mdimain::mnuPopRef_Click);
+}
+
+void mdimain::buildToolbar() {
+    tbrMain_ = addToolBar(QStringLiteral("tbrMain"));
+    tbrMain_->setObjectName(QStringLiteral("tbrMain"));
+    tbrMain_->setMovable(false);
+    tbrMain_->setFloatable(false);
+    tbrMain_->setIconSize(QSize(24, 24));
+    tbrMain_->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    tbrMain_->setMinimumHeight(twips::toPixels(780));
+    for (int i = 0; i < 12; ++i) {
+        const ToolButtonDesign& b = ToolButtons[i];
+        QAction* button = tbrMain_->addAction(toolbarPicture(i + 1), QString::fromLatin1(b.caption));
+        button->setObjectName(QStringLiteral("tbrMain_") + QLatin1String(b.tag));
+        button->setToolTip(QString::fromLatin1(b.toolTip));
+        button->setData(QString::fromLatin1(b.tag));
+        if (b.separatorAfter)
+            tbrMain_->addSeparator();
+    }
+    connect(tbrMain_, &QToolBar::actionTriggered, this, &mdimain::tbrMain_ButtonClick);
+}
+
+void mdimain::buildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 6; ++i) {
+        auto* label = new StatusPanel(PanelDesigns[i].width, bar);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        label->setToolTip(QString::fromLatin1(PanelDesigns[i].toolTip));
+        label->setAccessibleName(label->toolTip());
+        bar->addWidget(label, i == 2 ? 1 : 0);
+        panels_[i] = label;
+    }
+    panels_[3]->setText(QStringLiteral("CAPS"));
+    panels_[4]->setText(QStringLiteral("NUM"));
+    panels_[5]->setText(QStringLiteral("INS"));
+    for (int i = 3; i < 6; ++i) {
+        panels_[i]->setAlignment(Qt::AlignCenter);
+        panels_[i]->setEnabled(false);
+    }
+    clock_ = new QTimer(this);
+    clock_->setInterval(1000);
+    connect(clock_, &QTimer::timeout, this, &mdimain::refreshClockAndKeys);
+    clock_->start();
+    refreshClockAndKeys();
+}
+
+// The key panels read "CAPS", "NUM" and "INS" and are greyed while their key is off. Caps and
+// Num Lock follow the keyboard lights where the system shows them, else the key presses seen;
+// Insert is a toggle of the keyboard, off at start.
+void mdimain::refreshClockAndKeys() {
+    const QLocale locale;
+    panels_[0]->setText(locale.toString(QTime::currentTime(), QLocale::ShortFormat));
+    panels_[1]->setText(locale.toString(QDate::currentDate(), QLocale::ShortFormat));
+    if (const int caps = keyboardLight("capslock"); caps >= 0)
+        panels_[3]->setEnabled(caps == 1);
+    if (const int num = keyboardLight("numlock"); num >= 0)
+        panels_[4]->setEnabled(num == 1);
+}
+
+bool mdimain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (!key->isAutoRepeat()) {
+            if (key->key() == Qt::Key_Insert)
+                panels_[5]->setEnabled(!panels_[5]->isEnabled());
+            else if (key->key() == Qt::Key_CapsLock && keyboardLight("capslock") < 0)
+                panels_[3]->setEnabled(!panels_[3]->isEnabled());
+            else if (key->key() == Qt::Key_NumLock && keyboardLight("numlock") < 0)
+                panels_[4]->setEnabled(!panels_[4]->isEnabled());
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QLabel* mdimain::panel(int index) const {
+    return index >= 1 && index <= 6 ? panels_[index - 1] : nullptr;
+}
+
+QString mdimain::panelText(int index) const {
+    const QLabel* label = panel(index);
+    return label ? label->text() : QString();
+}
+
+void mdimain::setPanelText(int index, const QString& text) {
+    if (QLabel* label = panel(index))
+        label->setText(text);
+}
+
+QAction* mdimain::mnuwinapp(int index) const {
+    if (index < 1 || index > 12)
+        throw AppError(9, QStringLiteral("Subscript out of range"));
+    return mnuwinapp_[index - 1];
+}
+
+DataForm* mdimain::ActiveForm() const {
+    QMdiSubWindow* window = workspace_->currentSubWindow();
+    auto* form = window ? qobject_cast<DataForm*>(window->widget()) : nullptr;
+    return form && form->isLoaded() ? form : nullptr;
+}
+
+// The child windows' Activate and Deactivate follow the workspace's active child. The
+// workspace reports "none" while another top-level window (a dialog) has the focus; that is
+// no change of child, as the data forms see it.
+void mdimain::onSubWindowActivated(QMdiSubWindow* window) {
+    if (!window || window == activeWindow_)
+        return;
+    QPointer<QMdiSubWindow> previous = activeWindow_;
+    activeWindow_ = window;
+    if (previous)
+        if (auto* form = qobject_cast<DataForm*>(previous->widget()); form && form->isLoaded())
+            form->Form_Deactivate();
+    if (auto* form = qobject_cast<DataForm*>(window->widget()); form && form->isLoaded())
+        form->Form_Activate();
+}
+
+void mdimain::showPopupMenu() {
+    mnuPop_->popup(QCursor::pos());
+}
 
 void mdimain::unloadAll() {
-    workspace_->closeAllSubWindows();
     close();
+}
+
+void mdimain::closeEvent(QCloseEvent* event) {
+    workspace_->closeAllSubWindows();
+    for (QMdiSubWindow* window : workspace_->subWindowList())
+        if (auto* form = qobject_cast<DataForm*>(window->widget()); form && form->isLoaded()) {
+            event->ignore(); // a child window kept itself open
+            return;
+        }
+    event->accept();
+}
+
+void mdimain::mnuFOTourny_Click() {
+    openForm("frmTourny");
+}
+void mdimain::mnuFOClub_Click() {
+    openForm("frmClubs");
+}
+void mdimain::mnuFOCaptain_Click() {
+    openForm("frmCaptains");
+}
+void mdimain::mnuFOTeam_Click() {
+    openForm("frmTeams");
+}
+void mdimain::mnuFODog_Click() {
+    openForm("frmDogs");
+}
+void mdimain::mnuFOBrowser_Click() {
+    help::InitBrowser(QStringLiteral("VAROHome"));
+}
+
+void mdimain::mnuFCDivision_Click() {
+    try {
+        openForm("frmDivisions");
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("mnuFCDivision_Click"), e.description(), e.number());
+    }
+}
+
+void mdimain::mnuFCSchedule_Click() {
+    openForm("frmRS");
+}
+void mdimain::mnuFCSheets_Click() {
+    openForm("frmCreateSheets");
+}
+
+void mdimain::cmdFCReports_Click() {
+    try {
+        openForm("frmReports");
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("cmdFCReports_Click"), e.description(), e.number());
+    }
+}
+
+void mdimain::mnuFileUpdateTS_Click() {
+    openForm("frmUpdateTS");
+}
+
+void mdimain::mnuFilePrint_Click() {
+    mdlProgCode::PrintCurrentForm(ActiveForm());
+}
+
+void mdimain::mnuFileClose_Click() {
+    if (DataForm* form = ActiveForm())
+        form->Unload();
+}
+
+void mdimain::mnuFileExit_Click() {
+    close();
+}
+
+// Modal, and not put in the window list.
+void mdimain::mnuToolsImport_Click() {
+    records::showImportDialog(this);
+}
+
+void mdimain::mnuToolsBkp_Click() {
+    dbmaint::mnuToolsBkp_Click();
+}
+void mdimain::mnuToolsRepair_Click() {
+    dbmaint::mnuToolsRepair_Click();
+}
+void mdimain::mnuToolsRestore_Click() {
+    dbmaint::mnuToolsRestore_Click();
+}
+
+void mdimain::tile(Qt::Orientation orientation) {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : workspace_->subWindowList())
+        if (window->isVisible() && !window->isMinimized())
+            windows << window;
+    if (windows.isEmpty())
+        return;
+    for (QMdiSubWindow* window : windows)
+        window->showNormal();
+    const QRect area = workspace_->viewport()->rect();
+    const int n = static_cast<int>(windows.size());
+    for (int i = 0; i < n; ++i) {
+        // Horizontally: one above the other, each the full width; vertically: side by side.
+        const QRect r = orientation == Qt::Horizontal
+                            ? QRect(0, area.height() * i / n, area.width(),
+                                    area.height() * (i + 1) / n - area.height() * i / n)
+                            : QRect(area.width() * i / n, 0,
+                                    area.width() * (i + 1) / n - area.width() * i / n, area.height());
+        windows[i]->setGeometry(r);
+    }
+}
+
+void mdimain::mnuWindowTileH_Click() {
+    tile(Qt::Horizontal);
+}
+void mdimain::mnuWindowTileV_Click() {
+    tile(Qt::Vertical);
+}
+void mdimain::mnuWindowCascade_Click() {
+    workspace_->cascadeSubWindows();
+}
+
+// Minimized child windows line up along the bottom edge of the workspace.
+void mdimain::mnuWindowArrange_Click() {
+    const QRect area = workspace_->viewport()->rect();
+    int x = 0;
+    int y = area.bottom();
+    for (QMdiSubWindow* window : workspace_->subWindowList()) {
+        if (!window->isMinimized())
+            continue;
+        const QSize size = window->size();
+        if (x > 0 && x + size.width() > area.width()) {
+            x = 0;
+            y -= size.height();
+        }
+        window->move(x, y - size.height() + 1);
+        x += size.width();
+    }
+}
+
+void mdimain::mnuwinapp_Click(int index) {
+    const QString caption = mnuwinapp(index)->text();
+    for (DataForm* form : forms::loadedForms())
+        if (form->Caption() == caption) {
+            form->Show();
+            mdlProgCode::UncheckAll();
+            mnuwinapp(index)->setChecked(true);
+        }
+}
+
+void mdimain::mnuHelpHelp_Click() {
+    HTMLHelp help;
+    help.CHMFile = sysfolders::programFile(QStringLiteral("HXHELP.chm"));
+    help.HHDisplayContents(0);
+    const QString topic = helpTopicFor(panelText(3));
+    if (topic.isEmpty()) {
+        help.HHDisplayContents(0);
+        return;
+    }
+    help.HHTopicURL = topic;
+    help.HHDisplayTopicURL(0);
+}
+
+void mdimain::mnuHelpHome_Click() {
+    help::InitBrowser(QStringLiteral("HSMHome"));
+}
+
+void mdimain::mnuHelpAbout_Click() {
+    frmAbout about(this);
+    dialogs::current().exec(about);
+}
+
+namespace {
+
+// Chooses the first item whose text equals text; none equal leaves nothing chosen.
+void chooseItem(ListCombo* combo, const QString& text) {
+    for (int i = 0; i < combo->ListCount(); ++i)
+        if (combo->List(i) == text) {
+            combo->setListIndex(i); // runs the list's click handler, as a user's choice would
+            return;
+        }
+}
+
+} // namespace
+
+// Refills the list PopupContext names on the active child window and chooses again what was
+// chosen. A window without that list is left alone.
+void mdimain::mnuPopRef_Click() {
+    DataForm* form = ActiveForm();
+    if (!form)
+        return;
+    const QString& context = mdlProgCode::PopupContext;
+    if (context == QLatin1String("event")) {
+        auto* combo = form->findChild<ListCombo*>(QStringLiteral("cboEventNum"));
+        auto* showAll = form->findChild<QCheckBox*>(QStringLiteral("chkShowAll"));
+        if (!combo || !showAll)
+            return;
+        QString keep = combo->Text();
+        if (form->Name() == QLatin1String("frmTourny")) {
+            auto* name = form->findChild<QLineEdit*>(QStringLiteral("txtEventName"));
+            if (!name)
+                return;
+            keep += QStringLiteral(" - ") + name->text();
+        }
+        mdlProgCode::PopEventNumCbo(combo, showAll->isChecked() ? 1 : 0, keep);
+    } else if (context == QLatin1String("club")) {
+        auto* combo = form->findChild<ListCombo*>(QStringLiteral("cboClubNum"));
+        if (!combo)
+            return;
+        const QString old = combo->Text();
+        mdlProgCode::PopClubNumCbo(combo, mdlProgCode::False);
+        chooseItem(combo, old);
+    } else if (context == QLatin1String("captain")) {
+        auto* combo = form->findChild<ListCombo*>(QStringLiteral("cboCaptain"));
+        if (!combo)
+            return;
+        const QString old = combo->Text();
+        mdlProgCode::PopCaptainCbo(combo);
+        chooseItem(combo, old);
+    }
+}
+
+void mdimain::tbrMain_ButtonClick(QAction* button) {
+    const QString tag = button->data().toString();
+    if (tag == QLatin1String("1"))
+        mnuFilePrint_Click();
+    else if (tag == QLatin1String("2"))
+        mnuFOTourny_Click();
+    else if (tag == QLatin1String("3"))
+        mnuFOTeam_Click();
+    else if (tag == QLatin1String("4"))
+        mnuFCDivision_Click();
+    else if (tag == QLatin1String("5"))
+        mnuFCSchedule_Click();
+    else if (tag == QLatin1String("6"))
+        mnuFOClub_Click();
+    else if (tag == QLatin1String("7"))
+        mnuFOCaptain_Click();
+    else if (tag == QLatin1String("8"))
+        mnuFODog_Click();
+    else if (tag == QLatin1String("9"))
+        cmdFCReports_Click();
+    else if (tag == QLatin1String("10"))
+        mnuHelpHelp_Click();
+    else if (tag == QLatin1String("11"))
+        mnuFileClose_Click();
+    else if (tag == QLatin1String("12"))
+        mnuFileExit_Click();
 }

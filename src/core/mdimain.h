@@ -1,24 +1,113 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <array>
 
+class DataForm;
+class QAction;
+class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
 
-// The program's one top-level window: a multiple-document window holding the data forms.
+// The program's one top-level window: a multiple-document window holding the data forms as
+// maximized child windows. Its menus and toolbar open them, print, help and the web pages;
+// its status bar shows the clock, the date, the active child's caption and the key states;
+// its Window menu lists the open child windows; it owns the "Refresh List" pop-up.
 class mdimain : public QMainWindow {
     Q_OBJECT
 public:
     mdimain();
     ~mdimain() override;
 
-    // The one instance while it is loaded, else null.
+    // The one instance while it exists, else null.
     static mdimain* instance();
 
     QMdiArea* workspace() const { return workspace_; }
     // Unloads every child window (each runs its unload handler), then the main window.
     void unloadAll();
 
+    // The active child window, the one the menus act on; null when none is open.
+    DataForm* ActiveForm() const;
+
+    // Status bar panels, numbered 1 to 6.
+    QString panelText(int panel) const;
+    void setPanelText(int panel, const QString& text);
+    QLabel* panel(int panel) const;
+
+    // The window list: its separator and the slots 1 to 12.
+    QAction* mnusep() const { return mnusep_; }
+    QAction* mnuwinapp(int index) const;
+
+    // The hidden pop-up with "Refresh List", shown by the data forms at the pointer.
+    QMenu* mnuPop() const { return mnuPop_; }
+    QAction* mnuPopRef() const { return mnuPopRef_; }
+    void showPopupMenu();
+
+    QToolBar* tbrMain() const { return tbrMain_; }
+
+    // The background picture for a screen of that width in twips.
+    static QString backgroundPictureName(int screenWidthTwips);
+    // The help topic of a child window's caption; empty for those without one.
+    static QString helpTopicFor(const QString& caption);
+    // The file the background picture was taken from; empty when none was loaded.
+    QString backgroundPictureFile() const { return backgroundFile_; }
+
+public slots:
+    void mnuFOTourny_Click();
+    void mnuFOClub_Click();
+    void mnuFOCaptain_Click();
+    void mnuFOTeam_Click();
+    void mnuFODog_Click();
+    void mnuFOBrowser_Click();
+    void mnuFCDivision_Click();
+    void mnuFCSchedule_Click();
+    void mnuFCSheets_Click();
+    void cmdFCReports_Click();
+    void mnuFileUpdateTS_Click();
+    void mnuFilePrint_Click();
+    void mnuFileClose_Click();
+    void mnuFileExit_Click();
+    void mnuToolsImport_Click();
+    void mnuToolsBkp_Click();
+    void mnuToolsRepair_Click();
+    void mnuToolsRestore_Click();
+    void mnuWindowTileH_Click();
+    void mnuWindowTileV_Click();
+    void mnuWindowCascade_Click();
+    void mnuWindowArrange_Click();
+    void mnuwinapp_Click(int index);
+    void mnuHelpHelp_Click();
+    void mnuHelpHome_Click();
+    void mnuHelpAbout_Click();
+    void mnuPopRef_Click();
+    void tbrMain_ButtonClick(QAction* button);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void MDIForm_Load();
+    void buildMenus();
+    void buildToolbar();
+    void buildStatusBar();
+    void refreshClockAndKeys();
+    void onSubWindowActivated(QMdiSubWindow* window);
+    void tile(Qt::Orientation orientation);
+
     QMdiArea* workspace_;
+    QToolBar* tbrMain_ = nullptr;
+    std::array<QLabel*, 6> panels_{};
+    QAction* mnusep_ = nullptr;
+    std::array<QAction*, 12> mnuwinapp_{};
+    QMenu* mnuPop_ = nullptr;
+    QAction* mnuPopRef_ = nullptr;
+    QTimer* clock_ = nullptr;
+    QPointer<QMdiSubWindow> activeWindow_;
+    QString backgroundFile_;
 };

@@ -1,0 +1,498 @@
+#include "core/DataForm.h"
+
+#include "core/CoreMessages.h"
+#include "core/FormOpener.h"
+#include "core/mdimain.h"
+#include "core/mdlProgCode.h"
+#include "platform/AppError.h"
+#include "platform/widgets/ListCombo.h"
+#include "platform/widgets/MaskedBox.h"
+#include "platform/widgets/Twips.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <cmath>
+#include <cstdlib>
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
+
+namespace {
+
+// The corner button is 255 twips square.
+constexpr int ZeroSize = 255;
+
+// A control that belongs to another one (a combo's edit box, a date box's text, a grid's
+// cells) is handled through its owner, never on its own.
+bool insideCompositeControl(const QWidget* control, const QWidget* form) {
+    for (const QWidget* p = control->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+            qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTextEdit*>(p) ||
+            qobject_cast<const QPlainTextEdit*>(p))
+            return true;
+    return false;
+}
+
+bool isTextBox(const QWidget* control, const QWidget* form) {
+    return qobject_cast<const QLineEdit*>(control) && !insideCompositeControl(control, form);
+}
+
+mdlProgCode::WindowState stateOf(Qt::WindowStates states) {
+    if (states & Qt::WindowMinimized)
+        return mdlProgCode::WindowState::Minimized;
+    if (states & Qt::WindowMaximized)
+        return mdlProgCode::WindowState::Maximized;
+    return mdlProgCode::WindowState::Normal;
+}
+
+int toTwips(int pixels) {
+    return twips::fromPixels(pixels);
+}
+
+QCursor cursorFor(const QWidget* control, std::int16_t pointer) {
+    if (pointer == mdlProgCode::PointerBusy)
+        return Qt::WaitCursor;
+    if (pointer == mdlProgCode::PointerCustom) {
+        const QVariant own = control->property("MouseIcon");
+        return own.canConvert<QCursor>() ? own.value<QCursor>() : QCursor(Qt::PointingHandCursor);
+    }
+    return Qt::ArrowCursor;
+}
+
+void setPointer(QWidget* control, std::int16_t pointer) {
+    if (pointer == mdlProgCode::PointerDefault)
+        control->unsetCursor();
+    else
+        control->setCursor(cursorFor(control, pointer));
+}
+
+} // namespace
+
+DataForm::DataForm(const QString& name, const QString& caption, Shell shell) : shell_(shell) {
+    setObjectName(name);
+    setWindowTitle(caption);
+    if (shell_ == Shell::Scrollable)
+        buildShell();
+}
+
+DataForm::~DataForm() = default;
+
+void DataForm::buildShell() {
+    Picture1 = new PictureBox(this);
+    Picture1->setObjectName(QStringLiteral("Picture1"));
+    Frame = new QGroupBox(Picture1);
+    Frame->setObjectName(QStringLiteral("Frame"));
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    HScroll1->setObjectName(QStringLiteral("HScroll1"));
+    VScroll1 = new QScrollBar(Qt::Vertical, this);
+    VScroll1->setObjectName(QStringLiteral("VScroll1"));
+    cmdZero = new QPushButton(this);
+    cmdZero->setObjectName(QStringLiteral("cmdZero"));
+    cmdZero->resize(twips::toPixels(ZeroSize), twips::toPixels(ZeroSize));
+    HScroll1->resize(HScroll1->sizeHint());
+    VScroll1->resize(VScroll1->sizeHint());
+    HScroll1->hide();
+    VScroll1->hide();
+    cmdZero->hide();
+    // valueChanged fires for drags, clicks and values set from code alike.
+    connect(HScroll1, &QScrollBar::valueChanged, this, &DataForm::HScroll1_Change);
+    connect(VScroll1, &QScrollBar::valueChanged, this, &DataForm::VScroll1_Change);
+    connect(cmdZero, &QPushButton::clicked, this, &DataForm::cmdZero_Click);
+}
+
+void DataForm::placeTwips(QWidget* control, int left, int top, int width, int height) {
+    control->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width),
+                         twips::toPixels(height));
+}
+
+void DataForm::setFrameSizeTwips(int width, int height) {
+    if (Frame)
+        Frame->resize(twips::toPixels(width), twips::toPixels(height));
+}
+
+void DataForm::Load() {
+    if (loaded_)
+        return;
+    mdlProgCode::setErrContext(QStringLiteral("Form_Load"), Name());
+    mdlProgCode::FormLoadHook(this);
+    Form_Load();
+    loaded_ = true;
+    wireControls();
+    if (mdimain* main = mdimain::instance()) {
+        // No control box: a data window is closed through File > Close or with the main window.
+        subWindow_ = main->workspace()->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint |
+                                                               Qt::WindowTitleHint);
+        subWindow_->setAttribute(Qt::WA_DeleteOnClose);
+        subWindow_->setObjectName(Name() + QStringLiteral("_window"));
+    } else {
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+}
+
+// Every text and masked box selects its text on focus; command buttons carry their own
+// pointer; both as the data windows were designed.
+void DataForm::wireControls() {
+    for (QWidget* control : findChildren<QWidget*>()) {
+        if (isTextBox(control, this))
+            control->installEventFilter(this);
+        else if (auto* button = qobject_cast<QPushButton*>(control);
+                 button && !button->testAttribute(Qt::WA_SetCursor))
+            button->setCursor(cursorFor(button, mdlProgCode::PointerCustom));
+    }
+}
+
+void DataForm::Show() {
+    if (subWindow_) {
+        subWindow_->showMaximized();
+        subWindow_->raise();
+        if (QMdiArea* area = subWindow_->mdiArea())
+            area->setActiveSubWindow(subWindow_);
+        setFocus();
+    } else {
+        showMaximized();
+        activateWindow();
+    }
+}
+
+void DataForm::Unload() {
+    if (subWindow_)
+        subWindow_->close();
+    else
+        close();
+}
+
+void DataForm::Form_Activate() {
+    if (mdimain* main = mdimain::instance())
+        main->setPanelText(3, Caption());
+    if (shell_ == Shell::Scrollable)
+        mdlMouseWheel::WheelHook(this);
+}
+
+void DataForm::Form_Deactivate() {
+    if (shell_ == Shell::Scrollable)
+        mdlMouseWheel::WheelUnHook();
+}
+
+void DataForm::Form_Unload() {
+    if (mdimain* main = mdimain::instance())
+        main->setPanelText(3, QString::fromLatin1(msg::Caption));
+    mdlProgCode::updateMDI(QStringLiteral("Remove"), this);
+}
+
+void DataForm::Form_Resize() {
+    if (shell_ == Shell::Scrollable)
+        mdlProgCode::SetupScrollBars(this);
+}
+
+void DataForm::MouseWheel(int Rotation) {
+    if (VScroll1 && VScroll1->isVisible())
+        mdlMouseWheel::WheelScrollBar(Rotation, VScroll1);
+}
+
+void DataForm::HScroll1_Change(int value) {
+    if (Picture1)
+        Picture1->move(-twips::toPixels(value), Picture1->y());
+}
+
+void DataForm::VScroll1_Change(int value) {
+    if (Picture1)
+        Picture1->move(Picture1->x(), -twips::toPixels(value));
+}
+
+void DataForm::cmdZero_Click() {
+    HScroll1->setValue(0);
+    VScroll1->setValue(0);
+}
+
+void DataForm::setDefaultButton(QPushButton* button) {
+    defaultButton_ = button;
+}
+
+void DataForm::offerRefreshList(QWidget* label, const QString& context) {
+    label->setProperty("PopupContext", context);
+    label->installEventFilter(this);
+}
+
+void DataForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (isLoaded())
+        Form_Resize();
+}
+
+void DataForm::closeEvent(QCloseEvent* event) {
+    if (unloaded_) {
+        event->accept();
+        return;
+    }
+    unloaded_ = true;
+    if (mdlMouseWheel::HookedForm() == this)
+        mdlMouseWheel::WheelUnHook();
+    if (loaded_)
+        Form_Unload();
+    event->accept();
+}
+
+void DataForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    // Enter reaches the form when the focused control has no use for it.
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    QPushButton* target = focused && isAncestorOf(focused) ? focused : defaultButton_.data();
+    if (target && target->isVisible() && target->isEnabled()) {
+        target->click();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool DataForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && isTextBox(static_cast<QWidget*>(watched), this)) {
+        mdlProgCode::SelectMe(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::MouseButtonPress) {
+        const QVariant context = watched->property("PopupContext");
+        if (context.isValid() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+            mdlProgCode::PopupContext = context.toString();
+            if (mdimain* main = mdimain::instance())
+                main->showPopupMenu();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace mdlProgCode {
+
+FramePlace frameCentre(const CenterInput& in) {
+    double w = in.screenWidth;
+    double h = in.screenHeight;
+    const bool mainMaximized = in.mainState == WindowState::Maximized;
+    if (in.screenWidth > 15000 && mainMaximized && in.mainOuterWidth < 12200)
+        w = 12000;
+    if (in.screenHeight > 11000 && mainMaximized && in.mainOuterHeight < 10000)
+        h = 9000;
+    const bool eitherNormal = in.formState == WindowState::Normal || in.mainState == WindowState::Normal;
+    FramePlace place;
+    place.left = eitherNormal || in.mainClientWidth < in.frameWidth ? 50.0 : w / 2 - in.frameWidth / 2.0;
+    place.top =
+        eitherNormal || in.mainClientHeight < in.frameHeight ? 10.0 : h / 2 - in.frameHeight / 2.0 - 1000;
+    return place;
+}
+
+BarSteps barSteps(int max) {
+    return {max, std::abs(max / 16) + 1, std::abs(max / 4) + 1};
+}
+
+ScrollLayout scrollBarLayout(const ScrollInput& in) {
+    ScrollLayout out;
+    out.frame = frameCentre(in.center);
+    const int frameW = in.center.frameWidth;
+    const int frameH = in.center.frameHeight;
+
+    out.h.left = 0;
+    out.h.top = in.formClientHeight - in.hBarHeight;
+    out.v.top = 0;
+    out.v.left = in.formClientWidth - in.vBarWidth;
+
+    if (in.center.mainClientHeight < frameH || in.formClientHeight < frameH) {
+        out.h.length = in.formClientWidth - in.vBarWidth;
+        out.v.visible = true;
+        out.v.steps = barSteps(frameH - out.h.top + in.hBarHeight);
+    } else {
+        out.h.length = in.formClientWidth;
+        out.v.visible = false;
+    }
+
+    // The vertical bar's width counts whether it is shown or not.
+    const int neededWidth = frameW + in.vBarWidth + 50;
+    if (in.center.mainClientWidth < neededWidth || in.formClientWidth < neededWidth) {
+        out.v.length = in.formClientHeight - in.hBarHeight;
+        out.h.visible = true;
+        out.h.steps = barSteps(frameW - out.v.left + in.vBarWidth);
+    } else {
+        out.v.length = in.formClientHeight;
+        out.h.visible = false;
+    }
+
+    out.zeroVisible = out.h.visible && out.v.visible;
+    if (out.zeroVisible) {
+        out.zeroLeft = in.formClientWidth - in.vBarWidth;
+        out.zeroTop = in.formClientHeight - in.hBarHeight;
+    }
+    return out;
+}
+
+CenterInput centerInputFor(const DataForm& form) {
+    CenterInput in;
+    const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        in.screenWidth = toTwips(screen->geometry().width());
+        in.screenHeight = toTwips(screen->geometry().height());
+    }
+    if (const mdimain* main = mdimain::instance()) {
+        in.mainState = stateOf(main->windowState());
+        in.mainOuterWidth = toTwips(main->frameGeometry().width());
+        in.mainOuterHeight = toTwips(main->frameGeometry().height());
+        const QSize client = main->workspace()->viewport()->size();
+        in.mainClientWidth = toTwips(client.width());
+        in.mainClientHeight = toTwips(client.height());
+    } else {
+        in.mainState = WindowState::Normal;
+    }
+    in.formState = stateOf(form.subWindow() ? form.subWindow()->windowState() : form.windowState());
+    if (form.Frame) {
+        in.frameWidth = toTwips(form.Frame->width());
+        in.frameHeight = toTwips(form.Frame->height());
+    }
+    return in;
+}
+
+void CenterFrame(DataForm* form) {
+    if (!form->Frame)
+        throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
+    const FramePlace place = frameCentre(centerInputFor(*form));
+    form->Frame->move(twips::toPixels(static_cast<int>(std::lround(place.left))),
+                      twips::toPixels(static_cast<int>(std::lround(place.top))));
+}
+
+namespace {
+
+void applyBarSteps(QScrollBar* bar, const BarSteps& steps) {
+    bar->setRange(0, std::max(steps.max, 0));
+    bar->setSingleStep(steps.smallChange);
+    bar->setPageStep(steps.largeChange);
+}
+
+} // namespace
+
+void SetupScrollBars(DataForm* form) {
+    if (!form || !form->Frame || !form->Picture1)
+        return;
+    try {
+        CenterFrame(form);
+        ScrollInput in;
+        in.center = centerInputFor(*form);
+        in.formClientWidth = toTwips(form->width());
+        in.formClientHeight = toTwips(form->height());
+        in.hBarHeight = toTwips(form->HScroll1->height());
+        in.vBarWidth = toTwips(form->VScroll1->width());
+        const ScrollLayout layout = scrollBarLayout(in);
+
+        if (const QScreen* screen = form->screen())
+            form->Picture1->setGeometry(QRect(QPoint(0, 0), screen->geometry().size()));
+
+        form->HScroll1->setGeometry(twips::toPixels(layout.h.left), twips::toPixels(layout.h.top),
+                                    twips::toPixels(layout.h.length), form->HScroll1->height());
+        form->VScroll1->setGeometry(twips::toPixels(layout.v.left), twips::toPixels(layout.v.top),
+                                    form->VScroll1->width(), twips::toPixels(layout.v.length));
+        if (layout.v.steps) {
+            applyBarSteps(form->VScroll1, *layout.v.steps);
+            form->VScroll1->show();
+            form->VScroll1->raise();
+        } else {
+            form->VScroll1->hide();
+        }
+        if (layout.h.steps) {
+            applyBarSteps(form->HScroll1, *layout.h.steps);
+            form->HScroll1->show();
+            form->HScroll1->raise();
+        } else {
+            form->HScroll1->hide();
+        }
+        if (layout.zeroVisible) {
+            form->cmdZero->move(twips::toPixels(layout.zeroLeft), twips::toPixels(layout.zeroTop));
+            form->cmdZero->show();
+            form->cmdZero->raise();
+        } else {
+            form->cmdZero->hide();
+        }
+        form->HScroll1->setValue(0);
+        form->VScroll1->setValue(0);
+        // The bars' change signals only fire on a change: put the content back in any case.
+        form->Picture1->move(0, 0);
+    } catch (...) {
+        // A layout that cannot be made is left as far as it got.
+    }
+}
+
+void ClearForm(QWidget* form) {
+    try {
+        for (QWidget* control : form->findChildren<QWidget*>()) {
+            if (insideCompositeControl(control, form))
+                continue;
+            if (auto* masked = qobject_cast<MaskedBox*>(control)) {
+                masked->setMask(QString());
+                masked->Clear();
+            } else if (auto* text = qobject_cast<QLineEdit*>(control)) {
+                text->clear();
+            } else if (auto* multi = qobject_cast<QTextEdit*>(control)) {
+                multi->clear();
+            } else if (auto* plain = qobject_cast<QPlainTextEdit*>(control)) {
+                plain->clear();
+            } else if (auto* list = qobject_cast<ListCombo*>(control)) {
+                if (list->isEditable())
+                    list->setText(QString());
+            } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+                if (combo->isEditable())
+                    combo->setEditText(QString());
+            } else if (auto* label = qobject_cast<QLabel*>(control)) {
+                if (label->frameShape() != QFrame::NoFrame)
+                    label->clear();
+            } else if (auto* date = qobject_cast<QDateTimeEdit*>(control)) {
+                date->setDate(QDate::currentDate());
+            } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+                if (check->objectName() != QLatin1String("chkShowAll"))
+                    check->setCheckState(Qt::Unchecked);
+            } else if (auto* listBox = qobject_cast<QListWidget*>(control)) {
+                listBox->clear();
+            }
+        }
+    } catch (const AppError& e) {
+        ReportMinorError(QStringLiteral("ClearForm(") + form->objectName() + QLatin1Char(')'),
+                         e.description(), e.number());
+    }
+}
+
+void SelectMe(QWidget* control) {
+    try {
+        auto* box = qobject_cast<QLineEdit*>(control);
+        if (!box)
+            throw AppError(438, QStringLiteral("Object doesn't support this property or method"));
+        box->selectAll();
+    } catch (const AppError& e) {
+        ReportMinorError(QStringLiteral("SelectMe(") + (control ? control->objectName() : QString()) +
+                             QLatin1Char(')'),
+                         e.description(), e.number());
+    }
+}
+
+void SetMousePointers(QWidget* form, std::int16_t pointer, std::int16_t buttonPointer) {
+    setPointer(form, pointer);
+    for (QGroupBox* frame : form->findChildren<QGroupBox*>())
+        setPointer(frame, pointer);
+    for (QPushButton* button : form->findChildren<QPushButton*>())
+        setPointer(button, buttonPointer);
+    QCoreApplication::processEvents();
+}
+
+void FormLoadHook(QWidget*) {}
+
+} // namespace mdlProgCode
