@@ -4,7 +4,9 @@
 #include "core/Placeholders.h"
 #include "core/mdimain.h"
 #include "core/mdlProgCode.h"
+#include "events/EventForms.h"
 #include "platform/AppError.h"
+#include "records/RecordForms.h"
 
 #include <QAction>
 #include <QMap>
@@ -52,11 +54,12 @@ DataForm* load(const QString& name) {
 // The windows by name. A window whose subsystem is not in yet is a stand-in with its name
 // and caption; each real window takes its stand-in's line here.
 DataForm* makeForm(const QString& name) {
+    if (DataForm* form = records::makeRecordForm(name))
+        return form;
+    if (DataForm* form = events::makeEventForm(name))
+        return form;
     static const QMap<QString, QString> placeholders{
-        {QStringLiteral("frmTourny"), QStringLiteral("Tournament Information")},
         {QStringLiteral("frmTeams"), QStringLiteral("Team Information")},
-        {QStringLiteral("frmClubs"), QStringLiteral("Club Information")},
-        {QStringLiteral("frmCaptains"), QStringLiteral("Captain Information")},
         {QStringLiteral("frmDogs"), QStringLiteral("Dog Information")},
         {QStringLiteral("frmDivisions"), QStringLiteral("Divisions Setup")},
         {QStringLiteral("frmRS"), QStringLiteral("Racing Schedule")},

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/AppError.h"
+#include "platform/db/Database.h"
+
+#include <QString>
+#include <functional>
+
+class DataForm;
+class QWidget;
+
+// The captain and club forms: their factory, and the rules and statements they apply that
+// need no window, so they can be tested on their own.
+namespace records {
+
+// Makes the record window of that name (frmCaptains, frmClubs), not loaded yet; null for any
+// other name.
+DataForm* makeRecordForm(const QString& name);
+
+// --- Shared by the record forms -------------------------------------------------------------
+
+enum class Reporter { Critical, Minor };
+// Runs one handler of a form the way every handler runs: ErrContext set to its name and the
+// form's, and a trapped error handed to its reporter under that name.
+void runHandler(const QWidget* form, const char* procedure, Reporter reporter,
+                const std::function<void()>& body);
+// The same for a form's private routines, which report under their own name but leave
+// ErrContext to the handler that called them.
+void runGuarded(const char* procedure, Reporter reporter, const std::function<void()>& body);
+
+// Filters the characters typed into box: refuse(c) true drops the key press (the function
+// tells the user itself). Keys that type no character are never filtered.
+void filterTypedChars(QWidget* box, std::function<bool(QChar)> refuse);
+
+// A search box's text cut before its first apostrophe, then before its first double quote.
+QString cutAtQuotes(const QString& text);
+// A LIKE pattern (ESCAPE '\') meaning "contains text", the text taken literally.
+QString containsPattern(const QString& text);
+// "System Generated", letter case ignored, as the database compares names.
+bool isSystemCaptainName(const QString& name);
+// SQLite's constraint failures, any kind (the number is the extended result code).
+bool isConstraintFailure(const AppError& e);
+bool isForeignKeyFailure(const AppError& e);
+
+// --- Captains -------------------------------------------------------------------------------
+
+// The eight captain boxes as the form stores them.
+struct CaptainFields {
+    QString first, last, street, city, prov, pc, phone, email;
+};
+
+// Every captain whose first and last name equal these (letter case ignored).
+db::Recordset captainsNamed(const QString& first, const QString& last);
+// The captains (not the system captain 1) whose names, street, city, province and postal
+// code contain their box's text and whose phone contains phoneTyped; the e-mail is no
+// condition. A column holding Null never matches.
+db::Recordset searchCaptains(const CaptainFields& boxes, const QString& phoneTyped);
+// The captain with that number.
+db::Recordset captainByNumber(int capnum);
+// Every captain but the system captain 1 (the owner pick list).
+db::Recordset ownerCandidates();
+// Inserts one captain and answers the new number (the largest capnum).
+int insertCaptain(const CaptainFields& boxes);
+// True when the captain owns the system club "000", which must always keep an owner.
+bool ownsSystemClub(int capnum);
+// Deletes the captain with that number and those names; answers the rows deleted. The
+// database deletes the captain's clubs and teams with it.
+int deleteCaptain(int capnum, const QString& first, const QString& last);
+
+// --- Clubs ----------------------------------------------------------------------------------
+
+// True when a club has exactly that number (text: "7" is not "007").
+bool clubExists(const QString& clubnum);
+void insertClub(const QString& clubnum, const QString& clubname, int owner);
+// Rewrites the name and owner of the club with that number; answers the rows changed.
+int updateClub(const QString& clubnum, const QString& clubname, int owner);
+// Deletes the club; with moveDogs its dogs first go to the system club "000". One
+// transaction: on failure nothing has changed. The database deletes the club's teams (and,
+// without moveDogs, its dogs).
+void deleteClub(const QString& clubnum, bool moveDogs);
+// The clubs (not "000") whose number contains numberDigits and whose name contains name.
+db::Recordset searchClubs(const QString& numberDigits, const QString& name);
+
+} // namespace records

@@ -1,0 +1,395 @@
+#include "records/frmCaptains.h"
+
+#include "core/FieldCopies.h"
+#include "core/ListRoutines.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/MaskedBox.h"
+#include "records/PickLists.h"
+#include "records/RecordFormMessages.h"
+#include "records/RecordForms.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using dialogs::Answer;
+using dialogs::Buttons;
+using dialogs::Icon;
+using mdlProgCode::Flag;
+namespace m = msg::recordforms;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void tellError(const char* text) {
+    dialogs::msgBox(s(text), Buttons::Ok, Icon::Critical);
+}
+void tellInfo(const char* text) {
+    dialogs::msgBox(s(text), Buttons::Ok, Icon::Information);
+}
+
+// Characters a typed captain name may not hold: they would break the pick-list answers and
+// the list items built from names.
+bool refusedNameChar(QChar c) {
+    return c == QLatin1Char(',') || c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`');
+}
+
+} // namespace
+
+frmCaptains::frmCaptains() : DataForm(QStringLiteral("frmCaptains"), QStringLiteral("Captain Information")) {
+    buildControls();
+}
+
+void frmCaptains::buildControls() {
+    Frame->setTitle(QStringLiteral("Captain Information"));
+    setFrameSizeTwips(6600, 5520);
+
+    struct Box {
+        QLineEdit** box;
+        const char* name;
+        const char* label;
+        int maxLength;
+        int width;
+        const char* tip;
+    };
+    mskPhone = new MaskedBox(Frame);
+    const Box boxes[] = {
+        {&txtfname, "txtfname", "&First Name:", 20, 2400, "Type in a first name."},
+        {&txtlname, "txtlname", "&Last Name:", 20, 2400, "Type in a last name."},
+        {&txtstreet, "txtstreet", "S&treet:", 50, 4200, "Type in a street address or box number."},
+        {&txtcity, "txtcity", "C&ity:", 25, 3000, "Type in a city."},
+        {&txtprov, "txtprov", "Pro&vince:", 2, 600, "Type in a to letter province or state code."},
+        {&txtpc, "txtpc", "P&ostal Code:", 7, 1200, "Type in a postal or zip code."},
+        {nullptr, "mskPhone", "P&hone Number:", 13, 1800, "Type in a phone number."},
+        {&txtemail, "txtemail", "E&mail:", 50, 4200, "Type in an email address."},
+    };
+    int top = 360;
+    for (const Box& b : boxes) {
+        QLineEdit* box = b.box ? new QLineEdit(Frame) : mskPhone;
+        if (b.box)
+            *b.box = box;
+        box->setObjectName(s(b.name));
+        box->setMaxLength(b.maxLength);
+        box->setToolTip(s(b.tip));
+        auto* label = new QLabel(s(b.label), Frame);
+        label->setObjectName(s(b.name) + QStringLiteral("Label"));
+        label->setBuddy(box);
+        placeTwips(label, 240, top + 30, 1500, 285);
+        placeTwips(box, 1800, top, b.width, 315);
+        top += 480;
+    }
+    mskPhone->setMask(s(PhoneMask));
+
+    Frame3 = new QGroupBox(Frame);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    placeTwips(Frame3, 240, top + 120, 6120, 735);
+    struct Button {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        const char* tip;
+    };
+    const Button buttons[] = {
+        {&cmdAdd, "cmdAdd", "&Add", "Click to add the current captain to the database."},
+        {&cmdDelete, "cmdDelete", "&Delete", "Click to delete the current captain from the database."},
+        {&cmdSearch, "cmdSearch", "&Search", "Click to search for a captain in the database."},
+        {&cmdUpdate, "cmdUpdate", "&Update",
+         "Click to update the current captain's information in the database."},
+        {&cmdClear, "cmdClear", "&Clear",
+         "Click to clear this form.  (No data will be deleted from the database)"},
+    };
+    int left = 120;
+    for (const Button& b : buttons) {
+        *b.button = new QPushButton(s(b.caption), Frame3);
+        (*b.button)->setObjectName(s(b.name));
+        (*b.button)->setToolTip(s(b.tip));
+        placeTwips(*b.button, left, 240, 1095, 375);
+        left += 1185;
+    }
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmCaptains::cmdAdd_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmCaptains::cmdSearch_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmCaptains::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmCaptains::cmdDelete_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmCaptains::cmdClear_Click);
+
+    for (QLineEdit* box : {txtfname, txtlname, txtstreet, txtcity, txtprov, txtpc,
+                           static_cast<QLineEdit*>(mskPhone), txtemail})
+        connect(box, &QLineEdit::textChanged, this, [this, box] { boxChanged(box); });
+    for (QLineEdit* box : {txtfname, txtlname})
+        records::filterTypedChars(box, [](QChar c) {
+            if (!refusedNameChar(c))
+                return false;
+            tellError(m::CaptainNameChar);
+            return true;
+        });
+    setDefaultButton(cmdSearch);
+}
+
+void frmCaptains::Form_Load() {
+    records::runHandler(this, "Form_Load", records::Reporter::Critical, [this] {
+        CapLoaded_ = mdlProgCode::False;
+        setDefaultButton(cmdSearch);
+    });
+}
+
+// The Enter key follows the form: Add when the captain is complete, Search otherwise. A new
+// name means the loaded captain is no longer the one on the form.
+void frmCaptains::boxChanged(QLineEdit* box) {
+    if (box == txtfname || box == txtlname)
+        CapLoaded_ = mdlProgCode::False;
+    setDefaultButton(FormFilled(mdlProgCode::False) ? cmdAdd : cmdSearch);
+}
+
+Flag frmCaptains::FormFilled(Flag tell) {
+    Flag filled = mdlProgCode::False;
+    records::runGuarded("FormFilled", records::Reporter::Critical, [&] {
+        const struct {
+            QLineEdit* box;
+            const char* message;
+        } required[] = {{txtfname, m::NeedFirstName},
+                        {txtlname, m::NeedLastName},
+                        {txtstreet, m::NeedStreet},
+                        {txtcity, m::NeedCity},
+                        {txtprov, m::NeedProvince}};
+        for (const auto& r : required) {
+            if (r.box->text().isEmpty()) {
+                if (tell) {
+                    tellError(r.message);
+                    r.box->setFocus();
+                }
+                return;
+            }
+        }
+        if (txtemail->text().isEmpty())
+            txtemail->setText(QStringLiteral(" "));
+        filled = mdlProgCode::True;
+    });
+    return filled;
+}
+
+void frmCaptains::cmdAdd_Click() {
+    records::runHandler(this, "cmdAdd_Click", records::Reporter::Critical, [this] {
+        if (!FormFilled(mdlProgCode::True))
+            return;
+        if (records::captainsNamed(txtfname->text(), txtlname->text()).recordCount() > 0 &&
+            dialogs::msgBox(s(m::CaptainExists), Buttons::YesNo, Icon::Warning) != Answer::Yes)
+            return;
+        const records::CaptainFields fields{txtfname->text(), txtlname->text(), txtstreet->text(),
+                                            txtcity->text(),  txtprov->text(),  txtpc->text(),
+                                            mskPhone->Text(), txtemail->text()};
+        CurCapNum_ = records::insertCaptain(fields);
+        CapLoaded_ = mdlProgCode::True;
+        setDefaultButton(cmdClear);
+        txtfname->setFocus();
+    });
+}
+
+void frmCaptains::cmdSearch_Click() {
+    records::runHandler(this, "cmdSearch_Click", records::Reporter::Critical, [this] {
+        for (QLineEdit* box : {txtfname, txtlname, txtstreet, txtcity, txtprov, txtpc, txtemail}) {
+            const QString cut = records::cutAtQuotes(box->text());
+            if (cut != box->text())
+                box->setText(cut);
+        }
+        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+        const records::CaptainFields fields{txtfname->text(), txtlname->text(), txtstreet->text(),
+                                            txtcity->text(),  txtprov->text(),  txtpc->text(),
+                                            QString(),        QString()};
+        mdlProgCode::rsCaptains = records::searchCaptains(fields, mdlProgCode::ParsePhone(mskPhone->Text()));
+        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        const int found = mdlProgCode::rsCaptains.recordCount();
+        if (found == 0) {
+            mdlProgCode::rsCaptains.close();
+            tellInfo(m::NoMatches);
+            return;
+        }
+        if (found == 1) {
+            mdlProgCode::PopCaptain(this, QStringLiteral("Text"));
+            CurCapNum_ = mdlProgCode::rsCaptains.value(QStringLiteral("capnum")).toInt();
+            CapLoaded_ = mdlProgCode::True;
+        } else {
+            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+            const int picked = pickCaptain(true);
+            if (picked != 0 && loadCaptain(picked)) {
+                CurCapNum_ = picked;
+                CapLoaded_ = mdlProgCode::True;
+            }
+        }
+        mdlProgCode::rsCaptains.close();
+        setDefaultButton(cmdUpdate);
+    });
+}
+
+void frmCaptains::cmdUpdate_Click() {
+    records::runHandler(this, "cmdUpdate_Click", records::Reporter::Critical, [this] {
+        if (!FormFilled(mdlProgCode::True))
+            return;
+        if (records::isSystemCaptainName(txtfname->text()) ||
+            records::isSystemCaptainName(txtlname->text())) {
+            tellError(m::SystemCaptainNoUpdate);
+            return;
+        }
+        mdlProgCode::rsCaptains = records::captainsNamed(txtfname->text(), txtlname->text());
+        const int found = mdlProgCode::rsCaptains.recordCount();
+        if (found == 0) {
+            mdlProgCode::rsCaptains.close();
+            tellError(m::CaptainNotFoundForUpdate);
+            txtfname->setFocus();
+            Frame->update();
+            return;
+        }
+        if (found == 1) {
+            const int capnum = mdlProgCode::rsCaptains.value(QStringLiteral("capnum")).toInt();
+            mdlProgCode::rsCaptains.close();
+            if (saveInto(capnum)) {
+                tellInfo(m::CaptainUpdated);
+                CurCapNum_ = capnum;
+                CapLoaded_ = mdlProgCode::True;
+            }
+            setDefaultButton(cmdClear);
+            txtfname->setFocus();
+            return;
+        }
+        if (CapLoaded_) {
+            mdlProgCode::rsCaptains.close();
+            if (saveInto(CurCapNum_))
+                tellInfo(m::CaptainUpdated);
+        } else {
+            const int picked = pickCaptain();
+            mdlProgCode::rsCaptains.close();
+            if (picked == 0) {
+                tellInfo(m::CaptainNotUpdated);
+            } else if (saveInto(picked)) {
+                CurCapNum_ = picked;
+                tellInfo(m::CaptainUpdated);
+                CapLoaded_ = mdlProgCode::True;
+            }
+        }
+        setDefaultButton(cmdClear);
+        txtfname->setFocus();
+    });
+}
+
+void frmCaptains::cmdDelete_Click() {
+    records::runHandler(this, "cmdDelete_Click", records::Reporter::Critical, [this] {
+        const QString first = txtfname->text(), last = txtlname->text();
+        if (first.isEmpty() || last.isEmpty())
+            return;
+        if (records::isSystemCaptainName(first) || records::isSystemCaptainName(last)) {
+            tellError(m::SystemCaptainNoDelete);
+            return;
+        }
+        mdlProgCode::rsCaptains = records::captainsNamed(first, last);
+        const int found = mdlProgCode::rsCaptains.recordCount();
+        if (found == 0) {
+            mdlProgCode::rsCaptains.close();
+            tellError(m::CaptainNotFoundForDelete);
+            txtfname->setFocus();
+            update();
+            return;
+        }
+        if (dialogs::msgBox(s(m::CaptainDeleteWarning), Buttons::YesNo, Icon::Warning) != Answer::Yes) {
+            mdlProgCode::rsCaptains.close();
+            tellInfo(m::CaptainNotDeleted);
+            return;
+        }
+        if (found == 1) {
+            const int capnum = mdlProgCode::rsCaptains.value(QStringLiteral("capnum")).toInt();
+            mdlProgCode::rsCaptains.close();
+            if (deleteOne(capnum)) {
+                cmdClear_Click();
+                setDefaultButton(cmdClear);
+                txtfname->setFocus();
+                tellInfo(m::CaptainDeleted);
+            }
+            return;
+        }
+        const int target = CapLoaded_ ? CurCapNum_ : pickCaptain();
+        mdlProgCode::rsCaptains.close();
+        if (target != 0) {
+            CurCapNum_ = target;
+            if (deleteOne(target)) {
+                cmdClear_Click();
+                tellInfo(m::CaptainDeleted);
+            }
+        }
+        setDefaultButton(cmdSearch);
+        txtfname->setFocus();
+    });
+}
+
+void frmCaptains::cmdClear_Click() {
+    records::runHandler(this, "cmdClear_Click", records::Reporter::Minor, [this] { clearBoxes(); });
+}
+
+void frmCaptains::clearBoxes() {
+    mdlProgCode::ClearForm(this);
+    mskPhone->setMask(s(PhoneMask));
+    CapLoaded_ = mdlProgCode::False;
+    txtfname->setFocus();
+}
+
+bool frmCaptains::loadCaptain(int capnum) {
+    mdlProgCode::rsCaptains = records::captainByNumber(capnum);
+    if (mdlProgCode::rsCaptains.eof())
+        return false;
+    mdlProgCode::PopCaptain(this, QStringLiteral("Text"));
+    return true;
+}
+
+bool frmCaptains::saveInto(int capnum) {
+    mdlProgCode::rsCaptains = records::captainByNumber(capnum);
+    // A captain deleted since the form found it is not written back.
+    bool saved = !mdlProgCode::rsCaptains.eof();
+    if (saved) {
+        mdlProgCode::SaveCaptain(this);
+        try {
+            mdlProgCode::updateCaptainRow();
+        } catch (const AppError& e) {
+            if (e.number() != ErrNo::BadRecordNumber)
+                throw;
+            saved = false;
+        }
+    }
+    mdlProgCode::rsCaptains.close();
+    if (!saved)
+        tellError(m::CaptainGoneMeanwhile);
+    return saved;
+}
+
+bool frmCaptains::deleteOne(int capnum) {
+    // The system club must keep an owner, so its owner cannot go.
+    if (records::ownsSystemClub(capnum)) {
+        tellError(m::CaptainOwnsSystemClub);
+        return false;
+    }
+    try {
+        if (records::deleteCaptain(capnum, txtfname->text(), txtlname->text()) == 0) {
+            tellError(m::CaptainNotFoundForDelete);
+            return false;
+        }
+    } catch (const AppError& e) {
+        if (!records::isConstraintFailure(e))
+            throw;
+        tellError(m::CaptainKeptRecords);
+        return false;
+    }
+    return true;
+}
+
+int frmCaptains::pickCaptain(bool restorePointer) {
+    std::function<void()> loaded;
+    if (restorePointer)
+        loaded = [this] {
+            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        };
+    const QString answer =
+        records::ShowPickList(records::PickKind::Captains, mdlProgCode::rsCaptains, this, loaded);
+    const auto pick = records::cutCaptainAnswer(answer);
+    return pick ? pick->capnum : 0;
+}

@@ -1,0 +1,363 @@
+#include "records/frmClubs.h"
+
+#include "core/FieldCopies.h"
+#include "core/ListRoutines.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/MaskedBox.h"
+#include "records/PickLists.h"
+#include "records/RecordFormMessages.h"
+#include "records/RecordForms.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using dialogs::Answer;
+using dialogs::Buttons;
+using dialogs::Icon;
+using mdlProgCode::Flag;
+namespace m = msg::recordforms;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+void tellError(const QString& text) {
+    dialogs::msgBox(text, Buttons::Ok, Icon::Critical);
+}
+void tellError(const char* text) {
+    tellError(s(text));
+}
+void tellInfo(const QString& text) {
+    dialogs::msgBox(text, Buttons::Ok, Icon::Information);
+}
+void tellInfo(const char* text) {
+    tellInfo(s(text));
+}
+
+QString clubDone(const QString& number, const char* suffix) {
+    return s(m::ClubNumberPrefix) + number + s(suffix);
+}
+
+} // namespace
+
+frmClubs::frmClubs() : DataForm(QStringLiteral("frmClubs"), QStringLiteral("Club Information")) {
+    buildControls();
+}
+
+void frmClubs::buildControls() {
+    Frame->setTitle(QStringLiteral("Club Information"));
+    setFrameSizeTwips(7200, 6840);
+
+    Frame1 = new QGroupBox(QStringLiteral("Club Information"), Frame);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    placeTwips(Frame1, 240, 300, 6720, 1080);
+    mskClubNum = new MaskedBox(Frame1);
+    mskClubNum->setObjectName(QStringLiteral("mskClubNum"));
+    mskClubNum->setMaxLength(4);
+    mskClubNum->setToolTip(QStringLiteral("Type a club number."));
+    auto* numLabel = new QLabel(QStringLiteral("Club &Number:"), Frame1);
+    numLabel->setObjectName(QStringLiteral("lblClubNum"));
+    numLabel->setBuddy(mskClubNum);
+    placeTwips(numLabel, 240, 300, 1400, 255);
+    placeTwips(mskClubNum, 240, 570, 900, 315);
+    txtclubName = new QLineEdit(Frame1);
+    txtclubName->setObjectName(QStringLiteral("txtclubName"));
+    txtclubName->setMaxLength(40);
+    txtclubName->setToolTip(QStringLiteral("Type a club name."));
+    auto* nameLabel = new QLabel(QStringLiteral("Club N&ame:"), Frame1);
+    nameLabel->setObjectName(QStringLiteral("lblClubName"));
+    nameLabel->setBuddy(txtclubName);
+    placeTwips(nameLabel, 1440, 300, 1400, 255);
+    placeTwips(txtclubName, 1440, 570, 5040, 315);
+
+    Frame2 = new QGroupBox(QStringLiteral("Owner Information"), Frame);
+    Frame2->setObjectName(QStringLiteral("Frame2"));
+    placeTwips(Frame2, 240, 1500, 6720, 4140);
+    const struct {
+        const char* name;
+        const char* caption;
+        int width;
+    } owner[] = {{"txtfname", "First Name:", 2400},   {"txtlname", "Last Name:", 2400},
+                 {"txtstreet", "Street:", 4200},      {"txtcity", "City:", 3000},
+                 {"txtprov", "Province:", 600},       {"txtpc", "Postal Code:", 1200},
+                 {"txtphone", "Phone Number:", 1800}, {"txtemail", "Email:", 4200}};
+    int top = 360;
+    for (size_t i = 0; i < ownerLabels.size(); ++i) {
+        auto* caption = new QLabel(s(owner[i].caption), Frame2);
+        caption->setObjectName(s(owner[i].name) + QStringLiteral("Caption"));
+        placeTwips(caption, 240, top + 30, 1500, 255);
+        auto* value = new QLabel(Frame2);
+        value->setObjectName(s(owner[i].name));
+        value->setFrameShape(QFrame::Box); // bordered, so ClearForm empties it
+        value->setAccessibleName(s(owner[i].caption));
+        placeTwips(value, 1800, top, owner[i].width, 315);
+        ownerLabels[i] = value;
+        top += 420;
+    }
+    cmdload = new QPushButton(QStringLiteral("&Select Owner From Captains List"), Frame2);
+    cmdload->setObjectName(QStringLiteral("cmdload"));
+    cmdload->setToolTip(QStringLiteral("Click to select a club owner from the captains in the database."));
+    placeTwips(cmdload, 240, top + 60, 3600, 375);
+
+    Frame3 = new QGroupBox(Frame);
+    Frame3->setObjectName(QStringLiteral("Frame3"));
+    placeTwips(Frame3, 240, 5760, 6720, 735);
+    const struct {
+        QPushButton** button;
+        const char* name;
+        const char* caption;
+        const char* tip;
+    } buttons[] = {
+        {&cmdAdd, "cmdAdd", "&Add", "Click to add the current club to the database."},
+        {&cmdDelete, "cmdDelete", "&Delete", "Click to delete the current club from the database."},
+        {&cmdSearch, "cmdSearch", "&Search", "Click to seach for a club in the database."},
+        {&cmdUpdate, "cmdUpdate", "&Update",
+         "Click to update the current club's information in the database."},
+        {&cmdClear, "cmdClear", "&Clear",
+         "Click to clear this form.  (No information will be deleted from the database)"},
+    };
+    int left = 240;
+    for (const auto& b : buttons) {
+        *b.button = new QPushButton(s(b.caption), Frame3);
+        (*b.button)->setObjectName(s(b.name));
+        (*b.button)->setToolTip(s(b.tip));
+        placeTwips(*b.button, left, 240, 1095, 375);
+        left += 1275;
+    }
+
+    connect(cmdAdd, &QPushButton::clicked, this, &frmClubs::cmdAdd_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmClubs::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmClubs::cmdDelete_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmClubs::cmdSearch_Click);
+    connect(cmdload, &QPushButton::clicked, this, &frmClubs::cmdload_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmClubs::cmdClear_Click);
+    connect(mskClubNum, &QLineEdit::textChanged, this, &frmClubs::boxChanged);
+    connect(txtclubName, &QLineEdit::textChanged, this, &frmClubs::boxChanged);
+
+    // Club numbers are digits: other keys are dropped without a word. Keys that move the focus
+    // or press the default button are not typing.
+    records::filterTypedChars(mskClubNum, [](QChar c) {
+        const char16_t u = c.unicode();
+        return !c.isDigit() && u != 8 && u != '\r' && u != '\n' && u != '\t' && u != 0x1b;
+    });
+    records::filterTypedChars(txtclubName, [](QChar c) {
+        if (c != QLatin1Char(',') && c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('`'))
+            return false;
+        tellError(m::ClubNameChar);
+        return true;
+    });
+    setDefaultButton(cmdSearch);
+}
+
+void frmClubs::Form_Load() {
+    records::runHandler(this, "Form_Load", records::Reporter::Critical,
+                        [this] { setDefaultButton(cmdSearch); });
+}
+
+void frmClubs::boxChanged() {
+    setDefaultButton(FormFilled(mdlProgCode::False) ? cmdAdd : cmdSearch);
+}
+
+bool frmClubs::FormFilled(Flag tell) {
+    bool filled = false;
+    records::runGuarded("FormFilled", records::Reporter::Critical, [&] {
+        const QString number = mskClubNum->Text();
+        QWidget* missing = nullptr;
+        const char* message = nullptr;
+        if (number.isEmpty() || number.contains(QLatin1Char(' '))) {
+            missing = mskClubNum;
+            message = m::NeedClubNumber;
+        } else if (txtclubName->text().isEmpty()) {
+            missing = txtclubName;
+            message = m::NeedClubName;
+        } else if (OwnerCapNum_ == 0) {
+            missing = cmdload;
+            message = m::NeedOwner;
+        }
+        if (missing && tell) {
+            tellError(message);
+            missing->setFocus();
+        }
+        filled = missing == nullptr;
+    });
+    return filled;
+}
+
+bool frmClubs::CheckClub() {
+    bool exists = false;
+    records::runGuarded("CheckClub", records::Reporter::Critical,
+                        [&] { exists = records::clubExists(mskClubNum->Text()); });
+    return exists;
+}
+
+void frmClubs::cmdAdd_Click() {
+    records::runHandler(this, "cmdAdd_Click", records::Reporter::Critical, [this] {
+        if (!FormFilled(mdlProgCode::True))
+            return;
+        const QString number = mskClubNum->Text();
+        if (CheckClub()) {
+            tellError(m::ClubExists);
+            mskClubNum->setFocus();
+        } else {
+            try {
+                records::insertClub(number, txtclubName->text(), OwnerCapNum_);
+            } catch (const AppError& e) {
+                // An owner deleted since it was picked: nothing is written.
+                if (!records::isForeignKeyFailure(e))
+                    throw;
+                tellError(m::OwnerGoneMeanwhile);
+                return;
+            }
+            tellInfo(clubDone(number, m::ClubAddedSuffix));
+        }
+        setDefaultButton(cmdClear);
+    });
+}
+
+void frmClubs::cmdUpdate_Click() {
+    records::runHandler(this, "cmdUpdate_Click", records::Reporter::Critical, [this] {
+        if (!FormFilled(mdlProgCode::True))
+            return;
+        const QString number = mskClubNum->Text();
+        int changed = 0;
+        try {
+            changed = records::updateClub(number, txtclubName->text(), OwnerCapNum_);
+        } catch (const AppError& e) {
+            if (!records::isForeignKeyFailure(e))
+                throw;
+            tellError(m::OwnerGoneMeanwhile);
+            return;
+        }
+        if (changed == 0)
+            tellError(m::ClubNotFoundForUpdate);
+        else
+            tellInfo(clubDone(number, m::ClubUpdatedSuffix));
+        setDefaultButton(cmdClear);
+    });
+}
+
+void frmClubs::cmdDelete_Click() {
+    records::runHandler(this, "cmdDelete_Click", records::Reporter::Critical, [this] {
+        const QString number = mskClubNum->Text();
+        if (number.contains(QLatin1Char(' '))) {
+            tellError(m::NeedClubNumber);
+            return;
+        }
+        if (number == QLatin1String("000")) {
+            tellError(m::SystemClubNoDelete);
+            return;
+        }
+        if (!CheckClub()) {
+            tellError(m::ClubNotFoundForDelete);
+            return;
+        }
+        const Answer answer = dialogs::msgBox(s(m::ClubDeleteQuestion), Buttons::YesNoCancel, Icon::Warning);
+        if (answer != Answer::Yes && answer != Answer::No) {
+            tellInfo(m::ClubNotDeleted);
+            return;
+        }
+        try {
+            records::deleteClub(number, answer == Answer::Yes);
+        } catch (const AppError& e) {
+            if (!records::isConstraintFailure(e))
+                throw;
+            tellError(m::ClubKeptRecords);
+            return;
+        }
+        tellInfo(clubDone(number, m::ClubDeletedSuffix));
+        cmdClear_Click();
+        mskClubNum->setFocus();
+    });
+}
+
+void frmClubs::cmdSearch_Click() {
+    records::runHandler(this, "cmdSearch_Click", records::Reporter::Critical, [this] {
+        const QString cut = records::cutAtQuotes(txtclubName->text());
+        if (cut != txtclubName->text())
+            txtclubName->setText(cut);
+        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+        mdlProgCode::rsClubs =
+            records::searchClubs(mdlProgCode::ParseClubNum(mskClubNum->Text()), txtclubName->text());
+        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        const int found = mdlProgCode::rsClubs.recordCount();
+        if (found == 0) {
+            mdlProgCode::rsClubs.close();
+            tellInfo(m::NoMatches);
+            return;
+        }
+        if (found == 1) {
+            const db::Recordset& rs = mdlProgCode::rsClubs;
+            OwnerCapNum_ = rs.value(QStringLiteral("capnum")).toInt();
+            mskClubNum->setText(rs.text(QStringLiteral("clubnum")));
+            txtclubName->setText(rs.text(QStringLiteral("clubname")));
+            mdlProgCode::rsClubs.close();
+            showOwner(OwnerCapNum_);
+        } else {
+            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+            const QString answer =
+                records::ShowPickList(records::PickKind::Clubs, mdlProgCode::rsClubs, this, [this] {
+                    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault,
+                                                  mdlProgCode::PointerCustom);
+                });
+            mdlProgCode::rsClubs.close();
+            if (const auto pick = records::cutClubAnswer(answer)) {
+                OwnerCapNum_ = pick->capnum;
+                mskClubNum->setText(pick->clubNum);
+                txtclubName->setText(pick->clubName);
+                showOwner(OwnerCapNum_);
+            }
+        }
+        mskClubNum->setFocus();
+        setDefaultButton(cmdUpdate);
+    });
+}
+
+void frmClubs::cmdload_Click() {
+    records::runHandler(this, "cmdload_Click", records::Reporter::Critical, [this] {
+        mdlProgCode::rsCaptains = records::ownerCandidates();
+        const QString answer =
+            records::ShowPickList(records::PickKind::Captains, mdlProgCode::rsCaptains, this);
+        mdlProgCode::rsCaptains.close();
+        // The owner is read by its number alone: names brought in by the import may hold the
+        // answer's separators.
+        if (const auto pick = records::cutCaptainAnswer(answer)) {
+            mdlProgCode::rsCaptains = records::captainByNumber(pick->capnum);
+            if (!mdlProgCode::rsCaptains.eof()) {
+                OwnerCapNum_ = pick->capnum;
+                mdlProgCode::PopCaptain(this, QStringLiteral("Caption"));
+            }
+            mdlProgCode::rsCaptains.close();
+        }
+        QPushButton* next = FormFilled(mdlProgCode::False) ? cmdAdd : cmdSearch;
+        setDefaultButton(next);
+        next->setFocus();
+    });
+}
+
+void frmClubs::cmdClear_Click() {
+    records::runHandler(this, "cmdClear_Click", records::Reporter::Minor, [this] {
+        mdlProgCode::ClearForm(this);
+        mskClubNum->setMask(QString());
+        OwnerCapNum_ = 0;
+        mskClubNum->setFocus();
+        setDefaultButton(cmdSearch);
+    });
+}
+
+void frmClubs::showOwner(int capnum) {
+    mdlProgCode::rsCaptains = records::captainByNumber(capnum);
+    if (mdlProgCode::rsCaptains.eof())
+        clearOwnerLabels(); // never show another captain's details beside this club
+    else
+        mdlProgCode::PopCaptain(this, QStringLiteral("Caption"));
+    mdlProgCode::rsCaptains.close();
+}
+
+void frmClubs::clearOwnerLabels() {
+    for (QLabel* label : ownerLabels)
+        label->clear();
+}

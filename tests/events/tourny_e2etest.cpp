@@ -1,0 +1,198 @@
+#include "TestProgramFolder.h"
+#include "core/DataForm.h"
+#include "core/FormOpener.h"
+#include "core/Startup.h"
+#include "core/frmSplash2.h"
+#include "core/mdimain.h"
+#include "core/mdlProgCode.h"
+#include "events/EventForms.h"
+#include "events/EventMessages.h"
+#include "events/frmTourny.h"
+#include "platform/ProgramEnd.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/widgets/ListCombo.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using dialogs::Answer;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+QString m(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+int count(const QString& sql, const db::Params& params = {}) {
+    return mdlProgCode::MasterConn.scalar(sql, params).toInt();
+}
+
+} // namespace
+
+// The organiser's road through the tournament form, from the main window's menu: two events
+// on consecutive days with Multibreed over both, the second day showing it carried and
+// locked, then Multibreed cancelled on the first day taking both days' rows with it.
+class TournyRoadTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<dialogs::ScriptedDialogs> script;
+
+    void expectMessages(const QStringList& texts) {
+        QCOMPARE(script->messages(), texts);
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+        script->clear();
+    }
+
+    // The tournament form from File > Open > Tournament Information.
+    frmTourny* openTournyForm(mdimain& main) {
+        auto* menu = main.findChild<QAction*>(s("mnuFOTourny"));
+        if (!menu)
+            return nullptr;
+        menu->trigger();
+        return qobject_cast<frmTourny*>(forms::find(s("frmTourny")));
+    }
+
+    static void pick(frmTourny& form, const QString& eventnum) {
+        for (int i = 0; i < form.cboEventNum->ListCount(); ++i)
+            if (form.cboEventNum->List(i).startsWith(eventnum + s(" - "))) {
+                form.cboEventNum->setListIndex(i);
+                return;
+            }
+        QFAIL(qPrintable(s("not listed: ") + eventnum));
+    }
+
+    // Types a new event as the user does: the number key by key, then the other fields.
+    void enterEvent(frmTourny& form, const char* number, const char* name, const QDate& date) {
+        form.cmdClear->click();
+        QTest::keyClicks(form.cboEventNum, s(number));
+        QTest::keyClicks(form.txtEventName, s(name));
+        QTest::keyClicks(form.txtjudge, s("Pat Judge"));
+        form.dtDate->setDate(date);
+    }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        {
+            db::Connection seed;
+            seed.open(folder->masterPath());
+            seed.execute(s("INSERT INTO Captains (capnum, capfname, caplname, capcity, capprov) "
+                           "VALUES (2, 'Ann', 'Lee', 'Kingston', 'ON')"));
+            seed.execute(
+                s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Alpha Flyers', 2)"));
+        }
+        mdlProgCode::resetState();
+        program::throwOnEnd();
+        script = std::make_unique<dialogs::ScriptedDialogs>();
+    }
+
+    void cleanup() {
+        mdlProgCode::unloadStartupWindows();
+        mdlProgCode::MasterConn.close();
+        mdlProgCode::resetState();
+        program::setEndHandler(nullptr);
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+        script.reset();
+        folder.reset();
+    }
+
+    void twoDayClassFromEntryToCancellation() {
+        mdlProgCode::Main();
+        frmSplash2* splash = mdlProgCode::splashWindow();
+        QVERIFY(splash);
+        splash->Timer1_Timer();
+        splash->Timer1_Timer();
+        splash->Timer1_Timer();
+        mdimain* main = mdimain::instance();
+        QVERIFY(main && main->isVisible());
+
+        frmTourny* form = openTournyForm(*main);
+        QVERIFY(form);
+        QCOMPARE(main->ActiveForm(), form);
+
+        const QDate day1 = QDate::currentDate().addDays(10);
+        const QDate day2 = day1.addDays(1);
+
+        // Day one: the host club and its place come from the event number.
+        enterEvent(*form, "12312301", "Alpha Day One", day1);
+        QCOMPARE(form->cboClubNum->Text(), s("123 - Alpha Flyers"));
+        QCOMPARE(form->txtCity->text(), s("Kingston"));
+        form->chkmultidiv->click();
+        form->chkMultiOverBoth->click();
+        form->chkMultiFirst->click();
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectMessages({m(msg::events::TournyAdded)});
+
+        // Day two: choosing its date carries Multibreed over and locks it.
+        enterEvent(*form, "12312302", "Alpha Day Two", day2);
+        QVERIFY(!form->chkmultidiv->isChecked() && !form->chkmultidiv->isEnabled());
+        QVERIFY(form->chkMultiOverBoth->isChecked() && form->chkMultiFirst->isChecked());
+        QVERIFY(form->lblMultimsg->isVisible());
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectMessages({m(msg::events::TournyAdded)});
+        QCOMPARE(
+            count(
+                s("SELECT multidiv * 100 + multioverboth * 10 + multifirst FROM Tournys WHERE eventnum = ?"),
+                {s("12312302")}),
+            11);
+
+        // What the later stages would have stored for Multibreed over the two days.
+        auto& conn = mdlProgCode::MasterConn;
+        conn.execute(s("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES "
+                       "('12312301', '123', 'Multi Mob', 2, 1), ('12312301', '123', 'Reg Rockets', 2, 0)"));
+        conn.execute(s("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES ('12312301', 1, 1)"));
+        for (const char* e : {"12312301", "12312302"})
+            for (int c : {0, 1}) {
+                conn.execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"),
+                             {s(e), c});
+                conn.execute(
+                    s("INSERT INTO Temprs (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"),
+                    {s(e), c});
+            }
+
+        // Loaded from the list, the second day shows the class carried and locked.
+        form->cmdClear->click();
+        pick(*form, s("12312302"));
+        QCOMPARE(form->cboEventNum->Text(), s("12312302"));
+        QVERIFY(!form->chkmultidiv->isChecked() && !form->chkmultidiv->isEnabled());
+        QVERIFY(form->chkMultiOverBoth->isChecked() && !form->chkMultiOverBoth->isEnabled());
+        QVERIFY(form->chkMultiFirst->isChecked() && !form->chkMultiFirst->isEnabled());
+        QVERIFY(form->lblMultimsg->isVisible());
+
+        // Cancelled on day one: both days' Multibreed rows go, Regular's stay.
+        pick(*form, s("12312301"));
+        form->chkmultidiv->click();
+        script->answer(Answer::Yes).answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectMessages({m(msg::events::CancelClassQuestion), m(msg::events::UpdateCompleted)});
+        for (const char* table : {"Teams", "Divisions", "RS"})
+            QCOMPARE(count(s("SELECT count(*) FROM %1 WHERE class = 1").arg(QLatin1String(table))), 0);
+        QCOMPARE(count(s("SELECT count(*) FROM Temprs WHERE class = 1 AND eventnum = '12312302'")), 0);
+        QCOMPARE(count(s("SELECT count(*) FROM Temprs WHERE class = 1 AND eventnum = '12312301'")), 1);
+        QCOMPARE(count(s("SELECT count(*) FROM RS WHERE class = 0")), 2);
+        QCOMPARE(count(s("SELECT count(*) FROM Teams WHERE class = 0")), 1);
+
+        // Day two is no longer locked; it shows what it stored.
+        pick(*form, s("12312302"));
+        QVERIFY(form->chkmultidiv->isEnabled() && form->chkMultiOverBoth->isEnabled());
+        QVERIFY(form->chkMultiOverBoth->isChecked());
+        QVERIFY(!form->lblMultimsg->isVisible());
+        expectMessages({});
+    }
+};
+
+QTEST_MAIN(TournyRoadTest)
+#include "tourny_e2etest.moc"

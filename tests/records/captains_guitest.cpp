@@ -1,0 +1,388 @@
+#include "TestProgramFolder.h"
+#include "core/mdlProgCode.h"
+#include "platform/ProgramEnd.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/widgets/MaskedBox.h"
+#include "records/PickLists.h"
+#include "records/RecordFormMessages.h"
+#include "records/RecordForms.h"
+#include "records/frmCaptains.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using dialogs::Answer;
+using dialogs::Icon;
+namespace m = msg::recordforms;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Chooses the captain with that number in the shown pick list (0: closes it).
+std::function<void(QDialog&)> pickCaptain(int capnum) {
+    return [capnum](QDialog& d) {
+        auto& list = dynamic_cast<records::PickListDialog&>(d);
+        if (capnum == 0) {
+            list.cmdClose_Click();
+            return;
+        }
+        FlexGridModel& g = list.grid();
+        for (int r = 0; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, 3) == QString::number(capnum))
+                g.select(r, 0, r, 0);
+        list.cmdSelect_Click();
+    };
+}
+
+} // namespace
+
+class CaptainFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<OpenMaster> open;
+    std::unique_ptr<dialogs::ScriptedDialogs> script;
+    std::unique_ptr<frmCaptains> form;
+
+    db::Connection& master() { return mdlProgCode::MasterConn; }
+    int addCaptain(const char* first, const char* last, const char* street = "1 Main St",
+                   const char* phone = "(   )   -    ") {
+        master().execute(
+            s("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov, cappc, capphone,"
+              " capemail) VALUES (?, ?, ?, 'Ottawa', 'ON', 'K1A0B1', ?, ' ')"),
+            {s(first), s(last), s(street), s(phone)});
+        return static_cast<int>(master().lastInsertRowId());
+    }
+    int captains(const char* where = "1") {
+        return master().scalar(s("SELECT count(*) FROM Captains WHERE %1").arg(s(where))).toInt();
+    }
+    QString column(int capnum, const char* name) {
+        return master()
+            .scalar(s("SELECT %1 FROM Captains WHERE capnum = ?").arg(s(name)), {capnum})
+            .toString();
+    }
+    void type(const char* first, const char* last, const char* street = "1 Main St",
+              const char* city = "Ottawa", const char* prov = "ON") {
+        form->txtfname->setText(s(first));
+        form->txtlname->setText(s(last));
+        form->txtstreet->setText(s(street));
+        form->txtcity->setText(s(city));
+        form->txtprov->setText(s(prov));
+    }
+    void expectBoxes(const QStringList& texts) {
+        QCOMPARE(script->messages(), texts);
+        for (const auto& shown : script->shown())
+            if (shown.kind == dialogs::Shown::Kind::Message)
+                QCOMPARE(shown.caption, s("Heatsmith"));
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+    }
+    Icon lastIcon() { return script->shown().last().icon; }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        open = std::make_unique<OpenMaster>(*folder);
+        mdlProgCode::resetState();
+        script = std::make_unique<dialogs::ScriptedDialogs>();
+        program::throwOnEnd();
+        form.reset(static_cast<frmCaptains*>(records::makeRecordForm(s("frmCaptains"))));
+        form->Load();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() {
+        form.reset();
+        program::setEndHandler(nullptr);
+        script.reset();
+        open.reset();
+        folder.reset();
+    }
+
+    void opensEmptyWithItsControls() {
+        QCOMPARE(form->objectName(), s("frmCaptains"));
+        QCOMPARE(form->windowTitle(), s("Captain Information"));
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+        QCOMPARE(form->mskPhone->Text(), s("(   )   -    "));
+        QCOMPARE(form->txtprov->maxLength(), 2);
+        QCOMPARE(form->txtprov->toolTip(), s("Type in a to letter province or state code."));
+        QCOMPARE(form->cmdClear->toolTip(),
+                 s("Click to clear this form.  (No data will be deleted from the database)"));
+        auto* label = form->findChild<QLabel*>(s("txtfnameLabel"));
+        QCOMPARE(label->buddy(), form->txtfname);
+        QCOMPARE(form->CapLoaded(), mdlProgCode::False);
+    }
+
+    // The first missing of the five required boxes is named and gets the focus; a complete
+    // captain makes Add the Enter key's button and gets a blank e-mail.
+    void formFilledNamesTheFirstMissingBox_data() {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("message");
+        const char* messages[] = {m::NeedFirstName, m::NeedLastName, m::NeedStreet, m::NeedCity,
+                                  m::NeedProvince};
+        for (int i = 0; i < 5; ++i)
+            QTest::newRow(messages[i]) << i << s(messages[i]);
+    }
+    void formFilledNamesTheFirstMissingBox() {
+        QFETCH(int, missing);
+        QFETCH(QString, message);
+        QLineEdit* boxes[] = {form->txtfname, form->txtlname, form->txtstreet, form->txtcity, form->txtprov};
+        type("Ann", "Lee");
+        for (int i = missing; i < 5; ++i)
+            boxes[i]->clear();
+        form->txtemail->clear(); // an incomplete captain gets no blank e-mail
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+        script->answer(Answer::Ok);
+        QTest::mouseClick(form->cmdAdd, Qt::LeftButton);
+        expectBoxes({message});
+        QCOMPARE(lastIcon(), Icon::Critical);
+        QCOMPARE(QApplication::focusWidget(), boxes[missing]);
+        QCOMPARE(captains(), 1);
+        QCOMPARE(form->txtemail->text(), QString());
+    }
+    void aCompleteCaptainMakesAddTheDefault() {
+        type("Ann", "Lee", " ", " ", " "); // a lone blank counts as filled
+        QCOMPARE(form->defaultButton(), form->cmdAdd);
+        QCOMPARE(form->txtemail->text(), s(" "));
+        // Enter in a box presses the default button.
+        form->txtfname->setFocus();
+        QTest::keyClick(form->txtfname, Qt::Key_Return);
+        QCOMPARE(captains("caplname = 'Lee'"), 1);
+        QCOMPARE(form->defaultButton(), form->cmdClear);
+        QCOMPARE(form->CapLoaded(), mdlProgCode::True);
+        QCOMPARE(form->CurCapNum(), master().scalar(s("SELECT max(capnum) FROM Captains")).toInt());
+        QCOMPARE(column(form->CurCapNum(), "capphone"), s("(   )   -    "));
+        QCOMPARE(column(form->CurCapNum(), "cappc"), QString());
+        expectBoxes({});
+    }
+
+    void nameKeysRefuseSeparators() {
+        form->txtlname->setFocus();
+        for (char c : {',', '\'', '"', '`'}) {
+            script->answer(Answer::Ok);
+            QTest::keyClicks(form->txtlname, QString(QLatin1Char(c)));
+        }
+        QTest::keyClicks(form->txtlname, s("O-Neil"));
+        QCOMPARE(form->txtlname->text(), s("O-Neil"));
+        expectBoxes(QStringList(4, s(m::CaptainNameChar)));
+        QCOMPARE(s(m::CaptainNameChar), s("This character can not be used in the captain name.\nThe "
+                                          "charaters that can not be used are: \" ' ,"));
+    }
+
+    void addAsksBeforeAddingANamesake() {
+        const int first = addCaptain("John", "Smith");
+        type("JOHN", "smith");
+        script->answer(Answer::No);
+        form->cmdAdd_Click();
+        QCOMPARE(captains(), 2);
+        QCOMPARE(form->CapLoaded(), mdlProgCode::False);
+        script->answer(Answer::Yes);
+        form->cmdAdd_Click();
+        expectBoxes(QStringList(2, s(m::CaptainExists)));
+        QCOMPARE(script->shown()[0].icon, Icon::Warning);
+        QCOMPARE(script->shown()[0].buttons, dialogs::Buttons::YesNo);
+        QCOMPARE(captains(), 3);
+        QVERIFY(form->CurCapNum() > first);
+        QCOMPARE(column(form->CurCapNum(), "capfname"), s("JOHN"));
+    }
+
+    // Search: boxes cut at their first quote, the phone matched on its typed part, the
+    // typed text taken literally.
+    void searchCutsQuotesAndReadsThePhone() {
+        const int ann = addCaptain("Ann", "Lee", "12 Main St", "(613)555-1234");
+        addCaptain("Bob", "Ray", "500 King St", "(819)555-0000");
+        form->txtstreet->setText(s("Main' St\"x"));
+        form->mskPhone->setText(s("(613)"));
+        script->answer(Answer::Ok); // none yet: a % is no wildcard
+        form->txtcity->setText(s("%"));
+        form->cmdSearch_Click();
+        QCOMPARE(form->txtstreet->text(), s("Main"));
+        expectBoxes({s(m::NoMatches)});
+        QCOMPARE(lastIcon(), Icon::Information);
+
+        form->txtcity->clear();
+        form->cmdSearch_Click();
+        QCOMPARE(form->txtfname->text(), s("Ann"));
+        QCOMPARE(form->mskPhone->Text(), s("(613)555-1234"));
+        QCOMPARE(form->CurCapNum(), ann);
+        QCOMPARE(form->CapLoaded(), mdlProgCode::True);
+        QCOMPARE(form->defaultButton(), form->cmdUpdate);
+        QVERIFY(!mdlProgCode::rsCaptains.isOpen());
+        expectBoxes({s(m::NoMatches)});
+    }
+
+    // Several matches open the pick list; the system captain is never offered.
+    void searchPicksAmongSeveral() {
+        addCaptain("Ann", "Lee");
+        const int b = addCaptain("Bo, Jr", "Lee-Ray"); // an imported name holding the separators
+        script->answerDialog([&](QDialog& d) {
+            auto& list = dynamic_cast<records::PickListDialog&>(d);
+            QCOMPARE(list.grid().Rows(), 2);
+            pickCaptain(b)(d);
+        });
+        form->cmdSearch_Click();
+        QCOMPARE(form->CurCapNum(), b);
+        QCOMPARE(form->txtfname->text(), s("Bo, Jr"));
+        QCOMPARE(form->txtlname->text(), s("Lee-Ray"));
+        QCOMPARE(form->CapLoaded(), mdlProgCode::True);
+
+        form->cmdClear_Click();
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+        script->answerDialog(pickCaptain(0));
+        form->cmdSearch_Click();
+        QCOMPARE(form->txtfname->text(), QString());
+        QCOMPARE(form->CapLoaded(), mdlProgCode::False);
+        QCOMPARE(form->defaultButton(), form->cmdUpdate);
+        expectBoxes({});
+    }
+
+    void updateAmongNamesakes() {
+        const int a = addCaptain("Ann", "Lee");
+        const int b = addCaptain("Ann", "Lee");
+        type("Ann", "Lee", "9 New Rd");
+        // Not loaded: the pick list says which; closing it updates nothing.
+        script->answerDialog(pickCaptain(0)).answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        expectBoxes({s(m::CaptainNotUpdated)});
+        script->clear();
+        script->answerDialog(pickCaptain(b)).answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        expectBoxes({s(m::CaptainUpdated)});
+        QCOMPARE(lastIcon(), Icon::Information);
+        QCOMPARE(column(b, "capaddr"), s("9 New Rd"));
+        QCOMPARE(column(a, "capaddr"), s("1 Main St"));
+        QCOMPARE(form->CurCapNum(), b);
+        QCOMPARE(form->defaultButton(), form->cmdClear);
+        // Loaded: the loaded one, without asking.
+        form->txtstreet->setText(s("10 Next Rd"));
+        script->clear();
+        script->answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        expectBoxes({s(m::CaptainUpdated)});
+        QCOMPARE(column(b, "capaddr"), s("10 Next Rd"));
+        QCOMPARE(column(a, "capaddr"), s("1 Main St"));
+    }
+
+    void updateOfAnUnknownOrVanishedCaptain() {
+        const int a = addCaptain("Ann", "Lee");
+        type("Anne", "Lee");
+        script->answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        expectBoxes({s(m::CaptainNotFoundForUpdate)});
+        QCOMPARE(lastIcon(), Icon::Critical);
+
+        // Loaded among namesakes, then deleted elsewhere: refused, nothing written.
+        const int b = addCaptain("Ann", "Lee");
+        type("Ann", "Lee");
+        script->clear();
+        script->answerDialog(pickCaptain(b)).answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        master().execute(s("DELETE FROM Captains WHERE capnum = ?"), {b});
+        addCaptain("Ann", "Lee");
+        script->clear();
+        script->answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        expectBoxes({s(m::CaptainGoneMeanwhile)});
+        QCOMPARE(column(a, "capaddr"), s("1 Main St"));
+    }
+
+    void systemCaptainIsRefusedInAnyCase_data() {
+        QTest::addColumn<bool>("update");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("update first") << true << s("system generated") << s("Lee");
+        QTest::newRow("update last") << true << s("Ann") << s("SYSTEM GENERATED");
+        QTest::newRow("delete first") << false << s("System Generated") << s("Lee");
+        QTest::newRow("delete last") << false << s("Ann") << s("sYsTeM gEnErAtEd");
+    }
+    void systemCaptainIsRefusedInAnyCase() {
+        QFETCH(bool, update);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        type("x", "y");
+        form->txtfname->setText(first);
+        form->txtlname->setText(last);
+        script->answer(Answer::Ok);
+        update ? form->cmdUpdate_Click() : form->cmdDelete_Click();
+        expectBoxes({s(update ? m::SystemCaptainNoUpdate : m::SystemCaptainNoDelete)});
+        QCOMPARE(lastIcon(), Icon::Critical);
+        QCOMPARE(captains("capnum = 1"), 1);
+    }
+
+    void deleteOneTakesItsClubs() {
+        const int a = addCaptain("Ann", "Lee");
+        master().execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('12', 'Zoom', ?)"), {a});
+        form->txtfname->setText(s("Ann"));
+        form->txtlname->setText(s("lee"));
+        script->answer(Answer::No).answer(Answer::Ok);
+        form->cmdDelete_Click();
+        expectBoxes({s(m::CaptainDeleteWarning), s(m::CaptainNotDeleted)});
+        QCOMPARE(captains(), 2);
+        script->clear();
+        script->answer(Answer::Yes).answer(Answer::Ok);
+        form->cmdDelete_Click();
+        expectBoxes({s(m::CaptainDeleteWarning), s(m::CaptainDeleted)});
+        QCOMPARE(script->shown()[0].icon, Icon::Warning);
+        QCOMPARE(captains(), 1);
+        QCOMPARE(master().scalar(s("SELECT count(*) FROM Clubs")).toInt(), 1);
+        QCOMPARE(form->txtfname->text(), QString());
+        QCOMPARE(form->mskPhone->Text(), s("(   )   -    "));
+        QCOMPARE(form->defaultButton(), form->cmdClear);
+
+        // Empty names: nothing at all.
+        script->clear();
+        form->cmdDelete_Click();
+        expectBoxes({});
+    }
+
+    void deleteAmongNamesakes() {
+        const int a = addCaptain("Ann", "Lee");
+        const int b = addCaptain("Ann", "Lee");
+        const int c = addCaptain("Ann", "Lee");
+        type("Ann", "Lee");
+        script->answer(Answer::Yes).answerDialog(pickCaptain(0));
+        form->cmdDelete_Click(); // closing the list deletes nothing and says nothing
+        expectBoxes({s(m::CaptainDeleteWarning)});
+        QCOMPARE(captains(), 4);
+        script->clear();
+        script->answer(Answer::Yes).answerDialog(pickCaptain(b)).answer(Answer::Ok);
+        form->cmdDelete_Click();
+        expectBoxes({s(m::CaptainDeleteWarning), s(m::CaptainDeleted)});
+        QCOMPARE(captains(), 3);
+        QCOMPARE(column(b, "capfname"), QString());
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+
+        // Loaded: the loaded one only.
+        type("Ann", "Lee");
+        script->clear();
+        script->answerDialog(pickCaptain(c));
+        form->cmdSearch_Click();
+        QCOMPARE(form->CurCapNum(), c);
+        script->answer(Answer::Yes).answer(Answer::Ok);
+        form->cmdDelete_Click();
+        QCOMPARE(captains(), 2);
+        QCOMPARE(column(a, "capfname"), s("Ann"));
+        QCOMPARE(column(c, "capfname"), QString());
+    }
+
+    // The owner of the system club keeps it: deleting them is refused, nothing goes.
+    void ownerOfTheSystemClubIsNotDeleted() {
+        const int a = addCaptain("Ann", "Lee");
+        master().execute(s("UPDATE Clubs SET capnum = ? WHERE clubnum = '000'"), {a});
+        type("Ann", "Lee");
+        script->answer(Answer::Yes).answer(Answer::Ok);
+        form->cmdDelete_Click();
+        expectBoxes({s(m::CaptainDeleteWarning), s(m::CaptainOwnsSystemClub)});
+        QCOMPARE(captains(), 2);
+        QCOMPARE(master().scalar(s("SELECT count(*) FROM Dogs WHERE crn = '999999'")).toInt(), 1);
+        QCOMPARE(form->txtfname->text(), s("Ann"));
+    }
+};
+
+QTEST_MAIN(CaptainFormTest)
+#include "captains_guitest.moc"

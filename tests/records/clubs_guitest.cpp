@@ -1,0 +1,388 @@
+#include "TestProgramFolder.h"
+#include "core/mdlProgCode.h"
+#include "platform/ProgramEnd.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/widgets/MaskedBox.h"
+#include "records/PickLists.h"
+#include "records/RecordFormMessages.h"
+#include "records/RecordForms.h"
+#include "records/frmClubs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using dialogs::Answer;
+using dialogs::Icon;
+namespace m = msg::recordforms;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+// Chooses the row whose column `col` reads `key` in the shown pick list ("": closes it).
+std::function<void(QDialog&)> pickRow(int col, const QString& key) {
+    return [col, key](QDialog& d) {
+        auto& list = dynamic_cast<records::PickListDialog&>(d);
+        if (key.isEmpty()) {
+            list.cmdClose_Click();
+            return;
+        }
+        FlexGridModel& g = list.grid();
+        for (int r = 0; r < g.Rows(); ++r)
+            if (g.TextMatrix(r, col) == key)
+                g.select(r, 0, r, 0);
+        list.cmdSelect_Click();
+    };
+}
+
+QString done(const char* number, const char* suffix) {
+    return s(m::ClubNumberPrefix) + s(number) + s(suffix);
+}
+
+} // namespace
+
+class ClubFormTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<OpenMaster> open;
+    std::unique_ptr<dialogs::ScriptedDialogs> script;
+    std::unique_ptr<frmClubs> form;
+    int ann = 0, bob = 0;
+
+    db::Connection& master() { return mdlProgCode::MasterConn; }
+    int count(const QString& sql, const db::Params& params = {}) {
+        return master().scalar(sql, params).toInt();
+    }
+    QString clubColumn(const char* clubnum, const char* column) {
+        return master()
+            .scalar(s("SELECT %1 FROM Clubs WHERE clubnum = ?").arg(s(column)), {s(clubnum)})
+            .toString();
+    }
+    int addCaptain(const char* first, const char* last) {
+        master().execute(
+            s("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov, cappc, capphone,"
+              " capemail) VALUES (?, ?, '1 Main St', 'Ottawa', 'ON', 'K1A', '(613)555-1234', 'a@b.c')"),
+            {s(first), s(last)});
+        return static_cast<int>(master().lastInsertRowId());
+    }
+    void addClub(const char* number, const char* name, int owner) {
+        master().execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES (?, ?, ?)"),
+                         {s(number), s(name), owner});
+    }
+    // A club with two dogs and one team in one event.
+    void clubWithDogsAndTeam(const char* number) {
+        addClub(number, "Zoom", ann);
+        master().execute(
+            s("INSERT INTO Dogs (crn, dogname, clubnum) VALUES ('100001', 'Rex', ?), ('100002', 'Max', ?)"),
+            {s(number), s(number)});
+        master().execute(s("INSERT OR IGNORE INTO Tournys (eventnum, eventname, clubnum, date)"
+                           " VALUES ('20240012', 'Spring', '12', '2024-05-01')"));
+        master().execute(s("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES "
+                           "('20240012', ?, 'A', ?, 0)"),
+                         {s(number), ann});
+    }
+    void pickOwner(int capnum) {
+        script->answerDialog(pickRow(3, QString::number(capnum)));
+        form->cmdload_Click();
+    }
+    void expectBoxes(const QStringList& texts) {
+        QCOMPARE(script->messages(), texts);
+        for (const auto& shown : script->shown())
+            if (shown.kind == dialogs::Shown::Kind::Message)
+                QCOMPARE(shown.caption, s("Heatsmith"));
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+        script->clear();
+    }
+    QString owner(int i) { return form->ownerLabels[static_cast<size_t>(i)]->text(); }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        open = std::make_unique<OpenMaster>(*folder);
+        mdlProgCode::resetState();
+        script = std::make_unique<dialogs::ScriptedDialogs>();
+        program::throwOnEnd();
+        ann = addCaptain("Ann", "Lee");
+        bob = addCaptain("Bob", "Ray");
+        form.reset(static_cast<frmClubs*>(records::makeRecordForm(s("frmClubs"))));
+        form->Load();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+    void cleanup() {
+        form.reset();
+        program::setEndHandler(nullptr);
+        script.reset();
+        open.reset();
+        folder.reset();
+    }
+
+    void opensEmptyWithItsControls() {
+        QCOMPARE(form->windowTitle(), s("Club Information"));
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+        QCOMPARE(form->cmdload->text(), s("&Select Owner From Captains List"));
+        QCOMPARE(form->cmdSearch->toolTip(), s("Click to seach for a club in the database."));
+        QCOMPARE(form->mskClubNum->maxLength(), 4);
+        QCOMPARE(form->txtclubName->maxLength(), 40);
+        QCOMPARE(form->ownerLabels[6]->objectName(), s("txtphone"));
+        QCOMPARE(form->OwnerCapNum(), 0);
+    }
+
+    void keysOfNumberAndName() {
+        form->mskClubNum->setFocus();
+        QTest::keyClicks(form->mskClubNum, s("1a 2-3"));
+        QCOMPARE(form->mskClubNum->Text(), s("123"));
+        QTest::keyClick(form->mskClubNum, Qt::Key_Backspace);
+        QCOMPARE(form->mskClubNum->Text(), s("12"));
+        expectBoxes({});
+        form->txtclubName->setFocus();
+        for (char c : {',', '\'', '"', '`'}) {
+            script->answer(Answer::Ok);
+            QTest::keyClicks(form->txtclubName, QString(QLatin1Char(c)));
+        }
+        QTest::keyClicks(form->txtclubName, s("Fly-Ball_Kings"));
+        QCOMPARE(form->txtclubName->text(), s("Fly-Ball_Kings"));
+        expectBoxes(QStringList(4, s(m::ClubNameChar)));
+    }
+
+    // The owner pick offers every captain but the system captain and shows the chosen one.
+    void ownerPickShowsTheOwner() {
+        script->answerDialog([&](QDialog& d) {
+            auto& list = dynamic_cast<records::PickListDialog&>(d);
+            QCOMPARE(list.objectName(), s("frmSearchCaptains"));
+            QCOMPARE(list.grid().Rows(), 2);
+            pickRow(3, QString::number(bob))(d);
+        });
+        form->cmdload_Click();
+        QCOMPARE(form->OwnerCapNum(), bob);
+        QCOMPARE(owner(0), s("Bob"));
+        QCOMPARE(owner(6), s("(613)555-1234"));
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+        form->mskClubNum->setText(s("12"));
+        form->txtclubName->setText(s("Zoom"));
+        QCOMPARE(form->defaultButton(), form->cmdAdd);
+        // Closing the list keeps the owner.
+        script->answerDialog(pickRow(0, QString()));
+        form->cmdload_Click();
+        QCOMPARE(form->OwnerCapNum(), bob);
+        QCOMPARE(form->defaultButton(), form->cmdAdd);
+        QCOMPARE(QApplication::focusWidget(), form->cmdAdd);
+        expectBoxes({});
+    }
+
+    void ownerPickWithOnlyTheSystemCaptain() {
+        master().execute(s("DELETE FROM Captains WHERE capnum > 1"));
+        script->answerDialog([](QDialog& d) {
+            auto& list = dynamic_cast<records::PickListDialog&>(d);
+            QCOMPARE(list.grid().Rows(), 1);
+            QCOMPARE(list.grid().TextMatrix(0, 0), QString());
+            list.cmdSelect_Click();
+        });
+        form->cmdload_Click();
+        QCOMPARE(form->OwnerCapNum(), 0);
+        QCOMPARE(owner(0), QString());
+        expectBoxes({});
+    }
+
+    void formFilledOrderOnAddAndUpdate() {
+        script->answer(Answer::Ok);
+        form->cmdAdd_Click();
+        form->txtclubName->setText(s("Zoom"));
+        pickOwner(ann);
+        QCOMPARE(form->defaultButton(), form->cmdSearch); // the number is still empty
+        script->answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        expectBoxes({s(m::NeedClubNumber), s(m::NeedClubNumber)});
+        form->mskClubNum->setText(s("12"));
+        form->txtclubName->clear();
+        script->answer(Answer::Ok);
+        form->cmdAdd_Click();
+        expectBoxes({s(m::NeedClubName)});
+        QCOMPARE(QApplication::focusWidget(), form->txtclubName);
+        form->cmdClear_Click();
+        form->mskClubNum->setText(s("12"));
+        form->txtclubName->setText(s("Zoom"));
+        script->answer(Answer::Ok);
+        form->cmdAdd_Click();
+        expectBoxes({s(m::NeedOwner)});
+        QCOMPARE(QApplication::focusWidget(), form->cmdload);
+        QCOMPARE(count(s("SELECT count(*) FROM Clubs")), 1);
+    }
+
+    // Numbers are text: "7" is not "007"; "000" and an existing number cannot be added again.
+    void addKeepsNumbersAsText() {
+        addClub("007", "Bond", bob);
+        pickOwner(ann);
+        form->txtclubName->setText(s("Seven"));
+        for (const char* number : {"007", "000"}) {
+            form->mskClubNum->setText(s(number));
+            script->answer(Answer::Ok);
+            form->cmdAdd_Click();
+            expectBoxes({s(m::ClubExists)});
+            QCOMPARE(form->defaultButton(), form->cmdClear);
+        }
+        form->mskClubNum->setText(s("7"));
+        script->answer(Answer::Ok);
+        form->cmdAdd_Click();
+        expectBoxes({done("7", m::ClubAddedSuffix)});
+        QCOMPARE(clubColumn("7", "capnum").toInt(), ann);
+        QCOMPARE(clubColumn("007", "clubname"), s("Bond"));
+        QCOMPARE(clubColumn("000", "clubname"), s("System Generated"));
+    }
+
+    void updateRewritesNameAndOwner() {
+        addClub("007", "Bond", bob);
+        pickOwner(ann);
+        form->txtclubName->setText(s("Renamed"));
+        form->mskClubNum->setText(s("7"));
+        script->answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        expectBoxes({s(m::ClubNotFoundForUpdate)});
+        QCOMPARE(clubColumn("007", "clubname"), s("Bond"));
+        for (const char* number : {"007", "000"}) { // the system club may be renamed
+            form->mskClubNum->setText(s(number));
+            script->answer(Answer::Ok);
+            form->cmdUpdate_Click();
+            expectBoxes({done(number, m::ClubUpdatedSuffix)});
+            QCOMPARE(clubColumn(number, "clubname"), s("Renamed"));
+            QCOMPARE(clubColumn(number, "capnum").toInt(), ann);
+        }
+        QCOMPARE(form->defaultButton(), form->cmdClear);
+    }
+
+    // An owner deleted after it was picked: refused, nothing written.
+    void ownerDeletedMeanwhileIsRefused() {
+        pickOwner(bob);
+        form->mskClubNum->setText(s("12"));
+        form->txtclubName->setText(s("Zoom"));
+        master().execute(s("DELETE FROM Captains WHERE capnum = ?"), {bob});
+        script->answer(Answer::Ok);
+        form->cmdAdd_Click();
+        expectBoxes({s(m::OwnerGoneMeanwhile)});
+        QCOMPARE(count(s("SELECT count(*) FROM Clubs")), 1);
+        addClub("12", "Zoom", ann);
+        script->answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        expectBoxes({s(m::OwnerGoneMeanwhile)});
+        QCOMPARE(clubColumn("12", "capnum").toInt(), ann);
+    }
+
+    void deleteYesNoCancel_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("clubsLeft");
+        QTest::addColumn<int>("dogsInSystemClub");
+        QTest::addColumn<int>("dogsLeft");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("yes moves the dogs")
+            << int(Answer::Yes) << 1 << 3 << 3 << done("12", m::ClubDeletedSuffix);
+        QTest::newRow("no deletes the dogs")
+            << int(Answer::No) << 1 << 1 << 1 << done("12", m::ClubDeletedSuffix);
+        QTest::newRow("cancel keeps all") << int(Answer::Cancel) << 2 << 1 << 3 << s(m::ClubNotDeleted);
+    }
+    void deleteYesNoCancel() {
+        QFETCH(int, answer);
+        QFETCH(int, clubsLeft);
+        QFETCH(int, dogsInSystemClub);
+        QFETCH(int, dogsLeft);
+        QFETCH(QString, message);
+        clubWithDogsAndTeam("12");
+        form->mskClubNum->setText(s("12"));
+        form->txtclubName->setText(s("ignored"));
+        script->answer(Answer(answer)).answer(Answer::Ok);
+        form->cmdDelete_Click();
+        expectBoxes({s(m::ClubDeleteQuestion), message});
+        QCOMPARE(count(s("SELECT count(*) FROM Clubs")), clubsLeft);
+        QCOMPARE(count(s("SELECT count(*) FROM Dogs WHERE clubnum = '000'")), dogsInSystemClub);
+        QCOMPARE(count(s("SELECT count(*) FROM Dogs")), dogsLeft);
+        QCOMPARE(count(s("SELECT count(*) FROM Teams")), clubsLeft - 1);
+        QCOMPARE(count(s("SELECT count(*) FROM Tournys")), 1);
+        if (clubsLeft == 1) {
+            QCOMPARE(form->mskClubNum->Text(), QString());
+            QCOMPARE(form->defaultButton(), form->cmdSearch);
+        }
+    }
+    void deleteQuestionAndRefusals() {
+        QCOMPARE(s(m::ClubDeleteQuestion).split(QLatin1Char('\n')).size(), 6);
+        struct {
+            const char* number;
+            const char* message;
+        } cases[] = {{"000", m::SystemClubNoDelete},
+                     {"", m::ClubNotFoundForDelete},
+                     {"1 2", m::NeedClubNumber},
+                     {"7", m::ClubNotFoundForDelete}};
+        addClub("007", "Bond", bob);
+        for (const auto& c : cases) {
+            form->mskClubNum->setText(s(c.number));
+            script->answer(Answer::Ok);
+            form->cmdDelete_Click();
+            expectBoxes({s(c.message)});
+        }
+        QCOMPARE(count(s("SELECT count(*) FROM Clubs")), 2);
+    }
+    // Moving the dogs and deleting the club stand or fall together.
+    void deleteWithYesIsOneTransaction() {
+        clubWithDogsAndTeam("12");
+        master().executeScript(s("CREATE TRIGGER keep12 BEFORE DELETE ON Clubs WHEN OLD.clubnum = '12'"
+                                 " BEGIN SELECT RAISE(ABORT, 'kept'); END;"));
+        form->mskClubNum->setText(s("12"));
+        script->answer(Answer::Yes).answer(Answer::Ok);
+        form->cmdDelete_Click();
+        expectBoxes({s(m::ClubDeleteQuestion), s(m::ClubKeptRecords)});
+        QCOMPARE(count(s("SELECT count(*) FROM Dogs WHERE clubnum = '12'")), 2);
+    }
+
+    void searchFindsContainedNumbersAndPicks() {
+        addClub("7", "Lucky-Seven_Fly", ann);
+        addClub("007", "Bond", bob);
+        addClub("12", "Zoom", ann);
+        form->mskClubNum->setText(s("7"));
+        script->answerDialog([&](QDialog& d) {
+            auto& list = dynamic_cast<records::PickListDialog&>(d);
+            QCOMPARE(list.objectName(), s("frmsearchClubs"));
+            QCOMPARE(list.grid().Rows(), 2);
+            pickRow(1, s("7"))(d);
+        });
+        form->cmdSearch_Click();
+        QCOMPARE(form->mskClubNum->Text(), s("7"));
+        QCOMPARE(form->txtclubName->text(), s("Lucky-Seven_Fly"));
+        QCOMPARE(form->OwnerCapNum(), ann);
+        QCOMPARE(owner(1), s("Lee"));
+        QCOMPARE(form->defaultButton(), form->cmdUpdate);
+
+        // Closed without a choice: the boxes keep what was typed.
+        form->cmdClear_Click();
+        form->mskClubNum->setText(s("7"));
+        script->answerDialog(pickRow(0, QString()));
+        form->cmdSearch_Click();
+        QCOMPARE(form->mskClubNum->Text(), s("7"));
+        QCOMPARE(form->txtclubName->text(), QString());
+        QCOMPARE(form->defaultButton(), form->cmdUpdate);
+        expectBoxes({});
+    }
+    void searchCutsQuotesAndTakesTextLiterally() {
+        addClub("12", "O'Hara", ann);
+        form->txtclubName->setText(s("O'Brien"));
+        form->cmdSearch_Click(); // "O" matches one club: loaded at once
+        QCOMPARE(form->txtclubName->text(), s("O'Hara"));
+        QCOMPARE(form->mskClubNum->Text(), s("12"));
+        form->cmdClear_Click();
+        form->txtclubName->setText(s("%"));
+        script->answer(Answer::Ok);
+        form->cmdSearch_Click();
+        expectBoxes({s(m::NoMatches)});
+        form->txtclubName->clear();
+        master().execute(s("DELETE FROM Clubs WHERE clubnum = '12'"));
+        script->answer(Answer::Ok);
+        form->cmdSearch_Click(); // only the system club is left: nothing to find
+        expectBoxes({s(m::NoMatches)});
+    }
+};
+
+QTEST_MAIN(ClubFormTest)
+#include "clubs_guitest.moc"

@@ -1,0 +1,133 @@
+#include "TestProgramFolder.h"
+#include "core/DataForm.h"
+#include "core/Startup.h"
+#include "core/mdimain.h"
+#include "core/mdlProgCode.h"
+#include "platform/ProgramEnd.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/widgets/MaskedBox.h"
+#include "records/PickLists.h"
+#include "records/RecordFormMessages.h"
+#include "records/RecordForms.h"
+#include "records/frmCaptains.h"
+#include "records/frmClubs.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTest>
+
+using dialogs::Answer;
+namespace m = msg::recordforms;
+
+// The user's road through the records: from the main window, add a captain, add a club owned
+// by that captain, find both again, then delete the captain and see the club go with them.
+class RecordsRoad : public QObject {
+    Q_OBJECT
+
+    static QString s(const char* text) { return QString::fromUtf8(text); }
+
+    // Opens a record window from the File > Open menu, as the user does.
+    template <typename Form> static Form* openFromMenu(mdimain& main, const char* menu) {
+        main.findChild<QAction*>(s(menu))->trigger();
+        return dynamic_cast<Form*>(main.ActiveForm());
+    }
+
+    static int count(const char* sql) { return mdlProgCode::MasterConn.scalar(s(sql)).toInt(); }
+
+private slots:
+    void addFindAndDeleteThroughTheMainWindow() {
+        TestProgramFolder folder;
+        mdlProgCode::resetState();
+        program::throwOnEnd();
+        dialogs::ScriptedDialogs script;
+        mdlProgCode::Main();
+        mdimain* main = mdimain::instance();
+        QVERIFY(main);
+        QTRY_VERIFY_WITH_TIMEOUT(main->isVisible(), 5000);
+
+        // A captain, typed and added with the Enter key.
+        auto* captains = openFromMenu<frmCaptains>(*main, "mnuFOCaptain");
+        QVERIFY(captains);
+        QCOMPARE(main->ActiveForm(), captains);
+        QCOMPARE(main->panelText(3), s("Captain Information"));
+        QTest::keyClicks(captains->txtfname, s("Ann"));
+        QTest::keyClicks(captains->txtlname, s("Lee-Smith"));
+        QTest::keyClicks(captains->txtstreet, s("12 Main St"));
+        QTest::keyClicks(captains->txtcity, s("Ottawa"));
+        QTest::keyClicks(captains->txtprov, s("ON"));
+        captains->mskPhone->setFocus();
+        captains->mskPhone->home(false);
+        QTest::keyClicks(captains->mskPhone, s("6135551234"));
+        QCOMPARE(captains->defaultButton(), captains->cmdAdd);
+        QTest::keyClick(captains->txtprov, Qt::Key_Return);
+        QCOMPARE(
+            count("SELECT count(*) FROM Captains WHERE caplname = 'Lee-Smith' AND capphone = '(613)555-1234'"
+                  " AND capemail = ' '"),
+            1);
+        const int capnum = captains->CurCapNum();
+
+        // A club owned by that captain, chosen from the captains pick list.
+        auto* clubs = openFromMenu<frmClubs>(*main, "mnuFOClub");
+        QVERIFY(clubs);
+        QCOMPARE(main->ActiveForm(), clubs);
+        QTest::keyClicks(clubs->mskClubNum, s("42"));
+        QTest::keyClicks(clubs->txtclubName, s("Fly Guys"));
+        script.answerDialog([](QDialog& d) {
+            auto& list = dynamic_cast<records::PickListDialog&>(d);
+            QCOMPARE(list.grid().Rows(), 1);
+            QCOMPARE(list.grid().TextMatrix(0, 1), QStringLiteral("Lee-Smith"));
+            QTest::mouseClick(list.findChild<QPushButton*>(QStringLiteral("cmdSelect")), Qt::LeftButton);
+        });
+        QTest::mouseClick(clubs->cmdload, Qt::LeftButton);
+        QCOMPARE(clubs->OwnerCapNum(), capnum);
+        script.answer(Answer::Ok);
+        QTest::mouseClick(clubs->cmdAdd, Qt::LeftButton);
+        QCOMPARE(script.messages().last(), s("Club number 42 has been added"));
+        QCOMPARE(count("SELECT capnum FROM Clubs WHERE clubnum = '42'"), capnum);
+
+        // Both found again from part of what they hold.
+        QTest::mouseClick(clubs->cmdClear, Qt::LeftButton);
+        QTest::keyClicks(clubs->txtclubName, s("guys"));
+        QTest::mouseClick(clubs->cmdSearch, Qt::LeftButton);
+        QCOMPARE(clubs->mskClubNum->Text(), s("42"));
+        QCOMPARE(clubs->findChild<QLabel*>(s("txtlname"))->text(), s("Lee-Smith"));
+        QCOMPARE(clubs->defaultButton(), clubs->cmdUpdate);
+
+        main->workspace()->setActiveSubWindow(captains->subWindow()); // the user clicks its window
+        QCOMPARE(main->ActiveForm(), captains);
+        QTest::mouseClick(captains->cmdClear, Qt::LeftButton);
+        QTest::keyClicks(captains->txtcity, s("tta"));
+        QTest::mouseClick(captains->cmdSearch, Qt::LeftButton);
+        QCOMPARE(captains->txtfname->text(), s("Ann"));
+        QCOMPARE(captains->mskPhone->Text(), s("(613)555-1234"));
+
+        // Deleting the captain takes their club.
+        script.answer(Answer::Yes).answer(Answer::Ok);
+        QTest::mouseClick(captains->cmdDelete, Qt::LeftButton);
+        QCOMPARE(script.messages().last(), s(m::CaptainDeleted));
+        QCOMPARE(count("SELECT count(*) FROM Captains"), 1);
+        QCOMPARE(count("SELECT count(*) FROM Clubs WHERE clubnum = '42'"), 0);
+
+        main->workspace()->setActiveSubWindow(clubs->subWindow());
+        QCOMPARE(main->ActiveForm(), clubs);
+        QTest::mouseClick(clubs->cmdClear, Qt::LeftButton);
+        QTest::keyClicks(clubs->mskClubNum, s("42"));
+        script.answer(Answer::Ok);
+        QTest::mouseClick(clubs->cmdSearch, Qt::LeftButton);
+        QCOMPARE(script.messages().last(), s(m::NoMatches));
+
+        QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join(QLatin1Char('\n'))));
+        QCOMPARE(script.pending(), 0);
+        mdlProgCode::unloadStartupWindows();
+        QVERIFY(!mdimain::instance());
+        mdlProgCode::MasterConn.close();
+        mdlProgCode::resetState();
+        program::setEndHandler(nullptr);
+    }
+};
+
+QTEST_MAIN(RecordsRoad)
+#include "records_e2etest.moc"
