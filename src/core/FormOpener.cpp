@@ -5,6 +5,7 @@
 #include "core/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "events/EventForms.h"
+#include "events/TeamForms.h"
 #include "platform/AppError.h"
 #include "records/RecordForms.h"
 
@@ -58,9 +59,9 @@ DataForm* makeForm(const QString& name) {
         return form;
     if (DataForm* form = events::makeEventForm(name))
         return form;
+    if (DataForm* form = teams::makeTeamForm(name))
+        return form;
     static const QMap<QString, QString> placeholders{
-        {QStringLiteral("frmTeams"), QStringLiteral("Team Information")},
-        {QStringLiteral("frmDogs"), QStringLiteral("Dog Information")},
         {QStringLiteral("frmDivisions"), QStringLiteral("Divisions Setup")},
         {QStringLiteral("frmRS"), QStringLiteral("Racing Schedule")},
         {QStringLiteral("frmCreateSheets"), QStringLiteral("Create Time Sheets")},

@@ -1,0 +1,889 @@
+#include "events/frmTeams.h"
+
+#include "core/FieldCopies.h"
+#include "core/FormOpener.h"
+#include "core/ListRoutines.h"
+#include "core/mdlProgCode.h"
+#include "events/TeamMessages.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/ListCombo.h"
+#include "platform/widgets/MaskedBox.h"
+#include "records/DogRules.h"
+#include "records/PickLists.h"
+#include "records/frmDogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTimer>
+
+using dialogs::Answer;
+using dialogs::Buttons;
+using dialogs::Icon;
+using mdlProgCode::MasterConn;
+using mdlProgCode::rsDogs;
+using mdlProgCode::rsTeams;
+
+namespace {
+
+QString t(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+void refuse(const char* text) {
+    dialogs::msgBox(t(text), Buttons::Ok, Icon::Critical);
+}
+void inform(const QString& text) {
+    dialogs::msgBox(text, Buttons::Ok, Icon::Information);
+}
+Answer ask(const char* text) {
+    return dialogs::msgBox(t(text), Buttons::YesNo, Icon::Question);
+}
+
+// A record form's search cuts each text box at its first apostrophe, then at its first
+// double quote; the cut text stays in the box.
+void cutAtQuotes(QLineEdit* box) {
+    QString text = box->text();
+    for (QChar quote : {QLatin1Char('\''), QLatin1Char('"')}) {
+        const int at = text.indexOf(quote);
+        if (at >= 0)
+            text.truncate(at);
+    }
+    if (text != box->text())
+        box->setText(text);
+}
+
+QLabel* caption(const char* text, QWidget* parent, const char* name, QWidget* buddy = nullptr) {
+    auto* label = new QLabel(t(text), parent);
+    label->setObjectName(t(name));
+    if (buddy) {
+        label->setBuddy(buddy);
+        buddy->setAccessibleName(t(text));
+    }
+    return label;
+}
+
+QPushButton* button(const char* text, const char* name, const char* tip, QWidget* parent) {
+    auto* b = new QPushButton(t(text), parent);
+    b->setObjectName(t(name));
+    b->setToolTip(t(tip));
+    return b;
+}
+
+// A bordered label showing one detail of the selected dog.
+QLabel* detail(const char* name, const char* captionText, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(t(name));
+    label->setFrameShape(QFrame::Box);
+    label->setAccessibleName(t(captionText));
+    return label;
+}
+
+// The index of the first item whose key (as cut by key) equals the wanted key; -1 for none.
+template <typename Cut> int findItem(const ListCombo* combo, Cut key) {
+    for (int i = 0; i < combo->ListCount(); ++i)
+        if (key(combo->List(i)))
+            return i;
+    return -1;
+}
+
+// "Show All Events" is a check box drawn as a push button that stays down while ticked.
+class PushCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        option.initFrom(this);
+        option.text = text();
+        option.state |=
+            isChecked() || isDown() ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised;
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+};
+
+// The dog form the team form opened itself while the opener did not know that window.
+} // namespace
+
+frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCaption)) {
+    Frame->setTitle(t(msg::teams::FormCaption));
+    setFrameSizeTwips(10200, 6800);
+
+    // --- The team -----------------------------------------------------------------------
+    cboEventNum = new ListCombo(Frame);
+    cboEventNum->setObjectName(QStringLiteral("cboEventNum"));
+    cboEventNum->setSorted(true);
+    cboEventNum->setToolTip(QStringLiteral("Click to pick an event from the drop down list."));
+    chkShowAll = new PushCheckBox(QStringLiteral("Show All Events"), Frame);
+    chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
+    chkShowAll->setToolTip(t(msg::teams::ShowPastTip));
+    cboClubNum = new ListCombo(Frame);
+    cboClubNum->setObjectName(QStringLiteral("cboClubNum"));
+    cboClubNum->setSorted(true);
+    cboClubNum->setToolTip(QStringLiteral("Click to pick a club from the drop down list."));
+    txtTeamName = new QLineEdit(Frame);
+    txtTeamName->setObjectName(QStringLiteral("txtTeamName"));
+    txtTeamName->setMaxLength(teams::TeamNameMaxLength);
+    txtTeamName->setToolTip(QStringLiteral("Type a team name."));
+    txtAlias = new QLineEdit(Frame);
+    txtAlias->setObjectName(QStringLiteral("txtAlias"));
+    txtAlias->setMaxLength(teams::AliasMaxLength);
+    txtAlias->setToolTip(QStringLiteral("Type a short name."));
+    txtSeedTime = new QLineEdit(Frame);
+    txtSeedTime->setObjectName(QStringLiteral("txtSeedTime"));
+    txtSeedTime->setMaxLength(teams::SeedTimeMaxLength);
+    txtSeedTime->setToolTip(QStringLiteral("Type a seed time."));
+    cboCaptain = new ListCombo(Frame);
+    cboCaptain->setObjectName(QStringLiteral("cboCaptain"));
+    cboCaptain->setSorted(true);
+    cboCaptain->setToolTip(QStringLiteral("Click to pick a captain from the drop down list."));
+
+    Label1 = caption("Event Number:", Frame, "Label1", cboEventNum);
+    Label6 = caption("Club Number:", Frame, "Label6", cboClubNum);
+    Label2 = caption("Name:", Frame, "Label2", txtTeamName);
+    Label3 = caption("Short Name:", Frame, "Label3", txtAlias);
+    Label18 = caption("Seed Time:", Frame, "Label18", txtSeedTime);
+    Label4 = caption("Captain:", Frame, "Label4", cboCaptain);
+
+    fraClass = new QGroupBox(QStringLiteral("Class"), Frame);
+    fraClass->setObjectName(QStringLiteral("fraClass"));
+    const char* classNames[] = {"Regular", "Multibreed", "Open", "Veterans"};
+    const char* classTips[] = {
+        "Click if this is a regular class team.", "Click if this is a multibreed class team.",
+        "Click if this is a open class team.", "Click if this is a veterans class team."};
+    for (int i = 0; i < 4; ++i) {
+        optClass[i] = new QRadioButton(t(classNames[i]), fraClass);
+        optClass[i]->setObjectName(QStringLiteral("optClass%1").arg(i));
+        optClass[i]->setToolTip(t(classTips[i]));
+        placeTwips(optClass[i], 150 + i * 1420, 270, 1350, 285);
+    }
+    optClass[0]->setChecked(true);
+
+    cmdAdd = button("&Add", "cmdAdd", "Click to add the current team to the database.", Frame);
+    cmdDelete = button("&Delete", "cmdDelete", "Click to delete the current team from the database.", Frame);
+    cmdSearch = button("&Search", "cmdSearch", "Click to search for a team in the database.", Frame);
+    cmdUpdate = button("&Update", "cmdUpdate",
+                       "Click to update the current team's information to the database.", Frame);
+    cmdClear = button("&Clear", "cmdClear",
+                      "Click to clear this form.  (No information will be deleted from the database)", Frame);
+
+    const std::pair<QLabel*, QWidget*> rows[] = {{Label1, cboEventNum},  {Label6, cboClubNum},
+                                                 {Label2, txtTeamName},  {Label3, txtAlias},
+                                                 {Label18, txtSeedTime}, {Label4, cboCaptain}};
+    const int widths[] = {4300, 4300, 4300, 1800, 1200, 4300};
+    for (int i = 0; i < 6; ++i) {
+        const int top = 420 + i * 480;
+        placeTwips(rows[i].first, 240, top + 30, 1500, 255);
+        placeTwips(rows[i].second, 1800, top, widths[i], 315);
+    }
+    placeTwips(chkShowAll, 6250, 390, 1900, 315);
+    placeTwips(fraClass, 240, 3330, 5860, 660);
+    QPushButton* buttons[] = {cmdAdd, cmdDelete, cmdSearch, cmdUpdate, cmdClear};
+    for (int i = 0; i < 5; ++i)
+        placeTwips(buttons[i], 240 + i * 1200, 4200, 1100, 405);
+
+    // --- The roster ---------------------------------------------------------------------
+    fraDogs = new QGroupBox(QStringLiteral("Dogs Racing"), Frame);
+    fraDogs->setObjectName(QStringLiteral("fraDogs"));
+    placeTwips(fraDogs, 6600, 900, 3360, 3000);
+    for (int i = 0; i < 6; ++i) {
+        lblPlace[i] = new QLabel(QString::number(i + 1), fraDogs);
+        lblPlace[i]->setObjectName(QStringLiteral("lblPlace%1").arg(i + 1));
+        placeTwips(lblPlace[i], 150, 330 + i * 255, 240, 255);
+    }
+    lstDogs = new QListWidget(fraDogs);
+    lstDogs->setObjectName(QStringLiteral("lstDogs"));
+    lstDogs->setToolTip(QStringLiteral("Click to select a dog you want to remove from this team."));
+    lstDogs->setAccessibleName(QStringLiteral("Dogs Racing"));
+    lstDogs->setSelectionMode(QAbstractItemView::SingleSelection);
+    placeTwips(lstDogs, 420, 300, 1500, 1620);
+    mskAddDog = new MaskedBox(fraDogs);
+    mskAddDog->setObjectName(QStringLiteral("mskAddDog"));
+    mskAddDog->setToolTip(QStringLiteral("Type the CRN number of a dog you want to add to this team."));
+    mskAddDog->setAccessibleName(QStringLiteral("CRN of a dog to add"));
+    mskAddDog->setMask(t(dogs::CrnMask));
+    placeTwips(mskAddDog, 420, 2100, 1000, 315);
+    cmdAddDog = button("Add", "cmdAddDog", "Click to add the dog typed above to this team.", fraDogs);
+    placeTwips(cmdAddDog, 1560, 2070, 900, 375);
+    cmdRemoveDog =
+        button("Remove", "cmdRemoveDog", "Click to remove the selected dog from this team.", fraDogs);
+    placeTwips(cmdRemoveDog, 2040, 300, 1100, 375);
+
+    fraDogInfo = new QGroupBox(QStringLiteral("Selected Dog Information"), Frame);
+    fraDogInfo->setObjectName(QStringLiteral("fraDogInfo"));
+    placeTwips(fraDogInfo, 240, 4800, 9720, 1700);
+    mskCRN = detail("mskCRN", "CRN Number:", fraDogInfo);
+    txtName = detail("txtName", "Name:", fraDogInfo);
+    txtBreed = detail("txtBreed", "Breed:", fraDogInfo);
+    txtOwner = detail("txtOwner", "Owner:", fraDogInfo);
+    mskJmpHeight = detail("mskJmpHeight", "Jump Hieght:", fraDogInfo);
+    lblClubNum = detail("lblClubNum", "Club Number:", fraDogInfo);
+    const std::tuple<const char*, const char*, QLabel*, int> details[] = {
+        {"CRN Number:", "Label7", mskCRN, 1000},        {"Name:", "Label8", txtName, 3000},
+        {"Breed:", "Label9", txtBreed, 3000},           {"Owner:", "Label10", txtOwner, 3000},
+        {"Jump Hieght:", "Label11", mskJmpHeight, 600}, {"Club Number:", "Label12", lblClubNum, 800}};
+    for (int i = 0; i < 6; ++i) {
+        const auto& [text, name, label, width] = details[i];
+        const int left = i < 3 ? 150 : 4700;
+        const int top = 330 + (i % 3) * 420;
+        placeTwips(caption(text, fraDogInfo, name), left, top, 1150, 255);
+        placeTwips(label, left + 1200, top - 30, width, 315);
+    }
+
+    // --- Handlers -----------------------------------------------------------------------
+    connect(chkShowAll, &QCheckBox::toggled, this, &frmTeams::chkShowAll_Click);
+    connect(cboEventNum, &ListCombo::clicked, this, &frmTeams::cboEventNum_Click);
+    connect(cboClubNum, &ListCombo::clicked, this, &frmTeams::cboClubNum_Click);
+    connect(cmdAdd, &QPushButton::clicked, this, &frmTeams::cmdAdd_Click);
+    connect(cmdUpdate, &QPushButton::clicked, this, &frmTeams::cmdUpdate_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &frmTeams::cmdDelete_Click);
+    connect(cmdSearch, &QPushButton::clicked, this, &frmTeams::cmdSearch_Click);
+    connect(cmdClear, &QPushButton::clicked, this, &frmTeams::cmdClear_Click);
+    connect(txtTeamName, &QLineEdit::textChanged, this, &frmTeams::txtTeamName_Change);
+    connect(mskAddDog, &QLineEdit::textChanged, this, &frmTeams::mskAddDog_Change);
+    connect(cmdAddDog, &QPushButton::clicked, this, &frmTeams::cmdAddDog_Click);
+    connect(cmdRemoveDog, &QPushButton::clicked, this, &frmTeams::cmdRemoveDog_Click);
+    // A click on an entry, or a move of the selection by the keyboard or from code; a mouse
+    // press that moves the current row is answered by its click alone.
+    connect(lstDogs, &QListWidget::itemClicked, this, [this] { lstDogs_Click(); });
+    connect(lstDogs, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0 && !rosterFilling_ && QApplication::mouseButtons() == Qt::NoButton)
+            lstDogs_Click();
+    });
+    for (QWidget* box : {static_cast<QWidget*>(txtAlias), static_cast<QWidget*>(txtTeamName),
+                         static_cast<QWidget*>(txtSeedTime), static_cast<QWidget*>(mskAddDog)})
+        box->installEventFilter(this);
+    offerRefreshList(Label1, QStringLiteral("event"));
+    offerRefreshList(Label6, QStringLiteral("club"));
+    offerRefreshList(Label4, QStringLiteral("captain"));
+    setDefaultButton(cmdSearch);
+}
+
+// --- Load and lists ---------------------------------------------------------------------------
+
+void frmTeams::Form_Load() {
+    try {
+        DogCheckOn = true;
+        CopyPromptOn = true;
+        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, cboEventNum->Text());
+        mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::False);
+        mdlProgCode::PopCaptainCbo(cboCaptain);
+        AliasMirrorOff = false;
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("Form_Load"), e.description(), e.number());
+    }
+}
+
+void frmTeams::chkShowAll_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("chkShowAll_Click"), Name());
+    try {
+        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, cboEventNum->Text());
+        chkShowAll->setToolTip(
+            t(chkShowAll->isChecked() ? msg::teams::HidePastTip : msg::teams::ShowPastTip));
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("chkShowAll_Click"), e.description(), e.number());
+    }
+}
+
+// Choosing an event only offers the copy of the day-before's teams; it fills nothing.
+void frmTeams::cboEventNum_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("cboEventNum_Click"), Name());
+    try {
+        if (cboEventNum->Text().isEmpty() || !CopyPromptOn)
+            return;
+        const QString eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
+        if (teams::eventHasTeams(MasterConn, eventnum))
+            return;
+        const std::optional<teams::DayBefore> dayBefore = teams::dayBeforeEvent(MasterConn, eventnum);
+        if (!dayBefore)
+            return;
+        if (ask(msg::teams::CopyQuestion) != Answer::Yes)
+            return;
+        teams::copyDayBeforeTeams(MasterConn, *dayBefore, eventnum);
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("cboEventNum_Click"), e.description(), e.number());
+    }
+}
+
+void frmTeams::cboClubNum_Click() {}
+
+// --- Required fields and identity -------------------------------------------------------------
+
+bool frmTeams::FormFilled() {
+    try {
+        struct Need {
+            bool missing;
+            const char* message;
+            QWidget* field;
+        };
+        const Need needs[] = {
+            {cboEventNum->Text().isEmpty(), msg::teams::MustSelectEvent, cboEventNum},
+            {cboClubNum->Text().isEmpty(), msg::teams::MustSelectClub, cboClubNum},
+            {txtTeamName->text().isEmpty(), msg::teams::MustEnterTeamName, txtTeamName},
+            {txtAlias->text().isEmpty(), msg::teams::MustEnterAlias, txtAlias},
+            {txtSeedTime->text().isEmpty(), msg::teams::MustEnterSeedTime, txtSeedTime},
+            {cboCaptain->Text().isEmpty(), msg::teams::MustSelectCaptain, cboCaptain},
+        };
+        for (const Need& need : needs) {
+            if (need.missing) {
+                refuse(need.message);
+                need.field->setFocus();
+                return false;
+            }
+        }
+        return true;
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("FormFilled"), e.description(), e.number());
+        return false;
+    }
+}
+
+teams::TeamKey frmTeams::keyOnForm() const {
+    return {mdlProgCode::LeftOfDash(cboEventNum->Text()), mdlProgCode::LeftOfDash(cboClubNum->Text()),
+            txtTeamName->text()};
+}
+
+int frmTeams::classOnForm() const {
+    for (int i = 0; i < 4; ++i)
+        if (optClass[i]->isChecked())
+            return i;
+    return 0;
+}
+
+QStringList frmTeams::rosterOnForm() const {
+    QStringList dogs;
+    for (int i = 0; i < lstDogs->count(); ++i)
+        dogs << lstDogs->item(i)->text();
+    return dogs;
+}
+
+teams::Team frmTeams::teamOnForm(double seedtime) const {
+    teams::Team team;
+    team.key = keyOnForm();
+    team.alias = txtAlias->text();
+    team.seedtime = seedtime;
+    team.capnum = mdlProgCode::RightOfDash(cboCaptain->Text()).toInt();
+    team.cls = classOnForm();
+    team.dogs = rosterOnForm();
+    return team;
+}
+
+bool frmTeams::CheckTeam() {
+    try {
+        return teams::teamExists(MasterConn, keyOnForm());
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("CheckTeam"), e.description(), e.number());
+        return false;
+    }
+}
+
+bool frmTeams::CheckAlias() {
+    try {
+        return teams::aliasTaken(MasterConn, keyOnForm().eventnum, txtAlias->text());
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("CheckAlias"), e.description(), e.number());
+        return false;
+    }
+}
+
+bool frmTeams::seedTimeAccepted(double& value) {
+    const teams::SeedTime seed = teams::checkSeedTime(txtSeedTime->text());
+    if (seed.check == teams::SeedCheck::Valid) {
+        if (txtSeedTime->text() != seed.text)
+            txtSeedTime->setText(seed.text);
+        value = seed.value;
+        seedRefusedOnLeaving_.clear();
+        return true;
+    }
+    // Leaving the box for the button has just said so: one message for one refusal.
+    if (txtSeedTime->text() != seedRefusedOnLeaving_)
+        refuse(seed.check == teams::SeedCheck::Negative ? msg::teams::SeedNegative
+                                                        : msg::teams::SeedNotNumber);
+    seedRefusedOnLeaving_.clear();
+    txtSeedTime->setFocus();
+    return false;
+}
+
+// The short name names a worksheet; a pasted one or one followed from the team name may not.
+bool frmTeams::aliasIsSheetName() {
+    if (teams::isSheetName(txtAlias->text()))
+        return true;
+    refuse(msg::teams::AliasNotSheetName);
+    txtAlias->setFocus();
+    return false;
+}
+
+// --- Add, Update, Delete ------------------------------------------------------------------------
+
+void frmTeams::cmdAdd_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("cmdAdd_Click"), Name());
+    try {
+        double seedtime = 0;
+        if (!FormFilled() || !seedTimeAccepted(seedtime) || !aliasIsSheetName())
+            return;
+        if (CheckTeam()) {
+            refuse(msg::teams::TeamExists);
+            return;
+        }
+        if (CheckAlias()) {
+            refuse(msg::teams::AliasTaken);
+            txtAlias->setFocus();
+            return;
+        }
+        try {
+            teams::addTeam(MasterConn, teamOnForm(seedtime));
+        } catch (const AppError& e) {
+            if (!teams::isMissingParent(e))
+                throw;
+            refuse(msg::teams::ClubOrCaptainGone);
+            return;
+        }
+        inform(t(msg::teams::TeamAdded));
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("cmdAdd_Click"), e.description(), e.number());
+    }
+}
+
+void frmTeams::cmdUpdate_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("cmdUpdate_Click"), Name());
+    try {
+        double seedtime = 0;
+        if (!FormFilled() || !seedTimeAccepted(seedtime) || !aliasIsSheetName())
+            return;
+        const teams::TeamKey key = keyOnForm();
+        if (!teams::teamExists(MasterConn, key)) {
+            refuse(msg::teams::UpdateMissing);
+            return;
+        }
+        // Two teams of one event must not share a worksheet name, on Update as on Add.
+        if (teams::aliasTaken(MasterConn, key.eventnum, txtAlias->text(), key)) {
+            refuse(msg::teams::AliasTaken);
+            txtAlias->setFocus();
+            return;
+        }
+        bool updated = false;
+        try {
+            updated = teams::updateTeam(MasterConn, teamOnForm(seedtime));
+        } catch (const AppError& e) {
+            if (!teams::isMissingParent(e))
+                throw;
+            refuse(msg::teams::ClubOrCaptainGone);
+            return;
+        }
+        if (!updated) {
+            refuse(msg::teams::UpdateMissing);
+            return;
+        }
+        inform(t(msg::teams::UpdatedHead) + txtTeamName->text() + t(msg::teams::UpdatedTail));
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("cmdUpdate_Click"), e.description(), e.number());
+    }
+}
+
+void frmTeams::cmdDelete_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("cmdDelete_Click"), Name());
+    try {
+        if (cboEventNum->Text().isEmpty() || cboClubNum->Text().isEmpty() || txtTeamName->text().isEmpty()) {
+            refuse(msg::teams::DeleteNeedsIdentity);
+            return;
+        }
+        if (!CheckTeam()) {
+            refuse(msg::teams::DeleteMissing);
+            return;
+        }
+        teams::deleteTeam(MasterConn, keyOnForm());
+        rsTeams = db::Recordset();
+        inform(t(msg::teams::TeamDeleted));
+        cmdClear_Click();
+    } catch (const AppError& e) {
+        mdlProgCode::ReportCriticalError(QStringLiteral("cmdDelete_Click"), e.description(), e.number());
+    }
+}
+
+// --- Search and fill ----------------------------------------------------------------------------
+
+void frmTeams::cmdSearch_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("cmdSearch_Click"), Name());
+    try {
+        for (QLineEdit* box : {txtTeamName, txtAlias, txtSeedTime})
+            cutAtQuotes(box);
+        teams::TeamSearch search;
+        search.eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
+        search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
+        search.teamname = txtTeamName->text();
+        search.alias = txtAlias->text();
+        search.seed = teams::seedSearchValue(txtSeedTime->text());
+        search.capnum =
+            cboCaptain->Text().isEmpty() ? QString() : mdlProgCode::RightOfDash(cboCaptain->Text());
+        search.cls = classOnForm();
+
+        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+        rsTeams = teams::searchTeams(MasterConn, search);
+        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+
+        if (rsTeams.recordCount() == 0) {
+            inform(t(msg::teams::NoMatches));
+        } else if (rsTeams.recordCount() == 1) {
+            PopTeam();
+        } else {
+            const QString answer = records::frmSearchTeams(rsTeams, this);
+            if (const std::optional<records::TeamPick> pick = records::cutTeamAnswer(answer)) {
+                rsTeams = teams::readTeam(MasterConn, {pick->eventNum, pick->clubNum, pick->teamName});
+                if (!rsTeams.eof())
+                    PopTeam();
+            }
+        }
+        rsTeams = db::Recordset();
+    } catch (const AppError& e) {
+        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        mdlProgCode::ReportCriticalError(QStringLiteral("cmdSearch_Click"), e.description(), e.number());
+    }
+}
+
+void frmTeams::PopTeam() {
+    try {
+        const QString eventnum = rsTeams.text(QStringLiteral("eventnum"));
+        const QString clubnum = rsTeams.text(QStringLiteral("clubnum"));
+        const int capnum = rsTeams.value(QStringLiteral("capnum")).toInt();
+
+        mdlProgCode::rsTourny =
+            MasterConn.query(QStringLiteral("SELECT date FROM Tournys WHERE eventnum = ?"), {eventnum});
+        const QDate date =
+            mdlProgCode::rsTourny.eof()
+                ? QDate()
+                : QDate::fromString(mdlProgCode::rsTourny.text(QStringLiteral("date")), Qt::ISODate);
+        mdlProgCode::rsTourny = db::Recordset();
+        if (date.isValid() && date < mdlProgCode::Today())
+            chkShowAll->setChecked(true);
+
+        // Loading a team never offers a copy.
+        CopyPromptOn = false;
+        cboEventNum->setListIndex(findItem(
+            cboEventNum, [&](const QString& item) { return mdlProgCode::LeftOfDash(item) == eventnum; }));
+        CopyPromptOn = true;
+
+        // A club or captain not listed leaves no choice, so Update and Delete never act on the
+        // previous team's.
+        cboClubNum->setListIndex(findItem(
+            cboClubNum, [&](const QString& item) { return mdlProgCode::LeftOfDash(item) == clubnum; }));
+        auto sameCaptain = [&](const QString& item) {
+            return mdlProgCode::RightOfDash(item).toInt() == capnum;
+        };
+        int captain = findItem(cboCaptain, sameCaptain);
+        if (captain < 0 && capnum == 1) {
+            cboCaptain->AddItem(t(msg::teams::SystemCaptainItem));
+            captain = findItem(cboCaptain, sameCaptain);
+        }
+        cboCaptain->setListIndex(captain);
+
+        txtTeamName->setText(rsTeams.text(QStringLiteral("teamname")));
+        txtAlias->setText(rsTeams.text(QStringLiteral("teamalias")));
+        txtSeedTime->setText(teams::formatSeedTime(rsTeams.value(QStringLiteral("seedtime")).toDouble()));
+        fillRoster(teams::rosterDogsOf(rsTeams));
+        const int cls = rsTeams.value(QStringLiteral("class")).toInt();
+        if (cls >= 0 && cls < 4)
+            optClass[cls]->setChecked(true);
+    } catch (const AppError& e) {
+        CopyPromptOn = true;
+        mdlProgCode::ReportCriticalError(QStringLiteral("PopTeam"), e.description(), e.number());
+    }
+}
+
+void frmTeams::fillRoster(const QStringList& dogs) {
+    rosterFilling_ = true;
+    lstDogs->clear();
+    lstDogs->addItems(dogs);
+    lstDogs->setCurrentRow(-1);
+    rosterFilling_ = false;
+}
+
+void frmTeams::cmdClear_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("cmdClear_Click"), Name());
+    try {
+        DogCheckOn = false;
+        mdlProgCode::ClearForm(this);
+        mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::False);
+        mdlProgCode::PopCaptainCbo(cboCaptain);
+        resetAddDog();
+        DogCheckOn = true;
+        cboClubNum->setFocus();
+    } catch (const AppError& e) {
+        DogCheckOn = true;
+        mdlProgCode::ReportMinorError(QStringLiteral("cmdClear_Click"), e.description(), e.number());
+    }
+}
+
+// --- Short name, team name and seed time --------------------------------------------------------
+
+bool frmTeams::txtAlias_KeyPress(const QString& key) {
+    if (key.isEmpty() || !teams::aliasKeyRefused(key.front()))
+        return false;
+    refuse(msg::teams::AliasCharRefused);
+    return true;
+}
+
+bool frmTeams::txtTeamName_KeyPress(const QString& key) {
+    AliasMirrorOff = false;
+    if (key.isEmpty())
+        return false;
+    if (teams::teamNameKeyRefused(key.front())) {
+        refuse(msg::teams::TeamNameCharRefused);
+        return true;
+    }
+    // Accepted in the name, but the short name stops following it.
+    if (teams::aliasKeyRefused(key.front()))
+        AliasMirrorOff = true;
+    return false;
+}
+
+void frmTeams::txtTeamName_Change() {
+    if (AliasMirrorOff)
+        return;
+    try {
+        const QString alias = teams::followTeamName(txtTeamName->text(), txtAlias->text());
+        if (alias != txtAlias->text())
+            txtAlias->setText(alias);
+    } catch (...) {
+        // Following the team name is a convenience; a failure just ends it.
+    }
+}
+
+void frmTeams::txtSeedTime_LostFocus() {
+    mdlProgCode::setErrContext(QStringLiteral("txtSeedTime_LostFocus"), Name());
+    seedRefusedOnLeaving_.clear();
+    try {
+        const teams::SeedTime seed = teams::checkSeedTime(txtSeedTime->text());
+        switch (seed.check) {
+        case teams::SeedCheck::Empty:
+            break;
+        case teams::SeedCheck::Valid:
+            if (txtSeedTime->text() != seed.text)
+                txtSeedTime->setText(seed.text);
+            break;
+        case teams::SeedCheck::NotNumber:
+        case teams::SeedCheck::Negative: {
+            refuse(seed.check == teams::SeedCheck::Negative ? msg::teams::SeedNegative
+                                                            : msg::teams::SeedNotNumber);
+            seedRefusedOnLeaving_ = txtSeedTime->text();
+            // Back into the box once the focus change that got us here is over.
+            QTimer::singleShot(0, txtSeedTime, [box = QPointer<QLineEdit>(txtSeedTime)] {
+                if (box)
+                    box->setFocus();
+            });
+            break;
+        }
+        }
+    } catch (const AppError& e) {
+        mdlProgCode::ReportMinorError(QStringLiteral("txtSeedTime_LostFocus"), e.description(), e.number());
+    }
+}
+
+// --- Focus and keys -----------------------------------------------------------------------------
+
+void frmTeams::focusInEvent(QFocusEvent* event) {
+    DataForm::focusInEvent(event);
+    Form_GotFocus();
+}
+
+void frmTeams::Form_GotFocus() {
+    mdlProgCode::setErrContext(QStringLiteral("Form_GotFocus"), Name());
+    try {
+        DogCheckOn = false;
+        mskAddDog_Change();
+        DogCheckOn = true;
+    } catch (const AppError& e) {
+        DogCheckOn = true;
+        mdlProgCode::ReportMinorError(QStringLiteral("Form_GotFocus"), e.description(), e.number());
+    }
+}
+
+bool frmTeams::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const QString key = static_cast<QKeyEvent*>(event)->text();
+        // Keys that type nothing (arrows, Backspace, Enter) pass.
+        const QString typed = !key.isEmpty() && key.front().isPrint() ? key : QString();
+        if (watched == txtAlias && txtAlias_KeyPress(typed))
+            return true;
+        if (watched == txtTeamName && txtTeamName_KeyPress(typed))
+            return true;
+    } else if (event->type() == QEvent::FocusOut && watched == txtSeedTime) {
+        // Another window or a pop-up taking the focus is no leaving of the box.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtSeedTime_LostFocus();
+    } else if (event->type() == QEvent::FocusIn && watched == mskAddDog) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            mskAddDog_GotFocus();
+    }
+    return DataForm::eventFilter(watched, event);
+}
+
+// --- Roster entry -------------------------------------------------------------------------------
+
+void frmTeams::resetAddDog() {
+    mskAddDog->setMask(QString());
+    mskAddDog->Clear();
+    mskAddDog->setMask(t(dogs::CrnMask));
+}
+
+void frmTeams::ClearDogInfo() {
+    try {
+        for (QLabel* label : {mskCRN, lblClubNum, txtName, txtBreed, txtOwner, mskJmpHeight})
+            label->clear();
+    } catch (const AppError& e) {
+        mdlProgCode::ReportMinorError(QStringLiteral("ClearDogInfo"), e.description(), e.number());
+    }
+}
+
+bool frmTeams::CheckDupDog() {
+    try {
+        const QString crn = mskAddDog->Text();
+        for (int i = 0; i < lstDogs->count(); ++i)
+            if (lstDogs->item(i)->text() == crn)
+                return true;
+        return false;
+    } catch (const AppError& e) {
+        mdlProgCode::ReportMinorError(QStringLiteral("CheckDupDog"), e.description(), e.number());
+        return false;
+    }
+}
+
+void frmTeams::mskAddDog_Change() {
+    mdlProgCode::setErrContext(QStringLiteral("mskAddDog_Change"), Name());
+    try {
+        Answer enterDog = Answer::No;
+        const QString crn = mskAddDog->Text();
+        if (!DogCheckOn || crn.contains(QLatin1Char(' ')) || crn.size() != 6) {
+            ClearDogInfo();
+        } else if (crn == QLatin1String(teams::SystemDog)) {
+            refuse(msg::teams::SystemDogRefused);
+            DogCheckOn = false;
+            resetAddDog();
+            cmdAdd->setFocus();
+            mskAddDog->setFocus();
+            DogCheckOn = true;
+        } else {
+            rsDogs = dogs::readDog(MasterConn, crn);
+            if (rsDogs.eof()) {
+                enterDog = ask(msg::teams::DogNotStored);
+            } else {
+                const QString dogClub = rsDogs.text(QStringLiteral("clubnum"));
+                lblClubNum->setText(dogClub);
+                mdlProgCode::PopDogs(this, QStringLiteral("Caption"));
+                // Without a club chosen there is nothing to move the dog to.
+                const QString teamClub = mdlProgCode::LeftOfDash(cboClubNum->Text());
+                if (!teamClub.isEmpty() && teamClub != dogClub &&
+                    ask(msg::teams::DogOtherClub) == Answer::Yes) {
+                    try {
+                        dogs::moveDog(MasterConn, crn, teamClub);
+                        lblClubNum->setText(teamClub);
+                        inform(t(msg::teams::DogClubUpdated));
+                    } catch (const AppError& e) {
+                        if (!dogs::isMissingParent(e))
+                            throw;
+                        refuse(msg::teams::DogClubGone);
+                    }
+                }
+            }
+            rsDogs = db::Recordset();
+        }
+        setDefaultButton(cmdAddDog);
+        if (enterDog == Answer::Yes)
+            openDogForm(crn);
+    } catch (const AppError& e) {
+        rsDogs = db::Recordset();
+        mdlProgCode::ReportCriticalError(QStringLiteral("mskAddDog_Change"), e.description(), e.number());
+    }
+}
+
+// The dog form opens directly, not through the opener, so it is not in the Window menu; it is
+// the same window the menu opens.
+void frmTeams::openDogForm(const QString& crn) {
+    auto* form = qobject_cast<frmDogs*>(forms::load(QStringLiteral("frmDogs")));
+    if (!form)
+        throw AppError(ErrNo::ItemNotFound, QStringLiteral("No dog form to open"));
+    form->prefill(cboClubNum->Text(), crn);
+    form->Show();
+}
+
+void frmTeams::mskAddDog_GotFocus() {
+    mdlProgCode::setErrContext(QStringLiteral("mskAddDog_GotFocus"), Name());
+    try {
+        DogCheckOn = false;
+        mdlProgCode::SelectMe(mskAddDog);
+        mskAddDog_Change();
+        DogCheckOn = true;
+    } catch (const AppError& e) {
+        DogCheckOn = true;
+        mdlProgCode::ReportMinorError(QStringLiteral("mskAddDog_GotFocus"), e.description(), e.number());
+    }
+}
+
+void frmTeams::cmdAddDog_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("cmdAddDog_Click"), Name());
+    try {
+        const QString crn = mskAddDog->Text();
+        if (crn.contains(QLatin1Char(' ')) || crn.size() != 6) {
+            refuse(msg::teams::MustEnterCrn);
+        } else if (lstDogs->count() >= teams::RosterPlaces) {
+            refuse(msg::teams::RosterFull);
+        } else if (CheckDupDog()) {
+            refuse(msg::teams::DogAlreadyListed);
+        } else {
+            DogCheckOn = false;
+            rosterFilling_ = true;
+            lstDogs->addItem(crn);
+            rosterFilling_ = false;
+            resetAddDog();
+            DogCheckOn = true;
+        }
+        mskAddDog->setFocus();
+    } catch (const AppError& e) {
+        DogCheckOn = true;
+        mdlProgCode::ReportCriticalError(QStringLiteral("cmdAddDog_Click"), e.description(), e.number());
+    }
+}
+
+void frmTeams::cmdRemoveDog_Click() {
+    const QList<QListWidgetItem*> selected = lstDogs->selectedItems();
+    if (selected.isEmpty())
+        return;
+    rosterFilling_ = true;
+    delete lstDogs->takeItem(lstDogs->row(selected.front()));
+    lstDogs->setCurrentRow(-1);
+    lstDogs->clearSelection();
+    rosterFilling_ = false;
+    mskAddDog->setFocus();
+}
+
+void frmTeams::lstDogs_Click() {
+    mdlProgCode::setErrContext(QStringLiteral("lstDogs_Click"), Name());
+    try {
+        const QListWidgetItem* item = lstDogs->currentItem();
+        if (!item)
+            return;
+        rsDogs = dogs::readDog(MasterConn, item->text());
+        if (!rsDogs.eof()) {
+            lblClubNum->setText(rsDogs.text(QStringLiteral("clubnum")));
+            mdlProgCode::PopDogs(this, QStringLiteral("Caption"));
+        }
+        rsDogs = db::Recordset();
+    } catch (const AppError& e) {
+        rsDogs = db::Recordset();
+        mdlProgCode::ReportCriticalError(QStringLiteral("lstDogs_Click"), e.description(), e.number());
+    }
+}

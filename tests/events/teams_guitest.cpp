@@ -1,0 +1,632 @@
+#include "TestProgramFolder.h"
+#include "core/ListRoutines.h"
+#include "core/mdlProgCode.h"
+#include "events/TeamMessages.h"
+#include "events/TeamRules.h"
+#include "events/frmTeams.h"
+#include "platform/ProgramEnd.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/widgets/FlexGridModel.h"
+#include "platform/widgets/ListCombo.h"
+#include "platform/widgets/MaskedBox.h"
+#include "records/PickLists.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+#include <memory>
+
+using dialogs::Answer;
+using dialogs::Icon;
+using dialogs::ScriptedDialogs;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+QString m(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+class TeamsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<OpenMaster> open;
+    std::unique_ptr<ScriptedDialogs> script;
+    frmTeams* form = nullptr;
+
+    db::Connection& conn() { return mdlProgCode::MasterConn; }
+    void sql(const char* text, const db::Params& params = {}) { conn().execute(s(text), params); }
+    QVariant value(const char* text, const db::Params& params = {}) { return conn().scalar(s(text), params); }
+    int teamCount() { return value("SELECT count(*) FROM Teams").toInt(); }
+
+    void openForm() {
+        form = new frmTeams();
+        form->Load();
+        form->show();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+
+    static void choose(ListCombo* combo, const QString& key) {
+        for (int i = 0; i < combo->ListCount(); ++i)
+            if (combo->List(i).startsWith(key + s(" - ")) || combo->List(i).endsWith(s(" - ") + key)) {
+                combo->setListIndex(i);
+                return;
+            }
+        QFAIL(qPrintable(s("no item ") + key));
+    }
+    // Fills every required field of a team; the short name as given (the team name would
+    // otherwise propose its own).
+    void fill(const char* eventnum, const char* club, const char* name, const char* alias,
+              const char* seed = "23.4", const char* captain = "2") {
+        if (mdlProgCode::LeftOfDash(form->cboEventNum->Text()) != s(eventnum))
+            choose(form->cboEventNum, s(eventnum));
+        choose(form->cboClubNum, s(club));
+        form->txtTeamName->setText(s(name));
+        form->txtAlias->setText(s(alias));
+        form->txtSeedTime->setText(s(seed));
+        choose(form->cboCaptain, s(captain));
+    }
+    void typeCrn(const char* crn) { form->mskAddDog->setText(s(crn)); }
+    QStringList roster() {
+        QStringList out;
+        for (int i = 0; i < form->lstDogs->count(); ++i)
+            out << form->lstDogs->item(i)->text();
+        return out;
+    }
+    QStringList places(const char* eventnum, const char* club, const char* name) {
+        db::Recordset rs = teams::readTeam(conn(), {s(eventnum), s(club), s(name)});
+        QStringList out;
+        for (int p = 0; p < teams::RosterPlaces; ++p) {
+            const QVariant v = rs.value(teams::FirstRosterField + p);
+            out << (v.isNull() ? s("<null>") : v.toString());
+        }
+        return out;
+    }
+    // The boxes shown since the last call, in order; then forgets them.
+    void expectBoxes(const QStringList& texts) {
+        QCOMPARE(script->messages(), texts);
+        for (const auto& shown : script->shown())
+            if (shown.kind == dialogs::Shown::Kind::Message)
+                QCOMPARE(shown.caption, s("Heatsmith"));
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(s("\n"))));
+        QCOMPARE(script->pending(), 0);
+        script->clear();
+    }
+    Icon lastIcon() const { return script->shown().isEmpty() ? Icon::None : script->shown().last().icon; }
+    QWidget* focused() const { return QApplication::focusWidget(); }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        open = std::make_unique<OpenMaster>(*folder);
+        script = std::make_unique<ScriptedDialogs>();
+        program::throwOnEnd();
+        mdlProgCode::setTodayFunction([] { return QDate(2024, 6, 1); });
+        sql("INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Ann', 'Lee'), (3, 'Bo', 'Ray')");
+        sql("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Rockets', 2), ('456', 'Comets', "
+            "3)");
+        sql("INSERT INTO Tournys (eventnum, eventname, date) VALUES ('20240601', 'Spring Day 1', "
+            "'2024-06-01'), "
+            "('20240602', 'Spring Day 2', '2024-06-02'), ('20240501', 'May Cup', '2024-05-01')");
+        sql("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) VALUES "
+            "('100001', 'Zip', 'Border Collie', '12\"', 'Ann Lee', '123'), ('100002', 'Zap', 'Whippet', "
+            "'10\"', 'Ann', '123'), "
+            "('100003', 'Zoom', 'Mix', '  \"', 'Ann', '123'), ('100004', 'Zing', 'Mix', '  \"', 'Ann', "
+            "'123'), "
+            "('100005', 'Zest', 'Mix', '  \"', 'Ann', '123'), ('100006', 'Zeal', 'Mix', '  \"', 'Ann', "
+            "'123'), "
+            "('100007', 'Zen', 'Mix', '  \"', 'Ann', '123'), ('200001', 'Comet', 'Terrier', '14\"', 'Bo "
+            "Ray', '456')");
+        openForm();
+    }
+
+    void cleanup() {
+        if (form) {
+            form->Unload();
+            delete form;
+            form = nullptr;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList unexpected = script->unexpected();
+        script.reset();
+        program::setEndHandler(nullptr);
+        mdlProgCode::setTodayFunction(nullptr);
+        mdlProgCode::resetState();
+        open.reset();
+        folder.reset();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+    }
+
+    void opensAsLaidOut() {
+        QCOMPARE(form->Caption(), s("Team Information"));
+        QCOMPARE(form->Frame->title(), s("Team Information"));
+        // Events from yesterday on; the club list without "000", the captain list without 1.
+        QCOMPARE(form->cboEventNum->ListCount(), 2);
+        QCOMPARE(form->cboClubNum->ListCount(), 2);
+        QCOMPARE(form->cboCaptain->List(0), s("Ann Lee - 2"));
+        QVERIFY(form->optClass[0]->isChecked());
+        QCOMPARE(form->Label3->buddy(), form->txtAlias);
+        QCOMPARE(form->txtAlias->maxLength(), 12);
+        form->chkShowAll->setChecked(true);
+        QCOMPARE(form->cboEventNum->ListCount(), 3);
+        QCOMPARE(form->chkShowAll->toolTip(), m(msg::teams::HidePastTip));
+        expectBoxes({});
+    }
+
+    // A short name is unique among the teams of an event whatever their club, on Add and on
+    // Update (the team itself aside); another event may use it.
+    void shortNameScopeAndUpdateCollision() {
+        fill("20240601", "123", "Rockets A", "Fast");
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::TeamAdded)});
+
+        fill("20240601", "456", "Comets A", "Fast");
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::AliasTaken)});
+        QCOMPARE(focused(), form->txtAlias);
+        QCOMPARE(teamCount(), 1);
+
+        form->txtAlias->setText(s("Slow"));
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::TeamAdded)});
+
+        // Day two: the copy question comes first (no teams yet, an event the day before).
+        script->answer(Answer::No);
+        choose(form->cboEventNum, s("20240602"));
+        fill("20240602", "456", "Comets B", "Fast");
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::CopyQuestion), m(msg::teams::TeamAdded)});
+
+        // Update of Comets A to Rockets A's short name is refused; its own name is fine.
+        fill("20240601", "456", "Comets A", "fast");
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({m(msg::teams::AliasTaken)});
+        QCOMPARE(value("SELECT teamalias FROM Teams WHERE teamname = 'Comets A'").toString(), s("Slow"));
+        form->txtAlias->setText(s("Slow"));
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        QCOMPARE(lastIcon(), Icon::Information);
+        expectBoxes({s("The team Comets A has been updated")});
+    }
+
+    // Typed refused characters are dropped with the message; pasted or followed ones are
+    // refused when the team is saved, since the short name names a worksheet.
+    void shortNameKeysAndPastedCharacters() {
+        form->txtAlias->setFocus();
+        QTest::keyClicks(form->txtAlias, s("Ab"));
+        script->answer(Answer::Ok);
+        QTest::keyClick(form->txtAlias, '/');
+        QCOMPARE(form->txtAlias->text(), s("Ab"));
+        expectBoxes({m(msg::teams::AliasCharRefused)});
+
+        // A refused short-name key is accepted in the team name, and the short name stops there.
+        form->txtAlias->clear();
+        form->txtTeamName->setFocus();
+        QTest::keyClicks(form->txtTeamName, s("Fast*Dogs"));
+        QCOMPARE(form->txtTeamName->text(), s("Fast*Dogs"));
+        QCOMPARE(form->txtAlias->text(), s("Fast"));
+        script->answer(Answer::Ok);
+        QTest::keyClick(form->txtTeamName, '\'');
+        QCOMPARE(form->txtTeamName->text(), s("Fast*Dogs"));
+        expectBoxes({m(msg::teams::TeamNameCharRefused)});
+
+        const char* pasted[] = {"A:B", "A/B", "Q[1]", "'Quoted'", "End'"};
+        for (const char* alias : pasted) {
+            fill("20240601", "123", "Rockets A", alias);
+            script->answer(Answer::Ok);
+            form->cmdAdd->click();
+            expectBoxes({m(msg::teams::AliasNotSheetName)});
+            QCOMPARE(focused(), form->txtAlias);
+        }
+        // A name pasted into the team name is followed as it is.
+        form->txtAlias->clear();
+        form->txtTeamName->setText(s("Fast:Dogs"));
+        QCOMPARE(form->txtAlias->text(), s("Fast:Dogs"));
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::AliasNotSheetName)});
+        QCOMPARE(teamCount(), 0);
+    }
+
+    // Enter (or an access key) reaches Add and Update with the focus still in the seed-time
+    // box: they check the seed time themselves.
+    void seedTimeCheckedWithTheFocusInTheBox_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("text") << s("abc") << m(msg::teams::SeedNotNumber) << QString();
+        QTest::newRow("negative") << s("-1") << m(msg::teams::SeedNegative) << QString();
+        QTest::newRow("comma") << s("23,4") << m(msg::teams::SeedNotNumber) << QString();
+        QTest::newRow("valid") << s("23.4") << m(msg::teams::TeamAdded) << s("23.400");
+        QTest::newRow("leading point") << s(".5") << m(msg::teams::TeamAdded) << s("0.500");
+    }
+    void seedTimeCheckedWithTheFocusInTheBox() {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        fill("20240601", "123", "Rockets A", "RA");
+        form->txtSeedTime->setFocus();
+        form->txtSeedTime->setText(typed);
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({message});
+        if (shown.isEmpty()) {
+            QCOMPARE(teamCount(), 0);
+            QCOMPARE(focused(), form->txtSeedTime);
+            // Update refuses it the same way, and never ends the program.
+            sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class) "
+                "VALUES ('20240601', '123', 'Rockets A', 'RA', 20, 2, 0)");
+            script->answer(Answer::Ok);
+            form->cmdUpdate->click();
+            expectBoxes({message});
+            QCOMPARE(value("SELECT seedtime FROM Teams").toDouble(), 20.0);
+        } else {
+            QCOMPARE(form->txtSeedTime->text(), shown);
+            QCOMPARE(value("SELECT seedtime FROM Teams").toDouble(), shown.toDouble());
+        }
+    }
+
+    // Clicking Add leaves the box first: its refusal is shown once, and nothing is stored.
+    void seedTimeRefusedOnceWhenClickingAdd() {
+        fill("20240601", "123", "Rockets A", "RA");
+        form->txtSeedTime->setFocus();
+        form->txtSeedTime->setText(s("abc"));
+        script->answer(Answer::Ok);
+        QTest::mouseClick(form->cmdAdd, Qt::LeftButton);
+        expectBoxes({m(msg::teams::SeedNotNumber)});
+        QCOMPARE(teamCount(), 0);
+        QTRY_COMPARE(focused(), form->txtSeedTime);
+        // Pressed again, Add says it again.
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::SeedNotNumber)});
+    }
+
+    void seedTimeCheckedOnLeavingTheBox() {
+        form->txtSeedTime->setFocus();
+        form->txtSeedTime->setText(s("-2"));
+        script->answer(Answer::Ok);
+        form->txtAlias->setFocus();
+        expectBoxes({m(msg::teams::SeedNegative)});
+        QTRY_COMPARE(focused(), form->txtSeedTime);
+        form->txtSeedTime->setText(s("19.25"));
+        form->txtAlias->setFocus();
+        QCOMPARE(form->txtSeedTime->text(), s("19.250"));
+        // An empty box passes on leaving; Add names it.
+        form->txtSeedTime->setFocus();
+        form->txtSeedTime->clear();
+        form->txtAlias->setFocus();
+        expectBoxes({});
+        fill("20240601", "123", "Rockets A", "RA", "");
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::MustEnterSeedTime)});
+    }
+
+    void rosterEntry() {
+        choose(form->cboClubNum, s("123"));
+
+        // The system dog: refused at once, the box emptied.
+        script->answer(Answer::Ok);
+        typeCrn("999999");
+        expectBoxes({m(msg::teams::SystemDogRefused)});
+        QCOMPARE(form->mskAddDog->Text(), s("      "));
+
+        // Five digits clear the details; the sixth looks the dog up.
+        typeCrn("100001");
+        QCOMPARE(form->txtName->text(), s("Zip"));
+        QCOMPARE(form->lblClubNum->text(), s("123"));
+        typeCrn("10000");
+        QCOMPARE(form->txtName->text(), QString());
+        QCOMPARE(form->defaultButton(), form->cmdAddDog);
+
+        // An unknown dog, not entered now: the CRN stays and can go on the roster.
+        script->answer(Answer::No);
+        typeCrn("123450");
+        expectBoxes({m(msg::teams::DogNotStored)});
+        QCOMPARE(form->mskAddDog->Text(), s("123450"));
+        form->cmdAddDog->click();
+        QCOMPARE(roster(), QStringList{s("123450")});
+        QCOMPARE(form->mskAddDog->Text(), s("      "));
+
+        // A dog of another club: No changes nothing, Yes moves it to the team's club.
+        script->answer(Answer::No);
+        typeCrn("200001");
+        expectBoxes({m(msg::teams::DogOtherClub)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '200001'").toString(), s("456"));
+        typeCrn("20000");
+        script->answer(Answer::Yes).answer(Answer::Ok);
+        typeCrn("200001");
+        QCOMPARE(lastIcon(), Icon::Information);
+        expectBoxes({m(msg::teams::DogOtherClub), m(msg::teams::DogClubUpdated)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '200001'").toString(), s("123"));
+        QCOMPARE(form->lblClubNum->text(), s("123"));
+        form->cmdAddDog->click();
+
+        // Refusals: an empty box, a dog already listed, a seventh dog.
+        script->answer(Answer::Ok);
+        form->cmdAddDog->click();
+        expectBoxes({m(msg::teams::MustEnterCrn)});
+        typeCrn("200001");
+        script->answer(Answer::Ok);
+        form->cmdAddDog->click();
+        expectBoxes({m(msg::teams::DogAlreadyListed)});
+        for (const char* crn : {"100001", "100002", "100003", "100004"}) {
+            typeCrn(crn);
+            form->cmdAddDog->click();
+        }
+        QCOMPARE(roster().size(), 6);
+        typeCrn("100005");
+        script->answer(Answer::Ok);
+        form->cmdAddDog->click();
+        expectBoxes({m(msg::teams::RosterFull)});
+        QCOMPARE(roster().size(), 6);
+
+        // Clicking an entry shows its dog.
+        form->lstDogs->setCurrentRow(2);
+        QCOMPARE(form->mskCRN->text(), s("100001"));
+        QCOMPARE(form->txtBreed->text(), s("Border Collie"));
+        QCOMPARE(form->mskJmpHeight->text(), s("12\""));
+    }
+
+    // Without a club chosen on the form there is nothing to move a dog to: no question.
+    void noClubChosenSkipsTheMove() {
+        QCOMPARE(form->cboClubNum->ListIndex(), -1);
+        typeCrn("200001");
+        expectBoxes({});
+        QCOMPARE(form->lblClubNum->text(), s("456"));
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '200001'").toString(), s("456"));
+    }
+
+    void rosterPlacesOnAddAndUpdate() {
+        fill("20240601", "123", "Rockets A", "RA");
+        for (const char* crn : {"100001", "100002", "100003", "100004", "100005"}) {
+            typeCrn(crn);
+            form->cmdAddDog->click();
+        }
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::TeamAdded)});
+        QCOMPARE(places("20240601", "123", "Rockets A"),
+                 (QStringList{s("100001"), s("100002"), s("100003"), s("100004"), s("100005"), s("<null>")}));
+
+        // Removing the second entry moves the others up.
+        form->lstDogs->setCurrentRow(1);
+        form->cmdRemoveDog->click();
+        QCOMPARE(roster(), (QStringList{s("100001"), s("100003"), s("100004"), s("100005")}));
+        // From five dogs to two.
+        for (int i = 0; i < 2; ++i) {
+            form->lstDogs->setCurrentRow(2);
+            form->cmdRemoveDog->click();
+        }
+        QCOMPARE(roster(), (QStringList{s("100001"), s("100003")}));
+        form->cmdRemoveDog->click(); // nothing selected: nothing happens
+        QCOMPARE(roster().size(), 2);
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({s("The team Rockets A has been updated")});
+        QCOMPARE(places("20240601", "123", "Rockets A"),
+                 (QStringList{s("100001"), s("100003"), s("999999"), s("999999"), s(""), s("")}));
+    }
+
+    void searchLoadsTheTeam() {
+        sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class, dog1, dog2, "
+            "dog3, dog4) "
+            "VALUES ('20240501', '456', 'Old-Timers_2', 'Old', 23.4, 3, 2, '200001', '999999', '999999', "
+            "'999999'), "
+            "('20240601', '123', 'Rockets O', 'RO', 123.45, 2, 2, '100001', '100002', '999999', '999999'), "
+            "('20240601', '123', 'Rockets R', 'RR', 23.4, 2, 0, '999999', '999999', '999999', '999999')");
+        form->cmdSearch->click(); // every field empty, Regular: the one Regular team
+        expectBoxes({});
+        QCOMPARE(form->txtTeamName->text(), s("Rockets R"));
+        QCOMPARE(form->txtSeedTime->text(), s("23.400"));
+        QCOMPARE(roster(), QStringList{});
+
+        // 23.400 searches for 23.4: the Open teams of 23.4 and 123.45 are offered.
+        form->cmdClear->click();
+        form->cboEventNum->setListIndex(-1);
+        form->optClass[2]->setChecked(true);
+        form->txtSeedTime->setText(s("23.400"));
+        int offered = 0;
+        script->answerDialog([&](QDialog& dialog) {
+            auto& list = static_cast<records::PickListDialog&>(dialog);
+            offered = list.grid().Rows();
+            for (int row = 0; row < list.grid().Rows(); ++row)
+                if (list.grid().TextMatrix(row, 1) == s("Old-Timers_2"))
+                    list.grid().setRow(row);
+            list.cmdSelect_Click();
+        });
+        form->cmdSearch->click();
+        QCOMPARE(offered, 2);
+        // Picked among several, a name holding "-" and "_" comes back whole; the past event
+        // ticks Show All Events, and loading never offers the copy.
+        QCOMPARE(form->txtTeamName->text(), s("Old-Timers_2"));
+        QVERIFY(form->chkShowAll->isChecked());
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), s("20240501"));
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboClubNum->Text()), s("456"));
+        QCOMPARE(form->cboCaptain->Text(), s("Bo Ray - 3"));
+        QVERIFY(form->optClass[2]->isChecked());
+        QCOMPARE(roster(), QStringList{s("200001")});
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->shown().front().text, s("frmSearchTeams"));
+        script->clear();
+
+        form->txtTeamName->setText(s("Nobody"));
+        script->answer(Answer::Ok);
+        form->cmdSearch->click();
+        expectBoxes({m(msg::teams::NoMatches)});
+    }
+
+    // A team whose club or captain is not in the lists leaves no choice there, so Update and
+    // Delete cannot act on the previous team's; captain 1 gets its own item, once.
+    void loadingClearsMissingClubAndCaptain() {
+        // Added after the lists were filled: club 1234 and captain 12 are not listed.
+        sql("INSERT INTO Captains (capnum, capfname, caplname) VALUES (12, 'Cy', 'New')");
+        sql("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('1234', 'Newcomers', 12)");
+        sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class) "
+            "VALUES ('20240601', '1234', 'Late', 'Late', 20, 12, 0), ('20240601', '123', 'Sys', 'Sys', 20, "
+            "1, 0)");
+        // Club 123 and captain 2 chosen; the search by contains still finds club 1234's team.
+        fill("20240601", "123", "Late", "", "");
+        form->cmdSearch->click();
+        QCOMPARE(form->txtAlias->text(), s("Late"));
+        QCOMPARE(form->cboClubNum->ListIndex(), -1);
+        QCOMPARE(form->cboCaptain->ListIndex(), -1);
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({m(msg::teams::MustSelectClub)});
+        script->answer(Answer::Ok);
+        form->cmdDelete->click();
+        expectBoxes({m(msg::teams::DeleteNeedsIdentity)});
+        QCOMPARE(teamCount(), 2);
+
+        form->cmdClear->click();
+        form->txtTeamName->setText(s("Sys"));
+        form->cmdSearch->click();
+        QCOMPARE(form->cboCaptain->Text(), m(msg::teams::SystemCaptainItem));
+        form->cmdSearch->click();
+        int items = 0;
+        for (int i = 0; i < form->cboCaptain->ListCount(); ++i)
+            items += form->cboCaptain->List(i) == m(msg::teams::SystemCaptainItem);
+        QCOMPARE(items, 1);
+        expectBoxes({});
+    }
+
+    // A club or captain deleted since the lists were filled: a refusal, not the end of the program.
+    void deletedClubOrCaptainIsRefused() {
+        fill("20240601", "456", "Comets A", "CA");
+        sql("DELETE FROM Clubs WHERE clubnum = '456'");
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::ClubOrCaptainGone)});
+        QCOMPARE(teamCount(), 0);
+
+        // The dog's move to that club is refused the same way.
+        script->answer(Answer::Yes).answer(Answer::Ok);
+        typeCrn("100001");
+        expectBoxes({m(msg::teams::DogOtherClub), m(msg::teams::DogClubGone)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100001'").toString(), s("123"));
+
+        fill("20240601", "123", "Rockets A", "RA", "20", "2");
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::TeamAdded)});
+        sql("DELETE FROM Captains WHERE capnum = 3");
+        choose(form->cboCaptain, s("3"));
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({m(msg::teams::ClubOrCaptainGone)});
+    }
+
+    void requiredFieldsAndIdentity() {
+        const std::pair<std::function<void()>, const char*> steps[] = {
+            {[] {}, msg::teams::MustSelectEvent},
+            {[&] { choose(form->cboEventNum, s("20240601")); }, msg::teams::MustSelectClub},
+            {[&] { choose(form->cboClubNum, s("123")); }, msg::teams::MustEnterTeamName},
+            {[&] {
+                 form->txtTeamName->setText(s("Rockets A"));
+                 form->txtAlias->clear();
+             },
+             msg::teams::MustEnterAlias},
+            {[&] { form->txtAlias->setText(s("RA")); }, msg::teams::MustEnterSeedTime},
+            {[&] { form->txtSeedTime->setText(s("20")); }, msg::teams::MustSelectCaptain},
+        };
+        for (const auto& [step, message] : steps) {
+            step();
+            script->answer(Answer::Ok);
+            form->cmdAdd->click();
+            QCOMPARE(lastIcon(), Icon::Critical);
+            expectBoxes({m(message)});
+        }
+        choose(form->cboCaptain, s("2"));
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        form->cmdAdd->click();
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::TeamAdded), m(msg::teams::TeamExists)});
+
+        // The same name under another club of the event is another team.
+        choose(form->cboClubNum, s("456"));
+        form->txtAlias->setText(s("RA2"));
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::TeamAdded)});
+
+        // Update after the team name was changed: no such team.
+        form->txtTeamName->setText(s("Renamed"));
+        form->txtAlias->setText(s("RA2"));
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({m(msg::teams::UpdateMissing)});
+
+        script->answer(Answer::Ok);
+        form->cmdDelete->click();
+        expectBoxes({m(msg::teams::DeleteMissing)});
+        form->txtTeamName->setText(s("Rockets A"));
+        script->answer(Answer::Ok);
+        form->cmdDelete->click();
+        expectBoxes({m(msg::teams::TeamDeleted)});
+        QCOMPARE(teamCount(), 1);
+        // Delete clears the form as Clear does: the event stays, the lists have no choice.
+        QCOMPARE(form->txtTeamName->text(), QString());
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), s("20240601"));
+        QCOMPARE(form->cboClubNum->ListIndex(), -1);
+        form->txtTeamName->setText(s("Rockets A"));
+        script->answer(Answer::Ok);
+        form->cmdDelete->click();
+        expectBoxes({m(msg::teams::DeleteNeedsIdentity)});
+    }
+
+    // The copy is offered only for an event with no teams and an event the day before.
+    void copyOfTheDayBeforesTeams() {
+        choose(form->cboEventNum, s("20240601")); // nothing on May 31
+        expectBoxes({});
+
+        sql("UPDATE Tournys SET multidiv = 1, multioverboth = 1, opendiv = 1 WHERE eventnum = '20240601'");
+        sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class, dog1) "
+            "VALUES "
+            "('20240601', '123', 'Regular', 'Reg', 20, 2, 0, '100001'), "
+            "('20240601', '123', 'Multi', 'Mul', 21, 2, 1, '100002'), "
+            "('20240601', '456', 'Open', 'Ope', 22, 3, 2, '200001')");
+        script->answer(Answer::No);
+        choose(form->cboEventNum, s("20240602"));
+        QCOMPARE(lastIcon(), Icon::Question);
+        expectBoxes({m(msg::teams::CopyQuestion)});
+        QCOMPARE(value("SELECT count(*) FROM Teams WHERE eventnum = '20240602'").toInt(), 0);
+
+        // Show All refills the list and chooses the event again: asked again.
+        script->answer(Answer::Yes);
+        form->chkShowAll->setChecked(true);
+        expectBoxes({m(msg::teams::CopyQuestion)});
+        QCOMPARE(value("SELECT group_concat(teamname) FROM (SELECT teamname FROM Teams "
+                       "WHERE eventnum = '20240602' ORDER BY teamnum)")
+                     .toString(),
+                 s("Regular,Open"));
+        QCOMPARE(form->txtTeamName->text(), QString()); // the choice fills nothing
+
+        // Now it has teams: no more question.
+        form->chkShowAll->setChecked(false);
+        choose(form->cboEventNum, s("20240601"));
+        choose(form->cboEventNum, s("20240602"));
+        expectBoxes({});
+    }
+};
+
+QTEST_MAIN(TeamsTest)
+#include "teams_guitest.moc"

@@ -1,0 +1,362 @@
+#include "TestProgramFolder.h"
+#include "core/FormOpener.h"
+#include "core/mdimain.h"
+#include "core/mdlProgCode.h"
+#include "events/TeamForms.h"
+#include "events/TeamMessages.h"
+#include "events/frmTeams.h"
+#include "platform/ProgramEnd.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/widgets/FlexGridModel.h"
+#include "platform/widgets/ListCombo.h"
+#include "platform/widgets/MaskedBox.h"
+#include "records/DogMessages.h"
+#include "records/PickLists.h"
+#include "records/frmDogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using dialogs::Answer;
+using dialogs::Icon;
+using dialogs::ScriptedDialogs;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+QString m(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+class DogsTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestProgramFolder> folder;
+    std::unique_ptr<OpenMaster> open;
+    std::unique_ptr<ScriptedDialogs> script;
+    frmDogs* form = nullptr;
+
+    db::Connection& conn() { return mdlProgCode::MasterConn; }
+    void sql(const char* text) { conn().execute(s(text)); }
+    QVariant value(const char* text) { return conn().scalar(s(text)); }
+
+    void openForm() {
+        form = new frmDogs();
+        form->Load();
+        form->show();
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+    }
+    static void chooseClub(ListCombo* combo, const char* club) {
+        for (int i = 0; i < combo->ListCount(); ++i)
+            if (combo->List(i).startsWith(s(club) + s(" - "))) {
+                combo->setListIndex(i);
+                return;
+            }
+        QFAIL(club);
+    }
+    void fill(const char* crn, const char* club, const char* name, const char* breed, const char* owner,
+              const char* jump = "") {
+        form->mskCRN->setText(s(crn));
+        if (*club)
+            chooseClub(form->cboClubNum, club);
+        form->txtName->setText(s(name));
+        form->txtBreed->setText(s(breed));
+        form->txtOwner->setText(s(owner));
+        form->mskJmpHeight->setText(s(jump));
+    }
+    void expectBoxes(const QStringList& texts) {
+        QCOMPARE(script->messages(), texts);
+        for (const auto& shown : script->shown())
+            if (shown.kind == dialogs::Shown::Kind::Message)
+                QCOMPARE(shown.caption, s("Heatsmith"));
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(s("\n"))));
+        QCOMPARE(script->pending(), 0);
+        script->clear();
+    }
+    Icon lastIcon() const { return script->shown().isEmpty() ? Icon::None : script->shown().last().icon; }
+
+private slots:
+    void init() {
+        folder = std::make_unique<TestProgramFolder>();
+        open = std::make_unique<OpenMaster>(*folder);
+        script = std::make_unique<ScriptedDialogs>();
+        program::throwOnEnd();
+        sql("INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Ann', 'Lee')");
+        sql("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('1', 'Ones', 2), ('10', 'Tens', 2), "
+            "('21', 'Twenty-Ones', 2), ('3', 'Threes', 2), ('123', 'Rockets', 2)");
+        sql("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) VALUES "
+            "('100001', 'Ace', 'Collie', '12\"', 'Ann', '1'), ('100002', 'Bee-Bop', 'Whippet', '20\"', "
+            "'Ann', '10'), "
+            "('100003', 'Cy', 'Mix', ' 8\"', 'Bo', '21'), ('100004', 'Dot', 'Mix', '  \"', 'Cy', '3'), "
+            "('100005', '50% Zip', 'Mix', '  \"', 'Cy', '3')");
+    }
+
+    void cleanup() {
+        if (form) {
+            form->Unload();
+            delete form;
+            form = nullptr;
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const QStringList unexpected = script->unexpected();
+        script.reset();
+        program::setEndHandler(nullptr);
+        mdlProgCode::resetState();
+        open.reset();
+        folder.reset();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+    }
+
+    void opensAsLaidOut() {
+        openForm();
+        QCOMPARE(form->Caption(), s("Dog Information"));
+        QCOMPARE(form->cboClubNum->ListCount(), 6);
+        QCOMPARE(form->cboClubNum->List(0), s("000 - System Generated")); // the system club, for parked dogs
+        QCOMPARE(form->cboClubNum->ListIndex(), -1);
+        QCOMPARE(form->mskCRN->Text(), s("      "));
+        QCOMPARE(form->mskJmpHeight->Text(), s("  \""));
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+        QCOMPARE(form->Label5->text(), s("Jump Hieght:"));
+        QCOMPARE(form->Label5->buddy(), form->mskJmpHeight);
+    }
+
+    void addWithAndWithoutRequiredFields() {
+        openForm();
+        fill("200001", "123", "Rex", "", "Ann");
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        QCOMPARE(lastIcon(), Icon::Critical);
+        expectBoxes({m(msg::dogs::MustEnterBreed)});
+        QCOMPARE(QApplication::focusWidget(), form->txtBreed);
+        QCOMPARE(form->defaultButton(), form->cmdClear); // Add makes Clear the default in every case
+
+        form->txtBreed->setText(s("Boxer"));
+        QCOMPARE(form->defaultButton(), form->cmdAdd);
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        QCOMPARE(lastIcon(), Icon::Information);
+        expectBoxes({m(msg::dogs::DogAdded)});
+        db::Recordset rs = dogs::readDog(conn(), s("200001"));
+        QCOMPARE(rs.text(s("clubnum")), s("123"));
+        QCOMPARE(rs.text(s("dogjumpheight")), s("  \"")); // no height: two blanks and the inch mark
+
+        // An existing CRN, the system dog included, is refused and nothing is written.
+        for (const char* crn : {"200001", "999999"}) {
+            form->mskCRN->setText(s(crn));
+            form->txtName->setText(s("Other"));
+            script->answer(Answer::Ok);
+            form->cmdAdd->click();
+            expectBoxes({m(msg::dogs::DogExists)});
+        }
+        QCOMPARE(value("SELECT dogname FROM Dogs WHERE crn = '200001'").toString(), s("Rex"));
+        QCOMPARE(value("SELECT dogname FROM Dogs WHERE crn = '999999'").toString(), s("System Generated"));
+    }
+
+    // The system dog and incomplete CRNs are refused by Update and Delete.
+    void systemDogAndShortCrn() {
+        openForm();
+        struct Case {
+            const char* crn;
+            bool update;
+            const char* message;
+        };
+        const Case cases[] = {
+            {"999999", true, msg::dogs::SystemDogNotUpdated},
+            {"999999", false, msg::dogs::MustEnterCrn},
+            {"12345", true, msg::dogs::MustEnterCrn},
+            {"12345", false, msg::dogs::MustEnterCrn},
+            {"", false, msg::dogs::MustEnterCrn},
+        };
+        for (const Case& c : cases) {
+            fill(c.crn, "1", "Name", "Breed", "Owner");
+            script->answer(Answer::Ok);
+            (c.update ? form->cmdUpdate : form->cmdDelete)->click();
+            expectBoxes({m(c.message)});
+        }
+        QCOMPARE(value("SELECT count(*) FROM Dogs").toInt(), 6);
+    }
+
+    // Each field is a contains-match: club "1" finds the dogs of clubs 1, 10 and 21.
+    void containsSearch() {
+        openForm();
+        chooseClub(form->cboClubNum, "1");
+        int offered = 0;
+        script->answerDialog([&](QDialog& dialog) {
+            auto& list = static_cast<records::PickListDialog&>(dialog);
+            offered = list.grid().Rows();
+            for (int row = 0; row < list.grid().Rows(); ++row)
+                if (list.grid().TextMatrix(row, 1) == s("Bee-Bop"))
+                    list.grid().setRow(row);
+            list.cmdSelect_Click();
+        });
+        form->cmdSearch->click();
+        QCOMPARE(offered, 3);
+        // The pick answers the CRN before the first "-", whatever the name holds.
+        QCOMPARE(form->mskCRN->Text(), s("100002"));
+        QCOMPARE(form->txtName->text(), s("Bee-Bop"));
+        QCOMPARE(form->mskJmpHeight->Text(), s("20\""));
+        QCOMPARE(form->cboClubNum->Text(), s("10 - Tens"));
+        QCOMPARE(form->defaultButton(), form->cmdUpdate);
+        script->clear();
+
+        // One match loads at once; "%" is taken literally; jump height "2" finds 12 and 20.
+        form->cmdClear->click();
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+        form->txtName->setText(s("50%"));
+        form->cmdSearch->click();
+        QCOMPARE(form->mskCRN->Text(), s("100005"));
+        QCOMPARE(form->cboClubNum->Text(), s("3 - Threes"));
+
+        form->cmdClear->click();
+        form->mskJmpHeight->setText(s("2"));
+        script->answerDialog([&](QDialog& dialog) {
+            offered = static_cast<records::PickListDialog&>(dialog).grid().Rows();
+            static_cast<records::PickListDialog&>(dialog).cmdClose_Click();
+        });
+        form->cmdSearch->click();
+        QCOMPARE(offered, 2);
+        QCOMPARE(form->mskCRN->Text(), s("      ")); // closed without a choice: nothing loaded
+        QCOMPARE(form->defaultButton(), form->cmdUpdate);
+
+        // Every field empty: every dog but the system dog; a cut quote stays cut.
+        form->cmdClear->click();
+        script->answerDialog([&](QDialog& dialog) {
+            offered = static_cast<records::PickListDialog&>(dialog).grid().Rows();
+            static_cast<records::PickListDialog&>(dialog).cmdClose_Click();
+        });
+        form->cmdSearch->click();
+        QCOMPARE(offered, 5);
+        form->txtName->setText(s("Nobody's"));
+        script->answer(Answer::Ok);
+        form->cmdSearch->click();
+        QCOMPARE(form->txtName->text(), s("Nobody"));
+        QCOMPARE(script->messages(), QStringList{m(msg::dogs::NoMatches)});
+        script->clear();
+    }
+
+    void updateAndDelete() {
+        openForm();
+        fill("100004", "123", "Dotty", "Mix", "Cy", "14");
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({s("Dog number 100004 has been updated")});
+        QCOMPARE(form->defaultButton(), form->cmdClear);
+        db::Recordset rs = dogs::readDog(conn(), s("100004"));
+        QCOMPARE(rs.text(s("dogname")), s("Dotty"));
+        QCOMPARE(rs.text(s("clubnum")), s("123"));
+        QCOMPARE(rs.text(s("dogjumpheight")), s("14\""));
+
+        form->mskCRN->setText(s("100009"));
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({m(msg::dogs::UpdateMissing)});
+
+        sql("INSERT INTO Tournys (eventnum, eventname, date) VALUES ('20240601', 'Cup', '2024-06-01')");
+        sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, capnum, class, dog1) "
+            "VALUES ('20240601', '123', 'Rockets', 'R', 2, 0, '100004')");
+        form->mskCRN->setText(s("100004"));
+        script->answer(Answer::Ok);
+        form->cmdDelete->click();
+        expectBoxes({s("Dog number 100004 has been deleted")});
+        QCOMPARE(form->mskCRN->Text(), s("      ")); // cleared
+        QCOMPARE(form->defaultButton(), form->cmdSearch);
+        QVERIFY(value("SELECT 1 FROM Dogs WHERE crn = '100004'").isNull());
+        QCOMPARE(value("SELECT dog1 FROM Teams").toString(), s("100004")); // the roster keeps it
+        form->mskCRN->setText(s("100004"));
+        script->answer(Answer::Ok);
+        form->cmdDelete->click();
+        expectBoxes({m(msg::dogs::DeleteMissing)});
+    }
+
+    // A club deleted since the list was filled: a refusal, not the end of the program.
+    void deletedClubIsRefused() {
+        openForm();
+        fill("200002", "123", "Rex", "Boxer", "Ann");
+        sql("DELETE FROM Clubs WHERE clubnum = '123'");
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::dogs::ClubGone)});
+        fill("100001", "123", "Ace", "Collie", "Ann");
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({m(msg::dogs::ClubGone)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100001'").toString(), s("1"));
+        QCOMPARE(value("SELECT count(*) FROM Dogs WHERE crn = '200002'").toInt(), 0);
+    }
+
+    // The team form opens the dog form pre-filled, without the opener: it is not listed in
+    // the Window menu.
+    void openedByTheTeamFormPrefilled() {
+        auto* main = new mdimain();
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        auto* teamsForm = qobject_cast<frmTeams*>(teams::makeTeamForm(s("frmTeams")));
+        QVERIFY(teamsForm);
+        teamsForm->Load();
+        teamsForm->Show();
+        mdlProgCode::updateMDI(s("Add"), main->ActiveForm());
+
+        auto listed = [&] {
+            QStringList out;
+            for (int i = 1; i <= 12; ++i)
+                if (main->mnuwinapp(i)->isVisible())
+                    out << main->mnuwinapp(i)->text();
+            return out;
+        };
+        QCOMPARE(listed(), QStringList{s("Team Information")});
+
+        for (int i = 0; i < teamsForm->cboClubNum->ListCount(); ++i)
+            if (teamsForm->cboClubNum->List(i).startsWith(s("123 - ")))
+                teamsForm->cboClubNum->setListIndex(i);
+        script->answer(Answer::Yes);
+        teamsForm->mskAddDog->setText(s("555555"));
+        expectBoxes({m(msg::teams::DogNotStored)});
+
+        auto* dogsForm = qobject_cast<frmDogs*>(main->ActiveForm());
+        QVERIFY(dogsForm);
+        QCOMPARE(dogsForm->mskCRN->Text(), s("555555"));
+        QCOMPARE(dogsForm->cboClubNum->Text(), s("123 - Rockets"));
+        QCOMPARE(dogsForm->defaultButton(), dogsForm->cmdSearch);
+        QCOMPARE(listed(), QStringList{s("Team Information")});
+        QCOMPARE(teamsForm->mskAddDog->Text(), s("555555")); // the team form keeps the CRN
+
+        dogsForm->txtName->setText(s("Nova"));
+        dogsForm->txtBreed->setText(s("Mix"));
+        dogsForm->txtOwner->setText(s("Ann"));
+        QCOMPARE(dogsForm->defaultButton(), dogsForm->cmdAdd);
+        script->answer(Answer::Ok);
+        dogsForm->cmdAdd->click();
+        expectBoxes({m(msg::dogs::DogAdded)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '555555'").toString(), s("123"));
+
+        // A second unknown dog goes to the same dog form, whose other fields stay.
+        teamsForm->Show();
+        script->answer(Answer::Yes);
+        teamsForm->mskAddDog->setText(s("555556"));
+        expectBoxes({m(msg::teams::DogNotStored)});
+        QCOMPARE(main->ActiveForm(), dogsForm);
+        QCOMPARE(dogsForm->mskCRN->Text(), s("555556"));
+        QCOMPARE(dogsForm->txtName->text(), s("Nova"));
+        QCOMPARE(listed(), QStringList{s("Team Information")});
+
+        main->unloadAll();
+        delete main;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+QTEST_MAIN(DogsTest)
+#include "dogs_guitest.moc"
