@@ -38,19 +38,8 @@ namespace {
 // The corner button is 255 twips square.
 constexpr int ZeroSize = 255;
 
-// A control that belongs to another one (a combo's edit box, a date box's text, a grid's
-// cells) is handled through its owner, never on its own.
-bool insideCompositeControl(const QWidget* control, const QWidget* form) {
-    for (const QWidget* p = control->parentWidget(); p && p != form; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
-            qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTextEdit*>(p) ||
-            qobject_cast<const QPlainTextEdit*>(p))
-            return true;
-    return false;
-}
-
 bool isTextBox(const QWidget* control, const QWidget* form) {
-    return qobject_cast<const QLineEdit*>(control) && !insideCompositeControl(control, form);
+    return qobject_cast<const QLineEdit*>(control) && !mdlProgCode::insideCompositeControl(control, form);
 }
 
 mdlProgCode::WindowState stateOf(Qt::WindowStates states) {
@@ -280,6 +269,15 @@ bool DataForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 namespace mdlProgCode {
+
+bool insideCompositeControl(const QWidget* control, const QWidget* form) {
+    for (const QWidget* p = control->parentWidget(); p && p != form; p = p->parentWidget())
+        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
+            qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTextEdit*>(p) ||
+            qobject_cast<const QPlainTextEdit*>(p))
+            return true;
+    return false;
+}
 
 FramePlace frameCentre(const CenterInput& in) {
     double w = in.screenWidth;

@@ -185,6 +185,9 @@ void CenterFrame(DataForm* form);
 // CenterFrame, then lays out Picture1, the bars and cmdZero and scrolls back to the origin.
 // A failure ends it silently.
 void SetupScrollBars(DataForm* form);
+// A control that belongs to another one inside form (a combo's edit box, a date box's text, a
+// grid's cells): it is handled through its owner, never on its own.
+bool insideCompositeControl(const QWidget* control, const QWidget* form);
 // Empties the form's input controls by kind; the first failure is reported and ends it.
 void ClearForm(QWidget* form);
 // Selects the whole text of a text or masked box.

@@ -6,8 +6,6 @@
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
 
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,18 +43,9 @@ enum class Kind {
     Other
 };
 
-// Controls inside another (a combo's edit box, a grid's cells) follow their owner.
-bool insideOwner(const QWidget* control, const QWidget* form) {
-    for (const QWidget* p = control->parentWidget(); p && p != form; p = p->parentWidget())
-        if (qobject_cast<const QComboBox*>(p) || qobject_cast<const QAbstractSpinBox*>(p) ||
-            qobject_cast<const QAbstractItemView*>(p) || qobject_cast<const QTextEdit*>(p) ||
-            qobject_cast<const QPlainTextEdit*>(p))
-            return true;
-    return false;
-}
-
 Kind kindOf(const QWidget* control, const QWidget* form) {
-    if (insideOwner(control, form))
+    // Controls inside another (a combo's edit box, a grid's cells) follow their owner.
+    if (insideCompositeControl(control, form))
         return Kind::Other;
     if (control->inherits("MaskedBox"))
         return Kind::MaskedBox;

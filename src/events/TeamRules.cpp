@@ -1,24 +1,12 @@
 #include "events/TeamRules.h"
 
 #include <cmath>
-#include <sqlite3.h>
 
 namespace teams {
 namespace {
 
 bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
-// The LIKE test of one searched column: contains the value, typed text taken literally; an
-// empty value matches every value that is not null.
-void addContains(QStringList& where, db::Params& params, const char* column, const QString& value) {
-    if (value.isEmpty()) {
-        where << QLatin1String(column) + QStringLiteral(" IS NOT NULL");
-        return;
-    }
-    where << QLatin1String(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
-    params << QStringLiteral("%") + db::escapeLike(value) + QStringLiteral("%");
 }
 
 // The names of the six roster places: the columns at field positions 4 to 9 of Teams.
@@ -268,18 +256,18 @@ db::Recordset readTeam(db::Connection& conn, const TeamKey& key) {
 }
 
 bool isMissingParent(const AppError& error) {
-    return error.number() == SQLITE_CONSTRAINT_FOREIGNKEY;
+    return db::isForeignKeyFailure(error);
 }
 
 db::Recordset searchTeams(db::Connection& conn, const TeamSearch& search) {
     QStringList where;
     db::Params params;
-    addContains(where, params, "eventnum", search.eventnum);
-    addContains(where, params, "clubnum", search.clubnum);
-    addContains(where, params, "teamname", search.teamname);
-    addContains(where, params, "teamalias", search.alias);
-    addContains(where, params, "seedtime", search.seed);
-    addContains(where, params, "capnum", search.capnum);
+    db::addContains(where, params, "eventnum", search.eventnum);
+    db::addContains(where, params, "clubnum", search.clubnum);
+    db::addContains(where, params, "teamname", search.teamname);
+    db::addContains(where, params, "teamalias", search.alias);
+    db::addContains(where, params, "seedtime", search.seed);
+    db::addContains(where, params, "capnum", search.capnum);
     where << QStringLiteral("class = ?");
     params << search.cls;
     return conn.query(QStringLiteral("SELECT * FROM Teams WHERE ") + where.join(QStringLiteral(" AND ")),

@@ -1,6 +1,7 @@
 #include "events/frmTeams.h"
 
 #include "core/FieldCopies.h"
+#include "core/FormHelpers.h"
 #include "core/FormOpener.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
@@ -8,6 +9,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
+#include "platform/widgets/PushCheckBox.h"
 #include "records/DogRules.h"
 #include "records/PickLists.h"
 #include "records/frmDogs.h"
@@ -23,13 +25,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QTimer>
 
 using dialogs::Answer;
 using dialogs::Buttons;
 using dialogs::Icon;
+using formhelpers::caption;
+using formhelpers::tellError;
+using formhelpers::tellInfo;
 using mdlProgCode::MasterConn;
 using mdlProgCode::rsDogs;
 using mdlProgCode::rsTeams;
@@ -40,44 +43,8 @@ QString t(const char* text) {
     return QString::fromLatin1(text);
 }
 
-void refuse(const char* text) {
-    dialogs::msgBox(t(text), Buttons::Ok, Icon::Critical);
-}
-void inform(const QString& text) {
-    dialogs::msgBox(text, Buttons::Ok, Icon::Information);
-}
 Answer ask(const char* text) {
     return dialogs::msgBox(t(text), Buttons::YesNo, Icon::Question);
-}
-
-// A record form's search cuts each text box at its first apostrophe, then at its first
-// double quote; the cut text stays in the box.
-void cutAtQuotes(QLineEdit* box) {
-    QString text = box->text();
-    for (QChar quote : {QLatin1Char('\''), QLatin1Char('"')}) {
-        const int at = text.indexOf(quote);
-        if (at >= 0)
-            text.truncate(at);
-    }
-    if (text != box->text())
-        box->setText(text);
-}
-
-QLabel* caption(const char* text, QWidget* parent, const char* name, QWidget* buddy = nullptr) {
-    auto* label = new QLabel(t(text), parent);
-    label->setObjectName(t(name));
-    if (buddy) {
-        label->setBuddy(buddy);
-        buddy->setAccessibleName(t(text));
-    }
-    return label;
-}
-
-QPushButton* button(const char* text, const char* name, const char* tip, QWidget* parent) {
-    auto* b = new QPushButton(t(text), parent);
-    b->setObjectName(t(name));
-    b->setToolTip(t(tip));
-    return b;
 }
 
 // A bordered label showing one detail of the selected dog.
@@ -97,25 +64,6 @@ template <typename Cut> int findItem(const ListCombo* combo, Cut key) {
     return -1;
 }
 
-// "Show All Events" is a check box drawn as a push button that stays down while ticked.
-class PushCheckBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        option.initFrom(this);
-        option.text = text();
-        option.state |=
-            isChecked() || isDown() ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised;
-        painter.drawControl(QStyle::CE_PushButton, option);
-    }
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
-
-// The dog form the team form opened itself while the opener did not know that window.
 } // namespace
 
 frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCaption)) {
@@ -151,12 +99,12 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
     cboCaptain->setSorted(true);
     cboCaptain->setToolTip(QStringLiteral("Click to pick a captain from the drop down list."));
 
-    Label1 = caption("Event Number:", Frame, "Label1", cboEventNum);
-    Label6 = caption("Club Number:", Frame, "Label6", cboClubNum);
-    Label2 = caption("Name:", Frame, "Label2", txtTeamName);
-    Label3 = caption("Short Name:", Frame, "Label3", txtAlias);
-    Label18 = caption("Seed Time:", Frame, "Label18", txtSeedTime);
-    Label4 = caption("Captain:", Frame, "Label4", cboCaptain);
+    Label1 = caption(Frame, "Label1", "Event Number:", cboEventNum);
+    Label6 = caption(Frame, "Label6", "Club Number:", cboClubNum);
+    Label2 = caption(Frame, "Label2", "Name:", txtTeamName);
+    Label3 = caption(Frame, "Label3", "Short Name:", txtAlias);
+    Label18 = caption(Frame, "Label18", "Seed Time:", txtSeedTime);
+    Label4 = caption(Frame, "Label4", "Captain:", cboCaptain);
 
     fraClass = new QGroupBox(QStringLiteral("Class"), Frame);
     fraClass->setObjectName(QStringLiteral("fraClass"));
@@ -172,13 +120,16 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
     }
     optClass[0]->setChecked(true);
 
-    cmdAdd = button("&Add", "cmdAdd", "Click to add the current team to the database.", Frame);
-    cmdDelete = button("&Delete", "cmdDelete", "Click to delete the current team from the database.", Frame);
-    cmdSearch = button("&Search", "cmdSearch", "Click to search for a team in the database.", Frame);
-    cmdUpdate = button("&Update", "cmdUpdate",
-                       "Click to update the current team's information to the database.", Frame);
-    cmdClear = button("&Clear", "cmdClear",
-                      "Click to clear this form.  (No information will be deleted from the database)", Frame);
+    formhelpers::buttonRow(
+        Frame,
+        {{&cmdAdd, "cmdAdd", "&Add", "Click to add the current team to the database."},
+         {&cmdDelete, "cmdDelete", "&Delete", "Click to delete the current team from the database."},
+         {&cmdSearch, "cmdSearch", "&Search", "Click to search for a team in the database."},
+         {&cmdUpdate, "cmdUpdate", "&Update",
+          "Click to update the current team's information to the database."},
+         {&cmdClear, "cmdClear", "&Clear",
+          "Click to clear this form.  (No information will be deleted from the database)"}},
+        {240, 4200, 1100, 405, 1200});
 
     const std::pair<QLabel*, QWidget*> rows[] = {{Label1, cboEventNum},  {Label6, cboClubNum},
                                                  {Label2, txtTeamName},  {Label3, txtAlias},
@@ -191,9 +142,6 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
     }
     placeTwips(chkShowAll, 6250, 390, 1900, 315);
     placeTwips(fraClass, 240, 3330, 5860, 660);
-    QPushButton* buttons[] = {cmdAdd, cmdDelete, cmdSearch, cmdUpdate, cmdClear};
-    for (int i = 0; i < 5; ++i)
-        placeTwips(buttons[i], 240 + i * 1200, 4200, 1100, 405);
 
     // --- The roster ---------------------------------------------------------------------
     fraDogs = new QGroupBox(QStringLiteral("Dogs Racing"), Frame);
@@ -216,10 +164,11 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
     mskAddDog->setAccessibleName(QStringLiteral("CRN of a dog to add"));
     mskAddDog->setMask(t(dogs::CrnMask));
     placeTwips(mskAddDog, 420, 2100, 1000, 315);
-    cmdAddDog = button("Add", "cmdAddDog", "Click to add the dog typed above to this team.", fraDogs);
+    cmdAddDog =
+        formhelpers::button(fraDogs, "cmdAddDog", "Add", "Click to add the dog typed above to this team.");
     placeTwips(cmdAddDog, 1560, 2070, 900, 375);
-    cmdRemoveDog =
-        button("Remove", "cmdRemoveDog", "Click to remove the selected dog from this team.", fraDogs);
+    cmdRemoveDog = formhelpers::button(fraDogs, "cmdRemoveDog", "Remove",
+                                       "Click to remove the selected dog from this team.");
     placeTwips(cmdRemoveDog, 2040, 300, 1100, 375);
 
     fraDogInfo = new QGroupBox(QStringLiteral("Selected Dog Information"), Frame);
@@ -239,7 +188,7 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
         const auto& [text, name, label, width] = details[i];
         const int left = i < 3 ? 150 : 4700;
         const int top = 330 + (i % 3) * 420;
-        placeTwips(caption(text, fraDogInfo, name), left, top, 1150, 255);
+        placeTwips(caption(fraDogInfo, name, text), left, top, 1150, 255);
         placeTwips(label, left + 1200, top - 30, width, 315);
     }
 
@@ -324,27 +273,16 @@ void frmTeams::cboClubNum_Click() {}
 
 bool frmTeams::FormFilled() {
     try {
-        struct Need {
-            bool missing;
-            const char* message;
-            QWidget* field;
-        };
-        const Need needs[] = {
-            {cboEventNum->Text().isEmpty(), msg::teams::MustSelectEvent, cboEventNum},
-            {cboClubNum->Text().isEmpty(), msg::teams::MustSelectClub, cboClubNum},
-            {txtTeamName->text().isEmpty(), msg::teams::MustEnterTeamName, txtTeamName},
-            {txtAlias->text().isEmpty(), msg::teams::MustEnterAlias, txtAlias},
-            {txtSeedTime->text().isEmpty(), msg::teams::MustEnterSeedTime, txtSeedTime},
-            {cboCaptain->Text().isEmpty(), msg::teams::MustSelectCaptain, cboCaptain},
-        };
-        for (const Need& need : needs) {
-            if (need.missing) {
-                refuse(need.message);
-                need.field->setFocus();
-                return false;
-            }
-        }
-        return true;
+        return formhelpers::allPresent(
+            {
+                {cboEventNum->Text().isEmpty(), msg::teams::MustSelectEvent, cboEventNum},
+                {cboClubNum->Text().isEmpty(), msg::teams::MustSelectClub, cboClubNum},
+                {txtTeamName->text().isEmpty(), msg::teams::MustEnterTeamName, txtTeamName},
+                {txtAlias->text().isEmpty(), msg::teams::MustEnterAlias, txtAlias},
+                {txtSeedTime->text().isEmpty(), msg::teams::MustEnterSeedTime, txtSeedTime},
+                {cboCaptain->Text().isEmpty(), msg::teams::MustSelectCaptain, cboCaptain},
+            },
+            true);
     } catch (const AppError& e) {
         mdlProgCode::ReportCriticalError(QStringLiteral("FormFilled"), e.description(), e.number());
         return false;
@@ -410,7 +348,7 @@ bool frmTeams::seedTimeAccepted(double& value) {
     }
     // Leaving the box for the button has just said so: one message for one refusal.
     if (txtSeedTime->text() != seedRefusedOnLeaving_)
-        refuse(seed.check == teams::SeedCheck::Negative ? msg::teams::SeedNegative
+        tellError(seed.check == teams::SeedCheck::Negative ? msg::teams::SeedNegative
                                                         : msg::teams::SeedNotNumber);
     seedRefusedOnLeaving_.clear();
     txtSeedTime->setFocus();
@@ -421,7 +359,7 @@ bool frmTeams::seedTimeAccepted(double& value) {
 bool frmTeams::aliasIsSheetName() {
     if (teams::isSheetName(txtAlias->text()))
         return true;
-    refuse(msg::teams::AliasNotSheetName);
+    tellError(msg::teams::AliasNotSheetName);
     txtAlias->setFocus();
     return false;
 }
@@ -435,11 +373,11 @@ void frmTeams::cmdAdd_Click() {
         if (!FormFilled() || !seedTimeAccepted(seedtime) || !aliasIsSheetName())
             return;
         if (CheckTeam()) {
-            refuse(msg::teams::TeamExists);
+            tellError(msg::teams::TeamExists);
             return;
         }
         if (CheckAlias()) {
-            refuse(msg::teams::AliasTaken);
+            tellError(msg::teams::AliasTaken);
             txtAlias->setFocus();
             return;
         }
@@ -448,10 +386,10 @@ void frmTeams::cmdAdd_Click() {
         } catch (const AppError& e) {
             if (!teams::isMissingParent(e))
                 throw;
-            refuse(msg::teams::ClubOrCaptainGone);
+            tellError(msg::teams::ClubOrCaptainGone);
             return;
         }
-        inform(t(msg::teams::TeamAdded));
+        tellInfo(msg::teams::TeamAdded);
     } catch (const AppError& e) {
         mdlProgCode::ReportCriticalError(QStringLiteral("cmdAdd_Click"), e.description(), e.number());
     }
@@ -465,12 +403,12 @@ void frmTeams::cmdUpdate_Click() {
             return;
         const teams::TeamKey key = keyOnForm();
         if (!teams::teamExists(MasterConn, key)) {
-            refuse(msg::teams::UpdateMissing);
+            tellError(msg::teams::UpdateMissing);
             return;
         }
         // Two teams of one event must not share a worksheet name, on Update as on Add.
         if (teams::aliasTaken(MasterConn, key.eventnum, txtAlias->text(), key)) {
-            refuse(msg::teams::AliasTaken);
+            tellError(msg::teams::AliasTaken);
             txtAlias->setFocus();
             return;
         }
@@ -480,14 +418,14 @@ void frmTeams::cmdUpdate_Click() {
         } catch (const AppError& e) {
             if (!teams::isMissingParent(e))
                 throw;
-            refuse(msg::teams::ClubOrCaptainGone);
+            tellError(msg::teams::ClubOrCaptainGone);
             return;
         }
         if (!updated) {
-            refuse(msg::teams::UpdateMissing);
+            tellError(msg::teams::UpdateMissing);
             return;
         }
-        inform(t(msg::teams::UpdatedHead) + txtTeamName->text() + t(msg::teams::UpdatedTail));
+        tellInfo(t(msg::teams::UpdatedHead) + txtTeamName->text() + t(msg::teams::UpdatedTail));
     } catch (const AppError& e) {
         mdlProgCode::ReportCriticalError(QStringLiteral("cmdUpdate_Click"), e.description(), e.number());
     }
@@ -497,16 +435,16 @@ void frmTeams::cmdDelete_Click() {
     mdlProgCode::setErrContext(QStringLiteral("cmdDelete_Click"), Name());
     try {
         if (cboEventNum->Text().isEmpty() || cboClubNum->Text().isEmpty() || txtTeamName->text().isEmpty()) {
-            refuse(msg::teams::DeleteNeedsIdentity);
+            tellError(msg::teams::DeleteNeedsIdentity);
             return;
         }
         if (!CheckTeam()) {
-            refuse(msg::teams::DeleteMissing);
+            tellError(msg::teams::DeleteMissing);
             return;
         }
         teams::deleteTeam(MasterConn, keyOnForm());
         rsTeams = db::Recordset();
-        inform(t(msg::teams::TeamDeleted));
+        tellInfo(msg::teams::TeamDeleted);
         cmdClear_Click();
     } catch (const AppError& e) {
         mdlProgCode::ReportCriticalError(QStringLiteral("cmdDelete_Click"), e.description(), e.number());
@@ -519,7 +457,7 @@ void frmTeams::cmdSearch_Click() {
     mdlProgCode::setErrContext(QStringLiteral("cmdSearch_Click"), Name());
     try {
         for (QLineEdit* box : {txtTeamName, txtAlias, txtSeedTime})
-            cutAtQuotes(box);
+            formhelpers::cutAtQuotes(box);
         teams::TeamSearch search;
         search.eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
         search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
@@ -535,7 +473,7 @@ void frmTeams::cmdSearch_Click() {
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
 
         if (rsTeams.recordCount() == 0) {
-            inform(t(msg::teams::NoMatches));
+            tellInfo(msg::teams::NoMatches);
         } else if (rsTeams.recordCount() == 1) {
             PopTeam();
         } else {
@@ -631,7 +569,7 @@ void frmTeams::cmdClear_Click() {
 bool frmTeams::txtAlias_KeyPress(const QString& key) {
     if (key.isEmpty() || !teams::aliasKeyRefused(key.front()))
         return false;
-    refuse(msg::teams::AliasCharRefused);
+    tellError(msg::teams::AliasCharRefused);
     return true;
 }
 
@@ -640,7 +578,7 @@ bool frmTeams::txtTeamName_KeyPress(const QString& key) {
     if (key.isEmpty())
         return false;
     if (teams::teamNameKeyRefused(key.front())) {
-        refuse(msg::teams::TeamNameCharRefused);
+        tellError(msg::teams::TeamNameCharRefused);
         return true;
     }
     // Accepted in the name, but the short name stops following it.
@@ -675,7 +613,7 @@ void frmTeams::txtSeedTime_LostFocus() {
             break;
         case teams::SeedCheck::NotNumber:
         case teams::SeedCheck::Negative: {
-            refuse(seed.check == teams::SeedCheck::Negative ? msg::teams::SeedNegative
+            tellError(seed.check == teams::SeedCheck::Negative ? msg::teams::SeedNegative
                                                             : msg::teams::SeedNotNumber);
             seedRefusedOnLeaving_ = txtSeedTime->text();
             // Back into the box once the focus change that got us here is over.
@@ -770,7 +708,7 @@ void frmTeams::mskAddDog_Change() {
         if (!DogCheckOn || crn.contains(QLatin1Char(' ')) || crn.size() != 6) {
             ClearDogInfo();
         } else if (crn == QLatin1String(teams::SystemDog)) {
-            refuse(msg::teams::SystemDogRefused);
+            tellError(msg::teams::SystemDogRefused);
             DogCheckOn = false;
             resetAddDog();
             cmdAdd->setFocus();
@@ -791,11 +729,11 @@ void frmTeams::mskAddDog_Change() {
                     try {
                         dogs::moveDog(MasterConn, crn, teamClub);
                         lblClubNum->setText(teamClub);
-                        inform(t(msg::teams::DogClubUpdated));
+                        tellInfo(msg::teams::DogClubUpdated);
                     } catch (const AppError& e) {
                         if (!dogs::isMissingParent(e))
                             throw;
-                        refuse(msg::teams::DogClubGone);
+                        tellError(msg::teams::DogClubGone);
                     }
                 }
             }
@@ -838,11 +776,11 @@ void frmTeams::cmdAddDog_Click() {
     try {
         const QString crn = mskAddDog->Text();
         if (crn.contains(QLatin1Char(' ')) || crn.size() != 6) {
-            refuse(msg::teams::MustEnterCrn);
+            tellError(msg::teams::MustEnterCrn);
         } else if (lstDogs->count() >= teams::RosterPlaces) {
-            refuse(msg::teams::RosterFull);
+            tellError(msg::teams::RosterFull);
         } else if (CheckDupDog()) {
-            refuse(msg::teams::DogAlreadyListed);
+            tellError(msg::teams::DogAlreadyListed);
         } else {
             DogCheckOn = false;
             rosterFilling_ = true;

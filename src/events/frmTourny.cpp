@@ -1,11 +1,13 @@
 #include "events/frmTourny.h"
 
+#include "core/FormHelpers.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
 #include "events/EventMessages.h"
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListCombo.h"
+#include "platform/widgets/PushCheckBox.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -14,8 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 
 using dialogs::Answer;
 using dialogs::Buttons;
@@ -29,24 +29,6 @@ const QString FormName = QStringLiteral("frmTourny");
 QString text(const char* latin1) {
     return QString::fromLatin1(latin1);
 }
-
-// A check box drawn as a push button that stays down while checked.
-class PushCheckBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QStylePainter painter(this);
-        QStyleOptionButton option;
-        option.initFrom(this);
-        option.text = QCheckBox::text();
-        option.state |=
-            isChecked() || isDown() ? QStyle::State_Sunken | QStyle::State_On : QStyle::State_Raised;
-        painter.drawControl(QStyle::CE_PushButton, option);
-    }
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-};
 
 QLabel* label(QWidget* parent, const char* name, const char* caption, QWidget* buddy = nullptr) {
     auto* l = new QLabel(text(caption), parent);
@@ -69,13 +51,6 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, cons
     box->setObjectName(text(name));
     box->setToolTip(tip);
     return box;
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip) {
-    auto* b = new QPushButton(text(caption), parent);
-    b->setObjectName(text(name));
-    b->setToolTip(text(tip));
-    return b;
 }
 
 QLabel* notice(QWidget* parent, const char* name, const char* caption) {
@@ -148,13 +123,15 @@ void frmTourny::buildControls() {
 
     buildClasses();
 
-    cmdAdd = button(Frame, "cmdAdd", "&Add", "Click to add the current tournament to the database.");
-    cmdDelete =
-        button(Frame, "cmdDelete", "&Delete", "Click to delete the current tournament from the database.");
-    cmdUpdate = button(Frame, "cmdUpdate", "&Update",
-                       "Click to update the current tournament's information in the database.");
-    cmdClear = button(Frame, "cmdClear", "&Clear",
-                      "Click to clear the form.  (No information will be deleted from the database)");
+    formhelpers::buttonRow(
+        Frame,
+        {{&cmdAdd, "cmdAdd", "&Add", "Click to add the current tournament to the database."},
+         {&cmdDelete, "cmdDelete", "&Delete", "Click to delete the current tournament from the database."},
+         {&cmdUpdate, "cmdUpdate", "&Update",
+          "Click to update the current tournament's information in the database."},
+         {&cmdClear, "cmdClear", "&Clear",
+          "Click to clear the form.  (No information will be deleted from the database)"}},
+        {240, 7200, 1300, 450, 1460});
 
     // Positions in twips, in the order the controls stand on the form.
     placeTwips(Label1, 240, 400, 1500, 300);
@@ -179,11 +156,6 @@ void frmTourny::buildControls() {
     placeTwips(chkNoMix, 6300, 330, 3000, 300);
 
     placeTwips(fraClasses, 240, 4140, 9420, 2820);
-
-    placeTwips(cmdAdd, 240, 7200, 1300, 450);
-    placeTwips(cmdDelete, 1700, 7200, 1300, 450);
-    placeTwips(cmdUpdate, 3160, 7200, 1300, 450);
-    placeTwips(cmdClear, 4620, 7200, 1300, 450);
 }
 
 void frmTourny::buildClasses() {
@@ -589,28 +561,19 @@ void frmTourny::dtDate_Change() {
 
 bool frmTourny::FormFilled() {
     try {
-        struct Required {
-            bool missing;
-            const char* message;
-            QWidget* focus;
-        };
-        const Required tests[] = {
-            {cboEventNum->Text().isEmpty(), msg::events::MustEnterEventNumber, cboEventNum},
-            {cboClubNum->Text().isEmpty(), msg::events::MustSelectClub, cboClubNum},
-            {txtCity->text().isEmpty(), msg::events::MustEnterCity, txtCity},
-            {txtProv->text().isEmpty(), msg::events::MustEnterProv, txtProv},
-            {txtEventName->text().isEmpty(), msg::events::MustEnterEventName, txtEventName},
-            {txtjudge->text().isEmpty(), msg::events::MustEnterJudge, txtjudge},
-            {!chkregdiv->isChecked() && !chkmultidiv->isChecked(), msg::events::NeedRegularOrMulti,
-             chkregdiv},
-        };
-        for (const Required& t : tests) {
-            if (t.missing) {
-                dialogs::msgBox(text(t.message), Buttons::Ok, Icon::Critical);
-                t.focus->setFocus();
-                return false;
-            }
-        }
+        if (!formhelpers::allPresent(
+                {
+                    {cboEventNum->Text().isEmpty(), msg::events::MustEnterEventNumber, cboEventNum},
+                    {cboClubNum->Text().isEmpty(), msg::events::MustSelectClub, cboClubNum},
+                    {txtCity->text().isEmpty(), msg::events::MustEnterCity, txtCity},
+                    {txtProv->text().isEmpty(), msg::events::MustEnterProv, txtProv},
+                    {txtEventName->text().isEmpty(), msg::events::MustEnterEventName, txtEventName},
+                    {txtjudge->text().isEmpty(), msg::events::MustEnterJudge, txtjudge},
+                    {!chkregdiv->isChecked() && !chkmultidiv->isChecked(), msg::events::NeedRegularOrMulti,
+                     chkregdiv},
+                },
+                true))
+            return false;
         if (dtDate->date() < mdlProgCode::Today() &&
             dialogs::msgBox(text(msg::events::PastDateQuestion), Buttons::YesNo, Icon::Information) ==
                 Answer::No) {

@@ -1,21 +1,8 @@
 #include "records/DogRules.h"
 
 #include <QStringList>
-#include <sqlite3.h>
 
 namespace dogs {
-namespace {
-
-void addContains(QStringList& where, db::Params& params, const char* column, const QString& value) {
-    if (value.isEmpty()) {
-        where << QLatin1String(column) + QStringLiteral(" IS NOT NULL");
-        return;
-    }
-    where << QLatin1String(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
-    params << QStringLiteral("%") + db::escapeLike(value) + QStringLiteral("%");
-}
-
-} // namespace
 
 bool dogExists(db::Connection& conn, const QString& crn) {
     return !conn.scalar(QStringLiteral("SELECT 1 FROM Dogs WHERE crn = ?"), {crn}).isNull();
@@ -58,12 +45,12 @@ std::optional<QString> clubItem(db::Connection& conn, const QString& clubnum) {
 db::Recordset searchDogs(db::Connection& conn, const DogSearch& search) {
     QStringList where;
     db::Params params;
-    addContains(where, params, "crn", search.crn);
-    addContains(where, params, "clubnum", search.clubnum);
-    addContains(where, params, "dogname", search.name);
-    addContains(where, params, "dogbreed", search.breed);
-    addContains(where, params, "handlername", search.owner);
-    addContains(where, params, "dogjumpheight", search.jumpHeight);
+    db::addContains(where, params, "crn", search.crn);
+    db::addContains(where, params, "clubnum", search.clubnum);
+    db::addContains(where, params, "dogname", search.name);
+    db::addContains(where, params, "dogbreed", search.breed);
+    db::addContains(where, params, "handlername", search.owner);
+    db::addContains(where, params, "dogjumpheight", search.jumpHeight);
     where << QStringLiteral("crn <> ?");
     params << QString::fromLatin1(SystemDog);
     return conn.query(QStringLiteral("SELECT * FROM Dogs WHERE ") + where.join(QStringLiteral(" AND ")),
@@ -71,7 +58,7 @@ db::Recordset searchDogs(db::Connection& conn, const DogSearch& search) {
 }
 
 bool isMissingParent(const AppError& error) {
-    return error.number() == SQLITE_CONSTRAINT_FOREIGNKEY;
+    return db::isForeignKeyFailure(error);
 }
 
 } // namespace dogs

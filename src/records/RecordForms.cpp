@@ -1,5 +1,6 @@
 #include "records/RecordForms.h"
 
+#include "core/FormHelpers.h"
 #include "core/mdlProgCode.h"
 #include "records/frmCaptains.h"
 #include "records/frmClubs.h"
@@ -64,29 +65,17 @@ void filterTypedChars(QWidget* box, std::function<bool(QChar)> refuse) {
     box->installEventFilter(new TypedCharFilter(box, std::move(refuse)));
 }
 
-QString cutAtQuotes(const QString& text) {
-    QString cut = text;
-    if (const int quote = cut.indexOf(QLatin1Char('\'')); quote >= 0)
-        cut.truncate(quote);
-    if (const int quote = cut.indexOf(QLatin1Char('"')); quote >= 0)
-        cut.truncate(quote);
-    return cut;
-}
-
-QString containsPattern(const QString& text) {
-    return QLatin1Char('%') + db::escapeLike(text) + QLatin1Char('%');
+void refuseNameSeparators(QWidget* box, const char* message) {
+    filterTypedChars(box, [message](QChar c) {
+        if (c != QLatin1Char(',') && c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('`'))
+            return false;
+        formhelpers::tellError(message);
+        return true;
+    });
 }
 
 bool isSystemCaptainName(const QString& name) {
     return name.compare(QLatin1String("System Generated"), Qt::CaseInsensitive) == 0;
-}
-
-bool isConstraintFailure(const AppError& e) {
-    return (e.number() & 0xff) == 19; // SQLITE_CONSTRAINT and its extended codes
-}
-
-bool isForeignKeyFailure(const AppError& e) {
-    return e.number() == 787; // SQLITE_CONSTRAINT_FOREIGNKEY
 }
 
 // --- Captains -------------------------------------------------------------------------------
@@ -103,9 +92,9 @@ db::Recordset searchCaptains(const CaptainFields& b, const QString& phoneTyped) 
             " AND capaddr LIKE ? ESCAPE '\\' AND capcity LIKE ? ESCAPE '\\'"
             " AND capprov LIKE ? ESCAPE '\\' AND cappc LIKE ? ESCAPE '\\'"
             " AND capphone LIKE ? ESCAPE '\\' AND capnum <> 1"),
-        {containsPattern(b.first), containsPattern(b.last), containsPattern(b.street),
-         containsPattern(b.city), containsPattern(b.prov), containsPattern(b.pc),
-         containsPattern(phoneTyped)});
+        {db::containsPattern(b.first), db::containsPattern(b.last), db::containsPattern(b.street),
+         db::containsPattern(b.city), db::containsPattern(b.prov), db::containsPattern(b.pc),
+         db::containsPattern(phoneTyped)});
 }
 
 db::Recordset captainByNumber(int capnum) {
@@ -167,7 +156,7 @@ void deleteClub(const QString& clubnum, bool moveDogs) {
 db::Recordset searchClubs(const QString& numberDigits, const QString& name) {
     return MasterConn.query(QStringLiteral("SELECT * FROM Clubs WHERE clubnum LIKE ? ESCAPE '\\'"
                                            " AND clubname LIKE ? ESCAPE '\\' AND clubnum <> '000'"),
-                            {containsPattern(numberDigits), containsPattern(name)});
+                            {db::containsPattern(numberDigits), db::containsPattern(name)});
 }
 
 } // namespace records

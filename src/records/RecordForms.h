@@ -32,15 +32,11 @@ void runGuarded(const char* procedure, Reporter reporter, const std::function<vo
 // tells the user itself). Keys that type no character are never filtered.
 void filterTypedChars(QWidget* box, std::function<bool(QChar)> refuse);
 
-// A search box's text cut before its first apostrophe, then before its first double quote.
-QString cutAtQuotes(const QString& text);
-// A LIKE pattern (ESCAPE '\') meaning "contains text", the text taken literally.
-QString containsPattern(const QString& text);
+// Refuses the characters a typed name may not hold (, ' " `), telling the user message: they
+// would break the pick-list answers and the list items built from names.
+void refuseNameSeparators(QWidget* box, const char* message);
 // "System Generated", letter case ignored, as the database compares names.
 bool isSystemCaptainName(const QString& name);
-// SQLite's constraint failures, any kind (the number is the extended result code).
-bool isConstraintFailure(const AppError& e);
-bool isForeignKeyFailure(const AppError& e);
 
 // --- Captains -------------------------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "records/frmCaptains.h"
 
 #include "core/FieldCopies.h"
+#include "core/FormHelpers.h"
 #include "core/ListRoutines.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/MaskedBox.h"
@@ -16,6 +17,8 @@
 using dialogs::Answer;
 using dialogs::Buttons;
 using dialogs::Icon;
+using formhelpers::tellError;
+using formhelpers::tellInfo;
 using mdlProgCode::Flag;
 namespace m = msg::recordforms;
 
@@ -23,19 +26,6 @@ namespace {
 
 QString s(const char* text) {
     return QString::fromUtf8(text);
-}
-
-void tellError(const char* text) {
-    dialogs::msgBox(s(text), Buttons::Ok, Icon::Critical);
-}
-void tellInfo(const char* text) {
-    dialogs::msgBox(s(text), Buttons::Ok, Icon::Information);
-}
-
-// Characters a typed captain name may not hold: they would break the pick-list answers and
-// the list items built from names.
-bool refusedNameChar(QChar c) {
-    return c == QLatin1Char(',') || c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`');
 }
 
 } // namespace
@@ -87,29 +77,16 @@ void frmCaptains::buildControls() {
     Frame3 = new QGroupBox(Frame);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     placeTwips(Frame3, 240, top + 120, 6120, 735);
-    struct Button {
-        QPushButton** button;
-        const char* name;
-        const char* caption;
-        const char* tip;
-    };
-    const Button buttons[] = {
-        {&cmdAdd, "cmdAdd", "&Add", "Click to add the current captain to the database."},
-        {&cmdDelete, "cmdDelete", "&Delete", "Click to delete the current captain from the database."},
-        {&cmdSearch, "cmdSearch", "&Search", "Click to search for a captain in the database."},
-        {&cmdUpdate, "cmdUpdate", "&Update",
-         "Click to update the current captain's information in the database."},
-        {&cmdClear, "cmdClear", "&Clear",
-         "Click to clear this form.  (No data will be deleted from the database)"},
-    };
-    int left = 120;
-    for (const Button& b : buttons) {
-        *b.button = new QPushButton(s(b.caption), Frame3);
-        (*b.button)->setObjectName(s(b.name));
-        (*b.button)->setToolTip(s(b.tip));
-        placeTwips(*b.button, left, 240, 1095, 375);
-        left += 1185;
-    }
+    formhelpers::buttonRow(
+        Frame3,
+        {{&cmdAdd, "cmdAdd", "&Add", "Click to add the current captain to the database."},
+         {&cmdDelete, "cmdDelete", "&Delete", "Click to delete the current captain from the database."},
+         {&cmdSearch, "cmdSearch", "&Search", "Click to search for a captain in the database."},
+         {&cmdUpdate, "cmdUpdate", "&Update",
+          "Click to update the current captain's information in the database."},
+         {&cmdClear, "cmdClear", "&Clear",
+          "Click to clear this form.  (No data will be deleted from the database)"}},
+        {120, 240, 1095, 375, 1185});
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmCaptains::cmdAdd_Click);
     connect(cmdSearch, &QPushButton::clicked, this, &frmCaptains::cmdSearch_Click);
@@ -121,12 +98,7 @@ void frmCaptains::buildControls() {
                            static_cast<QLineEdit*>(mskPhone), txtemail})
         connect(box, &QLineEdit::textChanged, this, [this, box] { boxChanged(box); });
     for (QLineEdit* box : {txtfname, txtlname})
-        records::filterTypedChars(box, [](QChar c) {
-            if (!refusedNameChar(c))
-                return false;
-            tellError(m::CaptainNameChar);
-            return true;
-        });
+        records::refuseNameSeparators(box, m::CaptainNameChar);
     setDefaultButton(cmdSearch);
 }
 
@@ -148,23 +120,13 @@ void frmCaptains::boxChanged(QLineEdit* box) {
 Flag frmCaptains::FormFilled(Flag tell) {
     Flag filled = mdlProgCode::False;
     records::runGuarded("FormFilled", records::Reporter::Critical, [&] {
-        const struct {
-            QLineEdit* box;
-            const char* message;
-        } required[] = {{txtfname, m::NeedFirstName},
-                        {txtlname, m::NeedLastName},
-                        {txtstreet, m::NeedStreet},
-                        {txtcity, m::NeedCity},
-                        {txtprov, m::NeedProvince}};
-        for (const auto& r : required) {
-            if (r.box->text().isEmpty()) {
-                if (tell) {
-                    tellError(r.message);
-                    r.box->setFocus();
-                }
-                return;
-            }
-        }
+        if (!formhelpers::allPresent({{txtfname->text().isEmpty(), m::NeedFirstName, txtfname},
+                                      {txtlname->text().isEmpty(), m::NeedLastName, txtlname},
+                                      {txtstreet->text().isEmpty(), m::NeedStreet, txtstreet},
+                                      {txtcity->text().isEmpty(), m::NeedCity, txtcity},
+                                      {txtprov->text().isEmpty(), m::NeedProvince, txtprov}},
+                                     tell != mdlProgCode::False))
+            return;
         if (txtemail->text().isEmpty())
             txtemail->setText(QStringLiteral(" "));
         filled = mdlProgCode::True;
@@ -191,11 +153,8 @@ void frmCaptains::cmdAdd_Click() {
 
 void frmCaptains::cmdSearch_Click() {
     records::runHandler(this, "cmdSearch_Click", records::Reporter::Critical, [this] {
-        for (QLineEdit* box : {txtfname, txtlname, txtstreet, txtcity, txtprov, txtpc, txtemail}) {
-            const QString cut = records::cutAtQuotes(box->text());
-            if (cut != box->text())
-                box->setText(cut);
-        }
+        for (QLineEdit* box : {txtfname, txtlname, txtstreet, txtcity, txtprov, txtpc, txtemail})
+            formhelpers::cutAtQuotes(box);
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
         const records::CaptainFields fields{txtfname->text(), txtlname->text(), txtstreet->text(),
                                             txtcity->text(),  txtprov->text(),  txtpc->text(),
@@ -374,7 +333,7 @@ bool frmCaptains::deleteOne(int capnum) {
             return false;
         }
     } catch (const AppError& e) {
-        if (!records::isConstraintFailure(e))
+        if (!db::isConstraintFailure(e))
             throw;
         tellError(m::CaptainKeptRecords);
         return false;

@@ -1,6 +1,7 @@
 #include "records/frmClubs.h"
 
 #include "core/FieldCopies.h"
+#include "core/FormHelpers.h"
 #include "core/ListRoutines.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/MaskedBox.h"
@@ -16,6 +17,8 @@
 using dialogs::Answer;
 using dialogs::Buttons;
 using dialogs::Icon;
+using formhelpers::tellError;
+using formhelpers::tellInfo;
 using mdlProgCode::Flag;
 namespace m = msg::recordforms;
 
@@ -23,19 +26,6 @@ namespace {
 
 QString s(const char* text) {
     return QString::fromUtf8(text);
-}
-
-void tellError(const QString& text) {
-    dialogs::msgBox(text, Buttons::Ok, Icon::Critical);
-}
-void tellError(const char* text) {
-    tellError(s(text));
-}
-void tellInfo(const QString& text) {
-    dialogs::msgBox(text, Buttons::Ok, Icon::Information);
-}
-void tellInfo(const char* text) {
-    tellInfo(s(text));
 }
 
 QString clubDone(const QString& number, const char* suffix) {
@@ -106,28 +96,16 @@ void frmClubs::buildControls() {
     Frame3 = new QGroupBox(Frame);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     placeTwips(Frame3, 240, 5760, 6720, 735);
-    const struct {
-        QPushButton** button;
-        const char* name;
-        const char* caption;
-        const char* tip;
-    } buttons[] = {
-        {&cmdAdd, "cmdAdd", "&Add", "Click to add the current club to the database."},
-        {&cmdDelete, "cmdDelete", "&Delete", "Click to delete the current club from the database."},
-        {&cmdSearch, "cmdSearch", "&Search", "Click to seach for a club in the database."},
-        {&cmdUpdate, "cmdUpdate", "&Update",
-         "Click to update the current club's information in the database."},
-        {&cmdClear, "cmdClear", "&Clear",
-         "Click to clear this form.  (No information will be deleted from the database)"},
-    };
-    int left = 240;
-    for (const auto& b : buttons) {
-        *b.button = new QPushButton(s(b.caption), Frame3);
-        (*b.button)->setObjectName(s(b.name));
-        (*b.button)->setToolTip(s(b.tip));
-        placeTwips(*b.button, left, 240, 1095, 375);
-        left += 1275;
-    }
+    formhelpers::buttonRow(
+        Frame3,
+        {{&cmdAdd, "cmdAdd", "&Add", "Click to add the current club to the database."},
+         {&cmdDelete, "cmdDelete", "&Delete", "Click to delete the current club from the database."},
+         {&cmdSearch, "cmdSearch", "&Search", "Click to seach for a club in the database."},
+         {&cmdUpdate, "cmdUpdate", "&Update",
+          "Click to update the current club's information in the database."},
+         {&cmdClear, "cmdClear", "&Clear",
+          "Click to clear this form.  (No information will be deleted from the database)"}},
+        {240, 240, 1095, 375, 1275});
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmClubs::cmdAdd_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmClubs::cmdUpdate_Click);
@@ -144,12 +122,7 @@ void frmClubs::buildControls() {
         const char16_t u = c.unicode();
         return !c.isDigit() && u != 8 && u != '\r' && u != '\n' && u != '\t' && u != 0x1b;
     });
-    records::filterTypedChars(txtclubName, [](QChar c) {
-        if (c != QLatin1Char(',') && c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('`'))
-            return false;
-        tellError(m::ClubNameChar);
-        return true;
-    });
+    records::refuseNameSeparators(txtclubName, m::ClubNameChar);
     setDefaultButton(cmdSearch);
 }
 
@@ -166,23 +139,11 @@ bool frmClubs::FormFilled(Flag tell) {
     bool filled = false;
     records::runGuarded("FormFilled", records::Reporter::Critical, [&] {
         const QString number = mskClubNum->Text();
-        QWidget* missing = nullptr;
-        const char* message = nullptr;
-        if (number.isEmpty() || number.contains(QLatin1Char(' '))) {
-            missing = mskClubNum;
-            message = m::NeedClubNumber;
-        } else if (txtclubName->text().isEmpty()) {
-            missing = txtclubName;
-            message = m::NeedClubName;
-        } else if (OwnerCapNum_ == 0) {
-            missing = cmdload;
-            message = m::NeedOwner;
-        }
-        if (missing && tell) {
-            tellError(message);
-            missing->setFocus();
-        }
-        filled = missing == nullptr;
+        filled = formhelpers::allPresent(
+            {{number.isEmpty() || number.contains(QLatin1Char(' ')), m::NeedClubNumber, mskClubNum},
+             {txtclubName->text().isEmpty(), m::NeedClubName, txtclubName},
+             {OwnerCapNum_ == 0, m::NeedOwner, cmdload}},
+            tell != mdlProgCode::False);
     });
     return filled;
 }
@@ -207,7 +168,7 @@ void frmClubs::cmdAdd_Click() {
                 records::insertClub(number, txtclubName->text(), OwnerCapNum_);
             } catch (const AppError& e) {
                 // An owner deleted since it was picked: nothing is written.
-                if (!records::isForeignKeyFailure(e))
+                if (!db::isForeignKeyFailure(e))
                     throw;
                 tellError(m::OwnerGoneMeanwhile);
                 return;
@@ -227,7 +188,7 @@ void frmClubs::cmdUpdate_Click() {
         try {
             changed = records::updateClub(number, txtclubName->text(), OwnerCapNum_);
         } catch (const AppError& e) {
-            if (!records::isForeignKeyFailure(e))
+            if (!db::isForeignKeyFailure(e))
                 throw;
             tellError(m::OwnerGoneMeanwhile);
             return;
@@ -263,7 +224,7 @@ void frmClubs::cmdDelete_Click() {
         try {
             records::deleteClub(number, answer == Answer::Yes);
         } catch (const AppError& e) {
-            if (!records::isConstraintFailure(e))
+            if (!db::isConstraintFailure(e))
                 throw;
             tellError(m::ClubKeptRecords);
             return;
@@ -276,9 +237,7 @@ void frmClubs::cmdDelete_Click() {
 
 void frmClubs::cmdSearch_Click() {
     records::runHandler(this, "cmdSearch_Click", records::Reporter::Critical, [this] {
-        const QString cut = records::cutAtQuotes(txtclubName->text());
-        if (cut != txtclubName->text())
-            txtclubName->setText(cut);
+        formhelpers::cutAtQuotes(txtclubName);
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
         mdlProgCode::rsClubs =
             records::searchClubs(mdlProgCode::ParseClubNum(mskClubNum->Text()), txtclubName->text());

@@ -1,8 +1,8 @@
 #include "records/frmDogs.h"
 
 #include "core/FieldCopies.h"
+#include "core/FormHelpers.h"
 #include "core/ListRoutines.h"
-#include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
 #include "records/DogMessages.h"
@@ -13,49 +13,15 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-using dialogs::Buttons;
-using dialogs::Icon;
+using formhelpers::caption;
+using formhelpers::tellError;
+using formhelpers::tellInfo;
 using mdlProgCode::MasterConn;
 
 namespace {
 
 QString t(const char* text) {
     return QString::fromLatin1(text);
-}
-
-void refuse(const char* text) {
-    dialogs::msgBox(t(text), Buttons::Ok, Icon::Critical);
-}
-void inform(const QString& text) {
-    dialogs::msgBox(text, Buttons::Ok, Icon::Information);
-}
-
-// A record form's search cuts each plain text box at its first apostrophe, then at its first
-// double quote; the cut text stays in the box.
-void cutAtQuotes(QLineEdit* box) {
-    QString text = box->text();
-    for (QChar quote : {QLatin1Char('\''), QLatin1Char('"')}) {
-        const int at = text.indexOf(quote);
-        if (at >= 0)
-            text.truncate(at);
-    }
-    if (text != box->text())
-        box->setText(text);
-}
-
-QLabel* caption(const char* text, QWidget* buddy, QWidget* parent, const char* name) {
-    auto* label = new QLabel(t(text), parent);
-    label->setObjectName(t(name));
-    label->setBuddy(buddy);
-    buddy->setAccessibleName(t(text));
-    return label;
-}
-
-QPushButton* button(const char* text, const char* name, const char* tip, QWidget* parent) {
-    auto* b = new QPushButton(t(text), parent);
-    b->setObjectName(t(name));
-    b->setToolTip(t(tip));
-    return b;
 }
 
 } // namespace
@@ -89,20 +55,23 @@ frmDogs::frmDogs() : DataForm(QStringLiteral("frmDogs"), t(msg::dogs::FormCaptio
     mskJmpHeight->setToolTip(QStringLiteral("Type the dog's jump height if applicable.  (optional)"));
     setMasks();
 
-    Label1 = caption("CRN Number:", mskCRN, Frame, "Label1");
-    Label6 = caption("Club:", cboClubNum, Frame, "Label6");
-    Label2 = caption("Name:", txtName, Frame, "Label2");
-    Label3 = caption("Breed:", txtBreed, Frame, "Label3");
-    Label4 = caption("Owner:", txtOwner, Frame, "Label4");
-    Label5 = caption("Jump Hieght:", mskJmpHeight, Frame, "Label5");
+    Label1 = caption(Frame, "Label1", "CRN Number:", mskCRN);
+    Label6 = caption(Frame, "Label6", "Club:", cboClubNum);
+    Label2 = caption(Frame, "Label2", "Name:", txtName);
+    Label3 = caption(Frame, "Label3", "Breed:", txtBreed);
+    Label4 = caption(Frame, "Label4", "Owner:", txtOwner);
+    Label5 = caption(Frame, "Label5", "Jump Hieght:", mskJmpHeight);
 
-    cmdAdd = button("&Add", "cmdAdd", "Click to add the current dog to the database.", Frame);
-    cmdDelete = button("&Delete", "cmdDelete", "Click to delete the current dog from the database.", Frame);
-    cmdSearch = button("&Search", "cmdSearch", "Click to search for a dog in the database.", Frame);
-    cmdUpdate = button("&Update", "cmdUpdate",
-                       "Click to update the current dog's information in the database.", Frame);
-    cmdClear = button("&Clear", "cmdClear",
-                      "Click to clear this form.  (No information will be deleted from the database)", Frame);
+    formhelpers::buttonRow(
+        Frame,
+        {{&cmdAdd, "cmdAdd", "&Add", "Click to add the current dog to the database."},
+         {&cmdDelete, "cmdDelete", "&Delete", "Click to delete the current dog from the database."},
+         {&cmdSearch, "cmdSearch", "&Search", "Click to search for a dog in the database."},
+         {&cmdUpdate, "cmdUpdate", "&Update",
+          "Click to update the current dog's information in the database."},
+         {&cmdClear, "cmdClear", "&Clear",
+          "Click to clear this form.  (No information will be deleted from the database)"}},
+        {240, 3480, 1120, 405, 1240});
 
     const int labelLeft = 240, boxLeft = 1860, rowHeight = 480, boxHeight = 315;
     const std::pair<QLabel*, QWidget*> rows[] = {{Label1, mskCRN},   {Label6, cboClubNum},
@@ -114,9 +83,6 @@ frmDogs::frmDogs() : DataForm(QStringLiteral("frmDogs"), t(msg::dogs::FormCaptio
         placeTwips(rows[i].first, labelLeft, top + 30, boxLeft - labelLeft - 60, 255);
         placeTwips(rows[i].second, boxLeft, top, widths[i], boxHeight);
     }
-    QPushButton* buttons[] = {cmdAdd, cmdDelete, cmdSearch, cmdUpdate, cmdClear};
-    for (int i = 0; i < 5; ++i)
-        placeTwips(buttons[i], 240 + i * 1240, 3480, 1120, 405);
 
     connect(cmdAdd, &QPushButton::clicked, this, &frmDogs::cmdAdd_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmDogs::cmdUpdate_Click);
@@ -164,29 +130,16 @@ dogs::Dog frmDogs::dogOnForm() const {
 
 bool frmDogs::FormFilled(mdlProgCode::Flag showMessages) {
     try {
-        struct Need {
-            bool missing;
-            const char* message;
-            QWidget* field;
-        };
-        const Need needs[] = {
-            {mskCRN->Text().contains(QLatin1Char(' ')) || mskCRN->Text().size() != 6, msg::dogs::MustEnterCrn,
-             mskCRN},
-            {cboClubNum->Text().isEmpty(), msg::dogs::MustSelectClub, cboClubNum},
-            {txtName->text().isEmpty(), msg::dogs::MustEnterName, txtName},
-            {txtBreed->text().isEmpty(), msg::dogs::MustEnterBreed, txtBreed},
-            {txtOwner->text().isEmpty(), msg::dogs::MustEnterOwner, txtOwner},
-        };
-        for (const Need& need : needs) {
-            if (!need.missing)
-                continue;
-            if (showMessages == mdlProgCode::True) {
-                refuse(need.message);
-                need.field->setFocus();
-            }
-            return false;
-        }
-        return true;
+        return formhelpers::allPresent(
+            {
+                {mskCRN->Text().contains(QLatin1Char(' ')) || mskCRN->Text().size() != 6,
+                 msg::dogs::MustEnterCrn, mskCRN},
+                {cboClubNum->Text().isEmpty(), msg::dogs::MustSelectClub, cboClubNum},
+                {txtName->text().isEmpty(), msg::dogs::MustEnterName, txtName},
+                {txtBreed->text().isEmpty(), msg::dogs::MustEnterBreed, txtBreed},
+                {txtOwner->text().isEmpty(), msg::dogs::MustEnterOwner, txtOwner},
+            },
+            showMessages == mdlProgCode::True);
     } catch (const AppError& e) {
         mdlProgCode::ReportCriticalError(QStringLiteral("FormFilled"), e.description(), e.number());
         return false;
@@ -214,15 +167,15 @@ void frmDogs::cmdAdd_Click() {
     try {
         if (FormFilled(mdlProgCode::True)) {
             if (CheckCRN()) {
-                refuse(msg::dogs::DogExists);
+                tellError(msg::dogs::DogExists);
             } else {
                 try {
                     dogs::addDog(MasterConn, dogOnForm());
-                    inform(t(msg::dogs::DogAdded));
+                    tellInfo(msg::dogs::DogAdded);
                 } catch (const AppError& e) {
                     if (!dogs::isMissingParent(e))
                         throw;
-                    refuse(msg::dogs::ClubGone);
+                    tellError(msg::dogs::ClubGone);
                 }
             }
         }
@@ -236,7 +189,7 @@ void frmDogs::cmdUpdate_Click() {
     mdlProgCode::setErrContext(QStringLiteral("cmdUpdate_Click"), Name());
     try {
         if (mskCRN->Text() == QLatin1String(dogs::SystemDog)) {
-            refuse(msg::dogs::SystemDogNotUpdated);
+            tellError(msg::dogs::SystemDogNotUpdated);
             return;
         }
         if (!FormFilled(mdlProgCode::True))
@@ -247,14 +200,14 @@ void frmDogs::cmdUpdate_Click() {
         } catch (const AppError& e) {
             if (!dogs::isMissingParent(e))
                 throw;
-            refuse(msg::dogs::ClubGone);
+            tellError(msg::dogs::ClubGone);
             return;
         }
         if (!updated) {
-            refuse(msg::dogs::UpdateMissing);
+            tellError(msg::dogs::UpdateMissing);
             return;
         }
-        inform(t(msg::dogs::DogNumberHead) + mskCRN->Text() + t(msg::dogs::UpdatedTail));
+        tellInfo(t(msg::dogs::DogNumberHead) + mskCRN->Text() + t(msg::dogs::UpdatedTail));
         mskCRN->setFocus();
         setDefaultButton(cmdClear);
     } catch (const AppError& e) {
@@ -267,13 +220,13 @@ void frmDogs::cmdDelete_Click() {
     try {
         const QString crn = mskCRN->Text();
         if (crn.contains(QLatin1Char(' ')) || crn.size() != 6 || crn == QLatin1String(dogs::SystemDog)) {
-            refuse(msg::dogs::MustEnterCrn);
+            tellError(msg::dogs::MustEnterCrn);
         } else if (CheckCRN()) {
             dogs::deleteDog(MasterConn, crn);
-            inform(t(msg::dogs::DogNumberHead) + crn + t(msg::dogs::DeletedTail));
+            tellInfo(t(msg::dogs::DogNumberHead) + crn + t(msg::dogs::DeletedTail));
             cmdClear_Click();
         } else {
-            refuse(msg::dogs::DeleteMissing);
+            tellError(msg::dogs::DeleteMissing);
         }
         mskCRN->setFocus();
     } catch (const AppError& e) {
@@ -298,7 +251,7 @@ void frmDogs::cmdSearch_Click() {
     using mdlProgCode::rsDogs;
     try {
         for (QLineEdit* box : {txtName, txtBreed, txtOwner})
-            cutAtQuotes(box);
+            formhelpers::cutAtQuotes(box);
         dogs::DogSearch search;
         search.crn = mdlProgCode::ParseCRN(mskCRN->Text());
         search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
@@ -312,7 +265,7 @@ void frmDogs::cmdSearch_Click() {
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
 
         if (rsDogs.recordCount() == 0) {
-            inform(t(msg::dogs::NoMatches));
+            tellInfo(msg::dogs::NoMatches);
         } else {
             if (rsDogs.recordCount() == 1) {
                 mdlProgCode::PopDogs(this, QStringLiteral("Text"));

@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/CoreMessages.h"
 #include "core/DataForm.h"
 #include "core/MouseWheel.h"
@@ -122,9 +122,7 @@ private slots:
     }
 
     void cleanup() {
-        main->workspace()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete main;
+        deleteMainWindow(main);
         QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
         script.reset();
         mdlProgCode::resetState();

@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/CoreMessages.h"
 #include "core/DataForm.h"
 #include "core/FormOpener.h"
@@ -6,7 +6,6 @@
 #include "core/frmSplash2.h"
 #include "core/mdimain.h"
 #include "core/mdlProgCode.h"
-#include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/htmlhelp/HtmlHelp.h"
 
@@ -21,7 +20,7 @@
 // The user's road through the main window: start the program on a fresh folder, open every
 // child window from the menus and the toolbar, look at the captions, the status bar and the
 // Window menu, close them all, and leave through File > Exit.
-class MainWindowRoad : public QObject {
+class MainWindowRoad : public QObject, ProgramSession {
     Q_OBJECT
 
     static QStringList listed(const mdimain& main) {
@@ -44,20 +43,22 @@ class MainWindowRoad : public QObject {
     }
 
 private slots:
+    void cleanup() {
+        stopProgram();
+        QVERIFY(!mdimain::instance());
+    }
+
     void startOpenEverythingCloseAndExit() {
-        TestProgramFolder folder;
+        prepareProgram();
         // The pictures the build draws beside the program.
         const QDir built(QCoreApplication::applicationDirPath() + QStringLiteral("/../program"));
         const QStringList pictures = built.entryList({QStringLiteral("hx*.hxi")}, QDir::Files);
         QCOMPARE(pictures.size(), 19);
         for (const QString& name : pictures)
-            QVERIFY(QFile::copy(built.filePath(name), folder.file(name)));
-        folder.writeFile(QStringLiteral("hsmurl.hxt"), "VAROHome<>https://varo.example/\r\n"
-                                                       "HSMHome<>https://heatsmith.example/\r\n"
-                                                       "c1<>https://varo.example/forms/c1.pdf\r\n");
-        mdlProgCode::resetState();
-        program::throwOnEnd();
-        dialogs::ScriptedDialogs script;
+            QVERIFY(QFile::copy(built.filePath(name), folder->file(name)));
+        folder->writeFile(QStringLiteral("hsmurl.hxt"), "VAROHome<>https://varo.example/\r\n"
+                                                        "HSMHome<>https://heatsmith.example/\r\n"
+                                                        "c1<>https://varo.example/forms/c1.pdf\r\n");
 
         mdlProgCode::Main();
         mdimain* main = mdimain::instance();
@@ -141,14 +142,8 @@ private slots:
 
         menu(*main, "mnuFileExit")->trigger();
         QVERIFY(!main->isVisible());
-        QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join(QLatin1Char('\n'))));
-        QVERIFY(script.shown().isEmpty());
-
-        mdlProgCode::unloadStartupWindows();
-        QVERIFY(!mdimain::instance());
-        mdlProgCode::MasterConn.close();
-        mdlProgCode::resetState();
-        program::setEndHandler(nullptr);
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+        QVERIFY(script->shown().isEmpty());
     }
 };
 

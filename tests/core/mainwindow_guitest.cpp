@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/CoreMessages.h"
 #include "core/DataForm.h"
 #include "core/FormOpener.h"
@@ -25,7 +25,6 @@
 
 using dialogs::Answer;
 using dialogs::Icon;
-using dialogs::ScriptedDialogs;
 
 namespace {
 
@@ -74,12 +73,9 @@ QString activeCaption(const mdimain& main) {
 
 } // namespace
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, FormSession {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<OpenMaster> open;
-    std::unique_ptr<ScriptedDialogs> script;
     mdimain* main = nullptr;
 
     void closeAll() {
@@ -90,10 +86,7 @@ class MainWindowTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TestProgramFolder>();
-        mdlProgCode::resetState();
-        open = std::make_unique<OpenMaster>(*folder);
-        script = std::make_unique<ScriptedDialogs>();
+        openSession();
         main = new mdimain();
         main->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -101,13 +94,9 @@ private slots:
     }
 
     void cleanup() {
-        closeAll();
-        delete main;
-        main = nullptr;
-        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
-        script.reset();
-        open.reset();
-        folder.reset();
+        deleteMainWindow(main);
+        const QStringList unexpected = closeSession();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
 
     // The Window menu through the opener and the windows' unloading, as a table of roads.

@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/DataForm.h"
 #include "core/ListRoutines.h"
 #include "core/mdimain.h"
@@ -90,12 +90,9 @@ const QDate Today(2024, 6, 1);
 
 } // namespace
 
-class RefreshListTest : public QObject {
+class RefreshListTest : public QObject, FormSession {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<OpenMaster> open;
-    std::unique_ptr<dialogs::ScriptedDialogs> script;
     mdimain* main = nullptr;
 
     ListsForm* openForm(const QString& name, bool typedEvent = false) {
@@ -115,11 +112,8 @@ class RefreshListTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TestProgramFolder>();
-        mdlProgCode::resetState();
-        open = std::make_unique<OpenMaster>(*folder);
+        openSession();
         mdlProgCode::setTodayFunction([] { return Today; });
-        script = std::make_unique<dialogs::ScriptedDialogs>();
         main = new mdimain();
         main->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(main));
@@ -128,14 +122,10 @@ private slots:
     }
 
     void cleanup() {
-        main->workspace()->closeAllSubWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        delete main;
-        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
-        script.reset();
+        deleteMainWindow(main);
+        const QStringList unexpected = closeSession();
         mdlProgCode::setTodayFunction(nullptr);
-        open.reset();
-        folder.reset();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
 
     void tournamentFormKeepsItsEvent() {

@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/FormOpener.h"
 #include "core/ListRoutines.h"
 #include "core/Startup.h"
@@ -9,7 +9,6 @@
 #include "events/TeamMessages.h"
 #include "events/TeamRules.h"
 #include "events/frmTeams.h"
-#include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
@@ -24,7 +23,6 @@
 #include <memory>
 
 using dialogs::Answer;
-using dialogs::ScriptedDialogs;
 
 namespace {
 
@@ -39,24 +37,14 @@ QString m(const char* text) {
 
 // An organiser enters an event's teams with full rosters through the running program, finds
 // one again, changes its roster and deletes it.
-class TeamsEndToEnd : public QObject {
+class TeamsEndToEnd : public QObject, ProgramSession {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<ScriptedDialogs> script;
     frmTeams* form = nullptr;
     QString eventnum = s("20249901");
 
     db::Connection& conn() { return mdlProgCode::MasterConn; }
 
-    static void choose(ListCombo* combo, const QString& key) {
-        for (int i = 0; i < combo->ListCount(); ++i)
-            if (combo->List(i).startsWith(key + s(" - ")) || combo->List(i).endsWith(s(" - ") + key)) {
-                combo->setListIndex(i);
-                return;
-            }
-        QFAIL(qPrintable(s("no item ") + key));
-    }
     static void type(QLineEdit* box, const QString& text) {
         box->setFocus();
         box->selectAll();
@@ -79,10 +67,7 @@ class TeamsEndToEnd : public QObject {
 
 private slots:
     void initTestCase() {
-        folder = std::make_unique<TestProgramFolder>();
-        mdlProgCode::resetState();
-        program::throwOnEnd();
-        script = std::make_unique<ScriptedDialogs>();
+        prepareProgram();
         mdlProgCode::Main();
         frmSplash2* splash = mdlProgCode::splashWindow();
         QVERIFY(splash);
@@ -107,14 +92,7 @@ private slots:
 
     void cleanupTestCase() {
         form = nullptr;
-        mdlProgCode::unloadStartupWindows();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        mdlProgCode::MasterConn.close();
-        const QStringList unexpected = script->unexpected();
-        script.reset();
-        program::setEndHandler(nullptr);
-        mdlProgCode::resetState();
-        folder.reset();
+        const QStringList unexpected = stopProgram();
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
     }
 
@@ -132,7 +110,7 @@ private slots:
     void entersTheEventsTeamsWithFullRosters() {
         QVERIFY(form);
         // A fresh event has no teams, but nothing was held the day before: no question.
-        choose(form->cboEventNum, eventnum);
+        chooseListItem(form->cboEventNum, eventnum);
         struct Entry {
             const char* club;
             const char* name;
@@ -149,11 +127,11 @@ private slots:
         };
         for (const Entry& e : entries) {
             form->cmdClear->click();
-            choose(form->cboClubNum, s(e.club));
+            chooseListItem(form->cboClubNum, s(e.club));
             type(form->txtTeamName, s(e.name));
             type(form->txtAlias, s(e.alias));
             type(form->txtSeedTime, s(e.seed));
-            choose(form->cboCaptain, s(e.captain));
+            chooseListItem(form->cboCaptain, s(e.captain));
             form->optClass[e.cls]->setChecked(true);
             for (int d = 0; d < 6; ++d)
                 addDog(QString::number(300000 + e.firstDog + d));

@@ -1,10 +1,9 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
 #include "events/TeamMessages.h"
 #include "events/TeamRules.h"
 #include "events/frmTeams.h"
-#include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/FlexGridModel.h"
 #include "platform/widgets/ListCombo.h"
@@ -24,7 +23,6 @@
 
 using dialogs::Answer;
 using dialogs::Icon;
-using dialogs::ScriptedDialogs;
 
 namespace {
 
@@ -37,12 +35,9 @@ QString m(const char* text) {
 
 } // namespace
 
-class TeamsTest : public QObject {
+class TeamsTest : public QObject, FormSession {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<OpenMaster> open;
-    std::unique_ptr<ScriptedDialogs> script;
     frmTeams* form = nullptr;
 
     db::Connection& conn() { return mdlProgCode::MasterConn; }
@@ -52,31 +47,20 @@ class TeamsTest : public QObject {
 
     void openForm() {
         form = new frmTeams();
-        form->Load();
-        form->show();
-        QApplication::setActiveWindow(form);
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(loadActive(form));
     }
 
-    static void choose(ListCombo* combo, const QString& key) {
-        for (int i = 0; i < combo->ListCount(); ++i)
-            if (combo->List(i).startsWith(key + s(" - ")) || combo->List(i).endsWith(s(" - ") + key)) {
-                combo->setListIndex(i);
-                return;
-            }
-        QFAIL(qPrintable(s("no item ") + key));
-    }
     // Fills every required field of a team; the short name as given (the team name would
     // otherwise propose its own).
     void fill(const char* eventnum, const char* club, const char* name, const char* alias,
               const char* seed = "23.4", const char* captain = "2") {
         if (mdlProgCode::LeftOfDash(form->cboEventNum->Text()) != s(eventnum))
-            choose(form->cboEventNum, s(eventnum));
-        choose(form->cboClubNum, s(club));
+            chooseListItem(form->cboEventNum, s(eventnum));
+        chooseListItem(form->cboClubNum, s(club));
         form->txtTeamName->setText(s(name));
         form->txtAlias->setText(s(alias));
         form->txtSeedTime->setText(s(seed));
-        choose(form->cboCaptain, s(captain));
+        chooseListItem(form->cboCaptain, s(captain));
     }
     void typeCrn(const char* crn) { form->mskAddDog->setText(s(crn)); }
     QStringList roster() {
@@ -96,11 +80,7 @@ class TeamsTest : public QObject {
     }
     // The boxes shown since the last call, in order; then forgets them.
     void expectBoxes(const QStringList& texts) {
-        QCOMPARE(script->messages(), texts);
-        for (const auto& shown : script->shown())
-            if (shown.kind == dialogs::Shown::Kind::Message)
-                QCOMPARE(shown.caption, s("Heatsmith"));
-        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(s("\n"))));
+        checkBoxes(texts);
         QCOMPARE(script->pending(), 0);
         script->clear();
     }
@@ -109,10 +89,7 @@ class TeamsTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TestProgramFolder>();
-        open = std::make_unique<OpenMaster>(*folder);
-        script = std::make_unique<ScriptedDialogs>();
-        program::throwOnEnd();
+        openSession();
         mdlProgCode::setTodayFunction([] { return QDate(2024, 6, 1); });
         sql("INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Ann', 'Lee'), (3, 'Bo', 'Ray')");
         sql("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Rockets', 2), ('456', 'Comets', "
@@ -133,19 +110,9 @@ private slots:
     }
 
     void cleanup() {
-        if (form) {
-            form->Unload();
-            delete form;
-            form = nullptr;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QStringList unexpected = script->unexpected();
-        script.reset();
-        program::setEndHandler(nullptr);
+        deleteForm(form);
+        const QStringList unexpected = closeSession();
         mdlProgCode::setTodayFunction(nullptr);
-        mdlProgCode::resetState();
-        open.reset();
-        folder.reset();
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
     }
 
@@ -187,7 +154,7 @@ private slots:
 
         // Day two: the copy question comes first (no teams yet, an event the day before).
         script->answer(Answer::No);
-        choose(form->cboEventNum, s("20240602"));
+        chooseListItem(form->cboEventNum, s("20240602"));
         fill("20240602", "456", "Comets B", "Fast");
         script->answer(Answer::Ok);
         form->cmdAdd->click();
@@ -321,7 +288,7 @@ private slots:
     }
 
     void rosterEntry() {
-        choose(form->cboClubNum, s("123"));
+        chooseListItem(form->cboClubNum, s("123"));
 
         // The system dog: refused at once, the box emptied.
         script->answer(Answer::Ok);
@@ -529,7 +496,7 @@ private slots:
         form->cmdAdd->click();
         expectBoxes({m(msg::teams::TeamAdded)});
         sql("DELETE FROM Captains WHERE capnum = 3");
-        choose(form->cboCaptain, s("3"));
+        chooseListItem(form->cboCaptain, s("3"));
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
         expectBoxes({m(msg::teams::ClubOrCaptainGone)});
@@ -538,8 +505,8 @@ private slots:
     void requiredFieldsAndIdentity() {
         const std::pair<std::function<void()>, const char*> steps[] = {
             {[] {}, msg::teams::MustSelectEvent},
-            {[&] { choose(form->cboEventNum, s("20240601")); }, msg::teams::MustSelectClub},
-            {[&] { choose(form->cboClubNum, s("123")); }, msg::teams::MustEnterTeamName},
+            {[&] { chooseListItem(form->cboEventNum, s("20240601")); }, msg::teams::MustSelectClub},
+            {[&] { chooseListItem(form->cboClubNum, s("123")); }, msg::teams::MustEnterTeamName},
             {[&] {
                  form->txtTeamName->setText(s("Rockets A"));
                  form->txtAlias->clear();
@@ -555,14 +522,14 @@ private slots:
             QCOMPARE(lastIcon(), Icon::Critical);
             expectBoxes({m(message)});
         }
-        choose(form->cboCaptain, s("2"));
+        chooseListItem(form->cboCaptain, s("2"));
         script->answer(Answer::Ok).answer(Answer::Ok);
         form->cmdAdd->click();
         form->cmdAdd->click();
         expectBoxes({m(msg::teams::TeamAdded), m(msg::teams::TeamExists)});
 
         // The same name under another club of the event is another team.
-        choose(form->cboClubNum, s("456"));
+        chooseListItem(form->cboClubNum, s("456"));
         form->txtAlias->setText(s("RA2"));
         script->answer(Answer::Ok);
         form->cmdAdd->click();
@@ -595,7 +562,7 @@ private slots:
 
     // The copy is offered only for an event with no teams and an event the day before.
     void copyOfTheDayBeforesTeams() {
-        choose(form->cboEventNum, s("20240601")); // nothing on May 31
+        chooseListItem(form->cboEventNum, s("20240601")); // nothing on May 31
         expectBoxes({});
 
         sql("UPDATE Tournys SET multidiv = 1, multioverboth = 1, opendiv = 1 WHERE eventnum = '20240601'");
@@ -605,7 +572,7 @@ private slots:
             "('20240601', '123', 'Multi', 'Mul', 21, 2, 1, '100002'), "
             "('20240601', '456', 'Open', 'Ope', 22, 3, 2, '200001')");
         script->answer(Answer::No);
-        choose(form->cboEventNum, s("20240602"));
+        chooseListItem(form->cboEventNum, s("20240602"));
         QCOMPARE(lastIcon(), Icon::Question);
         expectBoxes({m(msg::teams::CopyQuestion)});
         QCOMPARE(value("SELECT count(*) FROM Teams WHERE eventnum = '20240602'").toInt(), 0);
@@ -622,8 +589,8 @@ private slots:
 
         // Now it has teams: no more question.
         form->chkShowAll->setChecked(false);
-        choose(form->cboEventNum, s("20240601"));
-        choose(form->cboEventNum, s("20240602"));
+        chooseListItem(form->cboEventNum, s("20240601"));
+        chooseListItem(form->cboEventNum, s("20240602"));
         expectBoxes({});
     }
 };

@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/DataForm.h"
 #include "core/FormOpener.h"
 #include "core/Startup.h"
@@ -8,7 +8,6 @@
 #include "events/EventForms.h"
 #include "events/EventMessages.h"
 #include "events/frmTourny.h"
-#include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/ListCombo.h"
 
@@ -42,11 +41,9 @@ int count(const QString& sql, const db::Params& params = {}) {
 // The organiser's road through the tournament form, from the main window's menu: two events
 // on consecutive days with Multibreed over both, the second day showing it carried and
 // locked, then Multibreed cancelled on the first day taking both days' rows with it.
-class TournyRoadTest : public QObject {
+class TournyRoadTest : public QObject, ProgramSession {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<dialogs::ScriptedDialogs> script;
 
     void expectMessages(const QStringList& texts) {
         QCOMPARE(script->messages(), texts);
@@ -83,7 +80,7 @@ class TournyRoadTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TestProgramFolder>();
+        prepareProgram();
         {
             db::Connection seed;
             seed.open(folder->masterPath());
@@ -92,19 +89,11 @@ private slots:
             seed.execute(
                 s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Alpha Flyers', 2)"));
         }
-        mdlProgCode::resetState();
-        program::throwOnEnd();
-        script = std::make_unique<dialogs::ScriptedDialogs>();
     }
 
     void cleanup() {
-        mdlProgCode::unloadStartupWindows();
-        mdlProgCode::MasterConn.close();
-        mdlProgCode::resetState();
-        program::setEndHandler(nullptr);
-        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
-        script.reset();
-        folder.reset();
+        const QStringList unexpected = stopProgram();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
 
     void twoDayClassFromEntryToCancellation() {

@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/CoreMessages.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
@@ -62,12 +62,9 @@ QString rowText(const frmTourny& f, int classCode) {
 
 } // namespace
 
-class TournyFormTest : public QObject {
+class TournyFormTest : public QObject, FormSession {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<OpenMaster> open;
-    std::unique_ptr<dialogs::ScriptedDialogs> script;
     QPointer<frmTourny> form;
 
     void openForm() {
@@ -134,10 +131,7 @@ class TournyFormTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TestProgramFolder>();
-        open = std::make_unique<OpenMaster>(*folder);
-        script = std::make_unique<dialogs::ScriptedDialogs>();
-        program::throwOnEnd();
+        openSession();
         master().execute(s("INSERT INTO Captains (capnum, capfname, caplname, capcity, capprov) "
                            "VALUES (2, 'Ann', 'Lee', 'Ottawa', 'ON'), (3, 'Bo', 'Ray', 'Hull', 'QC')"));
         master().execute(
@@ -147,11 +141,8 @@ private slots:
 
     void cleanup() {
         closeForm();
-        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
-        script.reset();
-        program::setEndHandler(nullptr);
-        open.reset();
-        folder.reset();
+        const QStringList unexpected = closeSession();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
 
     void startsEmptyWithItsControlsNamed() {

@@ -65,13 +65,19 @@ protected:
             }
     }
 
-    void addEvent(const QString& eventnum, const char* date, const std::array<ClassFlags, 3>& classes) {
+    // What every event of these tests holds besides its date and classes.
+    static EventFields commonFields(const QString& eventnum) {
         EventFields f;
         f.clubnum = s("100");
         f.city = s("Ottawa");
         f.prov = s("ON");
         f.eventname = s("Event ") + eventnum;
         f.judge = s("Judge");
+        return f;
+    }
+
+    void addEvent(const QString& eventnum, const char* date, const std::array<ClassFlags, 3>& classes) {
+        EventFields f = commonFields(eventnum);
         f.date = QDate::fromString(s(date), Qt::ISODate);
         f.classes = classes;
         events::insertEvent(conn, eventnum, f);
@@ -81,12 +87,7 @@ protected:
     EventFields fieldsOf(const QString& eventnum) {
         const auto e = events::findEvent(conn, eventnum);
         EXPECT_TRUE(e.has_value());
-        EventFields f;
-        f.clubnum = s("100");
-        f.city = s("Ottawa");
-        f.prov = s("ON");
-        f.eventname = s("Event ") + eventnum;
-        f.judge = s("Judge");
+        EventFields f = commonFields(eventnum);
         f.date = e->date;
         f.classes = e->classes;
         return f;

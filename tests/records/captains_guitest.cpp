@@ -1,6 +1,5 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/mdlProgCode.h"
-#include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/MaskedBox.h"
 #include "records/PickLists.h"
@@ -26,28 +25,14 @@ QString s(const char* text) {
 
 // Chooses the captain with that number in the shown pick list (0: closes it).
 std::function<void(QDialog&)> pickCaptain(int capnum) {
-    return [capnum](QDialog& d) {
-        auto& list = dynamic_cast<records::PickListDialog&>(d);
-        if (capnum == 0) {
-            list.cmdClose_Click();
-            return;
-        }
-        FlexGridModel& g = list.grid();
-        for (int r = 0; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, 3) == QString::number(capnum))
-                g.select(r, 0, r, 0);
-        list.cmdSelect_Click();
-    };
+    return pickListRow(3, capnum == 0 ? QString() : QString::number(capnum));
 }
 
 } // namespace
 
-class CaptainFormTest : public QObject {
+class CaptainFormTest : public QObject, FormSession {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<OpenMaster> open;
-    std::unique_ptr<dialogs::ScriptedDialogs> script;
     std::unique_ptr<frmCaptains> form;
 
     db::Connection& master() { return mdlProgCode::MasterConn; }
@@ -75,33 +60,17 @@ class CaptainFormTest : public QObject {
         form->txtcity->setText(s(city));
         form->txtprov->setText(s(prov));
     }
-    void expectBoxes(const QStringList& texts) {
-        QCOMPARE(script->messages(), texts);
-        for (const auto& shown : script->shown())
-            if (shown.kind == dialogs::Shown::Kind::Message)
-                QCOMPARE(shown.caption, s("Heatsmith"));
-        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
-    }
     Icon lastIcon() { return script->shown().last().icon; }
 
 private slots:
     void init() {
-        folder = std::make_unique<TestProgramFolder>();
-        open = std::make_unique<OpenMaster>(*folder);
-        mdlProgCode::resetState();
-        script = std::make_unique<dialogs::ScriptedDialogs>();
-        program::throwOnEnd();
+        openSession();
         form.reset(static_cast<frmCaptains*>(records::makeRecordForm(s("frmCaptains"))));
-        form->Load();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(loadActive(form.get()));
     }
     void cleanup() {
         form.reset();
-        program::setEndHandler(nullptr);
-        script.reset();
-        open.reset();
-        folder.reset();
+        closeSession();
     }
 
     void opensEmptyWithItsControls() {
@@ -139,7 +108,7 @@ private slots:
         QCOMPARE(form->defaultButton(), form->cmdSearch);
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdAdd, Qt::LeftButton);
-        expectBoxes({message});
+        checkBoxes({message});
         QCOMPARE(lastIcon(), Icon::Critical);
         QCOMPARE(QApplication::focusWidget(), boxes[missing]);
         QCOMPARE(captains(), 1);
@@ -158,7 +127,7 @@ private slots:
         QCOMPARE(form->CurCapNum(), master().scalar(s("SELECT max(capnum) FROM Captains")).toInt());
         QCOMPARE(column(form->CurCapNum(), "capphone"), s("(   )   -    "));
         QCOMPARE(column(form->CurCapNum(), "cappc"), QString());
-        expectBoxes({});
+        checkBoxes({});
     }
 
     void nameKeysRefuseSeparators() {
@@ -169,7 +138,7 @@ private slots:
         }
         QTest::keyClicks(form->txtlname, s("O-Neil"));
         QCOMPARE(form->txtlname->text(), s("O-Neil"));
-        expectBoxes(QStringList(4, s(m::CaptainNameChar)));
+        checkBoxes(QStringList(4, s(m::CaptainNameChar)));
         QCOMPARE(s(m::CaptainNameChar), s("This character can not be used in the captain name.\nThe "
                                           "charaters that can not be used are: \" ' ,"));
     }
@@ -183,7 +152,7 @@ private slots:
         QCOMPARE(form->CapLoaded(), mdlProgCode::False);
         script->answer(Answer::Yes);
         form->cmdAdd_Click();
-        expectBoxes(QStringList(2, s(m::CaptainExists)));
+        checkBoxes(QStringList(2, s(m::CaptainExists)));
         QCOMPARE(script->shown()[0].icon, Icon::Warning);
         QCOMPARE(script->shown()[0].buttons, dialogs::Buttons::YesNo);
         QCOMPARE(captains(), 3);
@@ -202,7 +171,7 @@ private slots:
         form->txtcity->setText(s("%"));
         form->cmdSearch_Click();
         QCOMPARE(form->txtstreet->text(), s("Main"));
-        expectBoxes({s(m::NoMatches)});
+        checkBoxes({s(m::NoMatches)});
         QCOMPARE(lastIcon(), Icon::Information);
 
         form->txtcity->clear();
@@ -213,7 +182,7 @@ private slots:
         QCOMPARE(form->CapLoaded(), mdlProgCode::True);
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
         QVERIFY(!mdlProgCode::rsCaptains.isOpen());
-        expectBoxes({s(m::NoMatches)});
+        checkBoxes({s(m::NoMatches)});
     }
 
     // Several matches open the pick list; the system captain is never offered.
@@ -238,7 +207,7 @@ private slots:
         QCOMPARE(form->txtfname->text(), QString());
         QCOMPARE(form->CapLoaded(), mdlProgCode::False);
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
-        expectBoxes({});
+        checkBoxes({});
     }
 
     void updateAmongNamesakes() {
@@ -248,11 +217,11 @@ private slots:
         // Not loaded: the pick list says which; closing it updates nothing.
         script->answerDialog(pickCaptain(0)).answer(Answer::Ok);
         form->cmdUpdate_Click();
-        expectBoxes({s(m::CaptainNotUpdated)});
+        checkBoxes({s(m::CaptainNotUpdated)});
         script->clear();
         script->answerDialog(pickCaptain(b)).answer(Answer::Ok);
         form->cmdUpdate_Click();
-        expectBoxes({s(m::CaptainUpdated)});
+        checkBoxes({s(m::CaptainUpdated)});
         QCOMPARE(lastIcon(), Icon::Information);
         QCOMPARE(column(b, "capaddr"), s("9 New Rd"));
         QCOMPARE(column(a, "capaddr"), s("1 Main St"));
@@ -263,7 +232,7 @@ private slots:
         script->clear();
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        expectBoxes({s(m::CaptainUpdated)});
+        checkBoxes({s(m::CaptainUpdated)});
         QCOMPARE(column(b, "capaddr"), s("10 Next Rd"));
         QCOMPARE(column(a, "capaddr"), s("1 Main St"));
     }
@@ -273,7 +242,7 @@ private slots:
         type("Anne", "Lee");
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        expectBoxes({s(m::CaptainNotFoundForUpdate)});
+        checkBoxes({s(m::CaptainNotFoundForUpdate)});
         QCOMPARE(lastIcon(), Icon::Critical);
 
         // Loaded among namesakes, then deleted elsewhere: refused, nothing written.
@@ -287,7 +256,7 @@ private slots:
         script->clear();
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        expectBoxes({s(m::CaptainGoneMeanwhile)});
+        checkBoxes({s(m::CaptainGoneMeanwhile)});
         QCOMPARE(column(a, "capaddr"), s("1 Main St"));
     }
 
@@ -309,7 +278,7 @@ private slots:
         form->txtlname->setText(last);
         script->answer(Answer::Ok);
         update ? form->cmdUpdate_Click() : form->cmdDelete_Click();
-        expectBoxes({s(update ? m::SystemCaptainNoUpdate : m::SystemCaptainNoDelete)});
+        checkBoxes({s(update ? m::SystemCaptainNoUpdate : m::SystemCaptainNoDelete)});
         QCOMPARE(lastIcon(), Icon::Critical);
         QCOMPARE(captains("capnum = 1"), 1);
     }
@@ -321,12 +290,12 @@ private slots:
         form->txtlname->setText(s("lee"));
         script->answer(Answer::No).answer(Answer::Ok);
         form->cmdDelete_Click();
-        expectBoxes({s(m::CaptainDeleteWarning), s(m::CaptainNotDeleted)});
+        checkBoxes({s(m::CaptainDeleteWarning), s(m::CaptainNotDeleted)});
         QCOMPARE(captains(), 2);
         script->clear();
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdDelete_Click();
-        expectBoxes({s(m::CaptainDeleteWarning), s(m::CaptainDeleted)});
+        checkBoxes({s(m::CaptainDeleteWarning), s(m::CaptainDeleted)});
         QCOMPARE(script->shown()[0].icon, Icon::Warning);
         QCOMPARE(captains(), 1);
         QCOMPARE(master().scalar(s("SELECT count(*) FROM Clubs")).toInt(), 1);
@@ -337,7 +306,7 @@ private slots:
         // Empty names: nothing at all.
         script->clear();
         form->cmdDelete_Click();
-        expectBoxes({});
+        checkBoxes({});
     }
 
     void deleteAmongNamesakes() {
@@ -347,12 +316,12 @@ private slots:
         type("Ann", "Lee");
         script->answer(Answer::Yes).answerDialog(pickCaptain(0));
         form->cmdDelete_Click(); // closing the list deletes nothing and says nothing
-        expectBoxes({s(m::CaptainDeleteWarning)});
+        checkBoxes({s(m::CaptainDeleteWarning)});
         QCOMPARE(captains(), 4);
         script->clear();
         script->answer(Answer::Yes).answerDialog(pickCaptain(b)).answer(Answer::Ok);
         form->cmdDelete_Click();
-        expectBoxes({s(m::CaptainDeleteWarning), s(m::CaptainDeleted)});
+        checkBoxes({s(m::CaptainDeleteWarning), s(m::CaptainDeleted)});
         QCOMPARE(captains(), 3);
         QCOMPARE(column(b, "capfname"), QString());
         QCOMPARE(form->defaultButton(), form->cmdSearch);
@@ -377,7 +346,7 @@ private slots:
         type("Ann", "Lee");
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdDelete_Click();
-        expectBoxes({s(m::CaptainDeleteWarning), s(m::CaptainOwnsSystemClub)});
+        checkBoxes({s(m::CaptainDeleteWarning), s(m::CaptainOwnsSystemClub)});
         QCOMPARE(captains(), 2);
         QCOMPARE(master().scalar(s("SELECT count(*) FROM Dogs WHERE crn = '999999'")).toInt(), 1);
         QCOMPARE(form->txtfname->text(), s("Ann"));

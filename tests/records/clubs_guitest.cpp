@@ -1,6 +1,5 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/mdlProgCode.h"
-#include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/MaskedBox.h"
 #include "records/PickLists.h"
@@ -24,34 +23,15 @@ QString s(const char* text) {
     return QString::fromUtf8(text);
 }
 
-// Chooses the row whose column `col` reads `key` in the shown pick list ("": closes it).
-std::function<void(QDialog&)> pickRow(int col, const QString& key) {
-    return [col, key](QDialog& d) {
-        auto& list = dynamic_cast<records::PickListDialog&>(d);
-        if (key.isEmpty()) {
-            list.cmdClose_Click();
-            return;
-        }
-        FlexGridModel& g = list.grid();
-        for (int r = 0; r < g.Rows(); ++r)
-            if (g.TextMatrix(r, col) == key)
-                g.select(r, 0, r, 0);
-        list.cmdSelect_Click();
-    };
-}
-
 QString done(const char* number, const char* suffix) {
     return s(m::ClubNumberPrefix) + s(number) + s(suffix);
 }
 
 } // namespace
 
-class ClubFormTest : public QObject {
+class ClubFormTest : public QObject, FormSession {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<OpenMaster> open;
-    std::unique_ptr<dialogs::ScriptedDialogs> script;
     std::unique_ptr<frmClubs> form;
     int ann = 0, bob = 0;
 
@@ -88,39 +68,26 @@ class ClubFormTest : public QObject {
                          {s(number), ann});
     }
     void pickOwner(int capnum) {
-        script->answerDialog(pickRow(3, QString::number(capnum)));
+        script->answerDialog(pickListRow(3, QString::number(capnum)));
         form->cmdload_Click();
     }
     void expectBoxes(const QStringList& texts) {
-        QCOMPARE(script->messages(), texts);
-        for (const auto& shown : script->shown())
-            if (shown.kind == dialogs::Shown::Kind::Message)
-                QCOMPARE(shown.caption, s("Heatsmith"));
-        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+        checkBoxes(texts);
         script->clear();
     }
     QString owner(int i) { return form->ownerLabels[static_cast<size_t>(i)]->text(); }
 
 private slots:
     void init() {
-        folder = std::make_unique<TestProgramFolder>();
-        open = std::make_unique<OpenMaster>(*folder);
-        mdlProgCode::resetState();
-        script = std::make_unique<dialogs::ScriptedDialogs>();
-        program::throwOnEnd();
+        openSession();
         ann = addCaptain("Ann", "Lee");
         bob = addCaptain("Bob", "Ray");
         form.reset(static_cast<frmClubs*>(records::makeRecordForm(s("frmClubs"))));
-        form->Load();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(loadActive(form.get()));
     }
     void cleanup() {
         form.reset();
-        program::setEndHandler(nullptr);
-        script.reset();
-        open.reset();
-        folder.reset();
+        closeSession();
     }
 
     void opensEmptyWithItsControls() {
@@ -157,7 +124,7 @@ private slots:
             auto& list = dynamic_cast<records::PickListDialog&>(d);
             QCOMPARE(list.objectName(), s("frmSearchCaptains"));
             QCOMPARE(list.grid().Rows(), 2);
-            pickRow(3, QString::number(bob))(d);
+            pickListRow(3, QString::number(bob))(d);
         });
         form->cmdload_Click();
         QCOMPARE(form->OwnerCapNum(), bob);
@@ -168,7 +135,7 @@ private slots:
         form->txtclubName->setText(s("Zoom"));
         QCOMPARE(form->defaultButton(), form->cmdAdd);
         // Closing the list keeps the owner.
-        script->answerDialog(pickRow(0, QString()));
+        script->answerDialog(pickListRow(0, QString()));
         form->cmdload_Click();
         QCOMPARE(form->OwnerCapNum(), bob);
         QCOMPARE(form->defaultButton(), form->cmdAdd);
@@ -346,7 +313,7 @@ private slots:
             auto& list = dynamic_cast<records::PickListDialog&>(d);
             QCOMPARE(list.objectName(), s("frmsearchClubs"));
             QCOMPARE(list.grid().Rows(), 2);
-            pickRow(1, s("7"))(d);
+            pickListRow(1, s("7"))(d);
         });
         form->cmdSearch_Click();
         QCOMPARE(form->mskClubNum->Text(), s("7"));
@@ -358,7 +325,7 @@ private slots:
         // Closed without a choice: the boxes keep what was typed.
         form->cmdClear_Click();
         form->mskClubNum->setText(s("7"));
-        script->answerDialog(pickRow(0, QString()));
+        script->answerDialog(pickListRow(0, QString()));
         form->cmdSearch_Click();
         QCOMPARE(form->mskClubNum->Text(), s("7"));
         QCOMPARE(form->txtclubName->text(), QString());

@@ -1,11 +1,10 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/FormOpener.h"
 #include "core/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "events/TeamForms.h"
 #include "events/TeamMessages.h"
 #include "events/frmTeams.h"
-#include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/FlexGridModel.h"
 #include "platform/widgets/ListCombo.h"
@@ -26,7 +25,6 @@
 
 using dialogs::Answer;
 using dialogs::Icon;
-using dialogs::ScriptedDialogs;
 
 namespace {
 
@@ -39,12 +37,9 @@ QString m(const char* text) {
 
 } // namespace
 
-class DogsTest : public QObject {
+class DogsTest : public QObject, FormSession {
     Q_OBJECT
 
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<OpenMaster> open;
-    std::unique_ptr<ScriptedDialogs> script;
     frmDogs* form = nullptr;
 
     db::Connection& conn() { return mdlProgCode::MasterConn; }
@@ -53,10 +48,7 @@ class DogsTest : public QObject {
 
     void openForm() {
         form = new frmDogs();
-        form->Load();
-        form->show();
-        QApplication::setActiveWindow(form);
-        QVERIFY(QTest::qWaitForWindowActive(form));
+        QVERIFY(loadActive(form));
     }
     static void chooseClub(ListCombo* combo, const char* club) {
         for (int i = 0; i < combo->ListCount(); ++i)
@@ -77,11 +69,7 @@ class DogsTest : public QObject {
         form->mskJmpHeight->setText(s(jump));
     }
     void expectBoxes(const QStringList& texts) {
-        QCOMPARE(script->messages(), texts);
-        for (const auto& shown : script->shown())
-            if (shown.kind == dialogs::Shown::Kind::Message)
-                QCOMPARE(shown.caption, s("Heatsmith"));
-        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(s("\n"))));
+        checkBoxes(texts);
         QCOMPARE(script->pending(), 0);
         script->clear();
     }
@@ -89,10 +77,7 @@ class DogsTest : public QObject {
 
 private slots:
     void init() {
-        folder = std::make_unique<TestProgramFolder>();
-        open = std::make_unique<OpenMaster>(*folder);
-        script = std::make_unique<ScriptedDialogs>();
-        program::throwOnEnd();
+        openSession();
         sql("INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Ann', 'Lee')");
         sql("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('1', 'Ones', 2), ('10', 'Tens', 2), "
             "('21', 'Twenty-Ones', 2), ('3', 'Threes', 2), ('123', 'Rockets', 2)");
@@ -104,18 +89,8 @@ private slots:
     }
 
     void cleanup() {
-        if (form) {
-            form->Unload();
-            delete form;
-            form = nullptr;
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        const QStringList unexpected = script->unexpected();
-        script.reset();
-        program::setEndHandler(nullptr);
-        mdlProgCode::resetState();
-        open.reset();
-        folder.reset();
+        deleteForm(form);
+        const QStringList unexpected = closeSession();
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
     }
 

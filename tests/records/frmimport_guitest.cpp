@@ -1,4 +1,4 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
@@ -24,13 +24,10 @@ QString s(const char* text) {
 
 } // namespace
 
-class FrmImportTest : public QObject {
+class FrmImportTest : public QObject, FormSession {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestProgramFolder> folder;
-    std::unique_ptr<OpenMaster> open;
-    std::unique_ptr<dialogs::ScriptedDialogs> script;
     QString otherPath;
 
     db::Connection& master() { return mdlProgCode::MasterConn; }
@@ -69,19 +66,11 @@ private:
 
 private slots:
     void init() {
-        folder = std::make_unique<TestProgramFolder>();
-        open = std::make_unique<OpenMaster>(*folder);
-        script = std::make_unique<dialogs::ScriptedDialogs>();
+        openSession();
         otherPath = folder->file(s("other.hxd"));
         makeOther();
-        program::throwOnEnd();
     }
-    void cleanup() {
-        program::setEndHandler(nullptr);
-        script.reset();
-        open.reset();
-        folder.reset();
-    }
+    void cleanup() { closeSession(); }
 
     void opensWithNothingChosen() {
         frmImport dlg;

@@ -1,9 +1,8 @@
-#include "TestProgramFolder.h"
+#include "AppSession.h"
 #include "core/DataForm.h"
 #include "core/Startup.h"
 #include "core/mdimain.h"
 #include "core/mdlProgCode.h"
-#include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/MaskedBox.h"
 #include "records/PickLists.h"
@@ -24,7 +23,7 @@ namespace m = msg::recordforms;
 
 // The user's road through the records: from the main window, add a captain, add a club owned
 // by that captain, find both again, then delete the captain and see the club go with them.
-class RecordsRoad : public QObject {
+class RecordsRoad : public QObject, ProgramSession {
     Q_OBJECT
 
     static QString s(const char* text) { return QString::fromUtf8(text); }
@@ -38,11 +37,13 @@ class RecordsRoad : public QObject {
     static int count(const char* sql) { return mdlProgCode::MasterConn.scalar(s(sql)).toInt(); }
 
 private slots:
+    void cleanup() {
+        stopProgram();
+        QVERIFY(!mdimain::instance());
+    }
+
     void addFindAndDeleteThroughTheMainWindow() {
-        TestProgramFolder folder;
-        mdlProgCode::resetState();
-        program::throwOnEnd();
-        dialogs::ScriptedDialogs script;
+        prepareProgram();
         mdlProgCode::Main();
         mdimain* main = mdimain::instance();
         QVERIFY(main);
@@ -75,7 +76,7 @@ private slots:
         QCOMPARE(main->ActiveForm(), clubs);
         QTest::keyClicks(clubs->mskClubNum, s("42"));
         QTest::keyClicks(clubs->txtclubName, s("Fly Guys"));
-        script.answerDialog([](QDialog& d) {
+        script->answerDialog([](QDialog& d) {
             auto& list = dynamic_cast<records::PickListDialog&>(d);
             QCOMPARE(list.grid().Rows(), 1);
             QCOMPARE(list.grid().TextMatrix(0, 1), QStringLiteral("Lee-Smith"));
@@ -83,9 +84,9 @@ private slots:
         });
         QTest::mouseClick(clubs->cmdload, Qt::LeftButton);
         QCOMPARE(clubs->OwnerCapNum(), capnum);
-        script.answer(Answer::Ok);
+        script->answer(Answer::Ok);
         QTest::mouseClick(clubs->cmdAdd, Qt::LeftButton);
-        QCOMPARE(script.messages().last(), s("Club number 42 has been added"));
+        QCOMPARE(script->messages().last(), s("Club number 42 has been added"));
         QCOMPARE(count("SELECT capnum FROM Clubs WHERE clubnum = '42'"), capnum);
 
         // Both found again from part of what they hold.
@@ -105,9 +106,9 @@ private slots:
         QCOMPARE(captains->mskPhone->Text(), s("(613)555-1234"));
 
         // Deleting the captain takes their club.
-        script.answer(Answer::Yes).answer(Answer::Ok);
+        script->answer(Answer::Yes).answer(Answer::Ok);
         QTest::mouseClick(captains->cmdDelete, Qt::LeftButton);
-        QCOMPARE(script.messages().last(), s(m::CaptainDeleted));
+        QCOMPARE(script->messages().last(), s(m::CaptainDeleted));
         QCOMPARE(count("SELECT count(*) FROM Captains"), 1);
         QCOMPARE(count("SELECT count(*) FROM Clubs WHERE clubnum = '42'"), 0);
 
@@ -115,17 +116,12 @@ private slots:
         QCOMPARE(main->ActiveForm(), clubs);
         QTest::mouseClick(clubs->cmdClear, Qt::LeftButton);
         QTest::keyClicks(clubs->mskClubNum, s("42"));
-        script.answer(Answer::Ok);
+        script->answer(Answer::Ok);
         QTest::mouseClick(clubs->cmdSearch, Qt::LeftButton);
-        QCOMPARE(script.messages().last(), s(m::NoMatches));
+        QCOMPARE(script->messages().last(), s(m::NoMatches));
 
-        QVERIFY2(script.unexpected().isEmpty(), qPrintable(script.unexpected().join(QLatin1Char('\n'))));
-        QCOMPARE(script.pending(), 0);
-        mdlProgCode::unloadStartupWindows();
-        QVERIFY(!mdimain::instance());
-        mdlProgCode::MasterConn.close();
-        mdlProgCode::resetState();
-        program::setEndHandler(nullptr);
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+        QCOMPARE(script->pending(), 0);
     }
 };
 

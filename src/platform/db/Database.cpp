@@ -118,6 +118,26 @@ QVariant columnValue(sqlite3_stmt* stmt, int i) {
     }
 }
 
+// Opens an existing file with those flags and runs setup on it; raises AppError, leaving nothing
+// open, when either fails. Without SQLITE_OPEN_CREATE a missing file is an error, never a new
+// empty database; setup reads the file header, so a file that is not a database fails here.
+sqlite3* openFile(const QString& path, int flags, const char* setup) {
+    sqlite3* handle = nullptr;
+    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
+    int rc = sqlite3_open_v2(name.constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_extended_result_codes(handle, 1);
+        sqlite3_busy_timeout(handle, 2000);
+        rc = sqlite3_exec(handle, setup, nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        AppError error = errorOf(handle, rc);
+        sqlite3_close(handle);
+        throw error;
+    }
+    return handle;
+}
+
 } // namespace
 
 Connection::~Connection() { close(); }
@@ -138,47 +158,14 @@ Connection& Connection::operator=(Connection&& other) noexcept {
 
 void Connection::open(const QString& path) {
     close();
-    // Without SQLITE_OPEN_CREATE a missing file is an error, never a new empty database.
-    sqlite3* handle = nullptr;
-    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
-    int rc = sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc != SQLITE_OK) {
-        AppError error = errorOf(handle, rc);
-        sqlite3_close(handle);
-        throw error;
-    }
-    sqlite3_extended_result_codes(handle, 1);
-    sqlite3_busy_timeout(handle, 2000);
-    // These read the file header, so a file that is not a database fails here, at open.
-    rc = sqlite3_exec(handle, "PRAGMA foreign_keys=ON; PRAGMA journal_mode=DELETE; SELECT count(*) FROM sqlite_master;",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        AppError error = errorOf(handle, rc);
-        sqlite3_close(handle);
-        throw error;
-    }
-    db_ = handle;
+    db_ = openFile(path, SQLITE_OPEN_READWRITE,
+                   "PRAGMA foreign_keys=ON; PRAGMA journal_mode=DELETE; SELECT count(*) FROM sqlite_master;");
     path_ = path;
 }
 
 void Connection::openReadOnly(const QString& path) {
     close();
-    sqlite3* handle = nullptr;
-    const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
-    int rc = sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_extended_result_codes(handle, 1);
-        sqlite3_busy_timeout(handle, 2000);
-        // Reading the schema reads the file header, so a file that is not a database fails here.
-        rc = sqlite3_exec(handle, "PRAGMA query_only=ON; SELECT count(*) FROM sqlite_master;", nullptr, nullptr,
-                          nullptr);
-    }
-    if (rc != SQLITE_OK) {
-        AppError error = errorOf(handle, rc);
-        sqlite3_close(handle);
-        throw error;
-    }
-    db_ = handle;
+    db_ = openFile(path, SQLITE_OPEN_READONLY, "PRAGMA query_only=ON; SELECT count(*) FROM sqlite_master;");
     path_ = path;
 }
 
@@ -339,6 +326,27 @@ QString escapeLike(const QString& text) {
         out += c;
     }
     return out;
+}
+
+QString containsPattern(const QString& text) {
+    return QLatin1Char('%') + escapeLike(text) + QLatin1Char('%');
+}
+
+void addContains(QStringList& where, Params& params, const char* column, const QString& value) {
+    if (value.isEmpty()) {
+        where << QLatin1String(column) + QStringLiteral(" IS NOT NULL");
+        return;
+    }
+    where << QLatin1String(column) + QStringLiteral(" LIKE ? ESCAPE '\\'");
+    params << containsPattern(value);
+}
+
+bool isConstraintFailure(const AppError& error) {
+    return (error.number() & 0xff) == SQLITE_CONSTRAINT;
+}
+
+bool isForeignKeyFailure(const AppError& error) {
+    return error.number() == SQLITE_CONSTRAINT_FOREIGNKEY;
 }
 
 } // namespace db

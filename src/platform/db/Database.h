@@ -127,5 +127,15 @@ void createDatabase(const QString& path, const QString& script);
 
 // Escapes % and _ (and the escape character) for a LIKE pattern written with ESCAPE '\'.
 QString escapeLike(const QString& text);
+// A LIKE pattern (ESCAPE '\') meaning "contains text", the text taken literally.
+QString containsPattern(const QString& text);
+// Adds the search test of one column to a WHERE clause and its parameters: the column contains
+// value (typed text taken literally); an empty value matches every value that is not null.
+void addContains(QStringList& where, Params& params, const char* column, const QString& value);
+
+// SQLite's constraint failures, any kind (an AppError's number is the extended result code).
+bool isConstraintFailure(const AppError& error);
+// A foreign key failed: the row names a parent row that is not there.
+bool isForeignKeyFailure(const AppError& error);
 
 } // namespace db

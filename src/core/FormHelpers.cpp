@@ -1,0 +1,85 @@
+#include "core/FormHelpers.h"
+
+#include "core/DataForm.h"
+#include "platform/dialogs/Dialogs.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace formhelpers {
+
+using dialogs::Buttons;
+using dialogs::Icon;
+
+void tellError(const char* text) {
+    tellError(QString::fromLatin1(text));
+}
+
+void tellError(const QString& text) {
+    dialogs::msgBox(text, Buttons::Ok, Icon::Critical);
+}
+
+void tellInfo(const char* text) {
+    tellInfo(QString::fromLatin1(text));
+}
+
+void tellInfo(const QString& text) {
+    dialogs::msgBox(text, Buttons::Ok, Icon::Information);
+}
+
+QLabel* caption(QWidget* parent, const char* name, const char* text, QWidget* buddy) {
+    auto* label = new QLabel(QString::fromLatin1(text), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    if (buddy) {
+        label->setBuddy(buddy);
+        buddy->setAccessibleName(QString::fromLatin1(text));
+    }
+    return label;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip) {
+    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setToolTip(QString::fromLatin1(tip));
+    return b;
+}
+
+void buttonRow(QWidget* parent, std::initializer_list<RowButton> buttons, const RowPlace& place) {
+    int left = place.left;
+    for (const RowButton& b : buttons) {
+        *b.button = button(parent, b.name, b.caption, b.tip);
+        DataForm::placeTwips(*b.button, left, place.top, place.width, place.height);
+        left += place.step;
+    }
+}
+
+bool allPresent(std::initializer_list<Required> fields, bool tell) {
+    for (const Required& field : fields) {
+        if (!field.missing)
+            continue;
+        if (tell) {
+            tellError(field.message);
+            field.field->setFocus();
+        }
+        return false;
+    }
+    return true;
+}
+
+QString cutAtQuotes(const QString& text) {
+    QString cut = text;
+    if (const int quote = cut.indexOf(QLatin1Char('\'')); quote >= 0)
+        cut.truncate(quote);
+    if (const int quote = cut.indexOf(QLatin1Char('"')); quote >= 0)
+        cut.truncate(quote);
+    return cut;
+}
+
+void cutAtQuotes(QLineEdit* box) {
+    const QString cut = cutAtQuotes(box->text());
+    if (cut != box->text())
+        box->setText(cut);
+}
+
+} // namespace formhelpers
