@@ -351,6 +351,11 @@ bool frmTourny::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == txtEventName && event->type() == QEvent::KeyPress) {
         if (!txtEventName_KeyPress(static_cast<QKeyEvent*>(event)->text()))
             return true;
+    } else if (event->type() == QEvent::MouseButtonPress && (watched == Label1 || watched == Label5)) {
+        // Any button marks the label's handler; the shell shows the pop-up for the right one.
+        mdlProgCode::setErrContext(watched == Label1 ? QStringLiteral("Label1_MouseDown")
+                                                     : QStringLiteral("Label5_MouseDown"),
+                                   FormName);
     }
     return DataForm::eventFilter(watched, event);
 }
@@ -387,9 +392,9 @@ bool frmTourny::cboEventNum_KeyPress(const QString& keyText) {
 }
 
 void frmTourny::cboEventNum_KeyUp(int key) {
+    mdlProgCode::setErrContext(QStringLiteral("cboEventNum_KeyUp"), FormName);
     if (key < Qt::Key_0 || key > Qt::Key_9)
         return;
-    mdlProgCode::setErrContext(QStringLiteral("cboEventNum_KeyUp"), FormName);
     int match = -1;
     QString digits;
     try {

@@ -481,6 +481,48 @@ private slots:
         QCOMPARE(form->cboEventNum->Text(), day1);
     }
 
+    void updateOfAnEventNoLongerListedKeepsItsBareNumber() {
+        addEvent(s("10000001"), today().addDays(5));
+        openForm();
+        pick(s("10000001"));
+        // Moved three days into the past: the refill no longer lists it.
+        form->dtDate->setDate(today().addDays(-3));
+        form->txtjudge->setText(s("Late Judge"));
+        script->answer(Answer::Yes).answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectMessages({m(msg::events::PastDateQuestion), m(msg::events::UpdateCompleted)});
+        QCOMPARE(count(s("SELECT count(*) FROM Tournys WHERE judge = 'Late Judge' AND date = ?"),
+                       {today().addDays(-3)}),
+                 1);
+        // Nothing to choose again, so nothing is reloaded: the box holds the bare number.
+        QVERIFY(listed().isEmpty());
+        QCOMPARE(form->cboEventNum->Text(), s("10000001"));
+        QCOMPARE(form->cboEventNum->ListIndex(), -1);
+        QCOMPARE(form->txtjudge->text(), s("Late Judge"));
+    }
+
+    void handlersMarkWhereTheErrorsComeFrom() {
+        openForm();
+        struct Case {
+            const char* context;
+            std::function<void(frmTourny&)> act;
+        };
+        const Case cases[] = {
+            {"cboEventNum_KeyUp  :  frmTourny",
+             [](frmTourny& f) { QTest::keyClick(f.cboEventNum, Qt::Key_Backspace); }},
+            {"Label1_MouseDown  :  frmTourny",
+             [](frmTourny& f) { QTest::mousePress(f.Label1, Qt::LeftButton); }},
+            {"Label5_MouseDown  :  frmTourny",
+             [](frmTourny& f) { QTest::mousePress(f.Label5, Qt::LeftButton); }},
+        };
+        for (const Case& c : cases) {
+            mdlProgCode::ErrContext.clear();
+            c.act(*form);
+            QCOMPARE(mdlProgCode::ErrContext, m(c.context));
+        }
+        expectMessages({});
+    }
+
     void updateFailureChangesNothing() {
         const QString day1 = s("10000001"), day2 = s("10000002");
         addEvent(day1, today().addDays(10), {ClassFlags{true, true, false, false}});
@@ -541,6 +583,8 @@ private slots:
                 s("SELECT multidiv * 100 + multioverboth * 10 + multifirst FROM Tournys WHERE eventnum = ?"),
                 {day2}),
             11);
+        // The middle day runs it over both days, so its First and Last reach the third day.
+        QCOMPARE(count(s("SELECT multifirst * 10 + multilast FROM Tournys WHERE eventnum = ?"), {day3}), 10);
 
         // The user's date change runs the carry-over; Clear unlocks.
         script->answer(Answer::Ok);

@@ -166,6 +166,7 @@ TEST_F(TwoDayTest, PurgeTakesExactlyTheCancelledClassRows) {
     };
     for (const Case& c : cases) {
         seed();
+        const QStringList eventsBefore = tournys();
         QMap<QString, int> expected = rowCounts();
         for (const QString& key : c.gone) {
             ASSERT_TRUE(expected.contains(key)) << c.name << " " << key.toStdString();
@@ -176,17 +177,25 @@ TEST_F(TwoDayTest, PurgeTakesExactlyTheCancelledClassRows) {
             f.flags(code) = ClassFlags{};
         update(c.eventnum, f);
         EXPECT_EQ(rowCounts(), expected) << c.name;
+        // The other events' rows, the next day's over-both, First and Last included, stay.
+        const QStringList eventsAfter = tournys();
+        for (qsizetype i = 0; i < eventsBefore.size(); ++i)
+            if (!eventsBefore[i].startsWith(s("eventnum=") + c.eventnum)) {
+                EXPECT_EQ(eventsAfter[i], eventsBefore[i]) << c.name;
+            }
     }
 }
 
 TEST_F(TwoDayTest, NoCancelledClassDeletesNothing) {
     const QMap<QString, int> before = rowCounts();
+    const QStringList eventsBefore = tournys();
     EventFields f = fieldsOf(Day1);
     f.flags(events::Veterans) = ClassFlags{};     // stored as not offered: not a cancellation
     f.flags(events::Multibreed).overBoth = false; // over both turned off, class kept
     update(Day1, f);
     EXPECT_EQ(rowCounts(), before);
     EXPECT_EQ(tournyInt(Day2, "multioverboth"), 1) << "the second day keeps its carried flags";
+    EXPECT_EQ(tournys()[1], eventsBefore[1]) << "nothing is pushed to the second day";
 }
 
 TEST_F(TwoDayTest, CancelledClassesAreTheStoredOffersNowUnchecked) {
