@@ -6,16 +6,50 @@
 #include "platform/widgets/Twips.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QScreen>
 
-frmSplash2::frmSplash2() : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+namespace {
+
+// The splash picture beside the program; when none is there, a plain one drawn here.
+QPixmap splashPicture(const QSize& size) {
+    QPixmap picture(sysfolders::programFile(QStringLiteral("hxsplash.hxi")));
+    if (!picture.isNull())
+        return picture;
+    picture = QPixmap(size);
+    picture.fill(QColor(0, 51, 102));
+    QPainter p(&picture);
+    const QRect area(QPoint(0, 0), size);
+    p.setPen(Qt::white);
+    QFont title;
+    title.setPointSize(28);
+    title.setBold(true);
+    p.setFont(title);
+    p.drawText(area.adjusted(0, 0, 0, -size.height() / 4), Qt::AlignCenter, QStringLiteral("Heatsmith"));
+    QFont small;
+    small.setPointSize(10);
+    p.setFont(small);
+    p.drawText(area.adjusted(0, size.height() / 3, 0, 0), Qt::AlignCenter,
+               QStringLiteral("Flyball tournament host program\nLoading..."));
+    return picture;
+}
+
+} // namespace
+
+frmSplash2::frmSplash2()
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      Image1(new QLabel(this)) {
     setObjectName(QStringLiteral("frmSplash2"));
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(twips::toPixels(6750), twips::toPixels(3600));
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().center() - rect().center());
     setCursor(Qt::WaitCursor);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    Image1->setScaledContents(true);
+    Image1->setPixmap(splashPicture(size()));
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(500);
     connect(&Timer1, &QTimer::timeout, this, &frmSplash2::Timer1_Timer);
@@ -35,26 +69,4 @@ void frmSplash2::Timer1_Timer() {
         Timer1.stop();
         close();
     }
-}
-
-void frmSplash2::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    const QPixmap picture(sysfolders::programFile(QStringLiteral("hxsplash.hxi")));
-    if (!picture.isNull()) {
-        p.drawPixmap(rect(), picture);
-        return;
-    }
-    // No picture shipped beside the program: draw a plain one.
-    p.fillRect(rect(), QColor(0, 51, 102));
-    p.setPen(Qt::white);
-    QFont title = font();
-    title.setPointSize(28);
-    title.setBold(true);
-    p.setFont(title);
-    p.drawText(rect().adjusted(0, 0, 0, -height() / 4), Qt::AlignCenter, QStringLiteral("Heatsmith"));
-    QFont small = font();
-    small.setPointSize(10);
-    p.setFont(small);
-    p.drawText(rect().adjusted(0, height() / 3, 0, 0), Qt::AlignCenter,
-               QStringLiteral("Flyball tournament host program\nLoading..."));
 }

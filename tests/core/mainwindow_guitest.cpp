@@ -389,6 +389,11 @@ private slots:
         QCOMPARE(activeCaption(*main), QStringLiteral("VARO Forms"));
         QCOMPARE(mdlProgCode::BrowserHomeUrl, QStringLiteral("https://varo.example/"));
 
+        // A key with an empty address still opens its view, which is sent to the empty address.
+        mdlProgCode::UrlTable[4] = {QStringLiteral("c5"), QString()};
+        action(*main, "mnuFOForms_c5")->trigger();
+        QCOMPARE(formsView->visited(), QStringList({"https://varo.example/c3-upper.pdf", QString()}));
+
         // Keys are compared with their letter case; unknown keys open nothing.
         script->answer(Answer::Ok).answer(Answer::Ok);
         action(*main, "mnuHelpHome")->trigger();

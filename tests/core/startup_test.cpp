@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -121,6 +122,11 @@ TEST_F(StartupTest, SplashShowsMainOnSecondTickAndClosesOnThird) {
     ASSERT_NE(splash, nullptr);
     EXPECT_TRUE(splash->Timer1.isActive());
     EXPECT_EQ(splash->Timer1.interval(), 500);
+    // 6750 x 3600 twips, filled by its picture.
+    EXPECT_EQ(splash->size(), QSize(450, 240));
+    ASSERT_EQ(splash->findChild<QLabel*>(QStringLiteral("Image1")), splash->Image1);
+    EXPECT_EQ(splash->Image1->geometry(), splash->rect());
+    EXPECT_FALSE(splash->Image1->pixmap().isNull());
 
     splash->Timer1_Timer();
     EXPECT_FALSE(mdimain::instance()->isVisible());
@@ -156,6 +162,22 @@ TEST_F(StartupTest, MissingSettingsFilesCostOneQuestionEach) {
     ASSERT_EQ(script.shown().size(), 2);
     for (const auto& box : script.shown())
         EXPECT_TRUE(box.text.startsWith(QStringLiteral("An unexpected error has occured.  It is recomended")));
+    EXPECT_NE(mdimain::instance(), nullptr);
+}
+
+TEST_F(StartupTest, BadWebAddressLineStillReadsTheColours) {
+    TestProgramFolder folder;
+    folder.writeFile(QStringLiteral("hsmurl.hxt"), "VAROHome<>https://v/\r\nHSMHome<>https://h/\r\nbroken\r\n");
+    dialogs::ScriptedDialogs script;
+    script.answer(Answer::No);
+    EXPECT_FALSE(runMain());
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(mdlProgCode::UrlTable[1][0], QStringLiteral("HSMHome"));
+    EXPECT_TRUE(mdlProgCode::UrlTable[2][0].isEmpty());
+    for (const auto* table : {&mdlProgCode::RegColors, &mdlProgCode::MultiColors, &mdlProgCode::OpenColors,
+                              &mdlProgCode::VetsColors})
+        EXPECT_FALSE(table->back().isEmpty());
     EXPECT_NE(mdimain::instance(), nullptr);
 }
 
