@@ -47,14 +47,16 @@ void frmCaptains::buildControls() {
         const char* tip;
     };
     mskPhone = new MaskedBox(Frame);
+    // Access keys clash with none of the buttons (A, D, S, U, C) nor the main window's menus
+    // (F, T, W, H): a shared key would only take turns between its owners.
     const Box boxes[] = {
-        {&txtfname, "txtfname", "&First Name:", 20, 2400, "Type in a first name."},
+        {&txtfname, "txtfname", "Fi&rst Name:", 20, 2400, "Type in a first name."},
         {&txtlname, "txtlname", "&Last Name:", 20, 2400, "Type in a last name."},
-        {&txtstreet, "txtstreet", "S&treet:", 50, 4200, "Type in a street address or box number."},
+        {&txtstreet, "txtstreet", "Str&eet:", 50, 4200, "Type in a street address or box number."},
         {&txtcity, "txtcity", "C&ity:", 25, 3000, "Type in a city."},
         {&txtprov, "txtprov", "Pro&vince:", 2, 600, "Type in a to letter province or state code."},
         {&txtpc, "txtpc", "P&ostal Code:", 7, 1200, "Type in a postal or zip code."},
-        {nullptr, "mskPhone", "P&hone Number:", 13, 1800, "Type in a phone number."},
+        {nullptr, "mskPhone", "Phone &Number:", 13, 1800, "Type in a phone number."},
         {&txtemail, "txtemail", "E&mail:", 50, 4200, "Type in an email address."},
     };
     int top = 360;
@@ -73,6 +75,9 @@ void frmCaptains::buildControls() {
         top += 480;
     }
     mskPhone->setMask(s(PhoneMask));
+    // The phone box was made first; Tab still walks the boxes top to bottom.
+    setTabOrder(txtpc, mskPhone);
+    setTabOrder(mskPhone, txtemail);
 
     Frame3 = new QGroupBox(Frame);
     Frame3->setObjectName(QStringLiteral("Frame3"));

@@ -58,7 +58,8 @@ void frmClubs::buildControls() {
     txtclubName->setObjectName(QStringLiteral("txtclubName"));
     txtclubName->setMaxLength(40);
     txtclubName->setToolTip(QStringLiteral("Type a club name."));
-    auto* nameLabel = new QLabel(QStringLiteral("Club N&ame:"), Frame1);
+    // Not A: that is the Add button's key.
+    auto* nameLabel = new QLabel(QStringLiteral("Club Na&me:"), Frame1);
     nameLabel->setObjectName(QStringLiteral("lblClubName"));
     nameLabel->setBuddy(txtclubName);
     placeTwips(nameLabel, 1440, 300, 1400, 255);

@@ -87,6 +87,17 @@ private slots:
         QCOMPARE(form->CapLoaded(), mdlProgCode::False);
     }
 
+    // Tab walks the eight boxes top to bottom, then on to the buttons.
+    void tabWalksTheBoxesInOrder() {
+        QWidget* order[] = {form->txtfname, form->txtlname, form->txtstreet, form->txtcity, form->txtprov,
+                            form->txtpc,    form->mskPhone, form->txtemail,  form->cmdAdd};
+        form->txtfname->setFocus();
+        for (QWidget* next : order) {
+            QCOMPARE(QApplication::focusWidget(), next);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+    }
+
     // The first missing of the five required boxes is named and gets the focus; a complete
     // captain makes Add the Enter key's button and gets a blank e-mail.
     void formFilledNamesTheFirstMissingBox_data() {
@@ -235,6 +246,22 @@ private slots:
         checkBoxes({s(m::CaptainUpdated)});
         QCOMPARE(column(b, "capaddr"), s("10 Next Rd"));
         QCOMPARE(column(a, "capaddr"), s("1 Main St"));
+    }
+
+    // A captain loaded by a search stays the one Update rewrites when a namesake turns up.
+    void updateAfterASearchKeepsToTheLoadedCaptain() {
+        const int a = addCaptain("Ann", "Lee");
+        type("Ann", "Lee", "");
+        form->cmdSearch_Click();
+        QCOMPARE(form->CurCapNum(), a);
+        const int b = addCaptain("Ann", "Lee");
+        form->txtstreet->setText(s("9 New Rd"));
+        script->answer(Answer::Ok);
+        form->cmdUpdate_Click();
+        checkBoxes({s(m::CaptainUpdated)});
+        QCOMPARE(column(a, "capaddr"), s("9 New Rd"));
+        QCOMPARE(column(b, "capaddr"), s("1 Main St"));
+        QCOMPARE(form->defaultButton(), form->cmdClear);
     }
 
     void updateOfAnUnknownOrVanishedCaptain() {

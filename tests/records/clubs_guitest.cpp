@@ -332,6 +332,29 @@ private slots:
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
         expectBoxes({});
     }
+    // Both boxes empty: every club but "000"; the only one is loaded without a pick list.
+    void searchWithEmptyBoxes() {
+        addClub("12", "Zoom", bob);
+        form->cmdSearch_Click();
+        QCOMPARE(form->mskClubNum->Text(), s("12"));
+        QCOMPARE(form->txtclubName->text(), s("Zoom"));
+        QCOMPARE(form->OwnerCapNum(), bob);
+        QCOMPARE(owner(0), s("Bob"));
+        QCOMPARE(form->defaultButton(), form->cmdUpdate);
+        QCOMPARE(QApplication::focusWidget(), form->mskClubNum);
+        form->cmdClear_Click();
+        addClub("7", "Arrow", ann);
+        script->answerDialog([](QDialog& d) {
+            auto& list = dynamic_cast<records::PickListDialog&>(d);
+            QCOMPARE(list.grid().Rows(), 2);
+            QCOMPARE(list.grid().TextMatrix(0, 0), s("Arrow"));
+            QCOMPARE(list.grid().TextMatrix(1, 0), s("Zoom"));
+            list.cmdClose_Click();
+        });
+        form->cmdSearch_Click();
+        expectBoxes({});
+    }
+
     void searchCutsQuotesAndTakesTextLiterally() {
         addClub("12", "O'Hara", ann);
         form->txtclubName->setText(s("O'Brien"));

@@ -232,6 +232,16 @@ TEST_F(PickListTest, TypeAheadFindsAndResets) {
     EXPECT_EQ(selected(), s("Zed Last"));
     EXPECT_EQ(dlg.TypeAhead(), s("zedlq"));
 
+    // The dogs' key text starts with the CRN: digits find a dog, its name alone none.
+    db::Recordset dogs =
+        table({s("crn"), s("dogname"), s("dogbreed"), s("clubnum")},
+              {{s("123456"), s("Ace"), s(""), s("1")}, {s("100200"), s("Rex"), s(""), s("1")}});
+    FlexGridModel dogGrid;
+    records::fillPickGrid(PickKind::Dogs, dogGrid, dogs); // sorted: 100200, 123456
+    EXPECT_EQ(records::typeAheadRow(dogGrid, s("1234")), 1);
+    EXPECT_EQ(records::typeAheadRow(dogGrid, s("100200re")), 0);
+    EXPECT_EQ(records::typeAheadRow(dogGrid, s("Rex")), -1);
+
     db::Recordset teams = table({s("eventnum"), s("teamname"), s("clubnum")}, {{s("1"), s("A"), s("1")}});
     PickListDialog teamList(PickKind::Teams, teams);
     EXPECT_EQ(teamList.Timer1(), nullptr);

@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 
@@ -36,6 +38,35 @@ class RecordsRoad : public QObject, ProgramSession {
 
     static int count(const char* sql) { return mdlProgCode::MasterConn.scalar(s(sql)).toInt(); }
 
+    // Each labelled box's access key is its own in the whole main window (menus and the form's
+    // buttons included), so one Alt press reaches the box; the menus' keys still open them.
+    static void accessKeysReachTheirBoxes(mdimain& main, DataForm& form) {
+        QList<QKeySequence> taken;
+        for (QAction* menu : main.menuBar()->actions())
+            taken << QKeySequence::mnemonic(menu->text());
+        for (QAbstractButton* button : form.findChildren<QAbstractButton*>())
+            taken << QKeySequence::mnemonic(button->text());
+        QList<QLabel*> labelled;
+        for (QLabel* label : form.findChildren<QLabel*>())
+            if (label->buddy()) {
+                labelled << label;
+                taken << QKeySequence::mnemonic(label->text());
+            }
+        QVERIFY(!labelled.isEmpty());
+        for (QLabel* label : labelled) {
+            const QKeySequence key = QKeySequence::mnemonic(label->text());
+            QVERIFY2(!key.isEmpty(), qPrintable(label->text()));
+            QVERIFY2(taken.count(key) == 1, qPrintable(label->text()));
+            QTest::keyClick(QApplication::focusWidget(), key[0].key(), Qt::AltModifier);
+            QCOMPARE(QApplication::focusWidget(), label->buddy());
+        }
+        QMenu* file = main.findChild<QMenu*>(s("mnuFile"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(file->isVisible());
+        file->close();
+        labelled.first()->buddy()->setFocus();
+    }
+
 private slots:
     void cleanup() {
         stopProgram();
@@ -54,6 +85,9 @@ private slots:
         QVERIFY(captains);
         QCOMPARE(main->ActiveForm(), captains);
         QCOMPARE(main->panelText(3), s("Captain Information"));
+        accessKeysReachTheirBoxes(*main, *captains);
+        if (QTest::currentTestFailed())
+            return;
         QTest::keyClicks(captains->txtfname, s("Ann"));
         QTest::keyClicks(captains->txtlname, s("Lee-Smith"));
         QTest::keyClicks(captains->txtstreet, s("12 Main St"));
@@ -74,6 +108,9 @@ private slots:
         auto* clubs = openFromMenu<frmClubs>(*main, "mnuFOClub");
         QVERIFY(clubs);
         QCOMPARE(main->ActiveForm(), clubs);
+        accessKeysReachTheirBoxes(*main, *clubs);
+        if (QTest::currentTestFailed())
+            return;
         QTest::keyClicks(clubs->mskClubNum, s("42"));
         QTest::keyClicks(clubs->txtclubName, s("Fly Guys"));
         script->answerDialog([](QDialog& d) {
