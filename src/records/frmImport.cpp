@@ -1,5 +1,6 @@
 #include "records/frmImport.h"
 
+#include "core/DataForm.h"
 #include "platform/dialogs/Dialogs.h"
 #include "records/Import.h"
 #include "records/RecordsMessages.h"
@@ -106,6 +107,7 @@ frmImport::~frmImport() {
 }
 
 void frmImport::Form_Load() {
+    mdlProgCode::FormLoadHook(this);
     ImportFileOK = False;
     ImportIsMaster = False;
 }
