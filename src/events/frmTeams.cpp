@@ -477,7 +477,11 @@ void frmTeams::cmdSearch_Click() {
         } else if (rsTeams.recordCount() == 1) {
             PopTeam();
         } else {
-            const QString answer = records::frmSearchTeams(rsTeams, this);
+            // The list loads under the busy pointer; it is back to normal once the list shows.
+            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+            const QString answer = records::ShowPickList(records::PickKind::Teams, rsTeams, this, [this] {
+                mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+            });
             if (const std::optional<records::TeamPick> pick = records::cutTeamAnswer(answer)) {
                 rsTeams = teams::readTeam(MasterConn, {pick->eventNum, pick->clubNum, pick->teamName});
                 if (!rsTeams.eof())
@@ -666,6 +670,13 @@ bool frmTeams::eventFilter(QObject* watched, QEvent* event) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             mskAddDog_GotFocus();
+    } else if (event->type() == QEvent::MouseButtonPress &&
+               (watched == Label1 || watched == Label6 || watched == Label4)) {
+        // Any button marks the label's handler; the shell shows the pop-up for the right one.
+        mdlProgCode::setErrContext(watched == Label1   ? QStringLiteral("Label1_MouseDown")
+                                   : watched == Label6 ? QStringLiteral("Label6_MouseDown")
+                                                       : QStringLiteral("Label4_MouseDown"),
+                                   Name());
     }
     return DataForm::eventFilter(watched, event);
 }

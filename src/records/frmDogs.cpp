@@ -8,6 +8,7 @@
 #include "records/DogMessages.h"
 #include "records/PickLists.h"
 
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -271,7 +272,12 @@ void frmDogs::cmdSearch_Click() {
                 mdlProgCode::PopDogs(this, QStringLiteral("Text"));
                 chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
             } else {
-                const QString answer = records::frmSearchDogs(rsDogs, this);
+                // The list loads under the busy pointer; it is back to normal once the list shows.
+                mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+                const QString answer = records::ShowPickList(records::PickKind::Dogs, rsDogs, this, [this] {
+                    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault,
+                                                  mdlProgCode::PointerCustom);
+                });
                 if (const std::optional<QString> crn = records::cutDogAnswer(answer)) {
                     rsDogs = dogs::readDog(MasterConn, *crn);
                     if (!rsDogs.eof()) {
@@ -288,6 +294,13 @@ void frmDogs::cmdSearch_Click() {
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
         mdlProgCode::ReportCriticalError(QStringLiteral("cmdSearch_Click"), e.description(), e.number());
     }
+}
+
+bool frmDogs::eventFilter(QObject* watched, QEvent* event) {
+    // Any button marks the label's handler; the shell shows the pop-up for the right one.
+    if (event->type() == QEvent::MouseButtonPress && watched == Label6)
+        mdlProgCode::setErrContext(QStringLiteral("Label6_MouseDown"), Name());
+    return DataForm::eventFilter(watched, event);
 }
 
 void frmDogs::cmdClear_Click() {

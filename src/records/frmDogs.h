@@ -51,6 +51,9 @@ public slots:
     // The default-button rule: Add once the dog is complete, else Search.
     void fieldChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // True when the dog is complete; with showMessages -1 the first missing field is named
     // and gets the focus.

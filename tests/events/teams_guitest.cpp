@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <memory>
+#include <tuple>
 
 using dialogs::Answer;
 using dialogs::Icon;
@@ -130,6 +131,27 @@ private slots:
         QCOMPARE(form->cboEventNum->ListCount(), 3);
         QCOMPARE(form->chkShowAll->toolTip(), m(msg::teams::HidePastTip));
         expectBoxes({});
+    }
+
+    // A press on a list's label marks its handler; the right button asks for that list's
+    // Refresh List.
+    void refreshListLabels() {
+        const std::tuple<QLabel*, const char*, const char*> labels[] = {
+            {form->Label1, "Label1_MouseDown  :  frmTeams", "event"},
+            {form->Label6, "Label6_MouseDown  :  frmTeams", "club"},
+            {form->Label4, "Label4_MouseDown  :  frmTeams", "captain"},
+        };
+        for (const auto& [label, context, list] : labels) {
+            mdlProgCode::ErrContext.clear();
+            mdlProgCode::PopupContext.clear();
+            QTest::mouseClick(label, Qt::LeftButton);
+            QCOMPARE(mdlProgCode::ErrContext, s(context));
+            QCOMPARE(mdlProgCode::PopupContext, QString());
+            mdlProgCode::ErrContext.clear();
+            QTest::mouseClick(label, Qt::RightButton);
+            QCOMPARE(mdlProgCode::ErrContext, s(context));
+            QCOMPARE(mdlProgCode::PopupContext, s(list));
+        }
     }
 
     // A short name is unique among the teams of an event whatever their club, on Add and on

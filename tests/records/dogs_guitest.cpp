@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -270,6 +271,40 @@ private slots:
         expectBoxes({m(msg::dogs::ClubGone)});
         QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100001'").toString(), s("1"));
         QCOMPARE(value("SELECT count(*) FROM Dogs WHERE crn = '200002'").toInt(), 0);
+    }
+
+    // Refresh List leaves the system club out; a dog of that club still loads, the club list
+    // keeping its choice, and Clear lists the system club again.
+    void refreshListThenADogOfTheSystemClub() {
+        sql("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) VALUES "
+            "('100006', 'Parked', 'Mix', '  \"', 'Cy', '000')");
+        auto* main = new mdimain();
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->mnuFODog_Click();
+        auto* dogsForm = qobject_cast<frmDogs*>(main->ActiveForm());
+        QVERIFY(dogsForm);
+
+        mdlProgCode::ErrContext.clear();
+        QTest::mouseClick(dogsForm->Label6, Qt::RightButton);
+        QCOMPARE(mdlProgCode::ErrContext, s("Label6_MouseDown  :  frmDogs"));
+        QCOMPARE(mdlProgCode::PopupContext, s("club"));
+        main->mnuPop()->hide();
+        main->mnuPopRef_Click();
+        QCOMPARE(dogsForm->cboClubNum->ListCount(), 5);
+        QCOMPARE(dogsForm->cboClubNum->List(0), s("1 - Ones"));
+
+        dogsForm->mskCRN->setText(s("100006"));
+        dogsForm->cmdSearch->click();
+        QCOMPARE(dogsForm->txtName->text(), s("Parked"));
+        QCOMPARE(dogsForm->cboClubNum->ListIndex(), -1);
+        QCOMPARE(dogsForm->defaultButton(), dogsForm->cmdUpdate);
+
+        dogsForm->cmdClear->click();
+        QCOMPARE(dogsForm->cboClubNum->ListCount(), 6);
+        QCOMPARE(dogsForm->cboClubNum->List(0), s("000 - System Generated"));
+        expectBoxes({});
+        deleteMainWindow(main);
     }
 
     // The team form opens the dog form pre-filled, without the opener: it is not listed in
