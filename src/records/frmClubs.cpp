@@ -52,7 +52,7 @@ void frmClubs::buildControls() {
     auto* numLabel = new QLabel(QStringLiteral("Club &Number:"), Frame1);
     numLabel->setObjectName(QStringLiteral("lblClubNum"));
     numLabel->setBuddy(mskClubNum);
-    placeTwips(numLabel, 240, 300, 1400, 255);
+    placeTwips(numLabel, 240, 300, 1380, 255);
     placeTwips(mskClubNum, 240, 570, 900, 315);
     txtclubName = new QLineEdit(Frame1);
     txtclubName->setObjectName(QStringLiteral("txtclubName"));
@@ -62,8 +62,8 @@ void frmClubs::buildControls() {
     auto* nameLabel = new QLabel(QStringLiteral("Club Na&me:"), Frame1);
     nameLabel->setObjectName(QStringLiteral("lblClubName"));
     nameLabel->setBuddy(txtclubName);
-    placeTwips(nameLabel, 1440, 300, 1400, 255);
-    placeTwips(txtclubName, 1440, 570, 5040, 315);
+    placeTwips(nameLabel, 1680, 300, 1400, 255);
+    placeTwips(txtclubName, 1680, 570, 4800, 315);
 
     Frame2 = new QGroupBox(QStringLiteral("Owner Information"), Frame);
     Frame2->setObjectName(QStringLiteral("Frame2"));
