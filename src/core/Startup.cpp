@@ -11,7 +11,6 @@
 #include "timesheets/ColorCard.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
 

@@ -54,10 +54,6 @@ const ClassColumns& classColumns(int classCode) {
     return Columns[classCode - 1];
 }
 
-QString dateText(const QDate& date) {
-    return date.toString(Qt::ISODate);
-}
-
 QDate dateFromText(const QString& text) {
     return QDate::fromString(text.left(10), Qt::ISODate);
 }

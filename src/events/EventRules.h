@@ -50,7 +50,6 @@ struct DayEvent {
 };
 
 // Dates are stored as TEXT YYYY-MM-DD.
-QString dateText(const QDate& date);
 QDate dateFromText(const QString& text);
 
 // The event dated one day before, resp. after, the given day. One event per date is

@@ -255,10 +255,6 @@ db::Recordset readTeam(db::Connection& conn, const TeamKey& key) {
         {key.eventnum, key.clubnum, key.teamname});
 }
 
-bool isMissingParent(const AppError& error) {
-    return db::isForeignKeyFailure(error);
-}
-
 db::Recordset searchTeams(db::Connection& conn, const TeamSearch& search) {
     QStringList where;
     db::Params params;

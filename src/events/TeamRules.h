@@ -116,9 +116,6 @@ bool updateTeam(db::Connection& conn, const Team& team);
 int deleteTeam(db::Connection& conn, const TeamKey& key);
 // Every column of the team of that identity.
 db::Recordset readTeam(db::Connection& conn, const TeamKey& key);
-// The save failed because the event, club or captain it names is gone.
-bool isMissingParent(const AppError& error);
-
 // What the team search looks for; an empty value matches every value that is not null.
 struct TeamSearch {
     QString eventnum;

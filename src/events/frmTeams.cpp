@@ -384,7 +384,7 @@ void frmTeams::cmdAdd_Click() {
         try {
             teams::addTeam(MasterConn, teamOnForm(seedtime));
         } catch (const AppError& e) {
-            if (!teams::isMissingParent(e))
+            if (!db::isForeignKeyFailure(e))
                 throw;
             tellError(msg::teams::ClubOrCaptainGone);
             return;
@@ -416,7 +416,7 @@ void frmTeams::cmdUpdate_Click() {
         try {
             updated = teams::updateTeam(MasterConn, teamOnForm(seedtime));
         } catch (const AppError& e) {
-            if (!teams::isMissingParent(e))
+            if (!db::isForeignKeyFailure(e))
                 throw;
             tellError(msg::teams::ClubOrCaptainGone);
             return;
@@ -503,10 +503,9 @@ void frmTeams::PopTeam() {
 
         mdlProgCode::rsTourny =
             MasterConn.query(QStringLiteral("SELECT date FROM Tournys WHERE eventnum = ?"), {eventnum});
-        const QDate date =
-            mdlProgCode::rsTourny.eof()
-                ? QDate()
-                : QDate::fromString(mdlProgCode::rsTourny.text(QStringLiteral("date")), Qt::ISODate);
+        const QDate date = mdlProgCode::rsTourny.eof()
+                               ? QDate()
+                               : events::dateFromText(mdlProgCode::rsTourny.text(QStringLiteral("date")));
         mdlProgCode::rsTourny = db::Recordset();
         if (date.isValid() && date < mdlProgCode::Today())
             chkShowAll->setChecked(true);
@@ -742,7 +741,7 @@ void frmTeams::mskAddDog_Change() {
                         lblClubNum->setText(teamClub);
                         tellInfo(msg::teams::DogClubUpdated);
                     } catch (const AppError& e) {
-                        if (!dogs::isMissingParent(e))
+                        if (!db::isForeignKeyFailure(e))
                             throw;
                         tellError(msg::teams::DogClubGone);
                     }

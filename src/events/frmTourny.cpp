@@ -30,14 +30,6 @@ QString text(const char* latin1) {
     return QString::fromLatin1(latin1);
 }
 
-QLabel* label(QWidget* parent, const char* name, const char* caption, QWidget* buddy = nullptr) {
-    auto* l = new QLabel(text(caption), parent);
-    l->setObjectName(text(name));
-    if (buddy)
-        l->setBuddy(buddy);
-    return l;
-}
-
 QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, const char* tip) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(text(name));
@@ -54,15 +46,11 @@ QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, cons
 }
 
 QLabel* notice(QWidget* parent, const char* name, const char* caption) {
-    QLabel* l = label(parent, name, caption);
+    QLabel* l = formhelpers::caption(parent, name, caption);
     QPalette red = l->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     l->setPalette(red);
     return l;
-}
-
-void setChecked(QCheckBox* box, bool checked) {
-    box->setChecked(checked);
 }
 
 } // namespace
@@ -83,7 +71,7 @@ void frmTourny::buildControls() {
     cboEventNum->setCompleter(nullptr);
     cboEventNum->setToolTip(
         QStringLiteral("Type in an event number or pick an event number from the drop down list."));
-    Label1 = label(Frame, "Label1", "Event Number:", cboEventNum);
+    Label1 = formhelpers::caption(Frame, "Label1", "Event Number:", cboEventNum);
     chkShowAll = new PushCheckBox(QStringLiteral("Show All Events"), Frame);
     chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
     chkShowAll->setToolTip(text(msg::events::ShowPastEventsTip));
@@ -92,23 +80,23 @@ void frmTourny::buildControls() {
     cboClubNum->setObjectName(QStringLiteral("cboClubNum"));
     cboClubNum->setSorted(true);
     cboClubNum->setToolTip(QStringLiteral("Click to pick a hosting club."));
-    Label5 = label(Frame, "Label5", "Hosting Club:", cboClubNum);
+    Label5 = formhelpers::caption(Frame, "Label5", "Hosting Club:", cboClubNum);
 
     txtCity = textBox(Frame, "txtCity", 40, "Type a city for the tournament location.");
-    QLabel* Label2 = label(Frame, "Label2", "City:", txtCity);
+    QLabel* Label2 = formhelpers::caption(Frame, "Label2", "City:", txtCity);
     txtProv = textBox(Frame, "txtProv", 2,
                       "Type a two letter province or state code for the location of the tournament.");
-    QLabel* Label3 = label(Frame, "Label3", "Prov/State:", txtProv);
+    QLabel* Label3 = formhelpers::caption(Frame, "Label3", "Prov/State:", txtProv);
     txtEventName = textBox(Frame, "txtEventName", 40, "Type an event name.");
-    QLabel* Label4 = label(Frame, "Label4", "Event Name:", txtEventName);
+    QLabel* Label4 = formhelpers::caption(Frame, "Label4", "Event Name:", txtEventName);
     txtjudge = textBox(Frame, "txtjudge", 41, "Type the judge's name.");
-    QLabel* Label6 = label(Frame, "Label6", "Judge:", txtjudge);
+    QLabel* Label6 = formhelpers::caption(Frame, "Label6", "Judge:", txtjudge);
     dtDate = new QDateEdit(Frame);
     dtDate->setObjectName(QStringLiteral("dtDate"));
     dtDate->setCalendarPopup(true);
     dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtDate->setToolTip(QStringLiteral("Pick the date of your tournament."));
-    QLabel* Label7 = label(Frame, "Label7", "Date:", dtDate);
+    QLabel* Label7 = formhelpers::caption(Frame, "Label7", "Date:", dtDate);
 
     fraOptions = new QGroupBox(QStringLiteral("Tournament Options"), Frame);
     fraOptions->setObjectName(QStringLiteral("fraOptions"));
@@ -301,10 +289,10 @@ void frmTourny::applyClassRow(int classCode, const ClassRow& row) {
     const ClassBoxes b = classBoxes(classCode);
     // Each value change runs its box's own handler, as a click would; the locks come last so
     // they are the ones that stand.
-    setChecked(b.classBox, row.offered);
-    setChecked(b.overBoth, row.overBoth);
-    setChecked(b.first, row.first);
-    setChecked(b.last, row.last);
+    b.classBox->setChecked(row.offered);
+    b.overBoth->setChecked(row.overBoth);
+    b.first->setChecked(row.first);
+    b.last->setChecked(row.last);
     b.classBox->setEnabled(row.classEnabled);
     b.overBoth->setEnabled(row.optionsEnabled);
     b.first->setEnabled(row.optionsEnabled);
@@ -382,10 +370,10 @@ bool frmTourny::cboEventNum_KeyPress(const QString& keyText) {
     case events::KeyVerdict::Pass:
         return true;
     case events::KeyVerdict::NotADigit:
-        dialogs::msgBox(text(msg::events::OnlyNumbers), Buttons::Ok, Icon::Critical);
+        formhelpers::tellError(msg::events::OnlyNumbers);
         return false;
     case events::KeyVerdict::TooLong:
-        dialogs::msgBox(text(msg::events::EventNumberTooLong), Buttons::Ok, Icon::Critical);
+        formhelpers::tellError(msg::events::EventNumberTooLong);
         return false;
     }
     return true;
@@ -428,7 +416,7 @@ void frmTourny::cboEventNum_KeyUp(int key) {
 bool frmTourny::txtEventName_KeyPress(const QString& keyText) {
     if (!events::eventNameKeyRefused(keyText))
         return true;
-    dialogs::msgBox(text(msg::events::EventNameBadCharacter), Buttons::Ok, Icon::Critical);
+    formhelpers::tellError(msg::events::EventNameBadCharacter);
     return false;
 }
 
@@ -510,7 +498,7 @@ void frmTourny::PopForm() {
         } else {
             // Keeping the previous choice would let Update write another event's host.
             cboClubNum->setListIndex(-1);
-            dialogs::msgBox(text(msg::events::HostClubMissing), Buttons::Ok, Icon::Information);
+            formhelpers::tellInfo(msg::events::HostClubMissing);
         }
 
         txtCity->setText(rsTourny.text(QStringLiteral("city")));
@@ -522,18 +510,18 @@ void frmTourny::PopForm() {
 
         // A class box before its three boxes: its handler runs first, then the values land.
         const auto flag = [](const char* column) { return rsTourny.value(text(column)).toInt() == 1; };
-        setChecked(chkregdiv, flag("regdiv"));
+        chkregdiv->setChecked(flag("regdiv"));
         for (int code : events::OptionalClasses) {
             const events::ClassColumns& c = events::classColumns(code);
             const ClassBoxes b = classBoxes(code);
-            setChecked(b.classBox, flag(c.offered));
-            setChecked(b.overBoth, flag(c.overBoth));
-            setChecked(b.first, flag(c.first));
-            setChecked(b.last, flag(c.last));
+            b.classBox->setChecked(flag(c.offered));
+            b.overBoth->setChecked(flag(c.overBoth));
+            b.first->setChecked(flag(c.first));
+            b.last->setChecked(flag(c.last));
         }
-        setChecked(chkNoMix, flag("nomix"));
-        setChecked(chkSepBooks, flag("SepBooks"));
-        setChecked(chkBlankSheets, flag("BlankSheets"));
+        chkNoMix->setChecked(flag("nomix"));
+        chkSepBooks->setChecked(flag("SepBooks"));
+        chkBlankSheets->setChecked(flag("BlankSheets"));
         rsTourny.close();
 
         CarryOver(date);
@@ -634,7 +622,7 @@ void frmTourny::cmdAdd_Click() {
         if (!FormFilled())
             return;
         if (CheckTourny()) {
-            dialogs::msgBox(text(msg::events::TournyExists), Buttons::Ok, Icon::Critical);
+            formhelpers::tellError(msg::events::TournyExists);
             return;
         }
         const QString eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
@@ -642,7 +630,7 @@ void frmTourny::cmdAdd_Click() {
         mdlProgCode::PopEventNumCbo(cboEventNum, showAllFlag(),
                                     eventnum + QStringLiteral(" - ") + txtEventName->text());
         cboEventNum->setText(eventnum);
-        dialogs::msgBox(text(msg::events::TournyAdded), Buttons::Ok, Icon::Information);
+        formhelpers::tellInfo(msg::events::TournyAdded);
     } catch (const AppError& e) {
         mdlProgCode::ReportCriticalError(QStringLiteral("cmdAdd_Click"), e.description(), e.number());
     }
@@ -670,7 +658,7 @@ void frmTourny::cmdDelete_Click() {
             return;
         const QString eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
         if (!events::eventExists(mdlProgCode::MasterConn, eventnum)) {
-            dialogs::msgBox(text(msg::events::TournyNotFound), Buttons::Ok, Icon::Critical);
+            formhelpers::tellError(msg::events::TournyNotFound);
             cboEventNum->setFocus();
             Frame->update();
             update();
@@ -678,11 +666,11 @@ void frmTourny::cmdDelete_Click() {
         }
         if (dialogs::msgBox(text(msg::events::DeleteQuestion), Buttons::YesNo, Icon::Warning) !=
             Answer::Yes) {
-            dialogs::msgBox(text(msg::events::TournyNotDeleted), Buttons::Ok, Icon::Information);
+            formhelpers::tellInfo(msg::events::TournyNotDeleted);
             return;
         }
         events::deleteEvent(mdlProgCode::MasterConn, eventnum);
-        dialogs::msgBox(text(msg::events::TournyDeleted), Buttons::Ok, Icon::Information);
+        formhelpers::tellInfo(msg::events::TournyDeleted);
         clearFormFromCode();
         mdlProgCode::PopEventNumCbo(cboEventNum, showAllFlag(),
                                     cboEventNum->Text() + QStringLiteral(" - ") + txtEventName->text());
@@ -701,25 +689,25 @@ void frmTourny::cmdUpdate_Click() {
         const std::optional<events::UpdatePlan> plan =
             events::planUpdate(mdlProgCode::MasterConn, eventnum, f);
         if (!plan) {
-            dialogs::msgBox(text(msg::events::TournyNotFound), Buttons::Ok, Icon::Critical);
+            formhelpers::tellError(msg::events::TournyNotFound);
             cboEventNum->setFocus();
             return;
         }
         if (plan->cancelled.isEmpty()) {
             events::applyUpdate(mdlProgCode::MasterConn, *plan, f);
-            dialogs::msgBox(text(msg::events::UpdateCompleted), Buttons::Ok, Icon::Information);
+            formhelpers::tellInfo(msg::events::UpdateCompleted);
             refillEvents();
             return;
         }
         if (dialogs::msgBox(text(msg::events::CancelClassQuestion), Buttons::YesNo, Icon::Warning) !=
             Answer::Yes) {
-            dialogs::msgBox(text(msg::events::UpdateCancelled), Buttons::Ok, Icon::Information);
+            formhelpers::tellInfo(msg::events::UpdateCancelled);
             return;
         }
         // The purge, the rewrite and the push stand or fall together.
         events::applyUpdate(mdlProgCode::MasterConn, *plan, f);
         refillEvents();
-        dialogs::msgBox(text(msg::events::UpdateCompleted), Buttons::Ok, Icon::Information);
+        formhelpers::tellInfo(msg::events::UpdateCompleted);
     } catch (const AppError& e) {
         mdlProgCode::ReportCriticalError(QStringLiteral("cmdUpdate_Click"), e.description(), e.number());
     }

@@ -4,10 +4,6 @@
 
 namespace dogs {
 
-bool dogExists(db::Connection& conn, const QString& crn) {
-    return !conn.scalar(QStringLiteral("SELECT 1 FROM Dogs WHERE crn = ?"), {crn}).isNull();
-}
-
 void addDog(db::Connection& conn, const Dog& dog) {
     conn.execute(
         QStringLiteral("INSERT INTO Dogs (crn, clubnum, dogname, dogbreed, handlername, dogjumpheight) "
@@ -55,10 +51,6 @@ db::Recordset searchDogs(db::Connection& conn, const DogSearch& search) {
     params << QString::fromLatin1(SystemDog);
     return conn.query(QStringLiteral("SELECT * FROM Dogs WHERE ") + where.join(QStringLiteral(" AND ")),
                       params);
-}
-
-bool isMissingParent(const AppError& error) {
-    return db::isForeignKeyFailure(error);
 }
 
 } // namespace dogs

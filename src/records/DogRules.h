@@ -23,7 +23,6 @@ struct Dog {
     QString jumpHeight;
 };
 
-bool dogExists(db::Connection& conn, const QString& crn);
 void addDog(db::Connection& conn, const Dog& dog);
 // Rewrites every column but the CRN; false when no dog has that CRN.
 bool updateDog(db::Connection& conn, const Dog& dog);
@@ -48,8 +47,5 @@ struct DogSearch {
 };
 // Every column of the matching dogs, the system dog left out.
 db::Recordset searchDogs(db::Connection& conn, const DogSearch& search);
-
-// The save failed because the club it names is gone.
-bool isMissingParent(const AppError& error);
 
 } // namespace dogs

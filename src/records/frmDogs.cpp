@@ -174,7 +174,7 @@ void frmDogs::cmdAdd_Click() {
                     dogs::addDog(MasterConn, dogOnForm());
                     tellInfo(msg::dogs::DogAdded);
                 } catch (const AppError& e) {
-                    if (!dogs::isMissingParent(e))
+                    if (!db::isForeignKeyFailure(e))
                         throw;
                     tellError(msg::dogs::ClubGone);
                 }
@@ -199,7 +199,7 @@ void frmDogs::cmdUpdate_Click() {
         try {
             updated = dogs::updateDog(MasterConn, dogOnForm());
         } catch (const AppError& e) {
-            if (!dogs::isMissingParent(e))
+            if (!db::isForeignKeyFailure(e))
                 throw;
             tellError(msg::dogs::ClubGone);
             return;

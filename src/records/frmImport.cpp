@@ -1,6 +1,7 @@
 #include "records/frmImport.h"
 
 #include "core/DataForm.h"
+#include "core/FormHelpers.h"
 #include "platform/dialogs/Dialogs.h"
 #include "records/Import.h"
 #include "records/RecordsMessages.h"
@@ -8,14 +9,11 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using dialogs::Buttons;
-using dialogs::Icon;
 using mdlProgCode::False;
 using mdlProgCode::Flag;
 using mdlProgCode::True;
@@ -24,13 +22,6 @@ namespace {
 
 QString text(const char* latin1) {
     return QString::fromLatin1(latin1);
-}
-
-QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip) {
-    auto* b = new QPushButton(text(caption), parent);
-    b->setObjectName(text(name));
-    b->setToolTip(text(tip));
-    return b;
 }
 
 } // namespace
@@ -54,7 +45,8 @@ frmImport::frmImport(QWidget* parent)
     lblFileName->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     lblFileName->setToolTip(QStringLiteral("This is the database you are going to import."));
     lblFileName->setAccessibleName(Label1->text());
-    cmdBrowse = button(Frame1, "cmdBrowse", "Browse", "Click to find the database you want to import from.");
+    cmdBrowse = formhelpers::button(Frame1, "cmdBrowse", "Browse",
+                                    "Click to find the database you want to import from.");
 
     Frame2 = new QGroupBox(QStringLiteral("Information To Import"), Frame1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -76,8 +68,8 @@ frmImport::frmImport(QWidget* parent)
     }
     optData[0]->setChecked(true);
 
-    cmdImport = button(Frame1, "cmdImport", "Import", "Click to import the information.");
-    cmdCancel = button(Frame1, "cmdCancel", "Cancel", "Click to cancel without importing.");
+    cmdImport = formhelpers::button(Frame1, "cmdImport", "Import", "Click to import the information.");
+    cmdCancel = formhelpers::button(Frame1, "cmdCancel", "Cancel", "Click to cancel without importing.");
 
     auto* frameLayout = new QGridLayout(Frame1);
     frameLayout->addWidget(Label1, 0, 0);
@@ -133,7 +125,7 @@ void frmImport::cmdBrowse_Click() {
             lblFileName->setText(text(msg::records::NotSelected));
             ImportConn.close();
             if (ImportIsMaster == False)
-                dialogs::msgBox(text(msg::records::NotCompatible), Buttons::Ok, Icon::Critical);
+                formhelpers::tellError(msg::records::NotCompatible);
         }
     } catch (const std::exception&) {
     }
@@ -148,14 +140,14 @@ Flag frmImport::OpenImportDB(const QString& path) {
         ImportIsMaster = False;
         return True;
     case records::ImportSource::IsMaster:
-        dialogs::msgBox(text(msg::records::CannotImportMaster), Buttons::Ok, Icon::Critical);
+        formhelpers::tellError(msg::records::CannotImportMaster);
         ImportFileOK = False;
         ImportIsMaster = True;
         return False;
     case records::ImportSource::NotCompatible:
         break;
     }
-    dialogs::msgBox(text(msg::records::BadFileFormat), Buttons::Ok, Icon::Critical);
+    formhelpers::tellError(msg::records::BadFileFormat);
     ImportFileOK = False;
     ImportIsMaster = False;
     return False;
@@ -166,7 +158,7 @@ void frmImport::cmdImport_Click() {
     ImportCount = 0;
     try {
         if (ImportFileOK == False) {
-            dialogs::msgBox(text(msg::records::MustSelectFile), Buttons::Ok, Icon::Critical);
+            formhelpers::tellError(msg::records::MustSelectFile);
             return;
         }
         const auto choice = static_cast<records::ImportChoice>(optDataGroup->checkedId());
@@ -177,9 +169,9 @@ void frmImport::cmdImport_Click() {
             mdlProgCode::ReportCriticalError(failure.procedure, failure.description, failure.number);
             return;
         }
-        dialogs::msgBox(records::importResultMessage(ImportCount), Buttons::Ok, Icon::Information);
+        formhelpers::tellInfo(records::importResultMessage(ImportCount));
     } catch (const AppError&) {
-        dialogs::msgBox(text(msg::records::ImportFailed), Buttons::Ok, Icon::Critical);
+        formhelpers::tellError(msg::records::ImportFailed);
     }
 }
 

@@ -240,7 +240,7 @@ TEST_F(TeamRulesDb, MissingClubOrCaptainIsRecognised) {
         addTeam(conn, t);
         FAIL() << "a team of a missing club was stored";
     } catch (const AppError& e) {
-        EXPECT_TRUE(isMissingParent(e)) << e.number();
+        EXPECT_TRUE(db::isForeignKeyFailure(e)) << e.number();
     }
     addTeam(conn, team("20240601", "123", "Rockets A", "RA"));
     t = team("20240601", "123", "Rockets A", "RA");
@@ -249,7 +249,7 @@ TEST_F(TeamRulesDb, MissingClubOrCaptainIsRecognised) {
         updateTeam(conn, t);
         FAIL() << "a team of a missing captain was stored";
     } catch (const AppError& e) {
-        EXPECT_TRUE(isMissingParent(e)) << e.number();
+        EXPECT_TRUE(db::isForeignKeyFailure(e)) << e.number();
     }
 }
 

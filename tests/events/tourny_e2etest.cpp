@@ -44,7 +44,6 @@ int count(const QString& sql, const db::Params& params = {}) {
 class TournyRoadTest : public QObject, ProgramSession {
     Q_OBJECT
 
-
     void expectMessages(const QStringList& texts) {
         QCOMPARE(script->messages(), texts);
         QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
@@ -58,15 +57,6 @@ class TournyRoadTest : public QObject, ProgramSession {
             return nullptr;
         menu->trigger();
         return qobject_cast<frmTourny*>(forms::find(s("frmTourny")));
-    }
-
-    static void pick(frmTourny& form, const QString& eventnum) {
-        for (int i = 0; i < form.cboEventNum->ListCount(); ++i)
-            if (form.cboEventNum->List(i).startsWith(eventnum + s(" - "))) {
-                form.cboEventNum->setListIndex(i);
-                return;
-            }
-        QFAIL(qPrintable(s("not listed: ") + eventnum));
     }
 
     // Types a new event as the user does: the number key by key, then the other fields.
@@ -154,7 +144,7 @@ private slots:
 
         // Loaded from the list, the second day shows the class carried and locked.
         form->cmdClear->click();
-        pick(*form, s("12312302"));
+        chooseListItem(form->cboEventNum, s("12312302"));
         QCOMPARE(form->cboEventNum->Text(), s("12312302"));
         QVERIFY(!form->chkmultidiv->isChecked() && !form->chkmultidiv->isEnabled());
         QVERIFY(form->chkMultiOverBoth->isChecked() && !form->chkMultiOverBoth->isEnabled());
@@ -162,7 +152,7 @@ private slots:
         QVERIFY(form->lblMultimsg->isVisible());
 
         // Cancelled on day one: both days' Multibreed rows go, Regular's stay.
-        pick(*form, s("12312301"));
+        chooseListItem(form->cboEventNum, s("12312301"));
         form->chkmultidiv->click();
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdUpdate->click();
@@ -175,7 +165,7 @@ private slots:
         QCOMPARE(count(s("SELECT count(*) FROM Teams WHERE class = 0")), 1);
 
         // Day two is no longer locked; it shows what it stored.
-        pick(*form, s("12312302"));
+        chooseListItem(form->cboEventNum, s("12312302"));
         QVERIFY(form->chkmultidiv->isEnabled() && form->chkMultiOverBoth->isEnabled());
         QVERIFY(form->chkMultiOverBoth->isChecked());
         QVERIFY(!form->lblMultimsg->isVisible());

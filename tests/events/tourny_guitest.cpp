@@ -94,14 +94,7 @@ class TournyFormTest : public QObject, FormSession {
     }
 
     // Picks the event's item in the event list, as the user would.
-    void pick(const QString& eventnum) {
-        for (int i = 0; i < form->cboEventNum->ListCount(); ++i)
-            if (mdlProgCode::LeftOfDash(form->cboEventNum->List(i)) == eventnum) {
-                form->cboEventNum->setListIndex(i);
-                return;
-            }
-        QFAIL(qPrintable(s("event not listed: ") + eventnum));
-    }
+    void pick(const QString& eventnum) { chooseListItem(form->cboEventNum, eventnum); }
 
     // Fills every required field of a new event.
     void fillNew(const QString& eventnum, const QDate& date) {

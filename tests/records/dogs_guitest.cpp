@@ -51,19 +51,11 @@ class DogsTest : public QObject, FormSession {
         form = new frmDogs();
         QVERIFY(loadActive(form));
     }
-    static void chooseClub(ListCombo* combo, const char* club) {
-        for (int i = 0; i < combo->ListCount(); ++i)
-            if (combo->List(i).startsWith(s(club) + s(" - "))) {
-                combo->setListIndex(i);
-                return;
-            }
-        QFAIL(club);
-    }
     void fill(const char* crn, const char* club, const char* name, const char* breed, const char* owner,
               const char* jump = "") {
         form->mskCRN->setText(s(crn));
         if (*club)
-            chooseClub(form->cboClubNum, club);
+            chooseListItem(form->cboClubNum, s(club));
         form->txtName->setText(s(name));
         form->txtBreed->setText(s(breed));
         form->txtOwner->setText(s(owner));
@@ -168,7 +160,7 @@ private slots:
     // Each field is a contains-match: club "1" finds the dogs of clubs 1, 10 and 21.
     void containsSearch() {
         openForm();
-        chooseClub(form->cboClubNum, "1");
+        chooseListItem(form->cboClubNum, s("1"));
         int offered = 0;
         script->answerDialog([&](QDialog& dialog) {
             auto& list = static_cast<records::PickListDialog&>(dialog);
@@ -328,9 +320,7 @@ private slots:
         };
         QCOMPARE(listed(), QStringList{s("Team Information")});
 
-        for (int i = 0; i < teamsForm->cboClubNum->ListCount(); ++i)
-            if (teamsForm->cboClubNum->List(i).startsWith(s("123 - ")))
-                teamsForm->cboClubNum->setListIndex(i);
+        chooseListItem(teamsForm->cboClubNum, s("123"));
         script->answer(Answer::Yes);
         teamsForm->mskAddDog->setText(s("555555"));
         expectBoxes({m(msg::teams::DogNotStored)});

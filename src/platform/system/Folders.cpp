@@ -5,7 +5,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #ifndef HEATSMITH_INSTALLED_DATA
 #define HEATSMITH_INSTALLED_DATA "/usr/local/share/heatsmith"

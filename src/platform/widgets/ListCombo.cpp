@@ -1,7 +1,6 @@
 #include "platform/widgets/ListCombo.h"
 
 #include <QAbstractItemModel>
-#include <QLineEdit>
 
 ListCombo::ListCombo(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
