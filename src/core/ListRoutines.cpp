@@ -28,10 +28,6 @@ void addItems(ListCombo* combo, db::Recordset& rs, const std::function<QString(c
     }
 }
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
-
 // The digits that follow any leading non-digits within the first `width` characters.
 QString leadingDigits(const QString& text, int width) {
     const QString head = text.left(width);
@@ -74,15 +70,18 @@ void PopEventNumCbo(ListCombo* combo, Flag showAll, const QString& keep) {
 
         if (keep.isEmpty())
             return;
-        for (int i = 0; i < combo->ListCount(); ++i) {
-            if (combo->List(i) == keep) {
-                combo->setListIndex(i); // runs the list's click handler, as a user's choice would
-                break;
-            }
-        }
+        chooseListText(combo, keep);
     } catch (const AppError& e) {
         ReportMinorError(QStringLiteral("PopEventNumCbo"), e.description(), e.number());
     }
+}
+
+void chooseListText(ListCombo* combo, const QString& text) {
+    for (int i = 0; i < combo->ListCount(); ++i)
+        if (combo->List(i) == text) {
+            combo->setListIndex(i); // runs the list's click handler, as a user's choice would
+            return;
+        }
 }
 
 void PopClubNumCbo(ListCombo* combo, Flag systemClub) {

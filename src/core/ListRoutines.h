@@ -43,4 +43,13 @@ QString ParseCRN(const QString& text);
 // Every digit among the first 2 characters.
 QString ParseJumpHt(const QString& text);
 
+// Chooses the first item whose text equals text exactly (its click handler runs); none equal
+// leaves the choice as it is.
+void chooseListText(ListCombo* combo, const QString& text);
+
+// An ASCII digit 0 to 9 (typed keys and stored keys are plain digits, whatever the locale).
+inline bool isDigit(QChar c) {
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
 } // namespace mdlProgCode

@@ -617,19 +617,6 @@ void mdimain::mnuHelpAbout_Click() {
     dialogs::current().exec(about);
 }
 
-namespace {
-
-// Chooses the first item whose text equals text; none equal leaves nothing chosen.
-void chooseItem(ListCombo* combo, const QString& text) {
-    for (int i = 0; i < combo->ListCount(); ++i)
-        if (combo->List(i) == text) {
-            combo->setListIndex(i); // runs the list's click handler, as a user's choice would
-            return;
-        }
-}
-
-} // namespace
-
 // Refills the list PopupContext names on the active child window and chooses again what was
 // chosen. A window without that list is left alone.
 void mdimain::mnuPopRef_Click() {
@@ -656,14 +643,14 @@ void mdimain::mnuPopRef_Click() {
             return;
         const QString old = combo->Text();
         mdlProgCode::PopClubNumCbo(combo, mdlProgCode::False);
-        chooseItem(combo, old);
+        mdlProgCode::chooseListText(combo, old);
     } else if (context == QLatin1String("captain")) {
         auto* combo = form->findChild<ListCombo*>(QStringLiteral("cboCaptain"));
         if (!combo)
             return;
         const QString old = combo->Text();
         mdlProgCode::PopCaptainCbo(combo);
-        chooseItem(combo, old);
+        mdlProgCode::chooseListText(combo, old);
     }
 }
 

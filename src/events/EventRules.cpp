@@ -1,5 +1,6 @@
 #include "events/EventRules.h"
 
+#include "core/ListRoutines.h"
 #include "platform/AppError.h"
 
 namespace events {
@@ -42,9 +43,7 @@ std::optional<DayEvent> eventDated(db::Connection& conn, const QDate& date) {
         conn.query(QStringLiteral("SELECT * FROM Tournys WHERE date = ? ORDER BY eventnum LIMIT 1"), {date}));
 }
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+using mdlProgCode::isDigit;
 
 } // namespace
 

@@ -1,13 +1,13 @@
 #include "events/TeamRules.h"
 
+#include "core/ListRoutines.h"
+
 #include <cmath>
 
 namespace teams {
 namespace {
 
-bool isDigit(QChar c) {
-    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-}
+using mdlProgCode::isDigit;
 
 // The names of the six roster places: the columns at field positions 4 to 9 of Teams.
 QStringList rosterColumns(db::Connection& conn) {
