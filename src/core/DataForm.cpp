@@ -1,8 +1,8 @@
 #include "core/DataForm.h"
 
 #include "core/CoreMessages.h"
+#include "core/FormHost.h"
 #include "core/FormOpener.h"
-#include "core/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
 #include "platform/widgets/ListCombo.h"
@@ -123,7 +123,7 @@ void DataForm::Load() {
     Form_Load();
     loaded_ = true;
     wireControls();
-    if (mdimain* main = mdimain::instance()) {
+    if (FormHost* main = formhost::current()) {
         // No control box: a data window is closed through File > Close or with the main window.
         subWindow_ = main->workspace()->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint |
                                                                Qt::WindowTitleHint);
@@ -167,7 +167,7 @@ void DataForm::Unload() {
 }
 
 void DataForm::Form_Activate() {
-    if (mdimain* main = mdimain::instance())
+    if (FormHost* main = formhost::current())
         main->setPanelText(3, Caption());
     if (shell_ == Shell::Scrollable)
         mdlMouseWheel::WheelHook(this);
@@ -179,7 +179,7 @@ void DataForm::Form_Deactivate() {
 }
 
 void DataForm::Form_Unload() {
-    if (mdimain* main = mdimain::instance())
+    if (FormHost* main = formhost::current())
         main->setPanelText(3, QString::fromLatin1(msg::Caption));
     mdlProgCode::updateMDI(QStringLiteral("Remove"), this);
 }
@@ -212,6 +212,8 @@ void DataForm::cmdZero_Click() {
 void DataForm::setDefaultButton(QPushButton* button) {
     defaultButton_ = button;
 }
+
+void DataForm::refreshList(const QString&) {}
 
 void DataForm::offerRefreshList(QWidget* label, const QString& context) {
     label->setProperty("PopupContext", context);
@@ -260,7 +262,7 @@ bool DataForm::eventFilter(QObject* watched, QEvent* event) {
         const QVariant context = watched->property("PopupContext");
         if (context.isValid() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
             mdlProgCode::PopupContext = context.toString();
-            if (mdimain* main = mdimain::instance())
+            if (FormHost* main = formhost::current())
                 main->showPopupMenu();
             return true;
         }
@@ -345,10 +347,11 @@ CenterInput centerInputFor(const DataForm& form) {
         in.screenWidth = toTwips(screen->geometry().width());
         in.screenHeight = toTwips(screen->geometry().height());
     }
-    if (const mdimain* main = mdimain::instance()) {
-        in.mainState = stateOf(main->windowState());
-        in.mainOuterWidth = toTwips(main->frameGeometry().width());
-        in.mainOuterHeight = toTwips(main->frameGeometry().height());
+    if (FormHost* main = formhost::current()) {
+        const QWidget* window = main->hostWindow();
+        in.mainState = stateOf(window->windowState());
+        in.mainOuterWidth = toTwips(window->frameGeometry().width());
+        in.mainOuterHeight = toTwips(window->frameGeometry().height());
         const QSize client = main->workspace()->viewport()->size();
         in.mainClientWidth = toTwips(client.width());
         in.mainClientHeight = toTwips(client.height());

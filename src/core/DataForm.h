@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/MouseWheel.h"
+#include "platform/widgets/MouseWheel.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -73,6 +73,9 @@ public:
     // A right-button press on label sets PopupContext to context and shows the main
     // window's "Refresh List" pop-up.
     void offerRefreshList(QWidget* label, const QString& context);
+    // "Refresh List" on the pop-up: refills the list the context names ("event", "club",
+    // "captain") and chooses again what was chosen. A window without that list does nothing.
+    virtual void refreshList(const QString& context);
 
     // The handlers of the window's life; the base versions do what every data window does.
     virtual void Form_Load() {}

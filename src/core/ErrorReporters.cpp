@@ -1,12 +1,12 @@
 #include "core/ErrorReporters.h"
 
 #include "core/CoreMessages.h"
-#include "core/Settings.h"
-#include "core/mdimain.h"
+#include "core/FormHost.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
 #include "platform/dialogs/CommonDialog.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/Settings.h"
 
 #include <QSaveFile>
 
@@ -49,7 +49,8 @@ QString thankYou(Kind kind, const QString& address) {
 }
 
 QString problemReportAddress() {
-    return settings::value(QStringLiteral("BugReportAddress"), QStringLiteral("bugs@heatsmith.example")).toString();
+    return settings::value(QStringLiteral("BugReportAddress"), QStringLiteral("bugs@heatsmith.example"))
+        .toString();
 }
 
 } // namespace errlog
@@ -81,10 +82,11 @@ void saveLogAndThank(Kind kind, const QString& procedure, const QString& descrip
     if (!chooseLogPath(kind, false))
         return;
     const QString path = dlg1().FileName;
-    const QString failure = errlog::writeLog(path, errlog::logLines(kind, number, description, procedure, ErrContext));
+    const QString failure =
+        errlog::writeLog(path, errlog::logLines(kind, number, description, procedure, ErrContext));
     if (!failure.isEmpty()) {
-        dialogs::msgBox(QString::fromLatin1(msg::LogNotSaved) + path + QStringLiteral("\n") + failure, Buttons::Ok,
-                        Icon::Critical);
+        dialogs::msgBox(QString::fromLatin1(msg::LogNotSaved) + path + QStringLiteral("\n") + failure,
+                        Buttons::Ok, Icon::Critical);
         return;
     }
     dialogs::msgBox(errlog::thankYou(kind, address), Buttons::Ok, Icon::Information);
@@ -94,11 +96,13 @@ void saveLogAndThank(Kind kind, const QString& procedure, const QString& descrip
 
 void ReportCriticalError(const QString& procedure, const QString& description, int number) {
     const QString address = errlog::problemReportAddress();
-    if (dialogs::msgBox(errlog::question(Kind::Critical, address), Buttons::YesNo, Icon::Critical) == Answer::Yes) {
+    if (dialogs::msgBox(errlog::question(Kind::Critical, address), Buttons::YesNo, Icon::Critical) ==
+        Answer::Yes) {
         try {
             chooseLogPath(Kind::Critical, true);
-            const QString failure = errlog::writeLog(
-                dlg1().FileName, errlog::logLines(Kind::Critical, number, description, procedure, ErrContext));
+            const QString failure =
+                errlog::writeLog(dlg1().FileName, errlog::logLines(Kind::Critical, number, description,
+                                                                   procedure, ErrContext));
             if (!failure.isEmpty())
                 throw AppError(ErrNo::FileIo, failure);
             dialogs::msgBox(errlog::thankYou(Kind::Critical, address), Buttons::Ok, Icon::Information);
@@ -110,7 +114,7 @@ void ReportCriticalError(const QString& procedure, const QString& description, i
     } else {
         dialogs::msgBox(QString::fromLatin1(msg::WillBeClosed), Buttons::Ok, Icon::Warning);
     }
-    if (mdimain* main = mdimain::instance())
+    if (FormHost* main = formhost::current())
         main->unloadAll();
     program::endNow(0);
 }

@@ -1,16 +1,12 @@
 #include "core/FormOpener.h"
 
 #include "core/DataForm.h"
-#include "core/Placeholders.h"
-#include "core/mdimain.h"
+#include "core/FormHost.h"
+#include "core/FormRegistry.h"
 #include "core/mdlProgCode.h"
-#include "events/EventForms.h"
-#include "events/TeamForms.h"
 #include "platform/AppError.h"
-#include "records/RecordForms.h"
 
 #include <QAction>
-#include <QMap>
 #include <QPointer>
 
 namespace forms {
@@ -21,7 +17,7 @@ struct Entry {
     QPointer<DataForm> form;
 };
 
-QList<Entry>& registry() {
+QList<Entry>& opened() {
     static QList<Entry> entries;
     return entries;
 }
@@ -29,7 +25,7 @@ QList<Entry>& registry() {
 } // namespace
 
 DataForm* find(const QString& name) {
-    for (const Entry& e : registry())
+    for (const Entry& e : opened())
         if (e.name == name && e.form && e.form->isLoaded())
             return e.form;
     return nullptr;
@@ -38,11 +34,11 @@ DataForm* find(const QString& name) {
 DataForm* load(const QString& name) {
     if (DataForm* loaded = find(name))
         return loaded;
-    DataForm* form = makeForm(name);
+    DataForm* form = registry().make(name);
     if (!form)
         throw AppError(ErrNo::ItemNotFound, QStringLiteral("No window is named ") + name);
-    registry().removeIf([&](const Entry& e) { return e.name == name || !e.form; });
-    registry().append({name, form});
+    opened().removeIf([&](const Entry& e) { return e.name == name || !e.form; });
+    opened().append({name, form});
     try {
         form->Load();
     } catch (...) {
@@ -52,34 +48,9 @@ DataForm* load(const QString& name) {
     return form;
 }
 
-// The windows by name. A window whose subsystem is not in yet is a stand-in with its name
-// and caption; each real window takes its stand-in's line here.
-DataForm* makeForm(const QString& name) {
-    if (DataForm* form = records::makeRecordForm(name))
-        return form;
-    if (DataForm* form = events::makeEventForm(name))
-        return form;
-    if (DataForm* form = teams::makeTeamForm(name))
-        return form;
-    static const QMap<QString, QString> placeholders{
-        {QStringLiteral("frmDivisions"), QStringLiteral("Divisions Setup")},
-        {QStringLiteral("frmRS"), QStringLiteral("Racing Schedule")},
-        {QStringLiteral("frmCreateSheets"), QStringLiteral("Create Time Sheets")},
-        {QStringLiteral("frmReports"), QStringLiteral("Reports")},
-        {QStringLiteral("frmUpdateTS"), QStringLiteral("Update Time Sheets")},
-    };
-    if (name == QLatin1String("frmBrowser"))
-        return new PlaceholderWebView(name, QStringLiteral("Web Browser"));
-    if (name == QLatin1String("frmBrowser2"))
-        return new PlaceholderWebView(name, QStringLiteral("VARO Forms"));
-    if (const auto it = placeholders.constFind(name); it != placeholders.cend())
-        return new PlaceholderForm(name, *it);
-    return nullptr;
-}
-
 QList<DataForm*> loadedForms() {
     QList<DataForm*> out;
-    for (const Entry& e : registry())
+    for (const Entry& e : opened())
         if (e.form && e.form->isLoaded())
             out << e.form;
     return out;
@@ -93,8 +64,8 @@ namespace {
 constexpr int Slots = 12;
 
 // The window list of the main window; updateMDI and friends do nothing without one.
-mdimain* mainWindow() {
-    return mdimain::instance();
+FormHost* mainWindow() {
+    return formhost::current();
 }
 
 [[noreturn]] void objectNotSet() {
@@ -102,7 +73,7 @@ mdimain* mainWindow() {
 }
 
 void addToList(DataForm* form) {
-    mdimain* main = mainWindow();
+    FormHost* main = mainWindow();
     main->mnusep()->setVisible(true);
     DataForm* active = main->ActiveForm();
     if (!active)
@@ -133,7 +104,7 @@ void addToList(DataForm* form) {
 void removeFromList(DataForm* form) {
     if (!form)
         objectNotSet();
-    mdimain* main = mainWindow();
+    FormHost* main = mainWindow();
     bool found = false;
     for (int i = 1; i <= Slots; ++i) {
         QAction* slot = main->mnuwinapp(i);
@@ -167,7 +138,7 @@ void Form_Load(const QString& formName) {
     try {
         DataForm* form = forms::load(formName);
         form->Show();
-        mdimain* main = mainWindow();
+        FormHost* main = mainWindow();
         updateMDI(QStringLiteral("Add"), main ? main->ActiveForm() : nullptr);
     } catch (const AppError& e) {
         ReportCriticalError(QStringLiteral("Form_Load(") + formName + QLatin1Char(')'), e.description(),
@@ -190,7 +161,7 @@ void updateMDI(const QString& action, DataForm* form) {
 }
 
 void UncheckAll() {
-    mdimain* main = mainWindow();
+    FormHost* main = mainWindow();
     if (!main)
         return;
     try {

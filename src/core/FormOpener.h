@@ -5,8 +5,8 @@
 
 class DataForm;
 
-// The child windows exist once each, made and loaded on first use, gone when unloaded;
-// the next use makes a fresh one.
+// The child windows exist once each, made (from forms::registry()) and loaded on first use,
+// gone when unloaded; the next use makes a fresh one.
 namespace forms {
 
 // The loaded window of that name; null when it is not loaded.
@@ -16,9 +16,6 @@ DataForm* find(const QString& name);
 DataForm* load(const QString& name);
 // Every loaded window, in the order they were loaded.
 QList<DataForm*> loadedForms();
-
-// Makes the child window of that name, not loaded yet; null for a name no window has.
-DataForm* makeForm(const QString& name);
 
 } // namespace forms
 

@@ -84,6 +84,22 @@ void chooseListText(ListCombo* combo, const QString& text) {
         }
 }
 
+void RefreshEventList(ListCombo* combo, bool showAll, const QString& keep) {
+    PopEventNumCbo(combo, showAll ? True : False, keep);
+}
+
+void RefreshClubList(ListCombo* combo) {
+    const QString old = combo->Text();
+    PopClubNumCbo(combo, False);
+    chooseListText(combo, old);
+}
+
+void RefreshCaptainList(ListCombo* combo) {
+    const QString old = combo->Text();
+    PopCaptainCbo(combo);
+    chooseListText(combo, old);
+}
+
 void PopClubNumCbo(ListCombo* combo, Flag systemClub) {
     try {
         requireCombo(combo);

@@ -47,6 +47,13 @@ QString ParseJumpHt(const QString& text);
 // leaves the choice as it is.
 void chooseListText(ListCombo* combo, const QString& text);
 
+// "Refresh List" on a window's pop-up, one per list: refill the list and choose again what was
+// chosen (keep for the event list, which the tournament form shows as number and name).
+void RefreshEventList(ListCombo* combo, bool showAll, const QString& keep);
+// The club list refills without the system club, whatever the window's own fill lists.
+void RefreshClubList(ListCombo* combo);
+void RefreshCaptainList(ListCombo* combo);
+
 // An ASCII digit 0 to 9 (typed keys and stored keys are plain digits, whatever the locale).
 inline bool isDigit(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');

@@ -2,7 +2,7 @@
 
 #include "core/FieldCopies.h"
 #include "core/FormHelpers.h"
-#include "core/FormOpener.h"
+#include "core/Handlers.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
 #include "events/TeamMessages.h"
@@ -11,8 +11,8 @@
 #include "platform/widgets/MaskedBox.h"
 #include "platform/widgets/PushCheckBox.h"
 #include "records/DogRules.h"
+#include "records/Forms.h"
 #include "records/PickLists.h"
-#include "records/frmDogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -224,33 +224,27 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
 // --- Load and lists ---------------------------------------------------------------------------
 
 void frmTeams::Form_Load() {
-    try {
+    handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [&] {
         DogCheckOn = true;
         CopyPromptOn = true;
         mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, cboEventNum->Text());
         mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::False);
         mdlProgCode::PopCaptainCbo(cboCaptain);
         AliasMirrorOff = false;
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("Form_Load"), e.description(), e.number());
-    }
+    });
 }
 
 void frmTeams::chkShowAll_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("chkShowAll_Click"), Name());
-    try {
+    handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Critical, [&] {
         mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, cboEventNum->Text());
         chkShowAll->setToolTip(
             t(chkShowAll->isChecked() ? msg::teams::HidePastTip : msg::teams::ShowPastTip));
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("chkShowAll_Click"), e.description(), e.number());
-    }
+    });
 }
 
 // Choosing an event only offers the copy of the day-before's teams; it fills nothing.
 void frmTeams::cboEventNum_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cboEventNum_Click"), Name());
-    try {
+    handlers::runHandler(this, "cboEventNum_Click", handlers::Reporter::Critical, [&] {
         if (cboEventNum->Text().isEmpty() || !CopyPromptOn)
             return;
         const QString eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
@@ -262,9 +256,7 @@ void frmTeams::cboEventNum_Click() {
         if (ask(msg::teams::CopyQuestion) != Answer::Yes)
             return;
         teams::copyDayBeforeTeams(MasterConn, *dayBefore, eventnum);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cboEventNum_Click"), e.description(), e.number());
-    }
+    });
 }
 
 void frmTeams::cboClubNum_Click() {}
@@ -272,8 +264,9 @@ void frmTeams::cboClubNum_Click() {}
 // --- Required fields and identity -------------------------------------------------------------
 
 bool frmTeams::FormFilled() {
-    try {
-        return formhelpers::allPresent(
+    bool result = false;
+    handlers::runGuarded("FormFilled", handlers::Reporter::Critical, [&] {
+        result = formhelpers::allPresent(
             {
                 {cboEventNum->Text().isEmpty(), msg::teams::MustSelectEvent, cboEventNum},
                 {cboClubNum->Text().isEmpty(), msg::teams::MustSelectClub, cboClubNum},
@@ -283,10 +276,8 @@ bool frmTeams::FormFilled() {
                 {cboCaptain->Text().isEmpty(), msg::teams::MustSelectCaptain, cboCaptain},
             },
             true);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("FormFilled"), e.description(), e.number());
-        return false;
-    }
+    });
+    return result;
 }
 
 teams::TeamKey frmTeams::keyOnForm() const {
@@ -320,21 +311,18 @@ teams::Team frmTeams::teamOnForm(double seedtime) const {
 }
 
 bool frmTeams::CheckTeam() {
-    try {
-        return teams::teamExists(MasterConn, keyOnForm());
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("CheckTeam"), e.description(), e.number());
-        return false;
-    }
+    bool result = false;
+    handlers::runGuarded("CheckTeam", handlers::Reporter::Critical,
+                         [&] { result = teams::teamExists(MasterConn, keyOnForm()); });
+    return result;
 }
 
 bool frmTeams::CheckAlias() {
-    try {
-        return teams::aliasTaken(MasterConn, keyOnForm().eventnum, txtAlias->text());
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("CheckAlias"), e.description(), e.number());
-        return false;
-    }
+    bool result = false;
+    handlers::runGuarded("CheckAlias", handlers::Reporter::Critical, [&] {
+        result = teams::aliasTaken(MasterConn, keyOnForm().eventnum, txtAlias->text());
+    });
+    return result;
 }
 
 bool frmTeams::seedTimeAccepted(double& value) {
@@ -349,7 +337,7 @@ bool frmTeams::seedTimeAccepted(double& value) {
     // Leaving the box for the button has just said so: one message for one refusal.
     if (txtSeedTime->text() != seedRefusedOnLeaving_)
         tellError(seed.check == teams::SeedCheck::Negative ? msg::teams::SeedNegative
-                                                        : msg::teams::SeedNotNumber);
+                                                           : msg::teams::SeedNotNumber);
     seedRefusedOnLeaving_.clear();
     txtSeedTime->setFocus();
     return false;
@@ -367,8 +355,7 @@ bool frmTeams::aliasIsSheetName() {
 // --- Add, Update, Delete ------------------------------------------------------------------------
 
 void frmTeams::cmdAdd_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdAdd_Click"), Name());
-    try {
+    handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [&] {
         double seedtime = 0;
         if (!FormFilled() || !seedTimeAccepted(seedtime) || !aliasIsSheetName())
             return;
@@ -390,14 +377,11 @@ void frmTeams::cmdAdd_Click() {
             return;
         }
         tellInfo(msg::teams::TeamAdded);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdAdd_Click"), e.description(), e.number());
-    }
+    });
 }
 
 void frmTeams::cmdUpdate_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdUpdate_Click"), Name());
-    try {
+    handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [&] {
         double seedtime = 0;
         if (!FormFilled() || !seedTimeAccepted(seedtime) || !aliasIsSheetName())
             return;
@@ -426,14 +410,11 @@ void frmTeams::cmdUpdate_Click() {
             return;
         }
         tellInfo(t(msg::teams::UpdatedHead) + txtTeamName->text() + t(msg::teams::UpdatedTail));
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdUpdate_Click"), e.description(), e.number());
-    }
+    });
 }
 
 void frmTeams::cmdDelete_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdDelete_Click"), Name());
-    try {
+    handlers::runHandler(this, "cmdDelete_Click", handlers::Reporter::Critical, [&] {
         if (cboEventNum->Text().isEmpty() || cboClubNum->Text().isEmpty() || txtTeamName->text().isEmpty()) {
             tellError(msg::teams::DeleteNeedsIdentity);
             return;
@@ -446,101 +427,101 @@ void frmTeams::cmdDelete_Click() {
         rsTeams = db::Recordset();
         tellInfo(msg::teams::TeamDeleted);
         cmdClear_Click();
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdDelete_Click"), e.description(), e.number());
-    }
+    });
 }
 
 // --- Search and fill ----------------------------------------------------------------------------
 
 void frmTeams::cmdSearch_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdSearch_Click"), Name());
-    try {
-        for (QLineEdit* box : {txtTeamName, txtAlias, txtSeedTime})
-            formhelpers::cutAtQuotes(box);
-        teams::TeamSearch search;
-        search.eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
-        search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
-        search.teamname = txtTeamName->text();
-        search.alias = txtAlias->text();
-        search.seed = teams::seedSearchValue(txtSeedTime->text());
-        search.capnum =
-            cboCaptain->Text().isEmpty() ? QString() : mdlProgCode::RightOfDash(cboCaptain->Text());
-        search.cls = classOnForm();
+    handlers::runHandler(
+        this, "cmdSearch_Click", handlers::Reporter::Critical,
+        [&] {
+            for (QLineEdit* box : {txtTeamName, txtAlias, txtSeedTime})
+                formhelpers::cutAtQuotes(box);
+            teams::TeamSearch search;
+            search.eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
+            search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
+            search.teamname = txtTeamName->text();
+            search.alias = txtAlias->text();
+            search.seed = teams::seedSearchValue(txtSeedTime->text());
+            search.capnum =
+                cboCaptain->Text().isEmpty() ? QString() : mdlProgCode::RightOfDash(cboCaptain->Text());
+            search.cls = classOnForm();
 
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-        rsTeams = teams::searchTeams(MasterConn, search);
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-
-        if (rsTeams.recordCount() == 0) {
-            tellInfo(msg::teams::NoMatches);
-        } else if (rsTeams.recordCount() == 1) {
-            PopTeam();
-        } else {
-            // The list loads under the busy pointer; it is back to normal once the list shows.
             mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-            const QString answer = records::ShowPickList(records::PickKind::Teams, rsTeams, this, [this] {
-                mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-            });
-            if (const std::optional<records::TeamPick> pick = records::cutTeamAnswer(answer)) {
-                rsTeams = teams::readTeam(MasterConn, {pick->eventNum, pick->clubNum, pick->teamName});
-                if (!rsTeams.eof())
-                    PopTeam();
+            rsTeams = teams::searchTeams(MasterConn, search);
+            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+
+            if (rsTeams.recordCount() == 0) {
+                tellInfo(msg::teams::NoMatches);
+            } else if (rsTeams.recordCount() == 1) {
+                PopTeam();
+            } else {
+                // The list loads under the busy pointer; it is back to normal once the list shows.
+                mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+                const QString answer = records::ShowPickList(records::PickKind::Teams, rsTeams, this, [this] {
+                    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault,
+                                                  mdlProgCode::PointerCustom);
+                });
+                if (const std::optional<records::TeamPick> pick = records::cutTeamAnswer(answer)) {
+                    rsTeams = teams::readTeam(MasterConn, {pick->eventNum, pick->clubNum, pick->teamName});
+                    if (!rsTeams.eof())
+                        PopTeam();
+                }
             }
-        }
-        rsTeams = db::Recordset();
-    } catch (const AppError& e) {
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdSearch_Click"), e.description(), e.number());
-    }
+            rsTeams = db::Recordset();
+        },
+        [&] {
+            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        });
 }
 
 void frmTeams::PopTeam() {
-    try {
-        const QString eventnum = rsTeams.text(QStringLiteral("eventnum"));
-        const QString clubnum = rsTeams.text(QStringLiteral("clubnum"));
-        const int capnum = rsTeams.value(QStringLiteral("capnum")).toInt();
+    handlers::runGuarded(
+        "PopTeam", handlers::Reporter::Critical,
+        [&] {
+            const QString eventnum = rsTeams.text(QStringLiteral("eventnum"));
+            const QString clubnum = rsTeams.text(QStringLiteral("clubnum"));
+            const int capnum = rsTeams.value(QStringLiteral("capnum")).toInt();
 
-        mdlProgCode::rsTourny =
-            MasterConn.query(QStringLiteral("SELECT date FROM Tournys WHERE eventnum = ?"), {eventnum});
-        const QDate date = mdlProgCode::rsTourny.eof()
-                               ? QDate()
-                               : events::dateFromText(mdlProgCode::rsTourny.text(QStringLiteral("date")));
-        mdlProgCode::rsTourny = db::Recordset();
-        if (date.isValid() && date < mdlProgCode::Today())
-            chkShowAll->setChecked(true);
+            mdlProgCode::rsTourny =
+                MasterConn.query(QStringLiteral("SELECT date FROM Tournys WHERE eventnum = ?"), {eventnum});
+            const QDate date = mdlProgCode::rsTourny.eof()
+                                   ? QDate()
+                                   : events::dateFromText(mdlProgCode::rsTourny.text(QStringLiteral("date")));
+            mdlProgCode::rsTourny = db::Recordset();
+            if (date.isValid() && date < mdlProgCode::Today())
+                chkShowAll->setChecked(true);
 
-        // Loading a team never offers a copy.
-        CopyPromptOn = false;
-        cboEventNum->setListIndex(findItem(
-            cboEventNum, [&](const QString& item) { return mdlProgCode::LeftOfDash(item) == eventnum; }));
-        CopyPromptOn = true;
+            // Loading a team never offers a copy.
+            CopyPromptOn = false;
+            cboEventNum->setListIndex(findItem(
+                cboEventNum, [&](const QString& item) { return mdlProgCode::LeftOfDash(item) == eventnum; }));
+            CopyPromptOn = true;
 
-        // A club or captain not listed leaves no choice, so Update and Delete never act on the
-        // previous team's.
-        cboClubNum->setListIndex(findItem(
-            cboClubNum, [&](const QString& item) { return mdlProgCode::LeftOfDash(item) == clubnum; }));
-        auto sameCaptain = [&](const QString& item) {
-            return mdlProgCode::RightOfDash(item).toInt() == capnum;
-        };
-        int captain = findItem(cboCaptain, sameCaptain);
-        if (captain < 0 && capnum == 1) {
-            cboCaptain->AddItem(t(msg::teams::SystemCaptainItem));
-            captain = findItem(cboCaptain, sameCaptain);
-        }
-        cboCaptain->setListIndex(captain);
+            // A club or captain not listed leaves no choice, so Update and Delete never act on the
+            // previous team's.
+            cboClubNum->setListIndex(findItem(
+                cboClubNum, [&](const QString& item) { return mdlProgCode::LeftOfDash(item) == clubnum; }));
+            auto sameCaptain = [&](const QString& item) {
+                return mdlProgCode::RightOfDash(item).toInt() == capnum;
+            };
+            int captain = findItem(cboCaptain, sameCaptain);
+            if (captain < 0 && capnum == 1) {
+                cboCaptain->AddItem(t(msg::teams::SystemCaptainItem));
+                captain = findItem(cboCaptain, sameCaptain);
+            }
+            cboCaptain->setListIndex(captain);
 
-        txtTeamName->setText(rsTeams.text(QStringLiteral("teamname")));
-        txtAlias->setText(rsTeams.text(QStringLiteral("teamalias")));
-        txtSeedTime->setText(teams::formatSeedTime(rsTeams.value(QStringLiteral("seedtime")).toDouble()));
-        fillRoster(teams::rosterDogsOf(rsTeams));
-        const int cls = rsTeams.value(QStringLiteral("class")).toInt();
-        if (cls >= 0 && cls < 4)
-            optClass[cls]->setChecked(true);
-    } catch (const AppError& e) {
-        CopyPromptOn = true;
-        mdlProgCode::ReportCriticalError(QStringLiteral("PopTeam"), e.description(), e.number());
-    }
+            txtTeamName->setText(rsTeams.text(QStringLiteral("teamname")));
+            txtAlias->setText(rsTeams.text(QStringLiteral("teamalias")));
+            txtSeedTime->setText(teams::formatSeedTime(rsTeams.value(QStringLiteral("seedtime")).toDouble()));
+            fillRoster(teams::rosterDogsOf(rsTeams));
+            const int cls = rsTeams.value(QStringLiteral("class")).toInt();
+            if (cls >= 0 && cls < 4)
+                optClass[cls]->setChecked(true);
+        },
+        [&] { CopyPromptOn = true; });
 }
 
 void frmTeams::fillRoster(const QStringList& dogs) {
@@ -552,19 +533,18 @@ void frmTeams::fillRoster(const QStringList& dogs) {
 }
 
 void frmTeams::cmdClear_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdClear_Click"), Name());
-    try {
-        DogCheckOn = false;
-        mdlProgCode::ClearForm(this);
-        mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::False);
-        mdlProgCode::PopCaptainCbo(cboCaptain);
-        resetAddDog();
-        DogCheckOn = true;
-        cboClubNum->setFocus();
-    } catch (const AppError& e) {
-        DogCheckOn = true;
-        mdlProgCode::ReportMinorError(QStringLiteral("cmdClear_Click"), e.description(), e.number());
-    }
+    handlers::runHandler(
+        this, "cmdClear_Click", handlers::Reporter::Minor,
+        [&] {
+            DogCheckOn = false;
+            mdlProgCode::ClearForm(this);
+            mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::False);
+            mdlProgCode::PopCaptainCbo(cboCaptain);
+            resetAddDog();
+            DogCheckOn = true;
+            cboClubNum->setFocus();
+        },
+        [&] { DogCheckOn = true; });
 }
 
 // --- Short name, team name and seed time --------------------------------------------------------
@@ -603,9 +583,8 @@ void frmTeams::txtTeamName_Change() {
 }
 
 void frmTeams::txtSeedTime_LostFocus() {
-    mdlProgCode::setErrContext(QStringLiteral("txtSeedTime_LostFocus"), Name());
-    seedRefusedOnLeaving_.clear();
-    try {
+    handlers::runHandler(this, "txtSeedTime_LostFocus", handlers::Reporter::Minor, [&] {
+        seedRefusedOnLeaving_.clear();
         const teams::SeedTime seed = teams::checkSeedTime(txtSeedTime->text());
         switch (seed.check) {
         case teams::SeedCheck::Empty:
@@ -617,7 +596,7 @@ void frmTeams::txtSeedTime_LostFocus() {
         case teams::SeedCheck::NotNumber:
         case teams::SeedCheck::Negative: {
             tellError(seed.check == teams::SeedCheck::Negative ? msg::teams::SeedNegative
-                                                            : msg::teams::SeedNotNumber);
+                                                               : msg::teams::SeedNotNumber);
             seedRefusedOnLeaving_ = txtSeedTime->text();
             // Back into the box once the focus change that got us here is over.
             QTimer::singleShot(0, txtSeedTime, [box = QPointer<QLineEdit>(txtSeedTime)] {
@@ -627,9 +606,7 @@ void frmTeams::txtSeedTime_LostFocus() {
             break;
         }
         }
-    } catch (const AppError& e) {
-        mdlProgCode::ReportMinorError(QStringLiteral("txtSeedTime_LostFocus"), e.description(), e.number());
-    }
+    });
 }
 
 // --- Focus and keys -----------------------------------------------------------------------------
@@ -640,15 +617,14 @@ void frmTeams::focusInEvent(QFocusEvent* event) {
 }
 
 void frmTeams::Form_GotFocus() {
-    mdlProgCode::setErrContext(QStringLiteral("Form_GotFocus"), Name());
-    try {
-        DogCheckOn = false;
-        mskAddDog_Change();
-        DogCheckOn = true;
-    } catch (const AppError& e) {
-        DogCheckOn = true;
-        mdlProgCode::ReportMinorError(QStringLiteral("Form_GotFocus"), e.description(), e.number());
-    }
+    handlers::runHandler(
+        this, "Form_GotFocus", handlers::Reporter::Minor,
+        [&] {
+            DogCheckOn = false;
+            mskAddDog_Change();
+            DogCheckOn = true;
+        },
+        [&] { DogCheckOn = true; });
 }
 
 bool frmTeams::eventFilter(QObject* watched, QEvent* event) {
@@ -689,121 +665,112 @@ void frmTeams::resetAddDog() {
 }
 
 void frmTeams::ClearDogInfo() {
-    try {
+    handlers::runGuarded("ClearDogInfo", handlers::Reporter::Minor, [&] {
         for (QLabel* label : {mskCRN, lblClubNum, txtName, txtBreed, txtOwner, mskJmpHeight})
             label->clear();
-    } catch (const AppError& e) {
-        mdlProgCode::ReportMinorError(QStringLiteral("ClearDogInfo"), e.description(), e.number());
-    }
+    });
 }
 
 bool frmTeams::CheckDupDog() {
-    try {
+    bool result = false;
+    handlers::runGuarded("CheckDupDog", handlers::Reporter::Minor, [&] {
         const QString crn = mskAddDog->Text();
         for (int i = 0; i < lstDogs->count(); ++i)
-            if (lstDogs->item(i)->text() == crn)
-                return true;
-        return false;
-    } catch (const AppError& e) {
-        mdlProgCode::ReportMinorError(QStringLiteral("CheckDupDog"), e.description(), e.number());
-        return false;
-    }
+            if (lstDogs->item(i)->text() == crn) {
+                result = true;
+                return;
+            }
+    });
+    return result;
 }
 
 void frmTeams::mskAddDog_Change() {
-    mdlProgCode::setErrContext(QStringLiteral("mskAddDog_Change"), Name());
-    try {
-        Answer enterDog = Answer::No;
-        const QString crn = mskAddDog->Text();
-        if (!DogCheckOn || crn.contains(QLatin1Char(' ')) || crn.size() != 6) {
-            ClearDogInfo();
-        } else if (crn == QLatin1String(teams::SystemDog)) {
-            tellError(msg::teams::SystemDogRefused);
-            DogCheckOn = false;
-            resetAddDog();
-            cmdAdd->setFocus();
-            mskAddDog->setFocus();
-            DogCheckOn = true;
-        } else {
-            rsDogs = dogs::readDog(MasterConn, crn);
-            if (rsDogs.eof()) {
-                enterDog = ask(msg::teams::DogNotStored);
+    handlers::runHandler(
+        this, "mskAddDog_Change", handlers::Reporter::Critical,
+        [&] {
+            Answer enterDog = Answer::No;
+            const QString crn = mskAddDog->Text();
+            if (!DogCheckOn || crn.contains(QLatin1Char(' ')) || crn.size() != 6) {
+                ClearDogInfo();
+            } else if (crn == QLatin1String(teams::SystemDog)) {
+                tellError(msg::teams::SystemDogRefused);
+                DogCheckOn = false;
+                resetAddDog();
+                cmdAdd->setFocus();
+                mskAddDog->setFocus();
+                DogCheckOn = true;
             } else {
-                const QString dogClub = rsDogs.text(QStringLiteral("clubnum"));
-                lblClubNum->setText(dogClub);
-                mdlProgCode::PopDogs(this, QStringLiteral("Caption"));
-                // Without a club chosen there is nothing to move the dog to.
-                const QString teamClub = mdlProgCode::LeftOfDash(cboClubNum->Text());
-                if (!teamClub.isEmpty() && teamClub != dogClub &&
-                    ask(msg::teams::DogOtherClub) == Answer::Yes) {
-                    try {
-                        dogs::moveDog(MasterConn, crn, teamClub);
-                        lblClubNum->setText(teamClub);
-                        tellInfo(msg::teams::DogClubUpdated);
-                    } catch (const AppError& e) {
-                        if (!db::isForeignKeyFailure(e))
-                            throw;
-                        tellError(msg::teams::DogClubGone);
+                rsDogs = dogs::readDog(MasterConn, crn);
+                if (rsDogs.eof()) {
+                    enterDog = ask(msg::teams::DogNotStored);
+                } else {
+                    const QString dogClub = rsDogs.text(QStringLiteral("clubnum"));
+                    lblClubNum->setText(dogClub);
+                    mdlProgCode::PopDogs(this, QStringLiteral("Caption"));
+                    // Without a club chosen there is nothing to move the dog to.
+                    const QString teamClub = mdlProgCode::LeftOfDash(cboClubNum->Text());
+                    if (!teamClub.isEmpty() && teamClub != dogClub &&
+                        ask(msg::teams::DogOtherClub) == Answer::Yes) {
+                        try {
+                            dogs::moveDog(MasterConn, crn, teamClub);
+                            lblClubNum->setText(teamClub);
+                            tellInfo(msg::teams::DogClubUpdated);
+                        } catch (const AppError& e) {
+                            if (!db::isForeignKeyFailure(e))
+                                throw;
+                            tellError(msg::teams::DogClubGone);
+                        }
                     }
                 }
+                rsDogs = db::Recordset();
             }
-            rsDogs = db::Recordset();
-        }
-        setDefaultButton(cmdAddDog);
-        if (enterDog == Answer::Yes)
-            openDogForm(crn);
-    } catch (const AppError& e) {
-        rsDogs = db::Recordset();
-        mdlProgCode::ReportCriticalError(QStringLiteral("mskAddDog_Change"), e.description(), e.number());
-    }
+            setDefaultButton(cmdAddDog);
+            if (enterDog == Answer::Yes)
+                openDogForm(crn);
+        },
+        [&] { rsDogs = db::Recordset(); });
 }
 
 // The dog form opens directly, not through the opener, so it is not in the Window menu; it is
 // the same window the menu opens.
 void frmTeams::openDogForm(const QString& crn) {
-    auto* form = qobject_cast<frmDogs*>(forms::load(QStringLiteral("frmDogs")));
-    if (!form)
-        throw AppError(ErrNo::ItemNotFound, QStringLiteral("No dog form to open"));
-    form->prefill(cboClubNum->Text(), crn);
-    form->Show();
+    records::openDogForm(cboClubNum->Text(), crn);
 }
 
 void frmTeams::mskAddDog_GotFocus() {
-    mdlProgCode::setErrContext(QStringLiteral("mskAddDog_GotFocus"), Name());
-    try {
-        DogCheckOn = false;
-        mdlProgCode::SelectMe(mskAddDog);
-        mskAddDog_Change();
-        DogCheckOn = true;
-    } catch (const AppError& e) {
-        DogCheckOn = true;
-        mdlProgCode::ReportMinorError(QStringLiteral("mskAddDog_GotFocus"), e.description(), e.number());
-    }
+    handlers::runHandler(
+        this, "mskAddDog_GotFocus", handlers::Reporter::Minor,
+        [&] {
+            DogCheckOn = false;
+            mdlProgCode::SelectMe(mskAddDog);
+            mskAddDog_Change();
+            DogCheckOn = true;
+        },
+        [&] { DogCheckOn = true; });
 }
 
 void frmTeams::cmdAddDog_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdAddDog_Click"), Name());
-    try {
-        const QString crn = mskAddDog->Text();
-        if (crn.contains(QLatin1Char(' ')) || crn.size() != 6) {
-            tellError(msg::teams::MustEnterCrn);
-        } else if (lstDogs->count() >= teams::RosterPlaces) {
-            tellError(msg::teams::RosterFull);
-        } else if (CheckDupDog()) {
-            tellError(msg::teams::DogAlreadyListed);
-        } else {
-            DogCheckOn = false;
-            rosterFilling_ = true;
-            lstDogs->addItem(crn);
-            rosterFilling_ = false;
-            resetAddDog();
-            DogCheckOn = true;
-        }
-        mskAddDog->setFocus();
-    } catch (const AppError& e) {
-        DogCheckOn = true;
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdAddDog_Click"), e.description(), e.number());
-    }
+    handlers::runHandler(
+        this, "cmdAddDog_Click", handlers::Reporter::Critical,
+        [&] {
+            const QString crn = mskAddDog->Text();
+            if (crn.contains(QLatin1Char(' ')) || crn.size() != 6) {
+                tellError(msg::teams::MustEnterCrn);
+            } else if (lstDogs->count() >= teams::RosterPlaces) {
+                tellError(msg::teams::RosterFull);
+            } else if (CheckDupDog()) {
+                tellError(msg::teams::DogAlreadyListed);
+            } else {
+                DogCheckOn = false;
+                rosterFilling_ = true;
+                lstDogs->addItem(crn);
+                rosterFilling_ = false;
+                resetAddDog();
+                DogCheckOn = true;
+            }
+            mskAddDog->setFocus();
+        },
+        [&] { DogCheckOn = true; });
 }
 
 void frmTeams::cmdRemoveDog_Click() {
@@ -819,19 +786,27 @@ void frmTeams::cmdRemoveDog_Click() {
 }
 
 void frmTeams::lstDogs_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("lstDogs_Click"), Name());
-    try {
-        const QListWidgetItem* item = lstDogs->currentItem();
-        if (!item)
-            return;
-        rsDogs = dogs::readDog(MasterConn, item->text());
-        if (!rsDogs.eof()) {
-            lblClubNum->setText(rsDogs.text(QStringLiteral("clubnum")));
-            mdlProgCode::PopDogs(this, QStringLiteral("Caption"));
-        }
-        rsDogs = db::Recordset();
-    } catch (const AppError& e) {
-        rsDogs = db::Recordset();
-        mdlProgCode::ReportCriticalError(QStringLiteral("lstDogs_Click"), e.description(), e.number());
-    }
+    handlers::runHandler(
+        this, "lstDogs_Click", handlers::Reporter::Critical,
+        [&] {
+            const QListWidgetItem* item = lstDogs->currentItem();
+            if (!item)
+                return;
+            rsDogs = dogs::readDog(MasterConn, item->text());
+            if (!rsDogs.eof()) {
+                lblClubNum->setText(rsDogs.text(QStringLiteral("clubnum")));
+                mdlProgCode::PopDogs(this, QStringLiteral("Caption"));
+            }
+            rsDogs = db::Recordset();
+        },
+        [&] { rsDogs = db::Recordset(); });
+}
+
+void frmTeams::refreshList(const QString& context) {
+    if (context == QLatin1String("event"))
+        mdlProgCode::RefreshEventList(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
+    else if (context == QLatin1String("club"))
+        mdlProgCode::RefreshClubList(cboClubNum);
+    else if (context == QLatin1String("captain"))
+        mdlProgCode::RefreshCaptainList(cboCaptain);
 }

@@ -68,6 +68,7 @@ public:
     bool DogCheckOn = true;
 
     void Form_Load() override;
+    void refreshList(const QString& context) override;
     // Fills the form from the current row of rsTeams (read with every column).
     void PopTeam();
 

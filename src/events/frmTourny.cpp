@@ -1,6 +1,7 @@
 #include "events/frmTourny.h"
 
 #include "core/FormHelpers.h"
+#include "core/Handlers.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
 #include "events/EventMessages.h"
@@ -303,13 +304,11 @@ void frmTourny::applyClassRow(int classCode, const ClassRow& row) {
 // ---- Form life -------------------------------------------------------------------------
 
 void frmTourny::Form_Load() {
-    try {
+    handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [&] {
         mdlProgCode::PopEventNumCbo(cboEventNum, 0, QStringLiteral(" - "));
         mdlProgCode::PopClubNumCbo(cboClubNum, 0);
         setDateFromCode(mdlProgCode::Today());
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("Form_Load"), e.description(), e.number());
-    }
+    });
 }
 
 void frmTourny::setDateFromCode(const QDate& date) {
@@ -351,15 +350,12 @@ bool frmTourny::eventFilter(QObject* watched, QEvent* event) {
 // ---- The event box ----------------------------------------------------------------------
 
 void frmTourny::cboEventNum_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cboEventNum_Click"), FormName);
-    try {
+    handlers::runHandler(this, "cboEventNum_Click", handlers::Reporter::Critical, [&] {
         if (cboEventNum->Text().isEmpty())
             return;
         PopForm();
         cboEventNum->setText(mdlProgCode::LeftOfDash(cboEventNum->Text()));
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cboEventNum_Click"), e.description(), e.number());
-    }
+    });
 }
 
 bool frmTourny::cboEventNum_KeyPress(const QString& keyText) {
@@ -380,12 +376,11 @@ bool frmTourny::cboEventNum_KeyPress(const QString& keyText) {
 }
 
 void frmTourny::cboEventNum_KeyUp(int key) {
-    mdlProgCode::setErrContext(QStringLiteral("cboEventNum_KeyUp"), FormName);
-    if (key < Qt::Key_0 || key > Qt::Key_9)
-        return;
     int match = -1;
     QString digits;
-    try {
+    handlers::runHandler(this, "cboEventNum_KeyUp", handlers::Reporter::Critical, [&] {
+        if (key < Qt::Key_0 || key > Qt::Key_9)
+            return;
         digits = events::hostClubDigits(cboEventNum->Text());
         if (digits.isEmpty())
             return;
@@ -393,10 +388,8 @@ void frmTourny::cboEventNum_KeyUp(int key) {
         for (int i = 0; i < cboClubNum->ListCount(); ++i)
             items << cboClubNum->List(i);
         match = events::findHostClubItem(items, digits);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cboEventNum_KeyUp"), e.description(), e.number());
-        return;
-    }
+    });
+    // A failure above leaves no match.
     if (match < 0)
         return;
     // From here on the fill is a convenience: a step that fails is skipped.
@@ -421,15 +414,12 @@ bool frmTourny::txtEventName_KeyPress(const QString& keyText) {
 }
 
 void frmTourny::chkShowAll_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("chkShowAll_Click"), FormName);
-    try {
+    handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Critical, [&] {
         mdlProgCode::PopEventNumCbo(cboEventNum, showAllFlag(),
                                     cboEventNum->Text() + QStringLiteral(" - ") + txtEventName->text());
         chkShowAll->setToolTip(
             text(chkShowAll->isChecked() ? msg::events::HidePastEventsTip : msg::events::ShowPastEventsTip));
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("chkShowAll_Click"), e.description(), e.number());
-    }
+    });
 }
 
 // ---- Class boxes ------------------------------------------------------------------------
@@ -483,7 +473,7 @@ void frmTourny::chkVetsLast_Click() {
 // ---- Loading, checking and saving -------------------------------------------------------
 
 void frmTourny::PopForm() {
-    try {
+    handlers::runGuarded("PopForm", handlers::Reporter::Critical, [&] {
         using mdlProgCode::rsTourny;
         rsTourny = mdlProgCode::MasterConn.query(QStringLiteral("SELECT * FROM Tournys WHERE eventnum = ?"),
                                                  {mdlProgCode::LeftOfDash(cboEventNum->Text())});
@@ -526,9 +516,7 @@ void frmTourny::PopForm() {
 
         CarryOver(date);
         rsTourny = db::Recordset();
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("PopForm"), e.description(), e.number());
-    }
+    });
 }
 
 void frmTourny::CarryOver(const QDate& eventDate) {
@@ -544,16 +532,13 @@ void frmTourny::dtDate_Change() {
     // Code that sets the date runs what it needs itself.
     if (dateFromCode_)
         return;
-    mdlProgCode::setErrContext(QStringLiteral("dtDate_Change"), FormName);
-    try {
-        CarryOver(dtDate->date());
-    } catch (const AppError& e) {
-        mdlProgCode::ReportMinorError(QStringLiteral("dtDate_Change"), e.description(), e.number());
-    }
+    handlers::runHandler(this, "dtDate_Change", handlers::Reporter::Minor,
+                         [&] { CarryOver(dtDate->date()); });
 }
 
 bool frmTourny::FormFilled() {
-    try {
+    bool result = false;
+    handlers::runGuarded("FormFilled", handlers::Reporter::Critical, [&] {
         if (!formhelpers::allPresent(
                 {
                     {cboEventNum->Text().isEmpty(), msg::events::MustEnterEventNumber, cboEventNum},
@@ -566,27 +551,23 @@ bool frmTourny::FormFilled() {
                      chkregdiv},
                 },
                 true))
-            return false;
+            return;
         if (dtDate->date() < mdlProgCode::Today() &&
             dialogs::msgBox(text(msg::events::PastDateQuestion), Buttons::YesNo, Icon::Information) ==
                 Answer::No) {
             dtDate->setFocus();
-            return false;
+            return;
         }
-        return true;
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("FormFilled"), e.description(), e.number());
-        return false;
-    }
+        result = true;
+    });
+    return result;
 }
 
 bool frmTourny::CheckTourny() {
-    try {
-        return events::eventExists(mdlProgCode::MasterConn, cboEventNum->Text());
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("CheckTourny"), e.description(), e.number());
-        return false;
-    }
+    bool result = false;
+    handlers::runGuarded("CheckTourny", handlers::Reporter::Critical,
+                         [&] { result = events::eventExists(mdlProgCode::MasterConn, cboEventNum->Text()); });
+    return result;
 }
 
 events::EventFields frmTourny::fields() const {
@@ -617,8 +598,7 @@ void frmTourny::refillEvents() {
 }
 
 void frmTourny::cmdAdd_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdAdd_Click"), FormName);
-    try {
+    handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [&] {
         if (!FormFilled())
             return;
         if (CheckTourny()) {
@@ -631,14 +611,11 @@ void frmTourny::cmdAdd_Click() {
                                     eventnum + QStringLiteral(" - ") + txtEventName->text());
         cboEventNum->setText(eventnum);
         formhelpers::tellInfo(msg::events::TournyAdded);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdAdd_Click"), e.description(), e.number());
-    }
+    });
 }
 
 void frmTourny::cmdClear_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdClear_Click"), FormName);
-    try {
+    handlers::runHandler(this, "cmdClear_Click", handlers::Reporter::Minor, [&] {
         clearFormFromCode();
         mdlProgCode::PopClubNumCbo(cboClubNum, 0);
         for (int code : events::OptionalClasses) {
@@ -646,14 +623,11 @@ void frmTourny::cmdClear_Click() {
             b.classBox->setEnabled(true);
             b.notice->hide();
         }
-    } catch (const AppError& e) {
-        mdlProgCode::ReportMinorError(QStringLiteral("cmdClear_Click"), e.description(), e.number());
-    }
+    });
 }
 
 void frmTourny::cmdDelete_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdDelete_Click"), FormName);
-    try {
+    handlers::runHandler(this, "cmdDelete_Click", handlers::Reporter::Critical, [&] {
         if (cboEventNum->Text().isEmpty())
             return;
         const QString eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
@@ -674,14 +648,11 @@ void frmTourny::cmdDelete_Click() {
         clearFormFromCode();
         mdlProgCode::PopEventNumCbo(cboEventNum, showAllFlag(),
                                     cboEventNum->Text() + QStringLiteral(" - ") + txtEventName->text());
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdDelete_Click"), e.description(), e.number());
-    }
+    });
 }
 
 void frmTourny::cmdUpdate_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdUpdate_Click"), FormName);
-    try {
+    handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [&] {
         if (!FormFilled())
             return;
         const QString eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
@@ -708,7 +679,14 @@ void frmTourny::cmdUpdate_Click() {
         events::applyUpdate(mdlProgCode::MasterConn, *plan, f);
         refillEvents();
         formhelpers::tellInfo(msg::events::UpdateCompleted);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdUpdate_Click"), e.description(), e.number());
-    }
+    });
+}
+
+// The event list keeps the event shown as number and name.
+void frmTourny::refreshList(const QString& context) {
+    if (context == QLatin1String("event"))
+        mdlProgCode::RefreshEventList(cboEventNum, chkShowAll->isChecked(),
+                                      cboEventNum->Text() + QStringLiteral(" - ") + txtEventName->text());
+    else if (context == QLatin1String("club"))
+        mdlProgCode::RefreshClubList(cboClubNum);
 }

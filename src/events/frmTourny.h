@@ -76,6 +76,7 @@ public:
     events::ClassRow classRow(int classCode) const;
 
     void Form_Load() override;
+    void refreshList(const QString& context) override;
 
     // Sets the three optional class rows from the event dated the day before eventDate.
     void CarryOver(const QDate& eventDate);

@@ -5,7 +5,8 @@
 #include <QString>
 #include <optional>
 
-// The reads and writes of the dog form, on a connection and plain values.
+// Exported for other subsystems: the reads and writes of the dog form, on a connection and plain
+// values (the team form reads and moves dogs through them).
 namespace dogs {
 
 inline constexpr const char* SystemDog = "999999";

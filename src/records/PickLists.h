@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/MouseWheel.h"
 #include "core/mdlProgCode.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/FlexGridModel.h"
+#include "platform/widgets/MouseWheel.h"
 
 #include <QDialog>
 #include <QString>
@@ -18,6 +18,8 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
+// Exported for other subsystems (the team form picks teams through it).
+//
 // The four pick lists (captains, clubs, dogs, teams): one modal dialog lists the records of a
 // recordset its caller opened and hands back the chosen row as one line of text in
 // mdlProgCode::SearchResult ("" when closed without a choice). The caller cuts the keys out of

@@ -2,8 +2,6 @@
 
 #include "core/FormHelpers.h"
 #include "core/mdlProgCode.h"
-#include "records/frmCaptains.h"
-#include "records/frmClubs.h"
 
 #include <QKeyEvent>
 #include <QWidget>
@@ -11,14 +9,6 @@
 namespace records {
 
 using mdlProgCode::MasterConn;
-
-DataForm* makeRecordForm(const QString& name) {
-    if (name == QLatin1String("frmCaptains"))
-        return new frmCaptains;
-    if (name == QLatin1String("frmClubs"))
-        return new frmClubs;
-    return nullptr;
-}
 
 namespace {
 
@@ -42,24 +32,6 @@ private:
 };
 
 } // namespace
-
-void runHandler(const QWidget* form, const char* procedure, Reporter reporter,
-                const std::function<void()>& body) {
-    mdlProgCode::setErrContext(QString::fromLatin1(procedure), form ? form->objectName() : QString());
-    runGuarded(procedure, reporter, body);
-}
-
-void runGuarded(const char* procedure, Reporter reporter, const std::function<void()>& body) {
-    const QString name = QString::fromLatin1(procedure);
-    try {
-        body();
-    } catch (const AppError& e) {
-        if (reporter == Reporter::Critical)
-            mdlProgCode::ReportCriticalError(name, e.description(), e.number());
-        else
-            mdlProgCode::ReportMinorError(name, e.description(), e.number());
-    }
-}
 
 void filterTypedChars(QWidget* box, std::function<bool(QChar)> refuse) {
     box->installEventFilter(new TypedCharFilter(box, std::move(refuse)));

@@ -9,24 +9,11 @@
 class DataForm;
 class QWidget;
 
-// The captain and club forms: their factory, and the rules and statements they apply that
+// The captain and club forms: the rules and statements they apply that
 // need no window, so they can be tested on their own.
 namespace records {
 
-// Makes the record window of that name (frmCaptains, frmClubs), not loaded yet; null for any
-// other name.
-DataForm* makeRecordForm(const QString& name);
-
 // --- Shared by the record forms -------------------------------------------------------------
-
-enum class Reporter { Critical, Minor };
-// Runs one handler of a form the way every handler runs: ErrContext set to its name and the
-// form's, and a trapped error handed to its reporter under that name.
-void runHandler(const QWidget* form, const char* procedure, Reporter reporter,
-                const std::function<void()>& body);
-// The same for a form's private routines, which report under their own name but leave
-// ErrContext to the handler that called them.
-void runGuarded(const char* procedure, Reporter reporter, const std::function<void()>& body);
 
 // Filters the characters typed into box: refuse(c) true drops the key press (the function
 // tells the user itself). Keys that type no character are never filtered.

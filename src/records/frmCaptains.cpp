@@ -2,6 +2,7 @@
 
 #include "core/FieldCopies.h"
 #include "core/FormHelpers.h"
+#include "core/Handlers.h"
 #include "core/ListRoutines.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/MaskedBox.h"
@@ -108,7 +109,7 @@ void frmCaptains::buildControls() {
 }
 
 void frmCaptains::Form_Load() {
-    records::runHandler(this, "Form_Load", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [this] {
         CapLoaded_ = mdlProgCode::False;
         setDefaultButton(cmdSearch);
     });
@@ -124,7 +125,7 @@ void frmCaptains::boxChanged(QLineEdit* box) {
 
 Flag frmCaptains::FormFilled(Flag tell) {
     Flag filled = mdlProgCode::False;
-    records::runGuarded("FormFilled", records::Reporter::Critical, [&] {
+    handlers::runGuarded("FormFilled", handlers::Reporter::Critical, [&] {
         if (!formhelpers::allPresent({{txtfname->text().isEmpty(), m::NeedFirstName, txtfname},
                                       {txtlname->text().isEmpty(), m::NeedLastName, txtlname},
                                       {txtstreet->text().isEmpty(), m::NeedStreet, txtstreet},
@@ -140,7 +141,7 @@ Flag frmCaptains::FormFilled(Flag tell) {
 }
 
 void frmCaptains::cmdAdd_Click() {
-    records::runHandler(this, "cmdAdd_Click", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [this] {
         if (!FormFilled(mdlProgCode::True))
             return;
         if (records::captainsNamed(txtfname->text(), txtlname->text()).recordCount() > 0 &&
@@ -157,7 +158,7 @@ void frmCaptains::cmdAdd_Click() {
 }
 
 void frmCaptains::cmdSearch_Click() {
-    records::runHandler(this, "cmdSearch_Click", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdSearch_Click", handlers::Reporter::Critical, [this] {
         for (QLineEdit* box : {txtfname, txtlname, txtstreet, txtcity, txtprov, txtpc, txtemail})
             formhelpers::cutAtQuotes(box);
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
@@ -190,7 +191,7 @@ void frmCaptains::cmdSearch_Click() {
 }
 
 void frmCaptains::cmdUpdate_Click() {
-    records::runHandler(this, "cmdUpdate_Click", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [this] {
         if (!FormFilled(mdlProgCode::True))
             return;
         if (records::isSystemCaptainName(txtfname->text()) ||
@@ -240,7 +241,7 @@ void frmCaptains::cmdUpdate_Click() {
 }
 
 void frmCaptains::cmdDelete_Click() {
-    records::runHandler(this, "cmdDelete_Click", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdDelete_Click", handlers::Reporter::Critical, [this] {
         const QString first = txtfname->text(), last = txtlname->text();
         if (first.isEmpty() || last.isEmpty())
             return;
@@ -288,7 +289,7 @@ void frmCaptains::cmdDelete_Click() {
 }
 
 void frmCaptains::cmdClear_Click() {
-    records::runHandler(this, "cmdClear_Click", records::Reporter::Minor, [this] { clearBoxes(); });
+    handlers::runHandler(this, "cmdClear_Click", handlers::Reporter::Minor, [this] { clearBoxes(); });
 }
 
 void frmCaptains::clearBoxes() {

@@ -2,6 +2,7 @@
 
 #include "core/FieldCopies.h"
 #include "core/FormHelpers.h"
+#include "core/Handlers.h"
 #include "core/ListRoutines.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/MaskedBox.h"
@@ -128,8 +129,8 @@ void frmClubs::buildControls() {
 }
 
 void frmClubs::Form_Load() {
-    records::runHandler(this, "Form_Load", records::Reporter::Critical,
-                        [this] { setDefaultButton(cmdSearch); });
+    handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical,
+                         [this] { setDefaultButton(cmdSearch); });
 }
 
 void frmClubs::boxChanged() {
@@ -138,7 +139,7 @@ void frmClubs::boxChanged() {
 
 bool frmClubs::FormFilled(Flag tell) {
     bool filled = false;
-    records::runGuarded("FormFilled", records::Reporter::Critical, [&] {
+    handlers::runGuarded("FormFilled", handlers::Reporter::Critical, [&] {
         const QString number = mskClubNum->Text();
         filled = formhelpers::allPresent(
             {{number.isEmpty() || number.contains(QLatin1Char(' ')), m::NeedClubNumber, mskClubNum},
@@ -151,13 +152,13 @@ bool frmClubs::FormFilled(Flag tell) {
 
 bool frmClubs::CheckClub() {
     bool exists = false;
-    records::runGuarded("CheckClub", records::Reporter::Critical,
-                        [&] { exists = records::clubExists(mskClubNum->Text()); });
+    handlers::runGuarded("CheckClub", handlers::Reporter::Critical,
+                         [&] { exists = records::clubExists(mskClubNum->Text()); });
     return exists;
 }
 
 void frmClubs::cmdAdd_Click() {
-    records::runHandler(this, "cmdAdd_Click", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [this] {
         if (!FormFilled(mdlProgCode::True))
             return;
         const QString number = mskClubNum->Text();
@@ -181,7 +182,7 @@ void frmClubs::cmdAdd_Click() {
 }
 
 void frmClubs::cmdUpdate_Click() {
-    records::runHandler(this, "cmdUpdate_Click", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [this] {
         if (!FormFilled(mdlProgCode::True))
             return;
         const QString number = mskClubNum->Text();
@@ -203,7 +204,7 @@ void frmClubs::cmdUpdate_Click() {
 }
 
 void frmClubs::cmdDelete_Click() {
-    records::runHandler(this, "cmdDelete_Click", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdDelete_Click", handlers::Reporter::Critical, [this] {
         const QString number = mskClubNum->Text();
         if (number.contains(QLatin1Char(' '))) {
             tellError(m::NeedClubNumber);
@@ -237,7 +238,7 @@ void frmClubs::cmdDelete_Click() {
 }
 
 void frmClubs::cmdSearch_Click() {
-    records::runHandler(this, "cmdSearch_Click", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdSearch_Click", handlers::Reporter::Critical, [this] {
         formhelpers::cutAtQuotes(txtclubName);
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
         mdlProgCode::rsClubs =
@@ -277,7 +278,7 @@ void frmClubs::cmdSearch_Click() {
 }
 
 void frmClubs::cmdload_Click() {
-    records::runHandler(this, "cmdload_Click", records::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdload_Click", handlers::Reporter::Critical, [this] {
         mdlProgCode::rsCaptains = records::ownerCandidates();
         const QString answer =
             records::ShowPickList(records::PickKind::Captains, mdlProgCode::rsCaptains, this);
@@ -299,7 +300,7 @@ void frmClubs::cmdload_Click() {
 }
 
 void frmClubs::cmdClear_Click() {
-    records::runHandler(this, "cmdClear_Click", records::Reporter::Minor, [this] {
+    handlers::runHandler(this, "cmdClear_Click", handlers::Reporter::Minor, [this] {
         mdlProgCode::ClearForm(this);
         mskClubNum->setMask(QString());
         OwnerCapNum_ = 0;

@@ -2,6 +2,7 @@
 
 #include "core/FieldCopies.h"
 #include "core/FormHelpers.h"
+#include "core/Handlers.h"
 #include "core/ListRoutines.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
@@ -104,13 +105,11 @@ void frmDogs::setMasks() {
 }
 
 void frmDogs::Form_Load() {
-    try {
+    handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [&] {
         // Only this form lists the system club, where a deleted club's dogs are kept.
         mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::True);
         setDefaultButton(cmdSearch);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("Form_Load"), e.description(), e.number());
-    }
+    });
 }
 
 void frmDogs::prefill(const QString& clubItemText, const QString& crn) {
@@ -130,8 +129,9 @@ dogs::Dog frmDogs::dogOnForm() const {
 }
 
 bool frmDogs::FormFilled(mdlProgCode::Flag showMessages) {
-    try {
-        return formhelpers::allPresent(
+    bool result = false;
+    handlers::runGuarded("FormFilled", handlers::Reporter::Critical, [&] {
+        result = formhelpers::allPresent(
             {
                 {mskCRN->Text().contains(QLatin1Char(' ')) || mskCRN->Text().size() != 6,
                  msg::dogs::MustEnterCrn, mskCRN},
@@ -141,22 +141,19 @@ bool frmDogs::FormFilled(mdlProgCode::Flag showMessages) {
                 {txtOwner->text().isEmpty(), msg::dogs::MustEnterOwner, txtOwner},
             },
             showMessages == mdlProgCode::True);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("FormFilled"), e.description(), e.number());
-        return false;
-    }
+    });
+    return result;
 }
 
 bool frmDogs::CheckCRN() {
-    try {
+    bool result = false;
+    handlers::runGuarded("CheckCRN", handlers::Reporter::Critical, [&] {
         mdlProgCode::rsDogs = dogs::readDog(MasterConn, mskCRN->Text());
         const bool found = !mdlProgCode::rsDogs.eof();
         mdlProgCode::rsDogs = db::Recordset();
-        return found;
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("CheckCRN"), e.description(), e.number());
-        return false;
-    }
+        result = found;
+    });
+    return result;
 }
 
 void frmDogs::fieldChanged() {
@@ -164,8 +161,7 @@ void frmDogs::fieldChanged() {
 }
 
 void frmDogs::cmdAdd_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdAdd_Click"), Name());
-    try {
+    handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [&] {
         if (FormFilled(mdlProgCode::True)) {
             if (CheckCRN()) {
                 tellError(msg::dogs::DogExists);
@@ -181,14 +177,11 @@ void frmDogs::cmdAdd_Click() {
             }
         }
         setDefaultButton(cmdClear);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdAdd_Click"), e.description(), e.number());
-    }
+    });
 }
 
 void frmDogs::cmdUpdate_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdUpdate_Click"), Name());
-    try {
+    handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [&] {
         if (mskCRN->Text() == QLatin1String(dogs::SystemDog)) {
             tellError(msg::dogs::SystemDogNotUpdated);
             return;
@@ -211,14 +204,11 @@ void frmDogs::cmdUpdate_Click() {
         tellInfo(t(msg::dogs::DogNumberHead) + mskCRN->Text() + t(msg::dogs::UpdatedTail));
         mskCRN->setFocus();
         setDefaultButton(cmdClear);
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdUpdate_Click"), e.description(), e.number());
-    }
+    });
 }
 
 void frmDogs::cmdDelete_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdDelete_Click"), Name());
-    try {
+    handlers::runHandler(this, "cmdDelete_Click", handlers::Reporter::Critical, [&] {
         const QString crn = mskCRN->Text();
         if (crn.contains(QLatin1Char(' ')) || crn.size() != 6 || crn == QLatin1String(dogs::SystemDog)) {
             tellError(msg::dogs::MustEnterCrn);
@@ -230,9 +220,7 @@ void frmDogs::cmdDelete_Click() {
             tellError(msg::dogs::DeleteMissing);
         }
         mskCRN->setFocus();
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdDelete_Click"), e.description(), e.number());
-    }
+    });
 }
 
 void frmDogs::chooseDogClub(const QString& clubnum) {
@@ -248,52 +236,54 @@ void frmDogs::chooseDogClub(const QString& clubnum) {
 }
 
 void frmDogs::cmdSearch_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdSearch_Click"), Name());
     using mdlProgCode::rsDogs;
-    try {
-        for (QLineEdit* box : {txtName, txtBreed, txtOwner})
-            formhelpers::cutAtQuotes(box);
-        dogs::DogSearch search;
-        search.crn = mdlProgCode::ParseCRN(mskCRN->Text());
-        search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
-        search.name = txtName->text();
-        search.breed = txtBreed->text();
-        search.owner = txtOwner->text();
-        search.jumpHeight = mdlProgCode::ParseJumpHt(mskJmpHeight->Text());
+    handlers::runHandler(
+        this, "cmdSearch_Click", handlers::Reporter::Critical,
+        [&] {
+            for (QLineEdit* box : {txtName, txtBreed, txtOwner})
+                formhelpers::cutAtQuotes(box);
+            dogs::DogSearch search;
+            search.crn = mdlProgCode::ParseCRN(mskCRN->Text());
+            search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
+            search.name = txtName->text();
+            search.breed = txtBreed->text();
+            search.owner = txtOwner->text();
+            search.jumpHeight = mdlProgCode::ParseJumpHt(mskJmpHeight->Text());
 
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-        rsDogs = dogs::searchDogs(MasterConn, search);
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+            rsDogs = dogs::searchDogs(MasterConn, search);
+            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
 
-        if (rsDogs.recordCount() == 0) {
-            tellInfo(msg::dogs::NoMatches);
-        } else {
-            if (rsDogs.recordCount() == 1) {
-                mdlProgCode::PopDogs(this, QStringLiteral("Text"));
-                chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
+            if (rsDogs.recordCount() == 0) {
+                tellInfo(msg::dogs::NoMatches);
             } else {
-                // The list loads under the busy pointer; it is back to normal once the list shows.
-                mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-                const QString answer = records::ShowPickList(records::PickKind::Dogs, rsDogs, this, [this] {
-                    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault,
-                                                  mdlProgCode::PointerCustom);
-                });
-                if (const std::optional<QString> crn = records::cutDogAnswer(answer)) {
-                    rsDogs = dogs::readDog(MasterConn, *crn);
-                    if (!rsDogs.eof()) {
-                        mdlProgCode::PopDogs(this, QStringLiteral("Text"));
-                        chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
+                if (rsDogs.recordCount() == 1) {
+                    mdlProgCode::PopDogs(this, QStringLiteral("Text"));
+                    chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
+                } else {
+                    // The list loads under the busy pointer; it is back to normal once the list shows.
+                    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+                    const QString answer =
+                        records::ShowPickList(records::PickKind::Dogs, rsDogs, this, [this] {
+                            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault,
+                                                          mdlProgCode::PointerCustom);
+                        });
+                    if (const std::optional<QString> crn = records::cutDogAnswer(answer)) {
+                        rsDogs = dogs::readDog(MasterConn, *crn);
+                        if (!rsDogs.eof()) {
+                            mdlProgCode::PopDogs(this, QStringLiteral("Text"));
+                            chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
+                        }
                     }
                 }
+                mskCRN->setFocus();
+                setDefaultButton(cmdUpdate);
             }
-            mskCRN->setFocus();
-            setDefaultButton(cmdUpdate);
-        }
-        rsDogs = db::Recordset();
-    } catch (const AppError& e) {
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdSearch_Click"), e.description(), e.number());
-    }
+            rsDogs = db::Recordset();
+        },
+        [&] {
+            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        });
 }
 
 bool frmDogs::eventFilter(QObject* watched, QEvent* event) {
@@ -304,14 +294,16 @@ bool frmDogs::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmDogs::cmdClear_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdClear_Click"), Name());
-    try {
+    handlers::runHandler(this, "cmdClear_Click", handlers::Reporter::Minor, [&] {
         mdlProgCode::ClearForm(this);
         mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::True);
         setMasks();
         setDefaultButton(cmdSearch);
         mskCRN->setFocus();
-    } catch (const AppError& e) {
-        mdlProgCode::ReportMinorError(QStringLiteral("cmdClear_Click"), e.description(), e.number());
-    }
+    });
+}
+
+void frmDogs::refreshList(const QString& context) {
+    if (context == QLatin1String("club"))
+        mdlProgCode::RefreshClubList(cboClubNum);
 }

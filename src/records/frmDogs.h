@@ -37,6 +37,7 @@ public:
     QPushButton* cmdClear;
 
     void Form_Load() override;
+    void refreshList(const QString& context) override;
 
     // The team form's opening: chooses the first club item whose text is clubItemText (the
     // choice stays as it was when none is) and writes the CRN, both as if typed and chosen.

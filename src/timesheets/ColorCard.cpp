@@ -1,9 +1,9 @@
 #include "timesheets/ColorCard.h"
 
 #include "core/mdlProgCode.h"
-#include "help/UrlCard.h"
 #include "platform/AppError.h"
 #include "platform/system/Folders.h"
+#include "platform/system/SettingsFile.h"
 
 namespace timesheets {
 
@@ -37,7 +37,7 @@ ColorCard parseColorCard(QStringView text) {
                 return false;
         return true;
     };
-    for (const QString& item : help::settingsItems(text)) {
+    for (const QString& item : settingsfile::settingsItems(text)) {
         const int cls = colorClass(item);
         // A sixteenth band of a class has no division to go to: pass it over.
         if (cls >= 0 && card.bands[cls].size() < ColorBands) {
@@ -51,8 +51,8 @@ ColorCard parseColorCard(QStringView text) {
 
 void InitColorCard() {
     try {
-        const ColorCard card =
-            parseColorCard(help::readSettingsText(sysfolders::programFile(QStringLiteral("hsmcolor.hxt"))));
+        const ColorCard card = parseColorCard(
+            settingsfile::readSettingsText(sysfolders::programFile(QStringLiteral("hsmcolor.hxt"))));
         std::array<std::array<QString, ColorBands>*, 4> tables = {
             &mdlProgCode::RegColors, &mdlProgCode::MultiColors, &mdlProgCode::OpenColors,
             &mdlProgCode::VetsColors};

@@ -1,14 +1,14 @@
 #include "AppSession.h"
+#include "app/mdimain.h"
 #include "core/CoreMessages.h"
 #include "core/DataForm.h"
-#include "core/MouseWheel.h"
 #include "core/Printing.h"
-#include "core/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
+#include "platform/widgets/MouseWheel.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

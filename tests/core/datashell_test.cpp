@@ -1,10 +1,10 @@
+#include "app/mdimain.h"
 #include "core/CoreMessages.h"
 #include "core/DataForm.h"
-#include "core/MouseWheel.h"
 #include "core/PrinterCode.h"
-#include "core/mdimain.h"
 #include "help/Browser.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/widgets/MouseWheel.h"
 
 #include <QPageSize>
 #include <QPrinter>

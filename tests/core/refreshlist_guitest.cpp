@@ -1,7 +1,7 @@
 #include "AppSession.h"
+#include "app/mdimain.h"
 #include "core/DataForm.h"
 #include "core/ListRoutines.h"
-#include "core/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/ListCombo.h"
@@ -23,7 +23,7 @@ namespace {
 // A data window with the three lists the pop-up refills, each beside its label.
 class ListsForm : public DataForm {
 public:
-    ListsForm(const QString& name, bool typedEvent) : DataForm(name, name) {
+    ListsForm(const QString& name, bool typedEvent) : DataForm(name, name), typedEvent(typedEvent) {
         setFrameSizeTwips(8000, 3000);
         lblEvent = label("lblEvent", "Event Number:", 100);
         cboEventNum = list("cboEventNum", 100);
@@ -43,6 +43,20 @@ public:
         offerRefreshList(lblCaptain, QStringLiteral("captain"));
     }
 
+    // As the real windows do: the typed event box (the tournament form's) keeps its event
+    // shown as number and name.
+    void refreshList(const QString& context) override {
+        if (context == QLatin1String("event"))
+            mdlProgCode::RefreshEventList(cboEventNum, chkShowAll->isChecked(),
+                                          typedEvent ? cboEventNum->Text() + QStringLiteral(" - ") +
+                                                           txtEventName->text()
+                                                     : cboEventNum->Text());
+        else if (context == QLatin1String("club"))
+            mdlProgCode::RefreshClubList(cboClubNum);
+        else if (context == QLatin1String("captain"))
+            mdlProgCode::RefreshCaptainList(cboCaptain);
+    }
+
     QLabel* label(const char* name, const char* text, int top) {
         auto* l = new QLabel(QString::fromLatin1(text), Frame);
         l->setObjectName(QString::fromLatin1(name));
@@ -60,6 +74,7 @@ public:
     ListCombo *cboEventNum, *cboClubNum, *cboCaptain;
     QCheckBox* chkShowAll;
     QLineEdit* txtEventName;
+    bool typedEvent;
 };
 
 void addEvent(const char* eventnum, const char* name, const QDate& date) {

@@ -1,8 +1,8 @@
 #include "TestProgramFolder.h"
+#include "app/Startup.h"
+#include "app/frmSplash2.h"
+#include "app/mdimain.h"
 #include "core/CoreMessages.h"
-#include "core/Startup.h"
-#include "core/frmSplash2.h"
-#include "core/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
 #include "platform/db/Database.h"
@@ -69,9 +69,10 @@ TEST_F(StartupTest, OutcomesByDatabaseFile) {
              c.execute(QStringLiteral("DROP TABLE VersionTable"));
          },
          true, msg::VersionMismatch, msg::Caption},
-        {"missing file", [](TestProgramFolder& f) { QFile::remove(f.masterPath()); }, true, msg::ConnectionFailed,
-         msg::ConnectionCaption},
-        {"text file", [](TestProgramFolder& f) {
+        {"missing file", [](TestProgramFolder& f) { QFile::remove(f.masterPath()); }, true,
+         msg::ConnectionFailed, msg::ConnectionCaption},
+        {"text file",
+         [](TestProgramFolder& f) {
              QFile::remove(f.masterPath());
              f.writeFile(QStringLiteral("master.hxd"), QByteArray(2048, 'x'));
          },
@@ -161,13 +162,15 @@ TEST_F(StartupTest, MissingSettingsFilesCostOneQuestionEach) {
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
     ASSERT_EQ(script.shown().size(), 2);
     for (const auto& box : script.shown())
-        EXPECT_TRUE(box.text.startsWith(QStringLiteral("An unexpected error has occured.  It is recomended")));
+        EXPECT_TRUE(
+            box.text.startsWith(QStringLiteral("An unexpected error has occured.  It is recomended")));
     EXPECT_NE(mdimain::instance(), nullptr);
 }
 
 TEST_F(StartupTest, BadWebAddressLineStillReadsTheColours) {
     TestProgramFolder folder;
-    folder.writeFile(QStringLiteral("hsmurl.hxt"), "VAROHome<>https://v/\r\nHSMHome<>https://h/\r\nbroken\r\n");
+    folder.writeFile(QStringLiteral("hsmurl.hxt"),
+                     "VAROHome<>https://v/\r\nHSMHome<>https://h/\r\nbroken\r\n");
     dialogs::ScriptedDialogs script;
     script.answer(Answer::No);
     EXPECT_FALSE(runMain());

@@ -1,7 +1,7 @@
 #include "AppSession.h"
+#include "app/Startup.h"
+#include "app/mdimain.h"
 #include "core/MaintenanceMessages.h"
-#include "core/Startup.h"
-#include "core/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 

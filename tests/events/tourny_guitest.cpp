@@ -2,7 +2,6 @@
 #include "core/CoreMessages.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
-#include "events/EventForms.h"
 #include "events/EventMessages.h"
 #include "events/TwoDay.h"
 #include "events/frmTourny.h"
@@ -68,7 +67,7 @@ class TournyFormTest : public QObject, FormSession {
     QPointer<frmTourny> form;
 
     void openForm() {
-        form = static_cast<frmTourny*>(events::makeEventForm(s("frmTourny")));
+        form = new frmTourny;
         QVERIFY(form);
         form->Load();
         form->Show();

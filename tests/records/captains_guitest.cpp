@@ -65,7 +65,7 @@ class CaptainFormTest : public QObject, FormSession {
 private slots:
     void init() {
         openSession();
-        form.reset(static_cast<frmCaptains*>(records::makeRecordForm(s("frmCaptains"))));
+        form.reset(new frmCaptains);
         QVERIFY(loadActive(form.get()));
     }
     void cleanup() {

@@ -82,7 +82,7 @@ private slots:
         openSession();
         ann = addCaptain("Ann", "Lee");
         bob = addCaptain("Bob", "Ray");
-        form.reset(static_cast<frmClubs*>(records::makeRecordForm(s("frmClubs"))));
+        form.reset(new frmClubs);
         QVERIFY(loadActive(form.get()));
     }
     void cleanup() {

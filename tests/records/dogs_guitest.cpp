@@ -1,8 +1,7 @@
 #include "AppSession.h"
+#include "app/mdimain.h"
 #include "core/FormOpener.h"
-#include "core/mdimain.h"
 #include "core/mdlProgCode.h"
-#include "events/TeamForms.h"
 #include "events/TeamMessages.h"
 #include "events/frmTeams.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -305,7 +304,7 @@ private slots:
         auto* main = new mdimain();
         main->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        auto* teamsForm = qobject_cast<frmTeams*>(teams::makeTeamForm(s("frmTeams")));
+        auto* teamsForm = new frmTeams;
         QVERIFY(teamsForm);
         teamsForm->Load();
         teamsForm->Show();

@@ -1,4 +1,4 @@
-#include "core/MouseWheel.h"
+#include "platform/widgets/MouseWheel.h"
 
 #include "platform/widgets/FlexGrid.h"
 

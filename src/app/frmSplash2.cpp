@@ -1,6 +1,6 @@
-#include "core/frmSplash2.h"
+#include "app/frmSplash2.h"
 
-#include "core/mdimain.h"
+#include "app/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "platform/system/Folders.h"
 #include "platform/widgets/Twips.h"
@@ -57,7 +57,9 @@ frmSplash2::frmSplash2()
     Timer1.start();
 }
 
-void frmSplash2::Form_Load() { TickCount = 0; }
+void frmSplash2::Form_Load() {
+    TickCount = 0;
+}
 
 void frmSplash2::Timer1_Timer() {
     ++TickCount;

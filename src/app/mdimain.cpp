@@ -1,24 +1,24 @@
-#include "core/mdimain.h"
+#include "app/mdimain.h"
 
+#include "app/AppForms.h"
+#include "app/frmAbout.h"
 #include "core/CoreMessages.h"
 #include "core/DataForm.h"
 #include "core/DbMaintenance.h"
 #include "core/FormOpener.h"
-#include "core/ListRoutines.h"
+#include "core/FormRegistry.h"
+#include "core/Handlers.h"
 #include "core/Printing.h"
-#include "core/frmAbout.h"
 #include "core/mdlProgCode.h"
 #include "help/Browser.h"
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/htmlhelp/HtmlHelp.h"
 #include "platform/system/Folders.h"
-#include "platform/widgets/ListCombo.h"
 #include "platform/widgets/Twips.h"
 #include "records/frmImport.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDate>
@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -176,6 +175,8 @@ void openForm(const char* name) {
 
 mdimain::mdimain() : workspace_(new Workspace(this)) {
     theMain = this;
+    formhost::install(this);
+    app::registerAllForms(forms::registry());
     setObjectName(QStringLiteral("mdimain"));
     setWindowTitle(QString::fromLatin1(msg::Caption));
     workspace_->setObjectName(QStringLiteral("workspace"));
@@ -193,6 +194,8 @@ mdimain::mdimain() : workspace_(new Workspace(this)) {
 mdimain::~mdimain() {
     if (theMain == this)
         theMain = nullptr;
+    if (formhost::current() == this)
+        formhost::install(nullptr);
 }
 
 mdimain* mdimain::instance() {
@@ -481,11 +484,8 @@ void mdimain::mnuFOBrowser_Click() {
 }
 
 void mdimain::mnuFCDivision_Click() {
-    try {
-        openForm("frmDivisions");
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("mnuFCDivision_Click"), e.description(), e.number());
-    }
+    handlers::runGuarded("mnuFCDivision_Click", handlers::Reporter::Critical,
+                         [] { openForm("frmDivisions"); });
 }
 
 void mdimain::mnuFCSchedule_Click() {
@@ -496,11 +496,7 @@ void mdimain::mnuFCSheets_Click() {
 }
 
 void mdimain::cmdFCReports_Click() {
-    try {
-        openForm("frmReports");
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("cmdFCReports_Click"), e.description(), e.number());
-    }
+    handlers::runGuarded("cmdFCReports_Click", handlers::Reporter::Critical, [] { openForm("frmReports"); });
 }
 
 void mdimain::mnuFileUpdateTS_Click() {
@@ -620,38 +616,8 @@ void mdimain::mnuHelpAbout_Click() {
 // Refills the list PopupContext names on the active child window and chooses again what was
 // chosen. A window without that list is left alone.
 void mdimain::mnuPopRef_Click() {
-    DataForm* form = ActiveForm();
-    if (!form)
-        return;
-    const QString& context = mdlProgCode::PopupContext;
-    if (context == QLatin1String("event")) {
-        auto* combo = form->findChild<ListCombo*>(QStringLiteral("cboEventNum"));
-        auto* showAll = form->findChild<QCheckBox*>(QStringLiteral("chkShowAll"));
-        if (!combo || !showAll)
-            return;
-        QString keep = combo->Text();
-        if (form->Name() == QLatin1String("frmTourny")) {
-            auto* name = form->findChild<QLineEdit*>(QStringLiteral("txtEventName"));
-            if (!name)
-                return;
-            keep += QStringLiteral(" - ") + name->text();
-        }
-        mdlProgCode::PopEventNumCbo(combo, showAll->isChecked() ? 1 : 0, keep);
-    } else if (context == QLatin1String("club")) {
-        auto* combo = form->findChild<ListCombo*>(QStringLiteral("cboClubNum"));
-        if (!combo)
-            return;
-        const QString old = combo->Text();
-        mdlProgCode::PopClubNumCbo(combo, mdlProgCode::False);
-        mdlProgCode::chooseListText(combo, old);
-    } else if (context == QLatin1String("captain")) {
-        auto* combo = form->findChild<ListCombo*>(QStringLiteral("cboCaptain"));
-        if (!combo)
-            return;
-        const QString old = combo->Text();
-        mdlProgCode::PopCaptainCbo(combo);
-        mdlProgCode::chooseListText(combo, old);
-    }
+    if (DataForm* form = ActiveForm())
+        form->refreshList(mdlProgCode::PopupContext);
 }
 
 void mdimain::tbrMain_ButtonClick(QAction* button) {

@@ -1,4 +1,4 @@
-#include "core/Settings.h"
+#include "platform/system/Settings.h"
 
 #include "platform/system/Folders.h"
 
@@ -6,7 +6,9 @@
 
 namespace settings {
 
-QString iniPath() { return sysfolders::configFolder() + QStringLiteral("/Heatsmith.ini"); }
+QString iniPath() {
+    return sysfolders::configFolder() + QStringLiteral("/Heatsmith.ini");
+}
 
 QVariant value(const QString& key, const QVariant& fallback) {
     QSettings s(iniPath(), QSettings::IniFormat);

@@ -1,4 +1,4 @@
-#include "core/Placeholders.h"
+#include "app/Placeholders.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FormHost.h"
+
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -18,7 +20,8 @@ class QToolBar;
 // maximized child windows. Its menus and toolbar open them, print, help and the web pages;
 // its status bar shows the clock, the date, the active child's caption and the key states;
 // its Window menu lists the open child windows; it owns the "Refresh List" pop-up.
-class mdimain : public QMainWindow {
+// It is the data windows' FormHost while it exists.
+class mdimain : public QMainWindow, public FormHost {
     Q_OBJECT
 public:
     mdimain();
@@ -27,26 +30,27 @@ public:
     // The one instance while it exists, else null.
     static mdimain* instance();
 
-    QMdiArea* workspace() const { return workspace_; }
+    QWidget* hostWindow() override { return this; }
+    QMdiArea* workspace() const override { return workspace_; }
     // Unloads every child window (each runs its unload handler), then the main window.
-    void unloadAll();
+    void unloadAll() override;
 
     // The active child window, the one the menus act on; null when none is open.
-    DataForm* ActiveForm() const;
+    DataForm* ActiveForm() const override;
 
     // Status bar panels, numbered 1 to 6.
-    QString panelText(int panel) const;
-    void setPanelText(int panel, const QString& text);
+    QString panelText(int panel) const override;
+    void setPanelText(int panel, const QString& text) override;
     QLabel* panel(int panel) const;
 
     // The window list: its separator and the slots 1 to 12.
-    QAction* mnusep() const { return mnusep_; }
-    QAction* mnuwinapp(int index) const;
+    QAction* mnusep() const override { return mnusep_; }
+    QAction* mnuwinapp(int index) const override;
 
     // The hidden pop-up with "Refresh List", shown by the data forms at the pointer.
     QMenu* mnuPop() const { return mnuPop_; }
     QAction* mnuPopRef() const { return mnuPopRef_; }
-    void showPopupMenu();
+    void showPopupMenu() override;
 
     QToolBar* tbrMain() const { return tbrMain_; }
 

@@ -1,4 +1,4 @@
-#include "core/frmAbout.h"
+#include "app/frmAbout.h"
 
 #include "core/CoreMessages.h"
 #include "platform/system/Folders.h"

@@ -1,8 +1,8 @@
-#include "core/Startup.h"
+#include "app/Startup.h"
 
+#include "app/frmSplash2.h"
+#include "app/mdimain.h"
 #include "core/CoreMessages.h"
-#include "core/frmSplash2.h"
-#include "core/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "help/UrlCard.h"
 #include "platform/ProgramEnd.h"
@@ -50,9 +50,13 @@ void hideSplash() {
 
 } // namespace
 
-QString GetWinPath() { return sysfolders::configFolder(); }
+QString GetWinPath() {
+    return sysfolders::configFolder();
+}
 
-frmSplash2* splashWindow() { return splash; }
+frmSplash2* splashWindow() {
+    return splash;
+}
 
 void unloadStartupWindows() {
     delete splash;
@@ -94,11 +98,12 @@ void Main() {
         ControlColors[1] = 0x80000005;
         ControlColors[0] = 0x80000008;
     } catch (const AppError& e) {
-        failStartup(QStringLiteral("%1\n%2%3\n%4%5")
-                        .arg(QString::fromLatin1(msg::UnexpectedStartup), QString::fromLatin1(msg::ErrorNumberLabel))
-                        .arg(e.number())
-                        .arg(QString::fromLatin1(msg::ErrorDescriptionLabel), e.description()),
-                    QString::fromLatin1(msg::Caption));
+        failStartup(
+            QStringLiteral("%1\n%2%3\n%4%5")
+                .arg(QString::fromLatin1(msg::UnexpectedStartup), QString::fromLatin1(msg::ErrorNumberLabel))
+                .arg(e.number())
+                .arg(QString::fromLatin1(msg::ErrorDescriptionLabel), e.description()),
+            QString::fromLatin1(msg::Caption));
     }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The one way a window's handler runs: ErrContext set to the handler's and the window's name,
+// and an AppError trapped and handed to the handler's reporter under the handler's name. The
+// handler does not resume after a failure. Every handler of every window goes through it:
+//
+//     void frmX::cmdAdd_Click() {
+//         runHandler(this, "cmdAdd_Click", Reporter::Critical, [this] { ... });
+//     }
+namespace handlers {
+
+// The reporter a failure goes to (mdlProgCode::ReportCriticalError, ReportMinorError or
+// ReportSheetError).
+enum class Reporter { Critical, Minor, Sheet };
+
+// What runs after a failure, before the reporter: puts back a flag or a pointer the body set.
+using Cleanup = std::function<void()>;
+
+// Runs a handler of form (a window; null for a handler of no window).
+void runHandler(const QWidget* form, const char* procedure, Reporter reporter,
+                const std::function<void()>& body, const Cleanup& onFailure = {});
+// The same for a window's private routine, which reports under its own name but leaves ErrContext
+// to the handler that called it. Returns false when the body failed.
+bool runGuarded(const char* procedure, Reporter reporter, const std::function<void()>& body,
+                const Cleanup& onFailure = {});
+
+// Hands a trapped failure to a reporter under procedure's name.
+void report(Reporter reporter, const QString& procedure, const QString& description, int number);
+
+} // namespace handlers
