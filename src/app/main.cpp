@@ -1,8 +1,10 @@
 #include "app/Startup.h"
+#include "platform/web/WebControl.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    web::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Heatsmith"));
     // The program takes no command-line arguments.
