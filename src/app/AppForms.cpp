@@ -3,6 +3,7 @@
 #include "app/Placeholders.h"
 #include "core/FormRegistry.h"
 #include "events/Forms.h"
+#include "help/Forms.h"
 #include "records/Forms.h"
 
 namespace app {
@@ -14,18 +15,11 @@ void registerPlaceholders(FormRegistry& registry) {
             return new forms::PlaceholderForm(QLatin1String(name), QLatin1String(caption));
         });
     };
-    auto web = [&registry](const char* name, const char* caption) {
-        registry.add(QLatin1String(name), [name, caption] {
-            return new forms::PlaceholderWebView(QLatin1String(name), QLatin1String(caption));
-        });
-    };
     plain("frmDivisions", "Divisions Setup");
     plain("frmRS", "Racing Schedule");
     plain("frmCreateSheets", "Create Time Sheets");
     plain("frmReports", "Reports");
     plain("frmUpdateTS", "Update Time Sheets");
-    web("frmBrowser", "Web Browser");
-    web("frmBrowser2", "VARO Forms");
 }
 
 } // namespace
@@ -35,6 +29,7 @@ void registerAllForms(FormRegistry& registry) {
     registerPlaceholders(registry);
     records::registerForms(registry);
     events::registerForms(registry);
+    help::registerForms(registry);
 }
 
 } // namespace app

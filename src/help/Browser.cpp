@@ -4,6 +4,7 @@
 #include "core/DataForm.h"
 #include "core/FormOpener.h"
 #include "core/mdlProgCode.h"
+#include "help/WebRules.h"
 #include "platform/dialogs/Dialogs.h"
 
 namespace help {
@@ -14,7 +15,8 @@ namespace {
 void openAt(const QString& procedure, const QString& formName, const QString& key, QString* remember) {
     try {
         const std::optional<QString> url = lookupUrl(mdlProgCode::UrlTable, key);
-        if (!url) {
+        // An empty address opens the window, whose navigation then fails.
+        if (!url || (!url->isEmpty() && !isWebAddress(*url))) {
             dialogs::msgBox(QString::fromLatin1(msg::FormNotFound), dialogs::Buttons::Ok,
                             dialogs::Icon::Critical);
             return;

@@ -22,7 +22,8 @@ public:
 std::optional<QString> lookupUrl(const UrlRowTable& table, const QString& key);
 
 // Opens frmBrowser at the key's address and remembers it as BrowserHomeUrl. An unknown key
-// shows "The VARO form you requested could not be found." and opens nothing.
+// shows "The VARO form you requested could not be found." and opens nothing; so does an
+// address that is neither http nor https, which the settings file must not smuggle in.
 void InitBrowser(const QString& key);
 // Opens frmBrowser2 at the key's address; an unknown key is told as by InitBrowser.
 void InitBrowser2(const QString& key);

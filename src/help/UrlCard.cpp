@@ -4,7 +4,6 @@
 #include "platform/system/Folders.h"
 #include "platform/system/SettingsFile.h"
 
-
 namespace help {
 
 using settingsfile::readSettingsText;

@@ -8,6 +8,7 @@
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/htmlhelp/HtmlHelp.h"
+#include "platform/web/FakeWebControl.h"
 
 #include <QAction>
 #include <QDir>
@@ -49,6 +50,8 @@ private slots:
     }
 
     void startOpenEverythingCloseAndExit() {
+        // The web views load nothing here: their pages are the web tests' road.
+        web::FakeWebControls fakes;
         prepareProgram();
         // The pictures the build draws beside the program.
         const QDir built(QCoreApplication::applicationDirPath() + QStringLiteral("/../program"));

@@ -7,8 +7,12 @@
 #include "core/FormOpener.h"
 #include "core/mdlProgCode.h"
 #include "help/Browser.h"
+#include "help/WebMessages.h"
+#include "help/frmBrowser.h"
+#include "help/frmBrowser2.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/htmlhelp/HtmlHelp.h"
+#include "platform/web/FakeWebControl.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -372,27 +376,36 @@ private slots:
                                     QStringLiteral("https://varo.example/c3-lower.pdf")};
         mdlProgCode::UrlTable[3] = {QStringLiteral("hsmhome"), QStringLiteral("https://heatsmith.example/")};
 
+        web::FakeWebControls fakes;
+        const auto visited = [](const char* name) {
+            auto* view = dynamic_cast<help::WebViewForm*>(forms::find(QString::fromLatin1(name)));
+            auto* fake = view ? qobject_cast<web::FakeWebControl*>(view->brwWebBrowser) : nullptr;
+            return fake ? fake->navigated() : QStringList{QStringLiteral("(not open)")};
+        };
         action(*main, "mnuFOBrowser")->trigger();
         action(*main, "mnuFOBrowser")->trigger();
-        auto* browser = dynamic_cast<forms::PlaceholderWebView*>(forms::find(QStringLiteral("frmBrowser")));
-        QVERIFY(browser);
-        QCOMPARE(browser->visited(), QStringList({"https://varo.example/", "https://varo.example/"}));
+        QVERIFY(dynamic_cast<help::frmBrowser*>(forms::find(QStringLiteral("frmBrowser"))));
+        QCOMPARE(visited("frmBrowser"), QStringList({"https://varo.example/", "https://varo.example/"}));
         QCOMPARE(mdlProgCode::BrowserHomeUrl, QStringLiteral("https://varo.example/"));
         QCOMPARE(windowList(*main).listed, QStringList{"Web Browser"});
         QCOMPARE(main->panelText(3), QStringLiteral("Web Browser"));
 
         action(*main, "mnuFOForms_c3")->trigger();
-        auto* formsView =
-            dynamic_cast<forms::PlaceholderWebView*>(forms::find(QStringLiteral("frmBrowser2")));
-        QVERIFY(formsView);
-        QCOMPARE(formsView->visited(), QStringList{"https://varo.example/c3-upper.pdf"});
+        QVERIFY(dynamic_cast<help::frmBrowser2*>(forms::find(QStringLiteral("frmBrowser2"))));
+        QCOMPARE(visited("frmBrowser2"), QStringList{"https://varo.example/c3-upper.pdf"});
         QCOMPARE(activeCaption(*main), QStringLiteral("VARO Forms"));
         QCOMPARE(mdlProgCode::BrowserHomeUrl, QStringLiteral("https://varo.example/"));
 
-        // A key with an empty address still opens its view, which is sent to the empty address.
+        // A key with an empty address still opens its view, where the navigation fails: an
+        // empty address names no local copy, so the view says so and closes.
         mdlProgCode::UrlTable[4] = {QStringLiteral("c5"), QString()};
+        script->answer(Answer::Ok);
         action(*main, "mnuFOForms_c5")->trigger();
-        QCOMPARE(formsView->visited(), QStringList({"https://varo.example/c3-upper.pdf", QString()}));
+        QCOMPARE(visited("frmBrowser2"), QStringList{"https://varo.example/c3-upper.pdf"});
+        QTRY_VERIFY(!forms::find(QStringLiteral("frmBrowser2")));
+        QCOMPARE(script->messages(), QStringList{webmsg::NoLocalCopy});
+        script->clear();
+        action(*main, "mnuFOForms_c3")->trigger();
 
         // Keys are compared with their letter case; unknown keys open nothing.
         script->answer(Answer::Ok).answer(Answer::Ok);

@@ -1,0 +1,71 @@
+#include "help/WebViewForm.h"
+
+#include "help/WebRules.h"
+#include "platform/web/WebControl.h"
+#include "platform/widgets/Twips.h"
+
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace help {
+
+namespace {
+
+// Panel 1's width; panel 2 takes the rest of the bar.
+constexpr int StatePanelTwips = 1440;
+
+} // namespace
+
+WebViewForm::WebViewForm(const QString& name, const QString& caption)
+    : DataForm(name, caption, Shell::Plain), brwWebBrowser(web::createControl(this)),
+      StatusBar1(new QStatusBar(this)) {
+    brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    for (int i = 0; i < 2; ++i) {
+        panels_[i] = new QLabel(StatusBar1);
+        panels_[i]->setObjectName(QStringLiteral("Panel%1").arg(i + 1));
+        panels_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    panels_[0]->setMinimumWidth(twips::toPixels(StatePanelTwips));
+    StatusBar1->addWidget(panels_[0]);
+    StatusBar1->addWidget(panels_[1], 1);
+    StatusBar1->setAccessibleName(caption + QStringLiteral(" status"));
+}
+
+QString WebViewForm::panelText(int panel) const {
+    return panel >= 1 && panel <= 2 ? panels_[panel - 1]->text() : QString();
+}
+
+void WebViewForm::setPanel(int panel, const QString& text) {
+    panels_[panel - 1]->setText(text);
+}
+
+void WebViewForm::setPanels(const QString& state, const QString& address) {
+    setPanel(1, state);
+    setPanel(2, address);
+}
+
+bool WebViewForm::animate() {
+    const AnimationTick tick = animationTick(step);
+    setPanel(1, tick.text);
+    step = tick.next;
+    return tick.cycleEnd;
+}
+
+int WebViewForm::placeStatusBar() {
+    const int height = StatusBar1->sizeHint().height();
+    StatusBar1->setGeometry(0, this->height() - height, width(), height);
+    StatusBar1->raise();
+    return twips::fromPixels(height);
+}
+
+void WebViewForm::unloadLater() {
+    QTimer::singleShot(0, this, [this] {
+        if (isLoaded())
+            Unload();
+    });
+}
+
+} // namespace help

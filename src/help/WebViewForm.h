@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/DataForm.h"
+#include "help/Browser.h"
+
+#include <QString>
+#include <array>
+
+class QLabel;
+class QStatusBar;
+
+namespace web {
+class WebControl;
+}
+
+namespace help {
+
+// What the two web views share: a plain child window (no frame, bars or wheel) holding the
+// browser control brwWebBrowser and a status bar StatusBar1 whose panel 1 tells the state of
+// the load and panel 2 the address; the navigation-error flag and the "Loading" animation step.
+class WebViewForm : public DataForm, public WebView {
+    Q_OBJECT
+public:
+    web::WebControl* brwWebBrowser;
+    QStatusBar* StatusBar1;
+
+    // Panel 1 or 2 of the status bar.
+    QString panelText(int panel) const;
+
+protected:
+    WebViewForm(const QString& name, const QString& caption);
+
+    void setPanels(const QString& state, const QString& address);
+    void setPanel(int panel, const QString& text);
+    // Shows the next "Loading" step; true when the tick ended a cycle.
+    bool animate();
+    // Places the status bar along the bottom; answers its height in twips.
+    int placeStatusBar();
+    // Unloads the window once the running handler has returned.
+    void unloadLater();
+
+    bool navError = false;
+    int step = 0;
+
+private:
+    std::array<QLabel*, 2> panels_{};
+};
+
+} // namespace help

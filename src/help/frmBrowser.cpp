@@ -1,0 +1,243 @@
+#include "help/frmBrowser.h"
+
+#include "core/mdlProgCode.h"
+#include "help/WebMessages.h"
+#include "help/WebRules.h"
+#include "platform/web/WebControl.h"
+#include "platform/widgets/Twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+namespace help {
+
+namespace {
+
+constexpr int TickMs = 500;
+constexpr int ToolBarTwips = 540;
+constexpr int BrowserLeft = 45;
+constexpr int BrowserTop = 600;
+constexpr int AddressRightMargin = 3900; // the box ends 60 twips short of the window's edge
+constexpr int BrowserMargin = 50;
+constexpr int KeyEnter = 13;
+constexpr int KeyCtrlEnter = 10;
+
+QFont addressFont() {
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(9.75);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+frmBrowser::frmBrowser()
+    : WebViewForm(QStringLiteral("frmBrowser"), webmsg::BrowserCaption), tbToolBar(new QToolBar(this)),
+      Text1(new QLineEdit(tbToolBar)), cboAddress(new QComboBox(tbToolBar)), Timer1(new QTimer(this)) {
+    tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    tbToolBar->setMovable(false);
+    tbToolBar->setFloatable(false);
+    tbToolBar->setFixedHeight(twips::toPixels(ToolBarTwips));
+    const struct {
+        const char* key;
+        QStyle::StandardPixmap icon;
+    } buttons[] = {
+        {"Back", QStyle::SP_ArrowBack},   {"Forward", QStyle::SP_ArrowForward},
+        {"Stop", QStyle::SP_BrowserStop}, {"Refresh", QStyle::SP_BrowserReload},
+        {"Home", QStyle::SP_DirHomeIcon}, {"Search", QStyle::SP_FileDialogContentsView},
+    };
+    for (const auto& b : buttons) {
+        QAction* action = tbToolBar->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.key));
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromLatin1(b.key));
+    }
+    connect(tbToolBar, &QToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
+
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setText(webmsg::AddressLabel);
+    Text1->setReadOnly(true);
+    Text1->setFrame(false);
+    Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setFont(addressFont());
+    QPalette palette = Text1->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    Text1->setPalette(palette);
+    Text1->setFixedWidth(Text1->fontMetrics().horizontalAdvance(Text1->text()) + 8);
+
+    cboAddress->setObjectName(QStringLiteral("cboAddress"));
+    cboAddress->setEditable(true);
+    cboAddress->setInsertPolicy(QComboBox::NoInsert);
+    cboAddress->setFont(addressFont());
+    cboAddress->setAccessibleName(webmsg::AddressLabel);
+    cboAddress->lineEdit()->installEventFilter(this);
+    // A selection from code runs Click as well; the program's own selections are suppressed.
+    connect(cboAddress, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0 || suppressClick_)
+            return;
+        clickSeen_ = true;
+        cboAddress_Click();
+    });
+    // The user choosing the item already selected changes no index but is a Click too.
+    connect(cboAddress, &QComboBox::activated, this, [this] {
+        if (!std::exchange(clickSeen_, false))
+            cboAddress_Click();
+    });
+    tbToolBar->addWidget(Text1);
+    tbToolBar->addWidget(cboAddress);
+
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(TickMs);
+    connect(Timer1, &QTimer::timeout, this, &frmBrowser::Timer1_Timer);
+
+    connect(brwWebBrowser, &web::WebControl::DownloadBegin, this, &frmBrowser::brwWebBrowser_DownloadBegin);
+    connect(brwWebBrowser, &web::WebControl::NavigateComplete2, this,
+            &frmBrowser::brwWebBrowser_NavigateComplete2);
+    connect(brwWebBrowser, &web::WebControl::NavigateError, this, &frmBrowser::brwWebBrowser_NavigateError);
+    connect(brwWebBrowser, &web::WebControl::DocumentComplete, this,
+            &frmBrowser::brwWebBrowser_DocumentComplete);
+    setTabOrder(cboAddress, brwWebBrowser);
+}
+
+void frmBrowser::Navigate(const QString& url) {
+    goTo(isWebAddress(url) ? std::optional<QString>(url) : std::nullopt);
+}
+
+void frmBrowser::goTo(const std::optional<QString>& url) {
+    if (url) {
+        brwWebBrowser->Navigate(*url);
+        return;
+    }
+    navError = true;
+    ShowNavigationResult();
+}
+
+void frmBrowser::Form_Load() {
+    navError = false;
+    step = 0;
+    Timer1->start();
+}
+
+void frmBrowser::Form_Resize() {
+    const int statusTwips = placeStatusBar();
+    const int innerWidth = twips::fromPixels(width());
+    const int innerHeight = twips::fromPixels(height());
+    tbToolBar->setGeometry(0, 0, width(), twips::toPixels(ToolBarTwips));
+    // The box follows the buttons and ends near the window's right edge.
+    cboAddress->setFixedWidth(twips::toPixels(qMax(0, innerWidth - AddressRightMargin)));
+    DataForm::placeTwips(brwWebBrowser, BrowserLeft, BrowserTop, qMax(0, innerWidth - BrowserMargin),
+                         qMax(0, innerHeight - (ToolBarTwips + statusTwips) - BrowserMargin));
+}
+
+void frmBrowser::brwWebBrowser_DownloadBegin() {
+    step = 0;
+    setPanels(webmsg::Loading, QString());
+    Timer1->start();
+    navError = false;
+}
+
+void frmBrowser::brwWebBrowser_NavigateComplete2(const QString& url) {
+    cboAddress->setEditText(url);
+}
+
+void frmBrowser::brwWebBrowser_NavigateError(const QString&) {
+    navError = true;
+}
+
+void frmBrowser::brwWebBrowser_DocumentComplete() {
+    ShowNavigationResult();
+}
+
+void frmBrowser::ShowNavigationResult() {
+    if (navError) {
+        Timer1->stop();
+        setPanels(webmsg::Error, QString());
+        return;
+    }
+    const QString location = brwWebBrowser->LocationURL();
+    QStringList history;
+    for (int i = 0; i < cboAddress->count(); ++i)
+        history << cboAddress->itemText(i);
+    const QStringList updated = historyAfter(history, location);
+    if (updated != history) {
+        suppressClick_ = true;
+        cboAddress->clear();
+        cboAddress->addItems(updated);
+        cboAddress->setCurrentIndex(0);
+        suppressClick_ = false;
+    } else if (!location.isEmpty() && cboAddress->currentIndex() != 0) {
+        suppressClick_ = true;
+        cboAddress->setCurrentIndex(0);
+        suppressClick_ = false;
+    }
+    setPanels(webmsg::Complete, location);
+    Timer1->stop();
+}
+
+void frmBrowser::Timer1_Timer() {
+    if (animate() && !brwWebBrowser->Busy())
+        ShowNavigationResult();
+}
+
+void frmBrowser::cboAddress_Click() {
+    if (suppressClick_)
+        return;
+    Timer1->start();
+    goTo(typedAddress(cboAddress->currentText()));
+}
+
+bool frmBrowser::cboAddress_KeyPress(int KeyAscii) {
+    if (cboAddress->currentText().isEmpty())
+        return false;
+    if (KeyAscii == KeyEnter) {
+        cboAddress_Click();
+    } else if (KeyAscii == KeyCtrlEnter) {
+        cboAddress->setEditText(completeAddress(cboAddress->currentText()));
+        cboAddress_Click();
+    } else {
+        return false;
+    }
+    navError = false;
+    return true;
+}
+
+bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const bool ctrl = key->modifiers() & Qt::ControlModifier;
+            // Enter is the box's own key: it never reaches the form's default button.
+            cboAddress_KeyPress(ctrl ? KeyCtrlEnter : KeyEnter);
+            return true;
+        }
+    }
+    return WebViewForm::eventFilter(watched, event);
+}
+
+void frmBrowser::tbToolBar_ButtonClick(QAction* button) {
+    Timer1->start();
+    const QString key = button->objectName();
+    if (key == QLatin1String("Back")) {
+        brwWebBrowser->GoBack();
+    } else if (key == QLatin1String("Forward")) {
+        brwWebBrowser->GoForward();
+    } else if (key == QLatin1String("Refresh")) {
+        brwWebBrowser->Refresh();
+    } else if (key == QLatin1String("Home")) {
+        Navigate(mdlProgCode::BrowserHomeUrl);
+    } else if (key == QLatin1String("Search")) {
+        Navigate(mdlProgCode::SearchUrl);
+    } else if (key == QLatin1String("Stop") && brwWebBrowser->Busy()) {
+        Timer1->stop();
+        brwWebBrowser->Stop();
+        setPanels(webmsg::Stopped, QString());
+    }
+}
+
+} // namespace help

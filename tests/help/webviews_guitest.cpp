@@ -1,0 +1,342 @@
+#include "AppSession.h"
+#include "app/mdimain.h"
+#include "core/CoreMessages.h"
+#include "core/FormOpener.h"
+#include "core/mdlProgCode.h"
+#include "help/WebMessages.h"
+#include "help/frmBrowser.h"
+#include "help/frmBrowser2.h"
+#include "platform/web/FakeWebControl.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QUrl>
+#include <memory>
+
+using dialogs::Answer;
+using help::frmBrowser;
+using help::frmBrowser2;
+using web::FakeWebControl;
+
+namespace {
+
+const QString A = QStringLiteral("https://a.example/");
+const QString B = QStringLiteral("https://b.example/");
+const QString FormC1 = QStringLiteral("https://v.example/forms/c1.htm");
+
+QAction* action(const QObject& owner, const char* name) {
+    auto* found = owner.findChild<QAction*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no action %s", name);
+    return found;
+}
+
+FakeWebControl* fakeOf(help::WebViewForm* form) {
+    return qobject_cast<FakeWebControl*>(form->brwWebBrowser);
+}
+
+// One tick of a window's animation timer, as the clock would give it.
+void tick(QTimer* timer, int times = 1) {
+    for (int i = 0; i < times; ++i)
+        QMetaObject::invokeMethod(timer, "timeout");
+}
+
+QStringList items(const QComboBox* box) {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+} // namespace
+
+class WebViewsTest : public QObject, FormSession {
+    Q_OBJECT
+
+    mdimain* main = nullptr;
+    std::unique_ptr<web::FakeWebControls> fakes;
+
+    frmBrowser* browser() { return dynamic_cast<frmBrowser*>(forms::find(QStringLiteral("frmBrowser"))); }
+    frmBrowser2* formsView() {
+        return dynamic_cast<frmBrowser2*>(forms::find(QStringLiteral("frmBrowser2")));
+    }
+
+    // Opens the web browser at A from the menu, its clock left to the test, and shows A.
+    frmBrowser* openBrowserAtA() {
+        action(*main, "mnuFOBrowser")->trigger();
+        frmBrowser* form = browser();
+        if (!form)
+            qFatal("the web browser did not open");
+        form->Timer1->setInterval(3600 * 1000);
+        fakeOf(form)->begin();
+        fakeOf(form)->arrive(A);
+        return form;
+    }
+
+    void typeAddress(frmBrowser* form, const QString& text,
+                     Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        form->cboAddress->setEditText(QString());
+        QTest::keyClicks(form->cboAddress->lineEdit(), text);
+        QTest::keyClick(form->cboAddress->lineEdit(), Qt::Key_Return, modifiers);
+    }
+
+    void writeCopy(const QString& name) {
+        QDir(folder->path()).mkpath(QStringLiteral("VaroForms"));
+        folder->writeFile(QStringLiteral("VaroForms/") + name, "<html><body>copy</body></html>");
+    }
+
+    QString copyUrl(const QString& name) {
+        return QUrl::fromLocalFile(folder->file(QStringLiteral("VaroForms/") + name)).toString();
+    }
+
+    frmBrowser2* openForm(const char* item) {
+        action(*main, item)->trigger();
+        frmBrowser2* form = formsView();
+        if (!form)
+            qFatal("the forms view did not open");
+        form->timTimer->setInterval(3600 * 1000);
+        return form;
+    }
+
+private slots:
+    void init() {
+        openSession();
+        fakes = std::make_unique<web::FakeWebControls>();
+        mdlProgCode::UrlTable[0] = {QStringLiteral("VAROHome"), A};
+        mdlProgCode::UrlTable[1] = {QStringLiteral("c1"), FormC1};
+        mdlProgCode::UrlTable[2] = {QStringLiteral("c2"), QStringLiteral("https://v.example/forms/c2.htm")};
+        mdlProgCode::UrlTable[3] = {QStringLiteral("c3"), QStringLiteral("https://v.example/forms/..")};
+        main = new mdimain();
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+    }
+
+    void cleanup() {
+        deleteMainWindow(main);
+        fakes.reset();
+        const QStringList unexpected = closeSession();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    void pageShownEntersTheHistoryOnce() {
+        frmBrowser* form = openBrowserAtA();
+        FakeWebControl* web = fakeOf(form);
+        QCOMPARE(web->navigated(), QStringList{A});
+        QCOMPARE(form->panelText(1), webmsg::Complete);
+        QCOMPARE(form->panelText(2), A);
+        QCOMPARE(main->panelText(3), webmsg::BrowserCaption);
+        QVERIFY(!form->Timer1->isActive());
+        // The program's own selection of the new top item does not navigate again.
+        QCOMPARE(items(form->cboAddress), QStringList{A});
+        QCOMPARE(form->cboAddress->currentIndex(), 0);
+
+        typeAddress(form, B);
+        QCOMPARE(web->navigated(), QStringList({A, B}));
+        web->begin();
+        web->arrive(B);
+        QCOMPARE(items(form->cboAddress), QStringList({B, A}));
+
+        // The user choosing an item goes there.
+        QTest::keyClick(form->cboAddress, Qt::Key_Down);
+        QCOMPARE(web->navigated(), QStringList({A, B, A}));
+        web->begin();
+        web->arrive(A);
+        QCOMPARE(items(form->cboAddress), QStringList({A, B}));
+        QCOMPARE(web->navigated(), QStringList({A, B, A}));
+    }
+
+    void animationRunsSevenTicksAndStopIdleWaitsForIt() {
+        frmBrowser* form = openBrowserAtA();
+        FakeWebControl* web = fakeOf(form);
+        web->clearCalls();
+        action(*form, "Stop")->trigger();
+        QVERIFY(web->calls().isEmpty());
+        QVERIFY(form->Timer1->isActive());
+        QCOMPARE(form->panelText(1), webmsg::Complete);
+        const char* steps[] = {"Loading",    "Loading.",    "Loading..",
+                               "Loading...", "Loading....", "Loading....."};
+        for (const char* text : steps) {
+            tick(form->Timer1);
+            QCOMPARE(form->panelText(1), QString::fromLatin1(text));
+        }
+        tick(form->Timer1);
+        QCOMPARE(form->panelText(1), webmsg::Complete);
+        QCOMPARE(form->panelText(2), A);
+        QVERIFY(!form->Timer1->isActive());
+    }
+
+    void stopWhileLoadingSaysStopped() {
+        frmBrowser* form = openBrowserAtA();
+        FakeWebControl* web = fakeOf(form);
+        typeAddress(form, B);
+        web->begin();
+        tick(form->Timer1, 3);
+        QCOMPARE(form->panelText(1), QStringLiteral("Loading.."));
+        action(*form, "Stop")->trigger();
+        QCOMPARE(web->calls().last(), QStringLiteral("Stop"));
+        QCOMPARE(form->panelText(1), webmsg::Stopped);
+        QCOMPARE(form->panelText(2), QString());
+        QVERIFY(!form->Timer1->isActive());
+    }
+
+    void busyPageKeepsTheAnimationGoing() {
+        frmBrowser* form = openBrowserAtA();
+        FakeWebControl* web = fakeOf(form);
+        typeAddress(form, B);
+        web->begin();
+        tick(form->Timer1, 7);
+        QCOMPARE(form->panelText(1), QStringLiteral("Loading......"));
+        QVERIFY(form->Timer1->isActive());
+    }
+
+    void enterOnAnEmptyBoxDoesNothing() {
+        frmBrowser* form = openBrowserAtA();
+        FakeWebControl* web = fakeOf(form);
+        web->clearCalls();
+        form->cboAddress->setEditText(QString());
+        QTest::keyClick(form->cboAddress->lineEdit(), Qt::Key_Return);
+        QVERIFY(web->calls().isEmpty());
+        QCOMPARE(form->panelText(1), webmsg::Complete);
+        QVERIFY(!form->Timer1->isActive());
+    }
+
+    void ctrlEnterCompletesTheWord() {
+        frmBrowser* form = openBrowserAtA();
+        typeAddress(form, QStringLiteral("varo"), Qt::ControlModifier);
+        QCOMPARE(fakeOf(form)->navigated().last(), QStringLiteral("http://www.varo.com"));
+        QCOMPARE(form->cboAddress->currentText(), QStringLiteral("http://www.varo.com"));
+    }
+
+    void anErrorKeepsTheHistory() {
+        frmBrowser* form = openBrowserAtA();
+        FakeWebControl* web = fakeOf(form);
+        typeAddress(form, B);
+        web->begin();
+        web->fail(B);
+        QCOMPARE(form->panelText(1), webmsg::Error);
+        QCOMPARE(form->panelText(2), QString());
+        QCOMPARE(items(form->cboAddress), QStringList{A});
+        QVERIFY(!form->Timer1->isActive());
+    }
+
+    void typedAddressOfAnotherSchemeFails() {
+        frmBrowser* form = openBrowserAtA();
+        typeAddress(form, QStringLiteral("javascript:alert(1)"));
+        QCOMPARE(fakeOf(form)->navigated(), QStringList{A});
+        QCOMPARE(form->panelText(1), webmsg::Error);
+        QCOMPARE(items(form->cboAddress), QStringList{A});
+    }
+
+    void toolbarButtons() {
+        mdlProgCode::SearchUrl = B;
+        frmBrowser* form = openBrowserAtA();
+        FakeWebControl* web = fakeOf(form);
+        web->clearCalls();
+        for (const char* key : {"Back", "Forward", "Refresh", "Search", "Home"})
+            action(*form, key)->trigger();
+        QCOMPARE(web->calls(),
+                 QStringList({"GoBack", "GoForward", "Refresh", "Navigate " + B, "Navigate " + A}));
+        QVERIFY(form->Timer1->isActive());
+    }
+
+    void searchWithoutAnAddressIsAFailedNavigation() {
+        const QString refused[] = {QString(), QStringLiteral("file:///etc/passwd")};
+        for (const QString& search : refused) {
+            mdlProgCode::SearchUrl = search;
+            frmBrowser* form = openBrowserAtA();
+            FakeWebControl* web = fakeOf(form);
+            web->clearCalls();
+            action(*form, "Search")->trigger();
+            QVERIFY(web->calls().isEmpty());
+            QCOMPARE(form->panelText(1), webmsg::Error);
+            QVERIFY(!form->Timer1->isActive());
+        }
+    }
+
+    void settingsAddressOfAnotherSchemeOpensNothing() {
+        mdlProgCode::UrlTable[0] = {QStringLiteral("VAROHome"), QStringLiteral("javascript:alert(1)")};
+        script->answer(Answer::Ok);
+        action(*main, "mnuFOBrowser")->trigger();
+        checkBoxes({QString::fromLatin1(msg::FormNotFound)});
+        QVERIFY(!browser());
+    }
+
+    void failedFormAnsweredYesShowsTheLocalCopy() {
+        writeCopy(QStringLiteral("c1.htm"));
+        frmBrowser2* form = openForm("mnuFOForms_c1");
+        FakeWebControl* web = fakeOf(form);
+        QCOMPARE(web->navigated(), QStringList{FormC1});
+        QCOMPARE(main->panelText(3), webmsg::FormsCaption);
+        web->begin();
+        QVERIFY(form->timTimer->isActive());
+        script->answer(Answer::Yes);
+        web->fail(FormC1);
+        // The question waits until the control has told the whole failure.
+        QCOMPARE(form->panelText(1), webmsg::Error);
+        QCOMPARE(script->shown().size(), 0);
+        QTRY_COMPARE(script->shown().size(), 1);
+        checkBoxes({webmsg::LocalCopyQuestion});
+        QCOMPARE(script->shown()[0].icon, dialogs::Icon::Warning);
+        QCOMPARE(script->shown()[0].buttons, dialogs::Buttons::YesNo);
+        QCOMPARE(web->navigated(), QStringList({FormC1, copyUrl("c1.htm")}));
+        web->begin();
+        web->arrive(copyUrl("c1.htm"));
+        QCOMPARE(form->panelText(1), webmsg::Complete);
+        QCOMPARE(form->panelText(2), copyUrl("c1.htm"));
+        QVERIFY(!form->timTimer->isActive());
+    }
+
+    void failingLocalCopyShowsErrorAndAsksNoMore() {
+        writeCopy(QStringLiteral("c1.htm"));
+        frmBrowser2* form = openForm("mnuFOForms_c1");
+        FakeWebControl* web = fakeOf(form);
+        script->answer(Answer::Yes);
+        web->begin();
+        web->fail(FormC1);
+        QTRY_COMPARE(script->shown().size(), 1);
+        web->begin();
+        web->fail(copyUrl("c1.htm"));
+        QTest::qWait(50);
+        checkBoxes({webmsg::LocalCopyQuestion});
+        QCOMPARE(form->panelText(1), webmsg::Error);
+        QVERIFY(!form->timTimer->isActive());
+        QCOMPARE(formsView(), form);
+    }
+
+    void failedFormAnsweredNoCloses() {
+        writeCopy(QStringLiteral("c1.htm"));
+        frmBrowser2* form = openForm("mnuFOForms_c1");
+        script->answer(Answer::No);
+        fakeOf(form)->begin();
+        fakeOf(form)->fail(FormC1);
+        QTRY_VERIFY(!formsView());
+        checkBoxes({webmsg::LocalCopyQuestion});
+        QCOMPARE(main->panelText(3), QString::fromLatin1(msg::Caption));
+        QVERIFY(main->workspace()->subWindowList().isEmpty());
+    }
+
+    void failedFormWithoutACopyIsToldAndCloses() {
+        writeCopy(QStringLiteral("c1.htm"));
+        const char* items[] = {"mnuFOForms_c2", "mnuFOForms_c3"}; // no c2.htm; c3's name is ".."
+        for (const char* item : items) {
+            script->clear();
+            script->answer(Answer::Ok);
+            frmBrowser2* form = openForm(item);
+            fakeOf(form)->fail(fakeOf(form)->navigated().last());
+            QTRY_VERIFY(!formsView());
+            checkBoxes({webmsg::NoLocalCopy});
+            QCOMPARE(script->shown()[0].icon, dialogs::Icon::Critical);
+            QCOMPARE(main->panelText(3), QString::fromLatin1(msg::Caption));
+        }
+    }
+};
+
+QTEST_MAIN(WebViewsTest)
+
+#include "webviews_guitest.moc"
