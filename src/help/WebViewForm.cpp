@@ -14,6 +14,9 @@ namespace {
 
 // Panel 1's width; panel 2 takes the rest of the bar.
 constexpr int StatePanelTwips = 1440;
+constexpr int TickMs = 500;
+constexpr int BrowserLeft = 45;
+constexpr int BrowserMargin = 50;
 
 } // namespace
 
@@ -59,6 +62,18 @@ int WebViewForm::placeStatusBar() {
     StatusBar1->setGeometry(0, this->height() - height, width(), height);
     StatusBar1->raise();
     return twips::fromPixels(height);
+}
+
+QTimer* WebViewForm::makeClock(const QString& name) {
+    auto* clock = new QTimer(this);
+    clock->setObjectName(name);
+    clock->setInterval(TickMs);
+    return clock;
+}
+
+void WebViewForm::placeBrowser(int topTwips, int heightTwips) {
+    placeTwips(brwWebBrowser, BrowserLeft, topTwips, qMax(0, twips::fromPixels(width()) - BrowserMargin),
+               qMax(0, heightTwips));
 }
 
 void WebViewForm::unloadLater() {

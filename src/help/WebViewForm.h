@@ -8,6 +8,7 @@
 
 class QLabel;
 class QStatusBar;
+class QTimer;
 
 namespace web {
 class WebControl;
@@ -36,6 +37,11 @@ protected:
     bool animate();
     // Places the status bar along the bottom; answers its height in twips.
     int placeStatusBar();
+    // The 500 ms clock of the "Loading" animation, not running.
+    QTimer* makeClock(const QString& name);
+    // Places the browser at its designed left edge and at top, as wide as the window less
+    // 50 twips.
+    void placeBrowser(int topTwips, int heightTwips);
     // Unloads the window once the running handler has returned.
     void unloadLater();
 

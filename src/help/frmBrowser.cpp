@@ -20,9 +20,7 @@ namespace help {
 
 namespace {
 
-constexpr int TickMs = 500;
 constexpr int ToolBarTwips = 540;
-constexpr int BrowserLeft = 45;
 constexpr int BrowserTop = 600;
 constexpr int AddressRightMargin = 3900; // the box ends 60 twips short of the window's edge
 constexpr int BrowserMargin = 50;
@@ -40,7 +38,8 @@ QFont addressFont() {
 
 frmBrowser::frmBrowser()
     : WebViewForm(QStringLiteral("frmBrowser"), webmsg::BrowserCaption), tbToolBar(new QToolBar(this)),
-      Text1(new QLineEdit(tbToolBar)), cboAddress(new QComboBox(tbToolBar)), Timer1(new QTimer(this)) {
+      Text1(new QLineEdit(tbToolBar)), cboAddress(new QComboBox(tbToolBar)),
+      Timer1(makeClock(QStringLiteral("Timer1"))) {
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
     tbToolBar->setMovable(false);
     tbToolBar->setFloatable(false);
@@ -92,8 +91,6 @@ frmBrowser::frmBrowser()
     tbToolBar->addWidget(Text1);
     tbToolBar->addWidget(cboAddress);
 
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(TickMs);
     connect(Timer1, &QTimer::timeout, this, &frmBrowser::Timer1_Timer);
 
     connect(brwWebBrowser, &web::WebControl::DownloadBegin, this, &frmBrowser::brwWebBrowser_DownloadBegin);
@@ -131,8 +128,7 @@ void frmBrowser::Form_Resize() {
     tbToolBar->setGeometry(0, 0, width(), twips::toPixels(ToolBarTwips));
     // The box follows the buttons and ends near the window's right edge.
     cboAddress->setFixedWidth(twips::toPixels(qMax(0, innerWidth - AddressRightMargin)));
-    DataForm::placeTwips(brwWebBrowser, BrowserLeft, BrowserTop, qMax(0, innerWidth - BrowserMargin),
-                         qMax(0, innerHeight - (ToolBarTwips + statusTwips) - BrowserMargin));
+    placeBrowser(BrowserTop, innerHeight - (ToolBarTwips + statusTwips) - BrowserMargin);
 }
 
 void frmBrowser::brwWebBrowser_DownloadBegin() {

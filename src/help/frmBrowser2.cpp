@@ -17,17 +17,13 @@ namespace help {
 
 namespace {
 
-constexpr int TickMs = 500;
-constexpr int BrowserLeft = 45;
-constexpr int BrowserMargin = 50;
 constexpr int StatusBarTwips = 250;
 
 } // namespace
 
 frmBrowser2::frmBrowser2()
-    : WebViewForm(QStringLiteral("frmBrowser2"), webmsg::FormsCaption), timTimer(new QTimer(this)) {
-    timTimer->setObjectName(QStringLiteral("timTimer"));
-    timTimer->setInterval(TickMs);
+    : WebViewForm(QStringLiteral("frmBrowser2"), webmsg::FormsCaption),
+      timTimer(makeClock(QStringLiteral("timTimer"))) {
     connect(timTimer, &QTimer::timeout, this, &frmBrowser2::timTimer_Timer);
     connect(brwWebBrowser, &web::WebControl::DownloadBegin, this, &frmBrowser2::brwWebBrowser_DownloadBegin);
     connect(brwWebBrowser, &web::WebControl::NavigateError, this, &frmBrowser2::brwWebBrowser_NavigateError);
@@ -52,8 +48,7 @@ void frmBrowser2::Form_Load() {
 
 void frmBrowser2::Form_Resize() {
     const int statusTwips = qMax(StatusBarTwips, placeStatusBar());
-    DataForm::placeTwips(brwWebBrowser, BrowserLeft, 0, qMax(0, twips::fromPixels(width()) - BrowserMargin),
-                         qMax(0, twips::fromPixels(height()) - statusTwips));
+    placeBrowser(0, twips::fromPixels(height()) - statusTwips);
 }
 
 void frmBrowser2::brwWebBrowser_DownloadBegin() {

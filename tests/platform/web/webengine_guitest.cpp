@@ -57,26 +57,23 @@ private slots:
         QVERIFY(!control->Busy());
     }
 
-    void errorStatusIsAFailedNavigation() {
+    // An error status and an unreachable server both name the address that was asked for.
+    void failedNavigationsNameTheAddress() {
         LocalHttpServer::Reply gone;
         gone.status = 404;
         gone.body = "<html><body>gone</body></html>";
         server->route("/gone", gone);
-        Spies spies(control.get());
-        const QString url = server->url("/gone?x=1");
-        control->Navigate(url);
-        QTRY_COMPARE_WITH_TIMEOUT(spies.complete.size(), 1, 20000);
-        QCOMPARE(spies.error.size(), 1);
-        QCOMPARE(spies.error[0].at(0).toString(), url);
-    }
-
-    void closedPortIsAFailedNavigation() {
-        Spies spies(control.get());
-        const QString url = QStringLiteral("http://127.0.0.1:%1/c1.htm").arg(LocalHttpServer::closedPort());
-        control->Navigate(url);
-        QTRY_COMPARE_WITH_TIMEOUT(spies.complete.size(), 1, 20000);
-        QCOMPARE(spies.error.size(), 1);
-        QCOMPARE(spies.error[0].at(0).toString(), url);
+        const QString urls[] = {
+            server->url("/gone?x=1"),
+            QStringLiteral("http://127.0.0.1:%1/c1.htm").arg(LocalHttpServer::closedPort()),
+        };
+        for (const QString& url : urls) {
+            Spies spies(control.get());
+            control->Navigate(url);
+            QTRY_COMPARE_WITH_TIMEOUT(spies.complete.size(), 1, 20000);
+            QCOMPARE(spies.error.size(), 1);
+            QCOMPARE(spies.error[0].at(0).toString(), url);
+        }
     }
 
     void unusableAddressFailsAfterTheCall() {
