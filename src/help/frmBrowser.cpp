@@ -47,15 +47,24 @@ frmBrowser::frmBrowser()
     const struct {
         const char* key;
         QStyle::StandardPixmap icon;
+        QKeySequence keys;
     } buttons[] = {
-        {"Back", QStyle::SP_ArrowBack},   {"Forward", QStyle::SP_ArrowForward},
-        {"Stop", QStyle::SP_BrowserStop}, {"Refresh", QStyle::SP_BrowserReload},
-        {"Home", QStyle::SP_DirHomeIcon}, {"Search", QStyle::SP_FileDialogContentsView},
+        {"Back", QStyle::SP_ArrowBack, QKeySequence::Back},
+        {"Forward", QStyle::SP_ArrowForward, QKeySequence::Forward},
+        {"Stop", QStyle::SP_BrowserStop, QKeySequence(Qt::Key_Escape)},
+        {"Refresh", QStyle::SP_BrowserReload, QKeySequence::Refresh},
+        {"Home", QStyle::SP_DirHomeIcon, QKeySequence(Qt::ALT | Qt::Key_Home)},
+        {"Search", QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_E)},
     };
     for (const auto& b : buttons) {
         QAction* action = tbToolBar->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.key));
         action->setObjectName(QString::fromLatin1(b.key));
-        action->setToolTip(QString::fromLatin1(b.key));
+        // Toolbar buttons take no keyboard focus; their keys work anywhere in the window.
+        action->setShortcut(b.keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setToolTip(
+            QStringLiteral("%1 (%2)").arg(action->text(), b.keys.toString(QKeySequence::NativeText)));
+        addAction(action);
     }
     connect(tbToolBar, &QToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
 

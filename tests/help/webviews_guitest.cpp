@@ -9,6 +9,7 @@
 #include "platform/web/FakeWebControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
