@@ -5,11 +5,67 @@
 #include <QApplication>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
 
 using dialogs::ScriptedDialogs;
+
+namespace {
+
+// A certificate no authority signed, for 127.0.0.1: a page behind it must not load.
+const char* const SelfSignedCertificate = "-----BEGIN CERTIFICATE-----\n"
+                                          "MIIDHDCCAgSgAwIBAgIUaOxZkE4ypsWa/htfB1AQfAG8fSIwDQYJKoZIhvcNAQEL\n"
+                                          "BQAwFDESMBAGA1UEAwwJMTI3LjAuMC4xMCAXDTI2MTIxNDE4NTMwN1oYDzIxMjYx\n"
+                                          "MTIwMTg1MzA3WjAUMRIwEAYDVQQDDAkxMjcuMC4wLjEwggEiMA0GCSqGSIb3DQEB\n"
+                                          "AQUAA4IBDwAwggEKAoIBAQCemF0+6kMAaour9wzvwn3g8qA1aPDTpbxFylNVBOgv\n"
+                                          "fwCORFXX6/wwPpA1+e5CcZlkpAcI12etBWdofY4PK53T/u2AEuudZ7pJqijPVCx3\n"
+                                          "Nzsyd7onBYPET1M48Sf7xzWJhQibiKr68egbzlCwlvE8EPt/UA6//kNC2bQxhrWK\n"
+                                          "00nE1PmqQOvkCTy1wzvPX3kSJmCv+ut/hD2MIY+U/NKJPFvHwCu1B49e2ROImpHC\n"
+                                          "MYZ+f6ltLcscchTdpoC1B6xQS90nNilQwSEY4oh9WvhXKphlh5ar6jHh4T0WPhqK\n"
+                                          "MwF88o2zLzhVtVY7E3UBNSJJkRTsx93y/Comx5RyCyj/AgMBAAGjZDBiMB0GA1Ud\n"
+                                          "DgQWBBTIhDsoqP7RlcJK1ivUyrIF4j4O0zAfBgNVHSMEGDAWgBTIhDsoqP7RlcJK\n"
+                                          "1ivUyrIF4j4O0zAPBgNVHRMBAf8EBTADAQH/MA8GA1UdEQQIMAaHBH8AAAEwDQYJ\n"
+                                          "KoZIhvcNAQELBQADggEBAJFWV/GlYrUinpyXeB2lBTLKn2+xd3j9vq7FFIyiMgCY\n"
+                                          "bPeNG9avYpRs8YfuUWOL6I4ATykqi45eW3WrIHCJ5Sjwe41p+EfSsPteMsEn0UJH\n"
+                                          "YGlXolnGUtwAGLSLNarpg/C8JxmWVL3NVyk+9BSwTTbzVRzc1IqkuGedhl9Htoan\n"
+                                          "F/4FMy21yelGgFQB25XbpiFD1Q5tyy5m49zMoExticT8m2L7nHieb+X/8Y0YJuFI\n"
+                                          "z9d2RzXA24XbE7hBitvGzYc16vS9GCCshfDvO2we7AdvWGVUZ2DX6rQGpScaUoj1\n"
+                                          "MpQKN304Num4MKiTU6ZbiA6V9ulG+ue91PfIWrIrif4=\n"
+                                          "-----END CERTIFICATE-----\n";
+const char* const SelfSignedKey = "-----BEGIN PRIVATE KEY-----\n"
+                                  "MIIEvAIBADANBgkqhkiG9w0BAQEFAASCBKYwggSiAgEAAoIBAQCemF0+6kMAaour\n"
+                                  "9wzvwn3g8qA1aPDTpbxFylNVBOgvfwCORFXX6/wwPpA1+e5CcZlkpAcI12etBWdo\n"
+                                  "fY4PK53T/u2AEuudZ7pJqijPVCx3Nzsyd7onBYPET1M48Sf7xzWJhQibiKr68egb\n"
+                                  "zlCwlvE8EPt/UA6//kNC2bQxhrWK00nE1PmqQOvkCTy1wzvPX3kSJmCv+ut/hD2M\n"
+                                  "IY+U/NKJPFvHwCu1B49e2ROImpHCMYZ+f6ltLcscchTdpoC1B6xQS90nNilQwSEY\n"
+                                  "4oh9WvhXKphlh5ar6jHh4T0WPhqKMwF88o2zLzhVtVY7E3UBNSJJkRTsx93y/Com\n"
+                                  "x5RyCyj/AgMBAAECggEAJ5F+GjdaVh0/Eb2Gpb8RpvEB1bGD/FoqWgM7vUeHImp+\n"
+                                  "WgBkpoWDGwpQ8paTwlITYk+mTadof3uMrD4/FjvcmcrNuJl/3XrGuKBSpD+tBGVs\n"
+                                  "SJAkip3OnUjpS5inUCMIkXH2js+PUSLPtThJW3WdZE4cYUw5Ed+/KkuksIKagrMF\n"
+                                  "9dJCQKSFhnjIzb1jPu6V1se3lnNgvMXKa+0MaiVIhHYguxP5497F42CtQMLNgsTB\n"
+                                  "dJ2HguMs17d4Q/8x5Bkb/aoNZbhPd4/OZG5Glgu1qtb4/tEkEMK9FndrlI37F16e\n"
+                                  "CPQb/E/VgzvjaWpuIElH/Hw6oXVVhF5Fvp156g6CaQKBgQDKn5Gq/GhDu7akmD/C\n"
+                                  "SqdHX5BsLvGejaKbHcMKqVlvAdyB3tE4Ud6CGtPIOioJjIsYREMUeq4SHsEKC1nj\n"
+                                  "+bxnbgOLgXAbvegTrNLf9h9fkRbDwnijP2i2C2UX2eJLT6dgLuY0w6kpp8e7lJ7M\n"
+                                  "0v2VtlRT12M6TdUx8BSUZMz83QKBgQDIX6SIhBAEB7iLlPRLv9darkF/fAba7n3G\n"
+                                  "Ke1ZNFIS8tivcjbonjjaYS4RzwqekuVx0ps1O3qbbuIoN5b/iRFerHxoQlf0DjOQ\n"
+                                  "RpWpjnomLMo7WNwlstKGOwX0GyBuBwY65vad+W/j85/wBUIr+0+r7FXVjTKN6yPm\n"
+                                  "LdmN0DUBiwKBgCEB5YTpIUMHbTVa5+gKqT1jP++fphSiFf8W1hMCi2Md9oHhfkui\n"
+                                  "apDfNejEMNzlXDNTy2mmonypLeEpADe3Ew32SfWL3GtogEnUOXXqbinvRLoXD/fn\n"
+                                  "+HLPYGSGRermyulMOowV45S5lDvmdgf/xveAgDQ4Ph3dWAGOjout8AaxAoGAJSNt\n"
+                                  "CIyJt2WC9AQYv42AKeOQakOftaZsk3Uj89u5tp9iQCqIONdSrE9EzbI1QqzxcAZc\n"
+                                  "FCLBF9wWeOPMzfIm0QhhSqW5TZfwQLaEeNfalgbJOPTAYRBi6tQ3x0Xb3ejZY8N5\n"
+                                  "RFB+R57ZLxCacjJzUudMBXfVPe6uSbSH1TwZBv8CgYAoPII22rM5Nj6V1NqiWSwD\n"
+                                  "nVu1s5wuwopFuF3yj5rVoqXSpgxTxMLgjsW5C/aYMK74B1BplSAwuZbzhrxrWn0V\n"
+                                  "RsXa6IJh7LkHca/EcNJMtxjnLBmHqiLAdRdejHz5KQygPJSPaGvt5/5+TAEGFS0w\n"
+                                  "ygspSuNxl76z80suwSGb6w==\n"
+                                  "-----END PRIVATE KEY-----\n";
+
+} // namespace
 using web::WebControl;
 
 // The web engine against a server of the test's own on 127.0.0.1; no other network is used.
@@ -74,6 +130,22 @@ private slots:
             QCOMPARE(spies.error.size(), 1);
             QCOMPARE(spies.error[0].at(0).toString(), url);
         }
+    }
+
+    void refusedCertificateIsAFailedNavigation() {
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(QByteArray(SelfSignedCertificate)));
+        tls.setPrivateKey(QSslKey(QByteArray(SelfSignedKey), QSsl::Rsa));
+        QVERIFY(!tls.localCertificate().isNull() && !tls.privateKey().isNull());
+        QSslServer tlsServer;
+        tlsServer.setSslConfiguration(tls);
+        QVERIFY(tlsServer.listen(QHostAddress::LocalHost, 0));
+        Spies spies(control.get());
+        const QString url = QStringLiteral("https://127.0.0.1:%1/c1.htm").arg(tlsServer.serverPort());
+        control->Navigate(url);
+        QTRY_COMPARE_WITH_TIMEOUT(spies.complete.size(), 1, 20000);
+        QCOMPARE(spies.error.size(), 1);
+        QCOMPARE(spies.error[0].at(0).toString(), url);
     }
 
     void unusableAddressFailsAfterTheCall() {
