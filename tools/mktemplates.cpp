@@ -717,7 +717,8 @@ Template seededForElimination(const Template& rr, const std::vector<Template>& e
 // ---------------------------------------------------------------------------------------
 // Output.
 
-const char* BeginMark = "-- BEGIN rslayout rows: made by tools/mktemplates.cpp (target mktemplates); do not edit.";
+const char* BeginMark =
+    "-- BEGIN rslayout rows: made by tools/mktemplates.cpp (target mktemplates); do not edit.";
 const char* EndMark = "-- END rslayout rows.";
 
 QString sqlBlock(const std::vector<Template>& all) {
