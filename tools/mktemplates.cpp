@@ -199,10 +199,9 @@ std::vector<Pair> bestSmallOrder(int n) {
     return best;
 }
 
-// Search effort per rest pair tried: restarts, and steps of each.
-const std::uint64_t Tries =
-    std::getenv("HS_TRIES") ? std::strtoull(std::getenv("HS_TRIES"), nullptr, 10) : 12;
-const long Budget = std::getenv("HS_BUDGET") ? std::atol(std::getenv("HS_BUDGET")) : 20000;
+// Search effort per rest pair tried: restarts, and steps of each. Fixed, so the rows are too.
+constexpr std::uint64_t Tries = 12;
+constexpr long Budget = 20000;
 
 struct OrderFound {
     std::vector<Pair> order;
@@ -245,9 +244,6 @@ OrderFound bestOrder(int n) {
             OrderSearch search(n, inRound, wrapped);
             for (std::uint64_t seed = 1; seed <= Tries; ++seed)
                 if (auto order = search.run(seed * 1000 + std::uint64_t(n), Budget)) {
-                    if (std::getenv("HS_MKTEMPLATES_TRACE"))
-                        std::fprintf(stderr, "%d teams: rest %d/%d, try %d\n", n, wrapped, inRound,
-                                     int(seed));
                     return {*order, inRound, wrapped};
                 }
         }
