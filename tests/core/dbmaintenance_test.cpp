@@ -209,7 +209,7 @@ TEST_F(DbMaintenanceTest, RepairCompactsKeepsTheDataAndClearsTheScratchFile) {
         SCOPED_TRACE(c.name);
         {
             db::Transaction tx(MasterConn);
-            for (int i = 0; i < 500; ++i)
+            for (int i = 0; i < 2000; ++i) // well above the shipped rows, templates included
                 addCaptain(QStringLiteral("Temp %1 ").arg(i) + QString(100, u'x'));
             tx.commit();
         }

@@ -103,8 +103,8 @@ TEST_F(SchemaTest, ShipsTheTwelveTablesVersionAndSystemRows) {
     EXPECT_EQ(text(QStringLiteral("SELECT clubnum FROM Dogs WHERE crn = '999999'")), QStringLiteral("000"));
     EXPECT_EQ(countRows(conn_), (Counts{1, 1, 1, 0, 0, 0, 0, 0}));
 
-    // The templates are filled elsewhere; TempTeams is scratch.
-    EXPECT_EQ(conn_.scalar(QStringLiteral("SELECT count(*) FROM rslayout")).toInt(), 0);
+    // The templates ship with the database (their checks are the schedule's); TempTeams is scratch.
+    EXPECT_GT(conn_.scalar(QStringLiteral("SELECT count(*) FROM rslayout")).toInt(), 0);
     EXPECT_EQ(conn_.scalar(QStringLiteral("SELECT count(*) FROM TempTeams")).toInt(), 0);
 }
 
@@ -350,6 +350,7 @@ TEST_F(SchemaTest, NumbersOfDeletedCaptainsAndTeamsAreNeverHandedOutAgain) {
 }
 
 TEST_F(SchemaTest, TemplateRowsReadBackInRowOrderWithoutAnOrderingClause) {
+    conn_.execute(QStringLiteral("DELETE FROM rslayout"));
     conn_.execute(QStringLiteral(
         "INSERT INTO rslayout (ftype, numteams, roworder, leftentry, rightentry) VALUES "
         "(2, 3, 3, 'w1', 'W2'), (2, 3, 1, '1', '2'), (0, 3, 1, '1', '3'), (2, 3, 2, 'l1', '3')"));

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+// Texts of the schedule rules, each written once so the code and its tests share them.
+// "%1", "%2" are filled with QString::arg.
+namespace msg::schedule {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Template checks: every text names the template and the row at fault.
+inline constexpr QLatin1StringView TemplateName = "%1 template for %2 teams"_L1;
+inline constexpr QLatin1StringView KindNames[] = {"round-robin"_L1, "single-elimination"_L1,
+                                                  "double-elimination"_L1};
+inline constexpr QLatin1StringView UnknownKindName = "kind %1"_L1;
+inline constexpr QLatin1StringView NoRows = "has no rows"_L1;
+inline constexpr QLatin1StringView RowOrderGap = "row %1 is stored as row %2"_L1;
+inline constexpr QLatin1StringView BadEntry = "row %1: \"%2\" is not a seed, w<row> or l<row>"_L1;
+inline constexpr QLatin1StringView SeedOutOfRange = "row %1: seed %2 is not between 1 and %3"_L1;
+inline constexpr QLatin1StringView SameSeedTwice = "row %1: seed %2 meets itself"_L1;
+inline constexpr QLatin1StringView PairTwice = "row %1: seeds %2 and %3 already met in row %4"_L1;
+inline constexpr QLatin1StringView PairMissing = "seeds %1 and %2 never meet"_L1;
+inline constexpr QLatin1StringView SeedUsedTwice = "row %1: seed %2 is placed a second time"_L1;
+inline constexpr QLatin1StringView SeedMissing = "seed %1 has no race"_L1;
+inline constexpr QLatin1StringView ForwardReference = "row %1: \"%2\" does not refer to an earlier row"_L1;
+inline constexpr QLatin1StringView ReferenceUsedTwice = "row %1: \"%2\" is used a second time"_L1;
+inline constexpr QLatin1StringView WinnerDropped = "the winner of row %1 never races again"_L1;
+inline constexpr QLatin1StringView LoserRacesOn =
+    "row %1: the loser of row %2 races on after its last loss"_L1;
+inline constexpr QLatin1StringView LoserDropped = "the loser of row %1 leaves before its last loss"_L1;
+inline constexpr QLatin1StringView WrongRowCount = "has %1 rows where %2 are needed"_L1;
+inline constexpr QLatin1StringView SimulationFault = "outcome %1: %2"_L1;
+inline constexpr QLatin1StringView RacesWhenOut = "row %1: seed %2 races after its last loss"_L1;
+inline constexpr QLatin1StringView NotOneChampion =
+    "the last race does not leave exactly one team standing"_L1;
+inline constexpr QLatin1StringView TeamLossCount = "seed %1 leaves with %2 losses"_L1;
+inline constexpr QLatin1StringView TooManyRaces =
+    "a team can run %1 races, more than a time sheet holds (%2)"_L1;
+inline constexpr QLatin1StringView TemplateMissing = "is missing"_L1;
+
+} // namespace msg::schedule
