@@ -353,6 +353,40 @@ private slots:
         expect({s("The open team Opal") + QString(dm::MissingDivisionTail)});
         QCOMPARE(master().scalar(s("SELECT count(*) FROM Divisions")).toInt(), 0);
     }
+
+    void ringsBoxShowAllAndThePointer() {
+        openForm();
+        chooseEvent();
+        form->mskNumRings->setFocus();
+        QTest::keyClick(form->mskNumRings, Qt::Key_Up);
+        QCOMPARE(form->mskNumRings->text(), s("2"));
+        QCOMPARE(form->mskNumRings->selectedText(), s("2"));
+        QVERIFY(form->cboRings->isEnabled());
+        QCOMPARE(form->cboRings->ListCount(), 3);
+        QTest::keyClick(form->mskNumRings, Qt::Key_Up);
+        QCOMPARE(form->mskNumRings->text(), s("2"));
+        // Backspace cannot leave the box empty.
+        form->mskNumRings->end(false);
+        QTest::keyClick(form->mskNumRings, Qt::Key_Backspace);
+        QCOMPARE(form->mskNumRings->text(), s("1"));
+        QCOMPARE(form->cboRings->Text(), s("Ring 1"));
+        QVERIFY(!form->cboRings->isEnabled());
+
+        // Show All keeps the chosen event, which loads again.
+        form->chkShowAll->click();
+        QCOMPARE(form->chkShowAll->toolTip(), QString(dm::HidePastTip));
+        QCOMPARE(form->cboEventNum->Text(), Event + s(" - Cup ") + Event);
+        QCOMPARE(form->mskNumRings->text(), s("1"));
+
+        // The wheel goes to the grid only while the pointer last moved over it.
+        QTest::mouseMove(form->flgDiv->viewport(), QPoint(5, 5));
+        QVERIFY(form->MouseOverGrid());
+        QTest::mouseMove(form->mskNumOpenDiv, QPoint(2, 2));
+        QVERIFY(form->MouseOverGrid());
+        QTest::mouseMove(form->cmdSave, QPoint(2, 2));
+        QVERIFY(!form->MouseOverGrid());
+        expect({});
+    }
 };
 
 QTEST_MAIN(DivisionsFormTest)
