@@ -514,13 +514,14 @@ void frmDivisions::countChanged(int classCode) {
         lstAddedTeams->clear();
         if (isNumber(box->text()))
             PopDivcbo(classCode);
+        const divisions::Formats before = divFormats_;
         if (!Loading)
             divFormats_ = divisions::rebuildFormats(divFormats_, counts());
         if (!cboEventNum->Text().isEmpty()) {
             ShowClass();
             sortGrid();
             if (!Loading)
-                removedDivisionCheck(classCode);
+                removedDivisionCheck(classCode, before);
         }
         if (ReselectCount) {
             mdlProgCode::SelectMe(box);
@@ -545,7 +546,7 @@ void frmDivisions::PopDivcbo(int classCode) {
     });
 }
 
-void frmDivisions::removedDivisionCheck(int classCode) {
+void frmDivisions::removedDivisionCheck(int classCode, const divisions::Formats& before) {
     MaskedBox* box = countBox(classCode);
     const QChar letter = divisions::classLetter(classCode);
     const int n = counts().divisions[classCode];
@@ -567,7 +568,9 @@ void frmDivisions::removedDivisionCheck(int classCode) {
         sortGrid();
         return;
     }
-    // No: the count goes back to the highest division that holds teams.
+    // No: the count goes back to the highest division that holds teams, and the divisions it
+    // keeps keep their formats.
+    divFormats_ = before;
     mdlProgCode::SelectMe(box);
     box->setText(QString::number(highest));
 }

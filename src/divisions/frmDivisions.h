@@ -143,7 +143,9 @@ private:
     MaskedBox* countBox(int classCode) const;
     void countChanged(int classCode);
     void PopDivcbo(int classCode);
-    void removedDivisionCheck(int classCode);
+    // Asks before teams lose a division that is gone. No puts the count back to the highest
+    // division holding teams, with the formats as they stood before the change (before).
+    void removedDivisionCheck(int classCode, const divisions::Formats& before);
     divisions::Counts counts() const;
     bool countKeyDown(MaskedBox* box, int classCode, int key);
     void countKeyUp(MaskedBox* box, int key);

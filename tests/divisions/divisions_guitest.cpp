@@ -268,6 +268,7 @@ private slots:
         chooseDivision("Regular Division 3");
         clickTeam(twinA);
         form->cmdAdd->click();
+        form->chkFormat[0]->click();
         // While a multibreed division is chosen the regular teams are parked, and still asked for.
         typeCount(form->mskNumMultiDiv, "1");
         chooseDivision("Multibreed Division 1");
@@ -277,6 +278,11 @@ private slots:
         expect({QString(dm::RemovedDivisionQuestion)});
         QCOMPARE(form->mskNumRegDiv->text(), s("3"));
         QCOMPARE(listed(form->cboPopDiv).filter(s("Regular")).size(), 3);
+        // The division that was kept kept its format.
+        bool kept = false;
+        for (const divisions::FormatRow& row : form->DivFormats())
+            kept = kept || (row[0] == s("R3") && row[1] == s("1"));
+        QVERIFY(kept);
 
         script->answer(Answer::Yes);
         typeCount(form->mskNumRegDiv, "2");
