@@ -1030,7 +1030,15 @@ void frmDivisions::cmdSave_Click() {
             formhelpers::tellError(*refusal);
             return;
         }
-        divisions::applySave(mdlProgCode::MasterConn, std::get<divisions::SavePlan>(plan));
+        try {
+            divisions::applySave(mdlProgCode::MasterConn, std::get<divisions::SavePlan>(plan));
+        } catch (const AppError& e) {
+            // A team or the event deleted in another window meanwhile: say which, save nothing.
+            if (e.number() != ErrNo::BadRecordNumber)
+                throw;
+            formhelpers::tellError(e.description());
+            return;
+        }
         formhelpers::tellInfo(QString(dm::Saved));
     });
 }

@@ -393,6 +393,20 @@ private slots:
         QVERIFY(!form->MouseOverGrid());
         expect({});
     }
+
+    void aTeamDeletedMeanwhileIsNamedAndNothingIsSaved() {
+        master().execute(s("UPDATE Teams SET divisionnum = 1"));
+        master().execute(s("UPDATE Tournys SET numregdiv = 1, nummultidiv = 1, numopendiv = 1"));
+        openForm();
+        chooseEvent();
+        master().execute(s("DELETE FROM Teams WHERE teamname = 'Opal'"));
+        master().execute(s("UPDATE Tournys SET numrings = 2"));
+        script->answer(Answer::Ok);
+        form->cmdSave->click();
+        expect({QString(dm::TeamGone) + s("Opal")});
+        QCOMPARE(master().scalar(s("SELECT numrings FROM Tournys WHERE eventnum = ?"), {Event}).toInt(), 2);
+        QCOMPARE(master().scalar(s("SELECT count(*) FROM Divisions")).toInt(), 0);
+    }
 };
 
 QTEST_MAIN(DivisionsFormTest)
