@@ -4,8 +4,8 @@
 
 // The two readiness checks that guard the way from entered teams to a racing schedule. Each
 // shows its own message when it answers false; a database error is reported as a minor error
-// and answers false, never "ready". The racing-schedule window includes this header for
-// TournyOKForRS; it is the divisions subsystem's one export.
+// and answers false, never "ready". Exported for other subsystems: the racing-schedule window
+// calls TournyOKForRS through this header.
 namespace divisions {
 
 // The event may have its divisions set up: it has teams, and a regular or multibreed class
