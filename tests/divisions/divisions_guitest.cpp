@@ -407,6 +407,29 @@ private slots:
         QCOMPARE(master().scalar(s("SELECT numrings FROM Tournys WHERE eventnum = ?"), {Event}).toInt(), 2);
         QCOMPARE(master().scalar(s("SELECT count(*) FROM Divisions")).toInt(), 0);
     }
+
+    void aDivisionOfAClassWithoutTeamsLeavesTheBlankRow() {
+        // Multibreed no longer offered, its count still stored, no multibreed team left.
+        master().execute(s("DELETE FROM Teams WHERE class = 1"));
+        master().execute(
+            s("UPDATE Tournys SET multidiv = 0, nummultidiv = 1, numopendiv = 1 WHERE eventnum = ?"),
+            {Event});
+        openForm();
+        chooseEvent();
+        QVERIFY(!form->mskNumMultiDiv->isEnabled());
+        script->answer(Answer::Ok);
+        chooseDivision("Multibreed Division 1");
+        expect({QString(dm::NoMultibreedTeamsInGrid)});
+        QCOMPARE(column(0), QStringList{QString()});
+        QCOMPARE(form->HiddenTeams().size(), 5);
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expect({QString(dm::NoTeamsToAdd)});
+        // The open class's one team fills the blank row; no message.
+        chooseDivision("Open Division 1");
+        QCOMPARE(column(2), QStringList{s("Opal")});
+        expect({});
+    }
 };
 
 QTEST_MAIN(DivisionsFormTest)
