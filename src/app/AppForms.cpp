@@ -2,6 +2,7 @@
 
 #include "app/Placeholders.h"
 #include "core/FormRegistry.h"
+#include "divisions/Forms.h"
 #include "events/Forms.h"
 #include "records/Forms.h"
 
@@ -19,7 +20,6 @@ void registerPlaceholders(FormRegistry& registry) {
             return new forms::PlaceholderWebView(QLatin1String(name), QLatin1String(caption));
         });
     };
-    plain("frmDivisions", "Divisions Setup");
     plain("frmRS", "Racing Schedule");
     plain("frmCreateSheets", "Create Time Sheets");
     plain("frmReports", "Reports");
@@ -35,6 +35,7 @@ void registerAllForms(FormRegistry& registry) {
     registerPlaceholders(registry);
     records::registerForms(registry);
     events::registerForms(registry);
+    divisions::registerForms(registry);
 }
 
 } // namespace app

@@ -2,8 +2,8 @@
 
 #include "core/FormHelpers.h"
 #include "core/GridRoutines.h"
+#include "core/Handlers.h"
 #include "core/ListRoutines.h"
-#include "core/MouseWheel.h"
 #include "core/mdlProgCode.h"
 #include "divisions/DivisionMessages.h"
 #include "divisions/Readiness.h"
@@ -12,6 +12,7 @@
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
+#include "platform/widgets/MouseWheel.h"
 #include "platform/widgets/PushCheckBox.h"
 
 #include <QButtonGroup>
@@ -36,26 +37,8 @@ namespace {
 const QString FormName = QStringLiteral("frmDivisions");
 constexpr int TeamColumns = 4;
 
-enum class Reporter { Critical, Minor };
-
-// A trapped error goes to the reporter under the procedure's name; ErrContext is the caller's.
-void runGuarded(const char* procedure, Reporter reporter, const std::function<void()>& body) {
-    try {
-        body();
-    } catch (const AppError& e) {
-        const QString name = QString::fromLatin1(procedure);
-        if (reporter == Reporter::Critical)
-            mdlProgCode::ReportCriticalError(name, e.description(), e.number());
-        else
-            mdlProgCode::ReportMinorError(name, e.description(), e.number());
-    }
-}
-
-// A handler: ErrContext set to its name and the window's, then runGuarded.
-void runHandler(const char* procedure, Reporter reporter, const std::function<void()>& body) {
-    mdlProgCode::setErrContext(QString::fromLatin1(procedure), FormName);
-    runGuarded(procedure, reporter, body);
-}
+using handlers::Reporter;
+using handlers::runGuarded;
 
 QString s(const char* text) {
     return QString::fromLatin1(text);
@@ -421,7 +404,7 @@ bool frmDivisions::eventFilter(QObject* watched, QEvent* event) {
 // ---- Window life --------------------------------------------------------------------------
 
 void frmDivisions::Form_Load() {
-    runGuarded("Form_Load", Reporter::Critical, [&] {
+    handlers::runHandler(this, "Form_Load", Reporter::Critical, [&] {
         SelChangeArmed = true;
         mdlProgCode::FormatDivFlexGrid(*flgDiv);
         // The sort keys run from the current column: the division code until the user clicks.
@@ -444,6 +427,11 @@ void frmDivisions::MouseWheel(int Rotation) {
     }
 }
 
+void frmDivisions::refreshList(const QString& context) {
+    if (context == QLatin1String("event"))
+        mdlProgCode::RefreshEventList(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
+}
+
 QString frmDivisions::eventNumber() const {
     return mdlProgCode::LeftOfDash(cboEventNum->Text());
 }
@@ -459,7 +447,7 @@ void frmDivisions::replaceText(MaskedBox* box, const QString& value) {
 }
 
 void frmDivisions::cboEventNum_Click() {
-    runHandler("cboEventNum_Click", Reporter::Critical, [&] {
+    handlers::runHandler(this, "cboEventNum_Click", Reporter::Critical, [&] {
         if (cboEventNum->Text().isEmpty())
             return;
         const QString eventnum = eventNumber();
@@ -491,7 +479,7 @@ void frmDivisions::cboEventNum_Click() {
 }
 
 void frmDivisions::chkShowAll_Click() {
-    runHandler("chkShowAll_Click", Reporter::Minor, [&] {
+    handlers::runHandler(this, "chkShowAll_Click", Reporter::Minor, [&] {
         mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, cboEventNum->Text());
         chkShowAll->setToolTip(QString(chkShowAll->isChecked() ? dm::HidePastTip : dm::ShowPastTip));
     });
@@ -509,7 +497,7 @@ Counts frmDivisions::counts() const {
 void frmDivisions::countChanged(int classCode) {
     static const char* const names[] = {"mskNumRegDiv_Change", "mskNumMultiDiv_Change",
                                         "mskNumOpenDiv_Change", "mskNumVetsDiv_Change"};
-    runHandler(names[classCode], Reporter::Critical, [&] {
+    handlers::runHandler(this, names[classCode], Reporter::Critical, [&] {
         MaskedBox* box = countBox(classCode);
         lstAddedTeams->clear();
         if (isNumber(box->text()))
@@ -598,7 +586,7 @@ void frmDivisions::countKeyUp(MaskedBox* box, int key) {
 // ---- Rings and formats --------------------------------------------------------------------
 
 void frmDivisions::mskNumRings_Change() {
-    runHandler("mskNumRings_Change", Reporter::Critical, [&] {
+    handlers::runHandler(this, "mskNumRings_Change", Reporter::Critical, [&] {
         if (isNumber(mskNumRings->text()))
             PopRingCbo();
         PopFormats();
@@ -680,7 +668,7 @@ int frmDivisions::GetIndex() {
 }
 
 void frmDivisions::cboRings_Click() {
-    runHandler("cboRings_Click", Reporter::Critical, [&] {
+    handlers::runHandler(this, "cboRings_Click", Reporter::Critical, [&] {
         if (SettingFormats || cboPopDiv->Text().isEmpty())
             return;
         FormatRow& row = divFormats_[GetIndex()];
@@ -690,7 +678,7 @@ void frmDivisions::cboRings_Click() {
 }
 
 void frmDivisions::cboPopDiv_Click() {
-    runHandler("cboPopDiv_Click", Reporter::Critical, [&] {
+    handlers::runHandler(this, "cboPopDiv_Click", Reporter::Critical, [&] {
         if (cboPopDiv->Text().isEmpty())
             return;
         ShowClass();
@@ -710,7 +698,7 @@ void frmDivisions::cboPopDiv_Click() {
 }
 
 void frmDivisions::formatClick(const char* procedure, const std::function<void(FormatRow&)>& store) {
-    runHandler(procedure, Reporter::Critical, [&] {
+    handlers::runHandler(this, procedure, Reporter::Critical, [&] {
         if (SettingFormats)
             return;
         if (cboPopDiv->Text().isEmpty()) {
@@ -936,7 +924,7 @@ void frmDivisions::flgDiv_SelChange() {
 }
 
 void frmDivisions::cmdAdd_Click() {
-    runHandler("cmdAdd_Click", Reporter::Critical, [&] {
+    handlers::runHandler(this, "cmdAdd_Click", Reporter::Critical, [&] {
         if (gridIsBlank()) {
             formhelpers::tellError(QString(dm::NoTeamsToAdd));
             return;
@@ -962,7 +950,7 @@ void frmDivisions::cmdAdd_Click() {
 }
 
 void frmDivisions::Command1_Click() {
-    runHandler("Command1_Click", Reporter::Minor, [&] {
+    handlers::runHandler(this, "Command1_Click", Reporter::Minor, [&] {
         QListWidgetItem* item = lstAddedTeams->currentItem();
         if (!item || !item->isSelected())
             return;
@@ -1008,7 +996,7 @@ bool frmDivisions::FormFilled() {
 void frmDivisions::cmdSave_Click() {
     // The write is one transaction: a failure leaves the saved rows whole and the window's
     // work in place, so it is reported and the organiser may save again.
-    runHandler("cmdSave_Click", Reporter::Minor, [&] {
+    handlers::runHandler(this, "cmdSave_Click", Reporter::Minor, [&] {
         lstAddedTeams->clear();
         for (int k = 0; k < divisions::ClassCount; ++k)
             PopDivcbo(k);

@@ -112,6 +112,8 @@ public:
 
     void Form_Load() override;
     void MouseWheel(int Rotation) override;
+    // "Refresh List" on the event label: refills the event list and chooses the event again.
+    void refreshList(const QString& context) override;
 
     // The breakout time of a division as Save would store it.
     double GetBO(const QString& code) const;

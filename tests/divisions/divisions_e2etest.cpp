@@ -1,8 +1,8 @@
 #include "AppSession.h"
 #include "EventRows.h"
-#include "core/Startup.h"
-#include "core/frmSplash2.h"
-#include "core/mdimain.h"
+#include "app/Startup.h"
+#include "app/frmSplash2.h"
+#include "app/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "divisions/DivisionMessages.h"
 #include "divisions/Readiness.h"
@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -221,6 +223,16 @@ private slots:
         QVERIFY(form->optElim[1]->isChecked());
         QCOMPARE(form->cboRings->Text(), s("Ring 2"));
         QCOMPARE(added(), (QStringList{s("Mixers"), s("Mutts")}));
+
+        // Refresh List on the event label loads the event again: no division chosen, every team shown.
+        mdimain* main = mdimain::instance();
+        QTest::mousePress(form->Label6, Qt::RightButton);
+        QVERIFY(main->mnuPop()->isVisible());
+        main->mnuPopRef()->trigger();
+        main->mnuPop()->hide();
+        QCOMPARE(form->cboEventNum->Text(), eventnum + s(" - Cup ") + eventnum);
+        QCOMPARE(form->cboPopDiv->Text(), QString());
+        QCOMPARE(form->flgDiv->grid().Rows(), 6);
 
         // Saving again unchanged leaves the same rows.
         const QString before =

@@ -1,7 +1,6 @@
 #include "AppSession.h"
 #include "EventRows.h"
 #include "core/mdlProgCode.h"
-#include "divisions/DivisionForms.h"
 #include "divisions/DivisionMessages.h"
 #include "divisions/frmDivisions.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -42,7 +41,7 @@ class DivisionsFormTest : public QObject, FormSession {
     qint64 twinA = 0, twinB = 0;
 
     void openForm() {
-        form = static_cast<frmDivisions*>(divisions::makeDivisionForm(s("frmDivisions")));
+        form = new frmDivisions;
         QVERIFY(form);
         form->Load();
         form->Show();
