@@ -38,6 +38,15 @@ const QString FormName = QStringLiteral("frmDivisions");
 constexpr int TeamColumns = 4;
 
 using handlers::Reporter;
+
+// A re-entry flag of the window, raised for a scope and lowered when it ends, also on a failure.
+struct FlagRaised {
+    bool& flag;
+    explicit FlagRaised(bool& f) : flag(f) { flag = true; }
+    ~FlagRaised() { flag = false; }
+    FlagRaised(const FlagRaised&) = delete;
+    FlagRaised& operator=(const FlagRaised&) = delete;
+};
 using handlers::runGuarded;
 
 QString s(const char* text) {
@@ -460,11 +469,7 @@ void frmDivisions::cboEventNum_Click() {
         PopTeamFlg();
         hidden_.clear();
 
-        Loading = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{Loading};
+        const FlagRaised raised(Loading);
         const divisions::EventSetup setup = divisions::readEventSetup(mdlProgCode::MasterConn, eventnum);
         for (int k = 0; k < divisions::ClassCount; ++k)
             replaceText(countBox(k), QString::number(setup.counts.divisions[k]));
@@ -749,11 +754,7 @@ void frmDivisions::EnableOptions() {
 
 void frmDivisions::ClearFormats() {
     runGuarded("ClearFormats", Reporter::Critical, [&] {
-        SettingFormats = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{SettingFormats};
+        const FlagRaised raised(SettingFormats);
         for (QCheckBox* c : chkFormat)
             c->setChecked(false);
         optRR[0]->setChecked(true);
@@ -764,11 +765,7 @@ void frmDivisions::ClearFormats() {
 
 void frmDivisions::PopFormats() {
     runGuarded("PopFormats", Reporter::Critical, [&] {
-        SettingFormats = true;
-        struct Done {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done{SettingFormats};
+        const FlagRaised raised(SettingFormats);
         const QString code = GetSelDiv();
         bool shown = false;
         for (const FormatRow& row : divFormats_) {
