@@ -2,6 +2,7 @@
 
 #include "app/Placeholders.h"
 #include "core/FormRegistry.h"
+#include "divisions/Forms.h"
 #include "events/Forms.h"
 #include "help/Forms.h"
 #include "records/Forms.h"
@@ -15,7 +16,6 @@ void registerPlaceholders(FormRegistry& registry) {
             return new forms::PlaceholderForm(QLatin1String(name), QLatin1String(caption));
         });
     };
-    plain("frmDivisions", "Divisions Setup");
     plain("frmRS", "Racing Schedule");
     plain("frmCreateSheets", "Create Time Sheets");
     plain("frmReports", "Reports");
@@ -30,6 +30,7 @@ void registerAllForms(FormRegistry& registry) {
     records::registerForms(registry);
     events::registerForms(registry);
     help::registerForms(registry);
+    divisions::registerForms(registry);
 }
 
 } // namespace app
