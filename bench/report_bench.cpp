@@ -50,19 +50,21 @@ struct Master {
         db::Connection& conn = mdlProgCode::MasterConn;
         conn.open(path);
         db::Transaction tx(conn);
-        conn.execute(QStringLiteral("INSERT INTO Tournys (eventnum, eventname, date, numrings) VALUES (?, ?, ?, 2)"),
-                     {Event, QStringLiteral("Benchmark Open"), QDate(2030, 1, 1)});
+        conn.execute(
+            QStringLiteral("INSERT INTO Tournys (eventnum, eventname, date, numrings) VALUES (?, ?, ?, 2)"),
+            {Event, QStringLiteral("Benchmark Open"), QDate(2030, 1, 1)});
         for (int div = 1; div <= 10; ++div)
             conn.execute(QStringLiteral("INSERT INTO Divisions (eventnum, divisionnum, class, rr, ring, bo)"
                                         " VALUES (?, ?, 0, 1, ?, ?)"),
                          {Event, div, div <= 5 ? 1 : 2, div * 1.5});
         for (int r = 0; r < Races; ++r) {
             const int div = r % 10 + 1;
-            conn.execute(QStringLiteral("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
-                                        " VALUES (?, ?, 0, ?, ?, ?)"),
-                         {Event, r / 2 + 1, div, QStringLiteral("Flyball Club %1 ~ Team %2").arg(r % 37).arg(r % 11),
-                          r % 7 == 0 ? QStringLiteral("Winner of Race %1").arg(r / 3 + 1)
-                                     : QStringLiteral("Rocket Dogs %1 ~ Speedsters").arg(r % 23)});
+            conn.execute(
+                QStringLiteral("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
+                               " VALUES (?, ?, 0, ?, ?, ?)"),
+                {Event, r / 2 + 1, div, QStringLiteral("Flyball Club %1 ~ Team %2").arg(r % 37).arg(r % 11),
+                 r % 7 == 0 ? QStringLiteral("Winner of Race %1").arg(r / 3 + 1)
+                            : QStringLiteral("Rocket Dogs %1 ~ Speedsters").arg(r % 23)});
         }
         tx.commit();
     }
@@ -129,7 +131,8 @@ BENCHMARK(BM_ScheduleQueryToPdf)->Unit(benchmark::kMillisecond);
 void BM_ScheduleQuery(benchmark::State& state) {
     master();
     for (auto _ : state)
-        benchmark::DoNotOptimize(reports::decmdRS_Grouping(mdlProgCode::MasterConn, Event, QStringLiteral("NotFound")));
+        benchmark::DoNotOptimize(
+            reports::decmdRS_Grouping(mdlProgCode::MasterConn, Event, QStringLiteral("NotFound")));
 }
 BENCHMARK(BM_ScheduleQuery)->Unit(benchmark::kMillisecond);
 

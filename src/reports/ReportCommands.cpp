@@ -34,8 +34,8 @@ QString raceSelect(bool withRing) {
 }
 
 std::int16_t flag(db::Connection& conn, const char* column, const QString& eventnum) {
-    db::Recordset rs =
-        conn.query(QStringLiteral("SELECT %1 FROM Tournys WHERE eventnum = ?").arg(QLatin1String(column)), {eventnum});
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT %1 FROM Tournys WHERE eventnum = ?").arg(QLatin1String(column)), {eventnum});
     return std::int16_t(rs.value(0).toInt());
 }
 
@@ -72,7 +72,8 @@ void CopyToTempTeams(db::Connection& conn, const QString& eventnum) {
     const QString prev = GetPrevEnum(conn, eventnum);
     const QString copy = QStringLiteral(
         "INSERT INTO TempTeams (eventnum, teamnum, teamname, seedtime, clubnum, divisionnum, class)"
-        " SELECT ?1, teamnum, teamname, seedtime, clubnum, divisionnum, class FROM Teams WHERE eventnum = ?2");
+        " SELECT ?1, teamnum, teamname, seedtime, clubnum, divisionnum, class FROM Teams WHERE eventnum = "
+        "?2");
     db::Transaction tx(conn);
     conn.execute(QStringLiteral("DELETE FROM TempTeams"));
     conn.execute(copy + QStringLiteral(" ORDER BY teamnum"), {eventnum, eventnum});
@@ -86,10 +87,11 @@ void CopyToTempTeams(db::Connection& conn, const QString& eventnum) {
 }
 
 ReportData decmdRS_Grouping(db::Connection& conn, const QString& eventnum, const QString& prevEvent) {
-    return report::queryRows(conn, raceSelect(true) + QStringLiteral(" ORDER BY d.ring, r.racenum, r.rowid"),
-                             {eventnum, prevEvent},
-                             {{QStringLiteral("RaceNum"), QStringLiteral("Expr1001"), QStringLiteral("TeamLeft"),
-                               QStringLiteral("TeamRight"), QStringLiteral("Expr1004"), QStringLiteral("ring")}});
+    return report::queryRows(
+        conn, raceSelect(true) + QStringLiteral(" ORDER BY d.ring, r.racenum, r.rowid"),
+        {eventnum, prevEvent},
+        {{QStringLiteral("RaceNum"), QStringLiteral("Expr1001"), QStringLiteral("TeamLeft"),
+          QStringLiteral("TeamRight"), QStringLiteral("Expr1004"), QStringLiteral("ring")}});
 }
 
 ReportData decmdRSSingle(db::Connection& conn, const QString& eventnum, const QString& prevEvent) {
@@ -98,31 +100,36 @@ ReportData decmdRSSingle(db::Connection& conn, const QString& eventnum, const QS
 }
 
 ReportData decmdRSRing(db::Connection& conn, const QString& eventnum, const QString& prevEvent, int ring) {
-    return report::queryRows(conn,
-                             raceSelect(false) + QStringLiteral(" AND d.ring = ?3 ORDER BY d.ring, r.racenum, r.rowid"),
-                             {eventnum, prevEvent, ring});
+    return report::queryRows(
+        conn, raceSelect(false) + QStringLiteral(" AND d.ring = ?3 ORDER BY d.ring, r.racenum, r.rowid"),
+        {eventnum, prevEvent, ring});
 }
 
 ReportData decmdFormats_Grouping(db::Connection& conn, const QString& eventnum) {
-    const QString sql = QStringLiteral(
-        "SELECT CASE t.class WHEN 0 THEN 'Regular Division ' WHEN 1 THEN 'Multibreed Division '"
-        " WHEN 2 THEN 'Open Division ' WHEN 3 THEN 'Veterans Division ' ELSE '' END || t.divisionnum AS Expr1000,"
-        " d.divisionnum AS divisionnum, %1 AS Expr1002,"
-        " CASE WHEN d.rr = 1 THEN CASE d.rrnum WHEN 0 THEN 'Single Round Robin' WHEN 1 THEN 'Double Round Robin'"
-        " WHEN 2 THEN 'Triple Round Robin' WHEN 3 THEN 'Quad Round Robin' ELSE ' ' END ELSE ' ' END AS Expr1003,"
-        " CASE WHEN d.elim = 1 THEN CASE d.elimnum WHEN 0 THEN 'Single Elimination' WHEN 1 THEN"
-        " 'Double Elimination' ELSE ' ' END ELSE ' ' END AS Expr1004,"
-        " CASE WHEN d.rr = 1 AND d.elim = 1 THEN '+' ELSE ' ' END AS Expr1005,"
-        " coalesce(c.clubname, '') || ' ~ ' || coalesce(t.teamname, '') AS Expr1006,"
-        " t.seedtime AS seedtime, d.ring AS ring"
-        " FROM Teams t JOIN Divisions d ON d.eventnum = t.eventnum AND d.class = t.class"
-        " AND d.divisionnum = t.divisionnum LEFT JOIN Clubs c ON c.clubnum = t.clubnum"
-        " WHERE t.eventnum = ? ORDER BY t.class, t.divisionnum, t.seedtime, t.teamname")
-                            .arg(Breakout);
-    return report::queryRows(conn, sql, {eventnum},
-                             {{QStringLiteral("Expr1000"), QStringLiteral("divisionnum"), QStringLiteral("Expr1002"),
-                               QStringLiteral("Expr1003"), QStringLiteral("Expr1004"), QStringLiteral("Expr1005"),
-                               QStringLiteral("ring")}});
+    const QString sql =
+        QStringLiteral(
+            "SELECT CASE t.class WHEN 0 THEN 'Regular Division ' WHEN 1 THEN 'Multibreed Division '"
+            " WHEN 2 THEN 'Open Division ' WHEN 3 THEN 'Veterans Division ' ELSE '' END || t.divisionnum AS "
+            "Expr1000,"
+            " d.divisionnum AS divisionnum, %1 AS Expr1002,"
+            " CASE WHEN d.rr = 1 THEN CASE d.rrnum WHEN 0 THEN 'Single Round Robin' WHEN 1 THEN 'Double "
+            "Round Robin'"
+            " WHEN 2 THEN 'Triple Round Robin' WHEN 3 THEN 'Quad Round Robin' ELSE ' ' END ELSE ' ' END AS "
+            "Expr1003,"
+            " CASE WHEN d.elim = 1 THEN CASE d.elimnum WHEN 0 THEN 'Single Elimination' WHEN 1 THEN"
+            " 'Double Elimination' ELSE ' ' END ELSE ' ' END AS Expr1004,"
+            " CASE WHEN d.rr = 1 AND d.elim = 1 THEN '+' ELSE ' ' END AS Expr1005,"
+            " coalesce(c.clubname, '') || ' ~ ' || coalesce(t.teamname, '') AS Expr1006,"
+            " t.seedtime AS seedtime, d.ring AS ring"
+            " FROM Teams t JOIN Divisions d ON d.eventnum = t.eventnum AND d.class = t.class"
+            " AND d.divisionnum = t.divisionnum LEFT JOIN Clubs c ON c.clubnum = t.clubnum"
+            " WHERE t.eventnum = ? ORDER BY t.class, t.divisionnum, t.seedtime, t.teamname")
+            .arg(Breakout);
+    return report::queryRows(
+        conn, sql, {eventnum},
+        {{QStringLiteral("Expr1000"), QStringLiteral("divisionnum"), QStringLiteral("Expr1002"),
+          QStringLiteral("Expr1003"), QStringLiteral("Expr1004"), QStringLiteral("Expr1005"),
+          QStringLiteral("ring")}});
 }
 
 ReportData decmdAllOwners(db::Connection& conn) {
@@ -150,28 +157,32 @@ ReportData decmdSeedList(db::Connection& conn, const QString& eventnum) {
 ReportData decmdRSTeams1_Grouping(db::Connection& conn, const QString& eventnum, const QString& prevEvent) {
     ReportData data = report::queryRows(
         conn,
-        QStringLiteral("SELECT r.clubnum AS clubnum, coalesce(c.clubname, '') AS clubname, r.eventnum AS eventnum,"
-                       " r.teamname AS teamname, r.class AS class, r.divisionnum AS divisionnum, d.ring AS ring"
-                       " FROM TempTeams r LEFT JOIN Clubs c ON c.clubnum = r.clubnum") +
+        QStringLiteral(
+            "SELECT r.clubnum AS clubnum, coalesce(c.clubname, '') AS clubname, r.eventnum AS eventnum,"
+            " r.teamname AS teamname, r.class AS class, r.divisionnum AS divisionnum, d.ring AS ring"
+            " FROM TempTeams r LEFT JOIN Clubs c ON c.clubnum = r.clubnum") +
             divisionJoin(QStringLiteral("r.eventnum")) +
-            QStringLiteral(" WHERE r.eventnum = ?1"
-                           " ORDER BY coalesce(c.clubname, ''), r.clubnum, r.class, r.divisionnum, r.teamname"),
+            QStringLiteral(
+                " WHERE r.eventnum = ?1"
+                " ORDER BY coalesce(c.clubname, ''), r.clubnum, r.class, r.divisionnum, r.teamname"),
         {eventnum, prevEvent}, {{QStringLiteral("clubnum"), QStringLiteral("clubname")}});
     // Each team's races come by its own query, so only rows naming the team are read.
-    const QString races = QStringLiteral("SELECT r.eventnum AS \"rs.eventnum\", r.teamleft AS teamleft,"
-                                         " r.teamright AS teamright, ?2 AS \"t.eventnum\", ?3 AS teamname,"
-                                         " ?4 AS clubnum, r.racenum AS racenum, %1 AS Expr1007 FROM RS r"
-                                         " WHERE r.eventnum = ?1 AND ?2 = ?1 AND (r.teamleft = ?5 OR r.teamright = ?5)"
-                                         " ORDER BY r.racenum, r.rowid")
-                              .arg(DivisionCode);
+    const QString races =
+        QStringLiteral("SELECT r.eventnum AS \"rs.eventnum\", r.teamleft AS teamleft,"
+                       " r.teamright AS teamright, ?2 AS \"t.eventnum\", ?3 AS teamname,"
+                       " ?4 AS clubnum, r.racenum AS racenum, %1 AS Expr1007 FROM RS r"
+                       " WHERE r.eventnum = ?1 AND ?2 = ?1 AND (r.teamleft = ?5 OR r.teamright = ?5)"
+                       " ORDER BY r.racenum, r.rowid")
+            .arg(DivisionCode);
     for (report::DataRow& club : data.rows)
         for (report::DataRow& team : club.children) {
             const QString teamname = team.value(QStringLiteral("teamname")).toString();
             const QString clubnum = team.value(QStringLiteral("clubnum")).toString();
             const QString name = teamRaceName(club.value(QStringLiteral("clubname")).toString(), teamname);
-            team.children = report::queryRows(conn, races,
-                                              {eventnum, team.value(QStringLiteral("eventnum")), teamname, clubnum, name})
-                                .rows;
+            team.children =
+                report::queryRows(conn, races,
+                                  {eventnum, team.value(QStringLiteral("eventnum")), teamname, clubnum, name})
+                    .rows;
         }
     data.levels = 3;
     return data;

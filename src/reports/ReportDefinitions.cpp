@@ -5,19 +5,19 @@
 #include "reports/ReportMessages.h"
 
 #include <QLocale>
-#include <QRect>
 #include <QMap>
+#include <QRect>
 #include <functional>
 
 namespace reports {
 namespace {
 
+using report::label;
+using report::line;
 using report::ReportControl;
 using report::ReportDefinition;
 using report::ReportFont;
 using report::ReportSection;
-using report::label;
-using report::line;
 using report::textBox;
 
 QString S(const char* text) {
@@ -55,8 +55,12 @@ ReportSection footer(const char* name, const FooterPlace& f) {
                     place("Label8", f.label8, ownershipNotice(), Qt::AlignHCenter)});
 }
 
-const FooterPlace RsFooter{440, msg::reports::CreatedBy, {0, 0, 3600, 225}, {7200, 0, 3600, 225},
-                           {3600, 0, 3606, 225}, {3600, 220, 3600, 220}};
+const FooterPlace RsFooter{440,
+                           msg::reports::CreatedBy,
+                           {0, 0, 3600, 225},
+                           {7200, 0, 3600, 225},
+                           {3600, 0, 3606, 225},
+                           {3600, 220, 3600, 220}};
 
 // The event name and date over the page, as every schedule starts.
 QVector<ReportControl> titleLabels() {
@@ -64,7 +68,8 @@ QVector<ReportControl> titleLabels() {
             label(S("lblDate"), 0, 350, 10770, 300, {}, font(12, true), Qt::AlignHCenter)};
 }
 
-ReportDefinition base(const char* name, const char* member, QLatin1StringView caption, int width, double points) {
+ReportDefinition base(const char* name, const char* member, QLatin1StringView caption, int width,
+                      double points) {
     ReportDefinition d;
     d.name = S(name);
     d.dataMember = S(member);
@@ -164,8 +169,12 @@ ReportDefinition drRSTeam() {
                         textBox(S("Text2"), 1230, 0, 450, 300, S("Expr1007"), body, Qt::AlignHCenter),
                         textBox(S("Text3"), 1872, 0, 4320, 300, S("teamleft"), body),
                         textBox(S("Text5"), 6430, 0, 4320, 300, S("teamright"), body)});
-    d.pageFooter = footer("PageFooter", {435, msg::reports::CreatedBy, {0, 0, 3888, 225}, {6768, 0, 3888, 225},
-                                         {3888, 0, 2880, 225}, {3888, 225, 2880, 210}});
+    d.pageFooter = footer("PageFooter", {435,
+                                         msg::reports::CreatedBy,
+                                         {0, 0, 3888, 225},
+                                         {6768, 0, 3888, 225},
+                                         {3888, 0, 2880, 225},
+                                         {3888, 225, 2880, 210}});
     return d;
 }
 
@@ -216,7 +225,8 @@ void setCaption(ReportDefinition& d, const char* sectionName, const char* contro
             c->caption = text;
 }
 
-void setHidden(ReportDefinition& d, const char* sectionName, std::initializer_list<const char*> names, bool hidden) {
+void setHidden(ReportDefinition& d, const char* sectionName, std::initializer_list<const char*> names,
+               bool hidden) {
     if (ReportSection* s = d.section(S(sectionName)))
         for (const char* n : names)
             if (ReportControl* c = s->control(S(n)))
@@ -235,8 +245,8 @@ struct EventRow {
 };
 
 EventRow readEvent(db::Connection& conn, const QString& eventnum) {
-    db::Recordset rs = conn.query(QStringLiteral("SELECT eventname, date, numrings FROM Tournys WHERE eventnum = ?"),
-                                  {eventnum});
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT eventname, date, numrings FROM Tournys WHERE eventnum = ?"), {eventnum});
     EventRow row;
     row.name = rs.text(QStringLiteral("eventname")); // raises when there is no row
     row.date = events::dateFromText(rs.text(QStringLiteral("date")));
@@ -277,8 +287,8 @@ void configure(report::ReportDefinition& d, db::Connection& conn, const QString&
     }
     const EventRow e = readEvent(conn, eventnum);
     const bool oneRing = e.numrings == 1;
-    if (name == QLatin1String("drRS") || name == QLatin1String("drRSSingle") || name == QLatin1String("drRSRing") ||
-        name == QLatin1String("drRSTeam"))
+    if (name == QLatin1String("drRS") || name == QLatin1String("drRSSingle") ||
+        name == QLatin1String("drRSRing") || name == QLatin1String("drRSTeam"))
         setTitle(d, "PageHeader", e);
     if (name == QLatin1String("drRSRing"))
         setCaption(d, "PageHeader", "lblRing", msg::reports::RingPrefix + QString::number(ring));

@@ -15,12 +15,14 @@ inline constexpr QLatin1StringView MustSelectEvent = "You must select an event n
 inline constexpr QLatin1StringView NoPrinters = "There are no printers installed on this computer.  This\n"
                                                 "may cause unexpected problems when creating reports."_L1;
 // The printer box: the support contact stands between Head and Tail.
-inline constexpr QLatin1StringView PrinterHead = "Your printer settings could not be changed to match the report\n"
-                                                 "dimensions.  Please make sure your printer is installed correctly.\n"
-                                                 "If you believe you printer is installed correctly contact:\n"_L1;
-inline constexpr QLatin1StringView PrinterTail = " for further assistance.\n"
-                                                 "  Note:  Your printer must support printing on letter size paper\n"
-                                                 "             in both portrait and landscape orientations."_L1;
+inline constexpr QLatin1StringView PrinterHead =
+    "Your printer settings could not be changed to match the report\n"
+    "dimensions.  Please make sure your printer is installed correctly.\n"
+    "If you believe you printer is installed correctly contact:\n"_L1;
+inline constexpr QLatin1StringView PrinterTail =
+    " for further assistance.\n"
+    "  Note:  Your printer must support printing on letter size paper\n"
+    "             in both portrait and landscape orientations."_L1;
 
 // Tooltips
 inline constexpr QLatin1StringView EventTip = "Click to pick an event from the drop down list."_L1;
@@ -32,7 +34,8 @@ inline constexpr QLatin1StringView GenRSTip = "Click if you want to create a rac
 inline constexpr QLatin1StringView GroupTeamTip =
     "Check this box if you want to group the racing schedule by club and team."_L1;
 inline constexpr QLatin1StringView ClubOwnersTip = "Click if you want to create a club owners report."_L1;
-inline constexpr QLatin1StringView TimePostTip = "Click if you want to create a simple time posting sheets report."_L1;
+inline constexpr QLatin1StringView TimePostTip =
+    "Click if you want to create a simple time posting sheets report."_L1;
 inline constexpr QLatin1StringView TimePostLabelsTip =
     "Click if you want to create an enhanced time posting labels report."_L1;
 inline constexpr QLatin1StringView GenTip = "Click to generate the selected report."_L1;

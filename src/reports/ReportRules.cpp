@@ -61,7 +61,8 @@ bool needsEvent(ReportOption option) {
 }
 
 std::optional<int> eventRings(db::Connection& conn, const QString& eventnum) {
-    const QVariant v = conn.scalar(QStringLiteral("SELECT numrings FROM Tournys WHERE eventnum = ?"), {eventnum});
+    const QVariant v =
+        conn.scalar(QStringLiteral("SELECT numrings FROM Tournys WHERE eventnum = ?"), {eventnum});
     if (v.isNull())
         return std::nullopt;
     return v.toInt();

@@ -13,7 +13,15 @@ namespace reports {
 enum class ReportOption { None, GenRS, Divs, TimePost, TimePostLabels, ClubOwners, SeedList };
 
 // The commands of the data source.
-enum class Command { RS_Grouping, RSSingle, RSRing, Formats_Grouping, AllOwners, SeedList, RSTeams1_Grouping };
+enum class Command {
+    RS_Grouping,
+    RSSingle,
+    RSRing,
+    Formats_Grouping,
+    AllOwners,
+    SeedList,
+    RSTeams1_Grouping
+};
 
 struct GenerateChoice {
     ReportOption option = ReportOption::None;

@@ -144,7 +144,8 @@ void frmReports::buildControls() {
     setArial(chkGroupTeam, 8.25, false);
     optClubOwners = option(Frame, "optClubOwners", "&Club Owners", rmsg::ClubOwnersTip);
     optTimePost = option(Frame, "optTimePost", "Simple Time &Posting Sheets", rmsg::TimePostTip);
-    optTimePostLabels = option(Frame, "optTimePostLabels", "Enhanced Time Posting &Labels", rmsg::TimePostLabelsTip);
+    optTimePostLabels =
+        option(Frame, "optTimePostLabels", "Enhanced Time Posting &Labels", rmsg::TimePostLabelsTip);
     auto* group = new QButtonGroup(this);
     for (QRadioButton* o : {optSeedList, optDivs, optGenRS, optClubOwners, optTimePost, optTimePostLabels})
         group->addButton(o);
@@ -199,7 +200,8 @@ void frmReports::connectHandlers() {
 void frmReports::Form_Load() {
     runHandler("Form_Load", Reporter::Critical, [this] {
         mdlProgCode::FormLoadHook(this);
-        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? mdlProgCode::True : mdlProgCode::False,
+        mdlProgCode::PopEventNumCbo(cboEventNum,
+                                    chkShowAll->isChecked() ? mdlProgCode::True : mdlProgCode::False,
                                     cboEventNum->Text());
     });
 }
@@ -227,7 +229,8 @@ QString frmReports::chosenEvent() const {
 void frmReports::chkShowAll_Click() {
     runHandler("chkShowAll_Click", Reporter::Minor, [this] {
         const bool ticked = chkShowAll->isChecked();
-        mdlProgCode::PopEventNumCbo(cboEventNum, ticked ? mdlProgCode::True : mdlProgCode::False, cboEventNum->Text());
+        mdlProgCode::PopEventNumCbo(cboEventNum, ticked ? mdlProgCode::True : mdlProgCode::False,
+                                    cboEventNum->Text());
         chkShowAll->setToolTip(ticked ? rmsg::HidePastTip : rmsg::ShowPastTip);
         if (!chosenEvent().isEmpty()) {
             EnableRingCbo(true);
@@ -327,8 +330,8 @@ void frmReports::cmdGen_Click() {
     } catch (const AppError& e) {
         normalPointers();
         if (e.number() == report::ErrReportTooWide)
-            dialogs::msgBox(rmsg::PrinterHead + reports::supportContact() + rmsg::PrinterTail, dialogs::Buttons::Ok,
-                            dialogs::Icon::Critical);
+            dialogs::msgBox(rmsg::PrinterHead + reports::supportContact() + rmsg::PrinterTail,
+                            dialogs::Buttons::Ok, dialogs::Icon::Critical);
         else
             mdlProgCode::ReportCriticalError(QStringLiteral("cmdGen_Click"), e.description(), e.number());
     }

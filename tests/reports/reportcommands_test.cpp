@@ -43,9 +43,7 @@ protected:
         open.reset();
         folder.reset();
     }
-    static db::Connection& conn() {
-        return mdlProgCode::MasterConn;
-    }
+    static db::Connection& conn() { return mdlProgCode::MasterConn; }
     QStringList tempTeams() {
         QStringList out;
         const db::Recordset rs = conn().query(
@@ -72,7 +70,8 @@ TEST_F(ReportCommandsTest, PreviousDayAcrossMonthAndYearEndsAndTwoEventsOnADay) 
         const char* before;
         const char* after;
     };
-    const Case cases[] = {{"2027-02-28", "2027-03-01"}, {"2028-02-29", "2028-03-01"}, {"2027-12-31", "2028-01-01"}};
+    const Case cases[] = {
+        {"2027-02-28", "2027-03-01"}, {"2028-02-29", "2028-03-01"}, {"2027-12-31", "2028-01-01"}};
     int n = 20000000;
     for (const Case& c : cases) {
         const QString first = QString::number(++n), second = QString::number(++n);
@@ -102,9 +101,9 @@ TEST_F(ReportCommandsTest, AllRingsGroupsOneRacePerGroupRingThenRaceOrder) {
     // Multibreed's day-two race takes ring and break-out from day one's division; Open is not
     // carried over, so its race matches day two's own division only (ring 2), not day one's
     // Open division 1 as well; race 3 of R9 has no division and is left out.
-    EXPECT_EQ(rowsOf(data.rows), (QStringList{s("1|R1|Alpha ~ Zip| ~ Ghost|NA|1"),
-                                              s("2|R1|Winner of Race 1|Alpha ~ Zip|NA|1"),
-                                              s("1|M1|Alpha ~ Mix|Seed 2|23.5|2"), s("2|O1|Beta ~ Late|Seed 1|12|2")}));
+    EXPECT_EQ(rowsOf(data.rows),
+              (QStringList{s("1|R1|Alpha ~ Zip| ~ Ghost|NA|1"), s("2|R1|Winner of Race 1|Alpha ~ Zip|NA|1"),
+                           s("1|M1|Alpha ~ Mix|Seed 2|23.5|2"), s("2|O1|Beta ~ Late|Seed 1|12|2")}));
     for (const DataRow& group : data.rows) {
         ASSERT_EQ(group.children.size(), 1);
         EXPECT_EQ(group.children[0].value(s("TeamLeft")), group.value(s("TeamLeft")));
@@ -135,9 +134,10 @@ TEST_F(ReportCommandsTest, SingleAndRingListsAreFlat) {
 TEST_F(ReportCommandsTest, FormatsGroupDivisionsOverTheirTeamsBySeedTime) {
     const ReportData data = reports::decmdFormats_Grouping(conn(), Day1);
     ASSERT_EQ(data.levels, 2);
-    EXPECT_EQ(rowsOf(data.rows), (QStringList{s("Regular Division 1|1|NA|Single Round Robin| | |1"),
-                                              s("Multibreed Division 1|1|23.5|Double Round Robin| | |2"),
-                                              s("Open Division 1|1|NA|Double Round Robin|Single Elimination|+|1")}));
+    EXPECT_EQ(rowsOf(data.rows),
+              (QStringList{s("Regular Division 1|1|NA|Single Round Robin| | |1"),
+                           s("Multibreed Division 1|1|23.5|Double Round Robin| | |2"),
+                           s("Open Division 1|1|NA|Double Round Robin|Single Elimination|+|1")}));
     EXPECT_EQ(rowsOf(data.rows[0].children),
               (QStringList{s("Regular Division 1|1|NA|Single Round Robin| | |Beta ~ Bolt|18|1"),
                            s("Regular Division 1|1|NA|Single Round Robin| | |Alpha ~ Dash|20|1")}));
@@ -149,8 +149,8 @@ TEST_F(ReportCommandsTest, FormatsGroupDivisionsOverTheirTeamsBySeedTime) {
 
 TEST_F(ReportCommandsTest, OwnersLeaveOutTheSystemCaptainsClubsAndListATwoClubCaptainTwice) {
     const ReportData data = reports::decmdAllOwners(conn());
-    EXPECT_EQ(*data.rows[0].columns, (QStringList{s("Expr1000"), s("capaddr"), s("capcity"), s("capprov"), s("cappc"),
-                                                  s("capphone"), s("capemail"), s("clubname")}));
+    EXPECT_EQ(*data.rows[0].columns, (QStringList{s("Expr1000"), s("capaddr"), s("capcity"), s("capprov"),
+                                                  s("cappc"), s("capphone"), s("capemail"), s("clubname")}));
     EXPECT_EQ(rowsOf(data.rows),
               (QStringList{s("Ann Able|1 Main St|Hull|QC|J8X1A1|(819)555-0101|ann@example.com|Alpha"),
                            s("Ann Able|1 Main St|Hull|QC|J8X1A1|(819)555-0101|ann@example.com|Beta"),
@@ -161,9 +161,10 @@ TEST_F(ReportCommandsTest, SeedListVeteransFirstThenBySeedTime) {
     conn().execute(s("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class, seedtime) VALUES"
                      " (?, '200', 'Old', 50, 3, 26.0)"),
                    {Day1});
-    EXPECT_EQ(rowsOf(reports::decmdSeedList(conn(), Day1).rows),
-              (QStringList{s("Beta Old|26|Veterans"), s("Beta Early|25|Open"), s("Alpha Mix|22|Multibreed"),
-                           s("Beta Bolt|18|Regular"), s("Alpha Dash|20|Regular"), s("Alpha Spare|30|Regular")}));
+    EXPECT_EQ(
+        rowsOf(reports::decmdSeedList(conn(), Day1).rows),
+        (QStringList{s("Beta Old|26|Veterans"), s("Beta Early|25|Open"), s("Alpha Mix|22|Multibreed"),
+                     s("Beta Bolt|18|Regular"), s("Alpha Dash|20|Regular"), s("Alpha Spare|30|Regular")}));
 }
 
 TEST_F(ReportCommandsTest, TempTeamsTakesTheDayBeforesCarriedClassesOnlyAndHoldsTheLastFill) {
@@ -181,8 +182,9 @@ TEST_F(ReportCommandsTest, TempTeamsTakesTheDayBeforesCarriedClassesOnlyAndHolds
 
 TEST_F(ReportCommandsTest, TempTeamsFillIsAllOrNothing) {
     reports::CopyToTempTeams(conn(), Day1);
-    conn().execute(s("CREATE TRIGGER fail BEFORE INSERT ON TempTeams WHEN NEW.class = 1 AND NEW.eventnum = '10000002'"
-                     " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    conn().execute(
+        s("CREATE TRIGGER fail BEFORE INSERT ON TempTeams WHEN NEW.class = 1 AND NEW.eventnum = '10000002'"
+          " BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     EXPECT_THROW(reports::CopyToTempTeams(conn(), Day2), AppError);
     EXPECT_EQ(tempTeams().size(), 5); // day one's fill is still whole
     EXPECT_FALSE(conn().inTransaction());
@@ -193,14 +195,16 @@ TEST_F(ReportCommandsTest, ScheduleByTeamGroupsClubsByNameThenNumberAndListsEach
     const ReportData data = reports::decmdRSTeams1_Grouping(conn(), Day2, Day1);
     ASSERT_EQ(data.levels, 3);
     EXPECT_EQ(rowsOf(data.rows), (QStringList{s("300|"), s("100|Alpha"), s("200|Beta")}));
-    EXPECT_EQ(*data.rows[1].children[0].columns, (QStringList{s("clubnum"), s("clubname"), s("eventnum"), s("teamname"),
-                                                              s("class"), s("divisionnum"), s("ring")}));
+    EXPECT_EQ(*data.rows[1].children[0].columns,
+              (QStringList{s("clubnum"), s("clubname"), s("eventnum"), s("teamname"), s("class"),
+                           s("divisionnum"), s("ring")}));
     // Alpha: Zip (Regular) then Mix (Multibreed, day one's division in ring 2).
-    EXPECT_EQ(rowsOf(data.rows[1].children), (QStringList{s("100|Alpha|10000002|Zip|0|1|1"),
-                                                          s("100|Alpha|10000002|Mix|1|1|2")}));
+    EXPECT_EQ(rowsOf(data.rows[1].children),
+              (QStringList{s("100|Alpha|10000002|Zip|0|1|1"), s("100|Alpha|10000002|Mix|1|1|2")}));
     const DataRow& zip = data.rows[1].children[0];
-    EXPECT_EQ(*zip.children[0].columns, (QStringList{s("rs.eventnum"), s("teamleft"), s("teamright"), s("t.eventnum"),
-                                                     s("teamname"), s("clubnum"), s("racenum"), s("Expr1007")}));
+    EXPECT_EQ(*zip.children[0].columns,
+              (QStringList{s("rs.eventnum"), s("teamleft"), s("teamright"), s("t.eventnum"), s("teamname"),
+                           s("clubnum"), s("racenum"), s("Expr1007")}));
     // Both rings mixed in race order; the race of the missing division R9 still names the team.
     EXPECT_EQ(rowsOf(zip.children),
               (QStringList{s("10000002|Alpha ~ Zip| ~ Ghost|10000002|Zip|100|1|R1"),

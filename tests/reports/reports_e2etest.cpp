@@ -10,6 +10,7 @@
 #include "reports/frmReports.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>

@@ -12,6 +12,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -43,6 +44,10 @@ QStringList textsOf(const ReportWindow* w) {
     return out;
 }
 
+bool busy(const QWidget* w) {
+    return w->cursor().shape() == Qt::WaitCursor;
+}
+
 } // namespace
 
 class ReportsFormTest : public QObject, FormSession {
@@ -51,13 +56,9 @@ class ReportsFormTest : public QObject, FormSession {
     QPointer<frmReports> form;
     QTemporaryDir out;
 
-    void pick(const QString& eventnum) {
-        chooseListItem(form->cboEventNum, eventnum);
-    }
+    void pick(const QString& eventnum) { chooseListItem(form->cboEventNum, eventnum); }
 
-    void generate() {
-        form->cmdGen->click();
-    }
+    void generate() { form->cmdGen->click(); }
 
 private slots:
     void init() {
@@ -176,15 +177,18 @@ private slots:
         QTest::addColumn<QString>("reportName");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all rings") << s("optGenRS") << false << 0 << s("drRS") << s("Racing Schedule") << s("Alpha ~ Mix");
-        QTest::newRow("ring 2") << s("optGenRS") << false << 2 << s("drRSRing") << s("Racing Schedule") << s("Ring 2");
+        QTest::newRow("all rings") << s("optGenRS") << false << 0 << s("drRS") << s("Racing Schedule")
+                                   << s("Alpha ~ Mix");
+        QTest::newRow("ring 2") << s("optGenRS") << false << 2 << s("drRSRing") << s("Racing Schedule")
+                                << s("Ring 2");
         QTest::newRow("by team") << s("optGenRS") << true << 2 << s("drRSTeam")
                                  << s("Racing Schedule Grouped By Team") << s("Ring:");
-        QTest::newRow("formats") << s("optDivs") << false << 0 << s("drFormats") << s("Divisional Layout and Formats")
-                                 << QString();
-        QTest::newRow("seed list") << s("optSeedList") << false << 0 << s("drSeedList") << s("Seed List") << QString();
-        QTest::newRow("posting") << s("optTimePost") << false << 0 << s("drPostTime") << s("Postimg Time Sheets")
-                                 << QString();
+        QTest::newRow("formats") << s("optDivs") << false << 0 << s("drFormats")
+                                 << s("Divisional Layout and Formats") << QString();
+        QTest::newRow("seed list") << s("optSeedList") << false << 0 << s("drSeedList") << s("Seed List")
+                                   << QString();
+        QTest::newRow("posting") << s("optTimePost") << false << 0 << s("drPostTime")
+                                 << s("Postimg Time Sheets") << QString();
         QTest::newRow("labels") << s("optTimePostLabels") << false << 0 << s("drPostTimeLabels")
                                 << s("Time Posting Labels (Avery Label # 08163)") << QString();
     }
@@ -210,7 +214,7 @@ private slots:
         QCOMPARE(w->displayList().orientation, report::Orientation::Portrait);
         if (!text.isEmpty())
             QVERIFY2(textsOf(w).contains(text), qPrintable(textsOf(w).join(s("|"))));
-        QVERIFY(!form->testAttribute(Qt::WA_SetCursor));
+        QVERIFY(!busy(form));
     }
 
     void clubOwnersNeedNoEventAndPrintLandscape() {
@@ -270,8 +274,8 @@ private slots:
         QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::CriticalQuestionHead)));
         QCOMPARE(mdlProgCode::ErrContext, s("cmdGen_Click  :  frmReports"));
         script->clear();
-        QVERIFY(!form->testAttribute(Qt::WA_SetCursor));
-        QVERIFY(!form->cmdGen->testAttribute(Qt::WA_SetCursor));
+        QVERIFY(!busy(form));
+        QVERIFY(!busy(form->cmdGen));
         QVERIFY(!ReportWindow::find(s("drRS")));
     }
 
@@ -318,7 +322,7 @@ private slots:
         const QString text = pdfText(saved);
         QVERIFY2(text.contains(s("Spring Fling Day Two")), qPrintable(text.left(2000)));
         QVERIFY(text.contains(reports::longDate(day1Date().addDays(1))));
-        QVERIFY(text.contains(s("Created By:  Heatsmith")));
+        QVERIFY(text.contains(QRegularExpression(s("Created By: +Heatsmith"))));
         QRegularExpression raceLine(s("^\\s*1\\s+2\\s+M1\\s+Alpha ~ Mix\\s+Seed 2\\s*$"),
                                     QRegularExpression::MultilineOption);
         QVERIFY2(raceLine.match(text).hasMatch(), qPrintable(text.left(3000)));

@@ -51,8 +51,8 @@ Laid laySection(const ReportDefinition& def, const ReportSection& s, const QVect
             laid.items << item;
             continue;
         }
-        const QString text = c.kind == ReportControl::Kind::Label ? c.caption
-                                                                   : formatValue(lookup(c.field, chain), c.format);
+        const QString text =
+            c.kind == ReportControl::Kind::Label ? c.caption : formatValue(lookup(c.field, chain), c.format);
         if (text.isEmpty())
             continue;
         const QStringList lines = wrapText(text, font, c.width);
@@ -174,8 +174,9 @@ private:
 } // namespace
 
 QString reportFontFamily() {
-    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Arial")) ? QStringLiteral("Arial")
-                                                                                     : QStringLiteral("Liberation Sans");
+    static const QString family = QFontDatabase::hasFamily(QStringLiteral("Arial"))
+                                      ? QStringLiteral("Arial")
+                                      : QStringLiteral("Liberation Sans");
     return family;
 }
 

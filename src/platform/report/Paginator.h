@@ -16,7 +16,7 @@ namespace report {
 struct DisplayItem {
     enum class Kind { Text, Line };
     Kind kind = Kind::Text;
-    QRectF rect; // twips from the page's top-left corner; a line's height is 0
+    QRectF rect;  // twips from the page's top-left corner; a line's height is 0
     QString text; // one line of text
     ReportFont font;
     Qt::Alignment align = Qt::AlignLeft;

@@ -12,7 +12,9 @@ ReportControl* ReportSection::control(const QString& controlName) {
 }
 
 ReportSection* ReportDefinition::section(const QString& sectionName) {
-    const auto named = [&](ReportSection& s) { return s.name.compare(sectionName, Qt::CaseInsensitive) == 0; };
+    const auto named = [&](ReportSection& s) {
+        return s.name.compare(sectionName, Qt::CaseInsensitive) == 0;
+    };
     for (ReportSection* s : {&reportHeader, &pageHeader, &detail, &pageFooter, &reportFooter})
         if (named(*s))
             return s;

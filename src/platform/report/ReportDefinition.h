@@ -32,8 +32,8 @@ struct ReportControl {
     int top = 0;
     int width = 0;
     int height = 0;
-    QString caption; // a label's text
-    QString field;   // a text box's column, looked up without regard to case
+    QString caption;                // a label's text
+    QString field;                  // a text box's column, looked up without regard to case
     std::optional<ReportFont> font; // none: the report's default font
     Qt::Alignment align = Qt::AlignLeft;
     QColor color = Qt::black;

@@ -45,7 +45,8 @@ void paintPage(QPainter& painter, const DisplayList& list, int page) {
 void writePdf(const DisplayList& list, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        throw AppError(ErrNo::FileIo, QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
+        throw AppError(ErrNo::FileIo,
+                       QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
     {
         QPdfWriter writer(&file);
         writer.setCreator(QStringLiteral("Heatsmith"));
@@ -63,13 +64,14 @@ void writePdf(const DisplayList& list, const QString& path) {
         painter.end();
     }
     if (!file.commit())
-        throw AppError(ErrNo::FileIo, QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
+        throw AppError(ErrNo::FileIo,
+                       QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
 }
 
 void printList(const DisplayList& list, QPrinter& printer) {
     printer.setFullPage(true);
     printer.setPageOrientation(list.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                         : QPageLayout::Portrait);
+                                                                          : QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     QPainter painter;
     if (!painter.begin(&printer))

@@ -87,7 +87,8 @@ ReportWindow::ReportWindow(const QString& reportName, QWidget* parent) : QWidget
         cboZoom->addItem(QStringLiteral("%1%").arg(z), z);
     cboZoom->setCurrentIndex(cboZoom->findData(100));
     cmdPrint = button("cmdPrint", QStringLiteral("&Print..."), QStringLiteral("Print the report"));
-    cmdExport = button("cmdExport", QStringLiteral("&Export to PDF..."), QStringLiteral("Save the report as a PDF file"));
+    cmdExport = button("cmdExport", QStringLiteral("&Export to PDF..."),
+                       QStringLiteral("Save the report as a PDF file"));
 
     auto* bar = new QHBoxLayout;
     for (QWidget* w : std::initializer_list<QWidget*>{cmdFirst, cmdPrev, lblPage, cmdNext, cmdLast, cboZoom})
@@ -182,7 +183,7 @@ void ReportWindow::cmdPrint_Click() {
         QPrinter printer(QPrinter::HighResolution);
         printer.setDocName(list_.caption);
         printer.setPageOrientation(list_.orientation == Orientation::Landscape ? QPageLayout::Landscape
-                                                                              : QPageLayout::Portrait);
+                                                                               : QPageLayout::Portrait);
         if (hooks_.preparePrinter && !hooks_.preparePrinter(printer))
             return;
         if (!dialogs::current().print(printer))

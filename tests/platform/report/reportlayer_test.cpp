@@ -39,7 +39,8 @@ TEST(ReportFormat, NumbersRoundHalfAwayFromZeroAndOtherTextsStayAsTheyAre) {
         {s("Winner of Race 3"), "", "Winner of Race 3"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(formatValue(c.value, s(c.format)), s(c.printed)) << c.value.toString().toStdString() << " " << c.format;
+        EXPECT_EQ(formatValue(c.value, s(c.format)), s(c.printed))
+            << c.value.toString().toStdString() << " " << c.format;
 }
 
 // A flat data set of n rows with one column "v" holding "row i".
@@ -108,9 +109,10 @@ TEST(Paginator, RowsFillPagesWholeWithHeadersAndFootersOnEach) {
     for (const DisplayPage& p : list.pages) {
         EXPECT_EQ(textsOf(p).count(s("Heading")), 1);
         EXPECT_EQ(textsOf(p).count(s("Footer")), 1);
-        for (const DisplayItem& i : p.items)
+        for (const DisplayItem& i : p.items) {
             if (i.text.startsWith(s("row")))
                 EXPECT_LE(i.rect.top() + 300, LetterHeight - 720 - 300 + 0.01) << i.text.toStdString();
+        }
     }
     EXPECT_EQ(countText(list, s("row 46")), 1);
     EXPECT_TRUE(textsOf(list.pages[1]).contains(s("row 46")));
@@ -138,7 +140,8 @@ ReportData grouped(int groups, int rowsEach) {
     QVector<QVector<QVariant>> rows;
     for (int g = 1; g <= groups; ++g)
         for (int r = 1; r <= rowsEach; ++r)
-            rows << QVector<QVariant>{QStringLiteral("group %1").arg(g), QStringLiteral("row %1.%2").arg(g).arg(r)};
+            rows << QVector<QVariant>{QStringLiteral("group %1").arg(g),
+                                      QStringLiteral("row %1.%2").arg(g).arg(r)};
     return groupRows(db::Recordset({s("g"), s("v")}, rows), {{s("g")}});
 }
 
@@ -152,9 +155,9 @@ TEST(Paginator, ForcedBreakNeverLeavesABlankPage) {
     const DisplayList list = paginate(d, grouped(3, 2));
     ASSERT_EQ(list.pages.size(), 3);
     for (int p = 0; p < 3; ++p)
-        EXPECT_EQ(textsOf(list.pages[p]),
-                  (QStringList{s("Heading"), QStringLiteral("group %1").arg(p + 1), QStringLiteral("row %1.1").arg(p + 1),
-                               QStringLiteral("row %1.2").arg(p + 1), s("Footer")}));
+        EXPECT_EQ(textsOf(list.pages[p]), (QStringList{s("Heading"), QStringLiteral("group %1").arg(p + 1),
+                                                       QStringLiteral("row %1.1").arg(p + 1),
+                                                       QStringLiteral("row %1.2").arg(p + 1), s("Footer")}));
 }
 
 TEST(Paginator, EmptySectionsTakeNoHeight) {
@@ -208,7 +211,8 @@ TEST(Paginator, CanGrowBoxesWrapAndGrowTheRowFixedBoxesKeepTheLinesThatFit) {
     EXPECT_EQ(textsOf(list.pages[0]), (QStringList{s("Heading"), lines[0], s("next"), s("Footer")}));
     d.detail.controls[0].height = int(lh * 2) + 1;
     list = paginate(d, flatRows(db::Recordset({s("v")}, rows)));
-    EXPECT_EQ(textsOf(list.pages[0]), (QStringList{s("Heading"), lines[0], lines[1], s("next"), s("Footer")}));
+    EXPECT_EQ(textsOf(list.pages[0]),
+              (QStringList{s("Heading"), lines[0], lines[1], s("next"), s("Footer")}));
 }
 
 TEST(Paginator, HiddenControlsPrintNothingAndNullsPrintEmpty) {
