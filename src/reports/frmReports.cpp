@@ -16,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
@@ -224,6 +225,16 @@ ReportOption frmReports::chosenOption() const {
 
 QString frmReports::chosenEvent() const {
     return mdlProgCode::LeftOfDash(cboEventNum->Text());
+}
+
+bool frmReports::eventFilter(QObject* watched, QEvent* event) {
+    bool taken = false;
+    if (watched == lblenum && event->type() == QEvent::MouseButtonPress)
+        runHandler("lblenum_MouseDown", Reporter::Minor,
+                   [&] { taken = DataForm::eventFilter(watched, event); });
+    else
+        taken = DataForm::eventFilter(watched, event);
+    return taken;
 }
 
 void frmReports::chkShowAll_Click() {

@@ -51,6 +51,9 @@ public slots:
     void optSeedList_Click();
     void cmdGen_Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildControls();
     void connectHandlers();

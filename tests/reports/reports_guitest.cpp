@@ -329,6 +329,24 @@ private slots:
         QVERIFY(QDir(out.path()).entryList(QDir::Files).size() == 2); // nothing left beside
     }
 
+    void aPdfThatCannotBeWrittenIsAMinorError() {
+        pick(Day2);
+        form->optGenRS->click();
+        generate();
+        script->answerFile(out.filePath(s("missing/folder/schedule.pdf"))).answer(Answer::No);
+        ReportWindow::find(s("drRS"))->cmdExport->click();
+        QCOMPARE(script->messages().size(), 1);
+        QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::MinorQuestionHead)));
+        script->clear();
+        QVERIFY(ReportWindow::find(s("drRS"))->isVisible());
+    }
+
+    void rightClickOnTheEventLabelRecordsItsHandler() {
+        QTest::mouseClick(form->lblenum, Qt::RightButton);
+        QCOMPARE(mdlProgCode::ErrContext, s("lblenum_MouseDown  :  frmReports"));
+        QCOMPARE(mdlProgCode::PopupContext, s("event"));
+    }
+
     void landscapeExportIsLandscape() {
         form->optClubOwners->click();
         generate();

@@ -110,8 +110,9 @@ TEST(Paginator, RowsFillPagesWholeWithHeadersAndFootersOnEach) {
         EXPECT_EQ(textsOf(p).count(s("Heading")), 1);
         EXPECT_EQ(textsOf(p).count(s("Footer")), 1);
         for (const DisplayItem& i : p.items) {
-            if (i.text.startsWith(s("row")))
+            if (i.text.startsWith(s("row"))) {
                 EXPECT_LE(i.rect.top() + 300, LetterHeight - 720 - 300 + 0.01) << i.text.toStdString();
+            }
         }
     }
     EXPECT_EQ(countText(list, s("row 46")), 1);
