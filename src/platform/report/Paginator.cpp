@@ -12,14 +12,22 @@
 namespace report {
 namespace {
 
-const QFontMetricsF& metricsOf(const ReportFont& font) {
-    static QHash<QString, std::shared_ptr<QFontMetricsF>> cache;
-    const QString key = QStringLiteral("%1/%2/%3").arg(font.points).arg(font.bold).arg(font.italic);
-    auto it = cache.find(key);
-    if (it == cache.end())
-        it = cache.insert(key, std::make_shared<QFontMetricsF>(twipFont(font)));
-    return **it;
-}
+// Metrics of the fonts one layout uses, made once per layout (never outliving the application).
+class FontMetrics {
+public:
+    const QFontMetricsF& of(const ReportFont& font) {
+        const QString key = QStringLiteral("%1/%2/%3").arg(font.points).arg(font.bold).arg(font.italic);
+        auto it = cache_.find(key);
+        if (it == cache_.end())
+            it = cache_.insert(key, std::make_shared<QFontMetricsF>(twipFont(font)));
+        return **it;
+    }
+
+private:
+    QHash<QString, std::shared_ptr<QFontMetricsF>> cache_;
+};
+
+QStringList wrapWith(const QFontMetricsF& fm, const QString& text, double width);
 
 // A section laid out for one row, places relative to the section's top-left corner.
 struct Laid {
@@ -34,7 +42,8 @@ QVariant lookup(const QString& field, const QVector<const DataRow*>& chain) {
     return {};
 }
 
-Laid laySection(const ReportDefinition& def, const ReportSection& s, const QVector<const DataRow*>& chain) {
+Laid laySection(FontMetrics& metrics, const ReportDefinition& def, const ReportSection& s,
+                const QVector<const DataRow*>& chain) {
     Laid laid;
     laid.height = s.height;
     for (const ReportControl& c : s.controls) {
@@ -55,8 +64,9 @@ Laid laySection(const ReportDefinition& def, const ReportSection& s, const QVect
             c.kind == ReportControl::Kind::Label ? c.caption : formatValue(lookup(c.field, chain), c.format);
         if (text.isEmpty())
             continue;
-        const QStringList lines = wrapText(text, font, c.width);
-        const double lh = lineHeight(font);
+        const QFontMetricsF& fm = metrics.of(font);
+        const QStringList lines = wrapWith(fm, text, c.width);
+        const double lh = fm.height();
         qsizetype keep = lines.size();
         if (c.canGrow)
             laid.height = std::max(laid.height, c.top + std::max<double>(c.height, lh * lines.size()));
@@ -78,8 +88,8 @@ public:
         out_.orientation = def.orientation;
         out_.pageWidth = def.pageWidth();
         out_.pageHeight = def.pageHeight();
-        pageHeader_ = laySection(def, def.pageHeader, {});
-        pageFooter_ = laySection(def, def.pageFooter, {});
+        pageHeader_ = laySection(metrics_, def, def.pageHeader, {});
+        pageFooter_ = laySection(metrics_, def, def.pageFooter, {});
         footerHeight_ = def.pageFooter.controls.isEmpty() ? 0 : pageFooter_.height;
     }
 
@@ -115,7 +125,7 @@ private:
         out_.pages.push_back({});
         y_ = def_.topMargin;
         if (first && !def_.reportHeader.controls.isEmpty()) {
-            const Laid header = laySection(def_, def_.reportHeader, {});
+            const Laid header = laySection(metrics_, def_, def_.reportHeader, {});
             put(header.items, y_, 1e9);
             y_ += header.height;
         }
@@ -140,7 +150,7 @@ private:
     void place(const ReportSection& s, const QVector<const DataRow*>& chain) {
         if (s.controls.isEmpty())
             return;
-        const Laid laid = laySection(def_, s, chain);
+        const Laid laid = laySection(metrics_, def_, s, chain);
         if (bodyUsed_ && (s.pageBreak || y_ + laid.height > bodyBottom_))
             newPage();
         const double room = bodyBottom_ - y_;
@@ -160,6 +170,7 @@ private:
         }
     }
 
+    FontMetrics metrics_;
     const ReportDefinition& def_;
     const ReportData& data_;
     DisplayList out_;
@@ -191,11 +202,16 @@ QFont twipFont(const ReportFont& font) {
 }
 
 double lineHeight(const ReportFont& font) {
-    return metricsOf(font).height();
+    return QFontMetricsF(twipFont(font)).height();
 }
 
 QStringList wrapText(const QString& text, const ReportFont& font, double width) {
-    const QFontMetricsF& fm = metricsOf(font);
+    return wrapWith(QFontMetricsF(twipFont(font)), text, width);
+}
+
+namespace {
+
+QStringList wrapWith(const QFontMetricsF& fm, const QString& text, double width) {
     QStringList out;
     for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
         if (fm.horizontalAdvance(paragraph) <= width) {
@@ -225,6 +241,8 @@ QStringList wrapText(const QString& text, const ReportFont& font, double width) 
     }
     return out;
 }
+
+} // namespace
 
 DisplayList paginate(const ReportDefinition& def, const ReportData& data) {
     if (def.width + def.leftMargin + def.rightMargin > def.pageWidth())
