@@ -4,6 +4,7 @@
 #include "core/FormRegistry.h"
 #include "events/Forms.h"
 #include "records/Forms.h"
+#include "reports/Forms.h"
 
 namespace app {
 namespace {
@@ -22,7 +23,6 @@ void registerPlaceholders(FormRegistry& registry) {
     plain("frmDivisions", "Divisions Setup");
     plain("frmRS", "Racing Schedule");
     plain("frmCreateSheets", "Create Time Sheets");
-    plain("frmReports", "Reports");
     plain("frmUpdateTS", "Update Time Sheets");
     web("frmBrowser", "Web Browser");
     web("frmBrowser2", "VARO Forms");
@@ -35,6 +35,7 @@ void registerAllForms(FormRegistry& registry) {
     registerPlaceholders(registry);
     records::registerForms(registry);
     events::registerForms(registry);
+    reports::registerForms(registry);
 }
 
 } // namespace app

@@ -1,7 +1,7 @@
 #include "reports/ReportDefinitions.h"
 
-#include "core/Settings.h"
 #include "events/EventRules.h"
+#include "platform/system/Settings.h"
 #include "reports/ReportMessages.h"
 
 #include <QLocale>

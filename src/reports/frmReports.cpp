@@ -1,6 +1,7 @@
 #include "reports/frmReports.h"
 
 #include "core/FormHelpers.h"
+#include "core/Handlers.h"
 #include "core/ListRoutines.h"
 #include "core/PrinterCode.h"
 #include "core/mdlProgCode.h"
@@ -11,7 +12,6 @@
 #include "platform/widgets/PushCheckBox.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportDefinitions.h"
-#include "reports/ReportForms.h"
 #include "reports/ReportMessages.h"
 
 #include <QButtonGroup>
@@ -26,16 +26,6 @@
 using mdlProgCode::MasterConn;
 using reports::ReportOption;
 namespace rmsg = msg::reports;
-
-namespace reports {
-
-DataForm* makeReportForm(const QString& name) {
-    if (name == QLatin1String("frmReports"))
-        return new frmReports;
-    return nullptr;
-}
-
-} // namespace reports
 
 namespace {
 
@@ -60,28 +50,14 @@ QRadioButton* option(QWidget* parent, const char* name, const char* caption, QLa
     return o;
 }
 
-enum class Reporter { Critical, Minor };
-
-// Runs one handler: ErrContext names it, and a trapped error goes to its reporter under its name.
-template <typename Body> void runHandler(const char* procedure, Reporter reporter, Body body) {
-    mdlProgCode::setErrContext(QString::fromLatin1(procedure), FormName);
-    try {
-        body();
-    } catch (const AppError& e) {
-        if (reporter == Reporter::Critical)
-            mdlProgCode::ReportCriticalError(QString::fromLatin1(procedure), e.description(), e.number());
-        else
-            mdlProgCode::ReportMinorError(QString::fromLatin1(procedure), e.description(), e.number());
-    }
-}
-
 // Runs one of the window's services; a failure is critical under the service's own name and
 // stops the generation.
 template <typename Body> auto service(const char* procedure, Body body) {
     try {
         return body();
     } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QString::fromLatin1(procedure), e.description(), e.number());
+        handlers::report(handlers::Reporter::Critical, QString::fromLatin1(procedure), e.description(),
+                         e.number());
         throw Stopped{};
     }
 }
@@ -93,7 +69,7 @@ report::ReportWindow::Hooks previewHooks() {
         return true;
     };
     hooks.reportError = [](const QString& procedure, const AppError& e) {
-        mdlProgCode::ReportMinorError(procedure, e.description(), e.number());
+        handlers::report(handlers::Reporter::Minor, procedure, e.description(), e.number());
     };
     return hooks;
 }
@@ -199,7 +175,7 @@ void frmReports::connectHandlers() {
 }
 
 void frmReports::Form_Load() {
-    runHandler("Form_Load", Reporter::Critical, [this] {
+    handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [this] {
         mdlProgCode::FormLoadHook(this);
         mdlProgCode::PopEventNumCbo(cboEventNum,
                                     chkShowAll->isChecked() ? mdlProgCode::True : mdlProgCode::False,
@@ -227,18 +203,23 @@ QString frmReports::chosenEvent() const {
     return mdlProgCode::LeftOfDash(cboEventNum->Text());
 }
 
+void frmReports::refreshList(const QString& context) {
+    if (context == QLatin1String("event"))
+        mdlProgCode::RefreshEventList(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
+}
+
 bool frmReports::eventFilter(QObject* watched, QEvent* event) {
     bool taken = false;
     if (watched == lblenum && event->type() == QEvent::MouseButtonPress)
-        runHandler("lblenum_MouseDown", Reporter::Minor,
-                   [&] { taken = DataForm::eventFilter(watched, event); });
+        handlers::runHandler(this, "lblenum_MouseDown", handlers::Reporter::Minor,
+                             [&] { taken = DataForm::eventFilter(watched, event); });
     else
         taken = DataForm::eventFilter(watched, event);
     return taken;
 }
 
 void frmReports::chkShowAll_Click() {
-    runHandler("chkShowAll_Click", Reporter::Minor, [this] {
+    handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Minor, [this] {
         const bool ticked = chkShowAll->isChecked();
         mdlProgCode::PopEventNumCbo(cboEventNum, ticked ? mdlProgCode::True : mdlProgCode::False,
                                     cboEventNum->Text());
@@ -257,7 +238,7 @@ void frmReports::cboEventNum_Click() {
 }
 
 void frmReports::PopRingCbo() {
-    try {
+    handlers::runGuarded("PopRingCbo", handlers::Reporter::Critical, [this] {
         const std::optional<int> rings = reports::eventRings(MasterConn, chosenEvent());
         cboRings->Clear();
         if (!rings) {
@@ -276,9 +257,7 @@ void frmReports::PopRingCbo() {
                 EnableRingCbo(true);
             cboRings->setListIndex(0);
         }
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("PopRingCbo"), e.description(), e.number());
-    }
+    });
 }
 
 void frmReports::EnableRingCbo(bool enabled) {
@@ -319,7 +298,7 @@ void frmReports::optSeedList_Click() {
 }
 
 void frmReports::chkGroupTeam_Click() {
-    runHandler("chkGroupTeam_Click", Reporter::Minor, [this] {
+    handlers::runHandler(this, "chkGroupTeam_Click", handlers::Reporter::Minor, [this] {
         if (chkGroupTeam->isChecked())
             EnableRingCbo(false);
         else if (!chosenEvent().isEmpty() && optGenRS->isChecked())
@@ -344,7 +323,8 @@ void frmReports::cmdGen_Click() {
             dialogs::msgBox(rmsg::PrinterHead + reports::supportContact() + rmsg::PrinterTail,
                             dialogs::Buttons::Ok, dialogs::Icon::Critical);
         else
-            mdlProgCode::ReportCriticalError(QStringLiteral("cmdGen_Click"), e.description(), e.number());
+            handlers::report(handlers::Reporter::Critical, QStringLiteral("cmdGen_Click"), e.description(),
+                             e.number());
     }
 }
 

@@ -33,6 +33,7 @@ public:
     QPushButton* cmdGen = nullptr;
 
     void Form_Load() override;
+    void refreshList(const QString& context) override;
 
     // The chosen option as the dispatcher reads it.
     reports::ReportOption chosenOption() const;

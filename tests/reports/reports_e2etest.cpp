@@ -1,9 +1,9 @@
 #include "AppSession.h"
 #include "ReportFixture.h"
+#include "app/Startup.h"
+#include "app/frmSplash2.h"
+#include "app/mdimain.h"
 #include "core/FormOpener.h"
-#include "core/Startup.h"
-#include "core/frmSplash2.h"
-#include "core/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "platform/report/ReportWindow.h"
 #include "platform/widgets/ListCombo.h"
@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -85,6 +86,15 @@ private slots:
         for (const char* race : {"Alpha ~ Zip", "~ Ghost", "Winner of Race 1", "Alpha ~ Mix", "Beta ~ Late"})
             QVERIFY2(text.contains(s(race)), race);
         QCOMPARE(text.count(s("Beta ~ Late")), 1); // day one's own Open division does not double it
+
+        // Refresh List from the event label's pop-up shows a new event and keeps the chosen one.
+        addEvent(mdlProgCode::MasterConn, s("10000003"), day1Date().addDays(2), 1);
+        QTest::mousePress(form->lblenum, Qt::RightButton);
+        QVERIFY(main->mnuPop()->isVisible());
+        main->mnuPopRef()->trigger();
+        main->mnuPop()->hide();
+        QCOMPARE(form->cboEventNum->ListCount(), 3);
+        QCOMPARE(form->chosenEvent(), Day2);
 
         // The toolbar's Reports button brings the same window forward.
         auto* button = main->findChild<QAction*>(s("tbrMain_9"));

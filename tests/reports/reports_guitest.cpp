@@ -6,7 +6,6 @@
 #include "platform/report/ReportWindow.h"
 #include "platform/widgets/ListCombo.h"
 #include "reports/ReportDefinitions.h"
-#include "reports/ReportForms.h"
 #include "reports/ReportMessages.h"
 #include "reports/frmReports.h"
 
@@ -65,7 +64,7 @@ private slots:
         openSession();
         write(master());
         report::setPrinterSource([] { return QStringList{s("Office Printer")}; });
-        form = static_cast<frmReports*>(reports::makeReportForm(s("frmReports")));
+        form = new frmReports;
         QVERIFY(form);
         QVERIFY(loadActive(form));
     }
