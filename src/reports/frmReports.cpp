@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <functional>
 
 using mdlProgCode::MasterConn;
 using reports::ReportOption;
@@ -50,16 +51,14 @@ QRadioButton* option(QWidget* parent, const char* name, const char* caption, QLa
     return o;
 }
 
-// Runs one of the window's services; a failure is critical under the service's own name and
-// stops the generation.
-template <typename Body> auto service(const char* procedure, Body body) {
-    try {
-        return body();
-    } catch (const AppError& e) {
-        handlers::report(handlers::Reporter::Critical, QString::fromLatin1(procedure), e.description(),
-                         e.number());
+// Runs one of the window's services; a failure puts the pointers back, is critical under the
+// service's own name and stops the generation.
+void service(const char* procedure, QWidget* form, const std::function<void()>& body) {
+    const bool done = handlers::runGuarded(procedure, handlers::Reporter::Critical, body, [form] {
+        mdlProgCode::SetMousePointers(form, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+    });
+    if (!done)
         throw Stopped{};
-    }
 }
 
 report::ReportWindow::Hooks previewHooks() {
@@ -352,12 +351,12 @@ void frmReports::generate() {
     if (!branch)
         return;
     if (branch->copyTeams)
-        service("CopyToTempTeams", [&] { CopyToTempTeams(MasterConn, eventnum); });
+        service("CopyToTempTeams", this, [&] { CopyToTempTeams(MasterConn, eventnum); });
     QString prev = rmsg::NotFound;
     const bool twoDay = branch->command == Command::RS_Grouping || branch->command == Command::RSSingle ||
                         branch->command == Command::RSRing || branch->command == Command::RSTeams1_Grouping;
     if (twoDay)
-        prev = service("GetPrevEnum", [&] { return GetPrevEnum(MasterConn, eventnum); });
+        service("GetPrevEnum", this, [&] { prev = GetPrevEnum(MasterConn, eventnum); });
     report::DisplayList pages = buildReport(MasterConn, *branch, eventnum, prev, choice.ringIndex);
     report::ReportWindow::show(branch->report, std::move(pages), previewHooks(), window());
 }

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
@@ -278,6 +279,31 @@ private slots:
         QVERIFY(!ReportWindow::find(s("drRS")));
     }
 
+    void aFailingTeamCopyIsCriticalUnderItsOwnName() {
+        pick(Day2);
+        form->optGenRS->click();
+        form->chkGroupTeam->click();
+        master().execute(
+            s("CREATE TRIGGER fail BEFORE INSERT ON TempTeams BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        const QString log = out.filePath(s("copy.hxe"));
+        script->answer(Answer::Yes).answerFile(log).answer(Answer::Ok);
+        bool ended = false;
+        try {
+            generate();
+        } catch (const program::Ended&) {
+            ended = true;
+        }
+        QVERIFY(ended);
+        QFile file(log);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(file.readAll());
+        QVERIFY2(text.contains(s("\"Procedure: CopyToTempTeams\"")), qPrintable(text));
+        QVERIFY(text.contains(s("\"Called From: cmdGen_Click  :  frmReports\"")));
+        script->clear();
+        QVERIFY(!busy(form));
+        QVERIFY(!ReportWindow::find(s("drRSTeam")));
+    }
+
     void previewPagesZoomsPrintsAndExports() {
         for (int r = 3; r <= 120; ++r)
             master().execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
@@ -325,7 +351,8 @@ private slots:
         QRegularExpression raceLine(s("^\\s*1\\s+2\\s+M1\\s+Alpha ~ Mix\\s+Seed 2\\s*$"),
                                     QRegularExpression::MultilineOption);
         QVERIFY2(raceLine.match(text).hasMatch(), qPrintable(text.left(3000)));
-        QVERIFY(QDir(out.path()).entryList(QDir::Files).size() == 2); // nothing left beside
+        QCOMPARE(QDir(out.path()).entryList({s("*.pdf*")}, QDir::Files),
+                 (QStringList{s("printed.pdf"), s("schedule.pdf")}));
     }
 
     void aPdfThatCannotBeWrittenIsAMinorError() {
