@@ -6,6 +6,7 @@
 #include "events/Forms.h"
 #include "help/Forms.h"
 #include "records/Forms.h"
+#include "reports/Forms.h"
 
 namespace app {
 namespace {
@@ -18,7 +19,6 @@ void registerPlaceholders(FormRegistry& registry) {
     };
     plain("frmRS", "Racing Schedule");
     plain("frmCreateSheets", "Create Time Sheets");
-    plain("frmReports", "Reports");
     plain("frmUpdateTS", "Update Time Sheets");
 }
 
@@ -31,6 +31,7 @@ void registerAllForms(FormRegistry& registry) {
     events::registerForms(registry);
     help::registerForms(registry);
     divisions::registerForms(registry);
+    reports::registerForms(registry);
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include <array>
 #include <optional>
 
+// Exported for other subsystems: the previous-day and next-day events of two-day tournaments.
 // The rules of events that need no window: the event number's typing and host-club fill,
 // the event-name filter, the class boxes of the tournament form, and the previous-day and
 // next-day events of two-day tournaments.

@@ -1,0 +1,333 @@
+#include "reports/ReportDefinitions.h"
+
+#include "events/EventRules.h"
+#include "platform/system/Settings.h"
+#include "reports/ReportMessages.h"
+
+#include <QLocale>
+#include <QMap>
+#include <QRect>
+#include <functional>
+
+namespace reports {
+namespace {
+
+using report::label;
+using report::line;
+using report::ReportControl;
+using report::ReportDefinition;
+using report::ReportFont;
+using report::ReportSection;
+using report::textBox;
+
+QString S(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+ReportFont font(double points, bool bold = false, bool italic = false) {
+    return ReportFont{points, bold, italic};
+}
+
+ReportSection section(const char* name, int height, QVector<ReportControl> controls = {}) {
+    ReportSection s;
+    s.name = S(name);
+    s.height = height;
+    s.controls = std::move(controls);
+    return s;
+}
+
+// The page footer most reports share: where its four labels go.
+struct FooterPlace {
+    int height;
+    QString caption;
+    QRect label5, label6, label7, label8;
+};
+
+ReportSection footer(const char* name, const FooterPlace& f) {
+    const ReportFont small = font(8.25);
+    const auto place = [&](const char* n, const QRect& r, const QString& text, Qt::Alignment a) {
+        return label(S(n), r.x(), r.y(), r.width(), r.height(), text, small, a);
+    };
+    return section(name, f.height,
+                   {place("Label5", f.label5, f.caption, Qt::AlignLeft),
+                    place("Label6", f.label6, makerMail(), Qt::AlignRight),
+                    place("Label7", f.label7, makerWeb(), Qt::AlignHCenter),
+                    place("Label8", f.label8, ownershipNotice(), Qt::AlignHCenter)});
+}
+
+const FooterPlace RsFooter{440,
+                           msg::reports::CreatedBy,
+                           {0, 0, 3600, 225},
+                           {7200, 0, 3600, 225},
+                           {3600, 0, 3606, 225},
+                           {3600, 220, 3600, 220}};
+
+// The event name and date over the page, as every schedule starts.
+QVector<ReportControl> titleLabels() {
+    return {label(S("lblTournyName"), 0, 0, 10772, 350, {}, font(15.75, true), Qt::AlignHCenter),
+            label(S("lblDate"), 0, 350, 10770, 300, {}, font(12, true), Qt::AlignHCenter)};
+}
+
+ReportDefinition base(const char* name, const char* member, QLatin1StringView caption, int width,
+                      double points) {
+    ReportDefinition d;
+    d.name = S(name);
+    d.dataMember = S(member);
+    d.caption = caption;
+    d.width = width;
+    d.font = font(points);
+    return d;
+}
+
+ReportDefinition drRS() {
+    ReportDefinition d = base("drRS", "decmdRS_Grouping", msg::reports::RacingSchedule, 10800, 8.25);
+    const ReportFont head = font(12, true), body = font(11.25);
+    QVector<ReportControl> header = titleLabels();
+    header << label(S("Label1"), 0, 800, 650, 280, S("Race"), head)
+           << label(S("Label9"), 740, 800, 590, 285, S("Ring"), head)
+           << label(S("Label2"), 1450, 800, 450, 280, S("Div"), head)
+           << label(S("Label3"), 2050, 800, 4287, 280, S("Left"), head, Qt::AlignHCenter)
+           << label(S("Label4"), 6480, 800, 4287, 280, S("Right"), head, Qt::AlignHCenter);
+    d.pageHeader = section("PageHeader", 1085, header);
+    ReportControl ring = textBox(S("Text6"), 3024, 0, 1005, 1, S("ring"));
+    ring.hidden = true;
+    // One continuous list: the race groups start no new page.
+    d.groups << report::ReportGroup{section("Section1", 1, {ring}), section("Section2", 0)};
+    d.detail = section("decmdRS_Detail", 300,
+                       {textBox(S("Text1"), 0, 0, 650, 300, S("RaceNum"), body, Qt::AlignHCenter, S("0")),
+                        textBox(S("Text3"), 740, 0, 590, 300, S("ring"), body, Qt::AlignHCenter),
+                        textBox(S("Text2"), 1450, 0, 450, 300, S("Expr1001"), body, Qt::AlignHCenter),
+                        textBox(S("Text4"), 2050, 0, 4287, 300, S("TeamLeft"), body),
+                        textBox(S("Text5"), 6480, 0, 4320, 300, S("TeamRight"), body)});
+    d.pageFooter = footer("PageFooter", RsFooter);
+    return d;
+}
+
+ReportDefinition drRSSingle() {
+    ReportDefinition d = base("drRSSingle", "decmdRSSingle", msg::reports::RacingSchedule, 10800, 8.25);
+    const ReportFont head = font(12.75, true), body = font(11.25);
+    QVector<ReportControl> header = titleLabels();
+    header << label(S("Label1"), 0, 800, 650, 320, S("Race"), head)
+           << label(S("Label2"), 740, 800, 450, 320, S("Div"), head)
+           << label(S("Label3"), 1440, 800, 4584, 330, S("Left"), head, Qt::AlignHCenter)
+           << label(S("Label4"), 6192, 800, 4584, 330, S("Right"), head, Qt::AlignHCenter);
+    d.pageHeader = section("PageHeader", 1130, header);
+    d.detail = section("decmdRS_Detail", 300,
+                       {textBox(S("Text1"), 0, 0, 650, 300, S("RaceNum"), body, Qt::AlignHCenter, S("0")),
+                        textBox(S("Text2"), 740, 0, 450, 300, S("Expr1001"), body, Qt::AlignHCenter),
+                        textBox(S("Text4"), 1440, 0, 4584, 300, S("TeamLeft"), body),
+                        textBox(S("Text5"), 6192, 0, 4584, 300, S("TeamRight"), body)});
+    FooterPlace f = RsFooter;
+    f.label6.moveLeft(7199);
+    d.pageFooter = footer("PageFooter", f);
+    return d;
+}
+
+ReportDefinition drRSRing() {
+    ReportDefinition d = base("drRSRing", "decmdRSRing", msg::reports::RacingSchedule, 10800, 8.25);
+    const ReportFont head = font(12, true), body = font(11.25);
+    QVector<ReportControl> header = titleLabels();
+    header << label(S("lblRing"), 0, 650, 10770, 250, {}, font(11.25, true), Qt::AlignHCenter)
+           << label(S("Label1"), 0, 1000, 640, 285, S("Race"), head)
+           << label(S("Label2"), 750, 1008, 450, 285, S("Div"), head)
+           << label(S("Label3"), 1440, 1008, 4584, 285, S("Left"), head, Qt::AlignHCenter)
+           << label(S("Label4"), 6192, 1000, 4584, 285, S("Right"), head, Qt::AlignHCenter);
+    d.pageHeader = section("PageHeader", 1293, header);
+    d.detail = section("decmdRS_Detail", 300,
+                       {textBox(S("Text1"), 0, 0, 640, 300, S("RaceNum"), body, Qt::AlignHCenter, S("0")),
+                        textBox(S("Text2"), 750, 0, 450, 300, S("Expr1001"), body, Qt::AlignHCenter),
+                        textBox(S("Text4"), 1440, 0, 4584, 300, S("TeamLeft"), body),
+                        textBox(S("Text5"), 6192, 0, 4584, 300, S("TeamRight"), body)});
+    d.pageFooter = footer("PageFooter", RsFooter);
+    return d;
+}
+
+ReportDefinition drRSTeam() {
+    ReportDefinition d =
+        base("drRSTeam", "decmdRSTeams1_Grouping", msg::reports::RacingScheduleByTeam, 10772, 8.25);
+    d.pageHeader = section("PageHeader", 795, titleLabels());
+    const ReportFont clubFont = font(14.25, true, true), teamFont = font(14.25, true), head = font(12, true),
+                     body = font(11.25);
+    ReportControl clubname = textBox(S("Text4"), 0, 50, 6336, 300, S("clubname"), clubFont);
+    ReportControl clubnum = textBox(S("Text6"), 7200, 50, 870, 300, S("clubnum"), clubFont);
+    clubname.color = clubnum.color = QColor(128, 0, 0);
+    ReportSection club = section("Section1", 405, {line(S("Line1"), 0, 5, 10770), clubname, clubnum});
+    club.pageBreak = true;
+    QVector<ReportControl> team{textBox(S("Text7"), 144, 30, 7200, 285, S("teamname"), teamFont),
+                                label(S("Label9"), 7600, 30, 855, 285, S("Ring:"), teamFont),
+                                textBox(S("Text8"), 8496, 30, 435, 285, S("ring"), teamFont)};
+    for (ReportControl& c : team)
+        c.color = QColor(60, 111, 104);
+    team << label(S("Label1"), 450, 330, 640, 330, S("Race"), head)
+         << label(S("Label2"), 1230, 330, 450, 330, S("Div"), head)
+         << label(S("Label3"), 1872, 330, 4320, 330, S("Left"), head, Qt::AlignHCenter)
+         << label(S("Label4"), 6430, 330, 4320, 330, S("Right"), head, Qt::AlignHCenter);
+    d.groups << report::ReportGroup{club, section("Section2", 90, {line(S("Line2"), 0, 50, 10770)})};
+    d.groups << report::ReportGroup{section("Section3", 660, team), section("Section4", 0)};
+    d.detail = section("decmdRS_Detail", 300,
+                       {textBox(S("Text1"), 450, 0, 640, 300, S("racenum"), body, Qt::AlignHCenter, S("0")),
+                        textBox(S("Text2"), 1230, 0, 450, 300, S("Expr1007"), body, Qt::AlignHCenter),
+                        textBox(S("Text3"), 1872, 0, 4320, 300, S("teamleft"), body),
+                        textBox(S("Text5"), 6430, 0, 4320, 300, S("teamright"), body)});
+    d.pageFooter = footer("PageFooter", {435,
+                                         msg::reports::CreatedBy,
+                                         {0, 0, 3888, 225},
+                                         {6768, 0, 3888, 225},
+                                         {3888, 0, 2880, 225},
+                                         {3888, 225, 2880, 210}});
+    return d;
+}
+
+// The bare definitions: their frame and the named sections their start-up step sets.
+ReportDefinition drFormats() {
+    ReportDefinition d =
+        base("drFormats", "decmdFormats_Grouping", msg::reports::DivisionalFormats, 10800, 8.25);
+    d.pageHeader = section("Section2", 0);
+    d.groups << report::ReportGroup{section("Section6", 0), section("Section7", 0)};
+    d.detail = section("Section1", 0);
+    return d;
+}
+
+ReportDefinition drSeedList() {
+    ReportDefinition d = base("drSeedList", "decmdSeedList", msg::reports::SeedList, 10368, 9.75);
+    d.reportHeader = section("Section4", 0);
+    d.detail = section("Section1", 0);
+    return d;
+}
+
+ReportDefinition drAllOwners() {
+    ReportDefinition d =
+        base("drAllOwners", "decmdAllOwners", msg::reports::ClubOwnerInformation, 14115, 8.25);
+    d.reportHeader = section("Section4", 0);
+    d.detail = section("Section1", 0);
+    return d;
+}
+
+ReportDefinition drPostTime() {
+    ReportDefinition d = base("drPostTime", "decmdRS_Grouping", msg::reports::PostingTimeSheets, 10785, 8.25);
+    d.groups << report::ReportGroup{section("Section6", 0), section("Section7", 0)};
+    d.detail = section("Section1", 0);
+    return d;
+}
+
+ReportDefinition drPostTimeLabels() {
+    ReportDefinition d =
+        base("drPostTimeLabels", "decmdRS_Grouping", msg::reports::TimePostingLabels, 11010, 8.25);
+    d.groups << report::ReportGroup{section("Section6", 0), section("Section7", 0)};
+    d.detail = section("Section1", 0);
+    return d;
+}
+
+// Start-up steps set controls by name; a control a definition does not hold yet is skipped.
+void setCaption(ReportDefinition& d, const char* sectionName, const char* controlName, const QString& text) {
+    if (ReportSection* s = d.section(S(sectionName)))
+        if (ReportControl* c = s->control(S(controlName)))
+            c->caption = text;
+}
+
+void setHidden(ReportDefinition& d, const char* sectionName, std::initializer_list<const char*> names,
+               bool hidden) {
+    if (ReportSection* s = d.section(S(sectionName)))
+        for (const char* n : names)
+            if (ReportControl* c = s->control(S(n)))
+                c->hidden = hidden;
+}
+
+void setPageBreak(ReportDefinition& d, const char* sectionName, bool pageBreak) {
+    if (ReportSection* s = d.section(S(sectionName)))
+        s->pageBreak = pageBreak;
+}
+
+struct EventRow {
+    QString name;
+    QDate date;
+    int numrings = 1;
+};
+
+EventRow readEvent(db::Connection& conn, const QString& eventnum) {
+    db::Recordset rs = conn.query(
+        QStringLiteral("SELECT eventname, date, numrings FROM Tournys WHERE eventnum = ?"), {eventnum});
+    EventRow row;
+    row.name = rs.text(QStringLiteral("eventname")); // raises when there is no row
+    row.date = events::dateFromText(rs.text(QStringLiteral("date")));
+    row.numrings = rs.value(QStringLiteral("numrings")).toInt();
+    return row;
+}
+
+void setTitle(ReportDefinition& d, const char* sectionName, const EventRow& e) {
+    setCaption(d, sectionName, "lblTournyName", e.name);
+    setCaption(d, sectionName, "lblDate", longDate(e.date));
+}
+
+} // namespace
+
+report::ReportDefinition definition(const QString& reportName) {
+    static const QMap<QString, std::function<ReportDefinition()>> makers{
+        {S("drRS"), drRS},
+        {S("drRSSingle"), drRSSingle},
+        {S("drRSRing"), drRSRing},
+        {S("drRSTeam"), drRSTeam},
+        {S("drFormats"), drFormats},
+        {S("drSeedList"), drSeedList},
+        {S("drAllOwners"), drAllOwners},
+        {S("drPostTime"), drPostTime},
+        {S("drPostTimeLabels"), drPostTimeLabels},
+    };
+    const auto it = makers.constFind(reportName);
+    if (it == makers.cend())
+        throw AppError(ErrNo::ItemNotFound, S("No report is named ") + reportName);
+    return (*it)();
+}
+
+void configure(report::ReportDefinition& d, db::Connection& conn, const QString& eventnum, int ring) {
+    const QString name = d.name;
+    if (name == QLatin1String("drAllOwners")) {
+        setCaption(d, "Section4", "lblDate1", longDate(QDate::currentDate()));
+        return;
+    }
+    const EventRow e = readEvent(conn, eventnum);
+    const bool oneRing = e.numrings == 1;
+    if (name == QLatin1String("drRS") || name == QLatin1String("drRSSingle") ||
+        name == QLatin1String("drRSRing") || name == QLatin1String("drRSTeam"))
+        setTitle(d, "PageHeader", e);
+    if (name == QLatin1String("drRSRing"))
+        setCaption(d, "PageHeader", "lblRing", msg::reports::RingPrefix + QString::number(ring));
+    if (name == QLatin1String("drRSTeam"))
+        setHidden(d, "Section3", {"Label9", "Text8"}, oneRing);
+    if (name == QLatin1String("drFormats")) {
+        setTitle(d, "Section2", e);
+        setHidden(d, "Section6", {"Label1", "Text2"}, oneRing);
+    }
+    if (name == QLatin1String("drSeedList"))
+        setTitle(d, "Section4", e);
+    if (name == QLatin1String("drPostTime")) {
+        setPageBreak(d, "Section6", !oneRing);
+        setHidden(d, "Section1", {"Text7"}, oneRing);
+        if (ReportSection* s = d.section(S("Section1")))
+            if (ReportControl* c = s->control(S("Text3")))
+                c->left = oneRing ? 1008 : 1440;
+    }
+    if (name == QLatin1String("drPostTimeLabels")) {
+        setPageBreak(d, "Section6", !oneRing);
+        setHidden(d, "Section1", {"Text10", "Text11", "Label43", "Label44"}, oneRing);
+    }
+}
+
+QString longDate(const QDate& date) {
+    return QLocale::system().toString(date, QLocale::LongFormat);
+}
+
+QString makerMail() {
+    return settings::value(S("ReportMail"), S("info@heatsmith.example")).toString();
+}
+QString makerWeb() {
+    return settings::value(S("ReportWeb"), S("www.heatsmith.example")).toString();
+}
+QString ownershipNotice() {
+    return settings::value(S("ReportOwnership"), S("Heatsmith is the property of its authors.")).toString();
+}
+QString supportContact() {
+    return settings::value(S("SupportContact"), S("support@heatsmith.example")).toString();
+}
+
+} // namespace reports

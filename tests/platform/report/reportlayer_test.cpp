@@ -1,0 +1,239 @@
+#include "platform/AppError.h"
+#include "platform/report/Paginator.h"
+#include "platform/report/ReportData.h"
+#include "platform/report/ReportFormat.h"
+
+#include <gtest/gtest.h>
+
+using namespace report;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+TEST(ReportFormat, NumbersRoundHalfAwayFromZeroAndOtherTextsStayAsTheyAre) {
+    struct Case {
+        QVariant value;
+        const char* format;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {5, "0", "5"},
+        {2.5, "0", "3"},
+        {-2.5, "0", "-3"},
+        {0.5, "0", "1"},
+        {-0.4, "0", "0"},
+        {4.5, "0.000", "4.500"},
+        {2.0005, "0.000", "2.001"},
+        {1.0005, "0.000", "1.001"},
+        {s("12.5"), "0", "13"},
+        {s("NA"), "0", "NA"},
+        {s("NA"), "0.000", "NA"},
+        {QVariant(), "0", ""},
+        {QVariant(), "", ""},
+        {45.0, "", "45"},
+        {23.5, "", "23.5"},
+        {s("007"), "", "007"},
+        {s("Winner of Race 3"), "", "Winner of Race 3"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatValue(c.value, s(c.format)), s(c.printed))
+            << c.value.toString().toStdString() << " " << c.format;
+}
+
+// A flat data set of n rows with one column "v" holding "row i".
+ReportData numbered(int n) {
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= n; ++i)
+        rows << QVector<QVariant>{QStringLiteral("row %1").arg(i)};
+    return flatRows(db::Recordset({s("v")}, rows));
+}
+
+ReportDefinition plain(int width = 10800) {
+    ReportDefinition d;
+    d.caption = s("Test");
+    d.width = width;
+    d.leftMargin = d.rightMargin = d.topMargin = d.bottomMargin = 720;
+    d.pageHeader.name = s("PageHeader");
+    d.pageHeader.height = 500;
+    d.pageHeader.controls << label(s("lblHead"), 0, 0, 3000, 300, s("Heading"));
+    d.detail.name = s("Detail");
+    d.detail.height = 300;
+    d.detail.controls << textBox(s("Text1"), 0, 0, 3000, 300, s("v"));
+    d.pageFooter.name = s("PageFooter");
+    d.pageFooter.height = 300;
+    d.pageFooter.controls << label(s("lblFoot"), 0, 0, 3000, 300, s("Footer"));
+    return d;
+}
+
+QStringList textsOf(const DisplayPage& page) {
+    QStringList out;
+    for (const DisplayItem& i : page.items)
+        if (i.kind == DisplayItem::Kind::Text)
+            out << i.text;
+    return out;
+}
+
+int countText(const DisplayList& list, const QString& text) {
+    int n = 0;
+    for (const DisplayPage& p : list.pages)
+        n += int(textsOf(p).count(text));
+    return n;
+}
+
+TEST(Paginator, FitsLetterWidthExactlyAndRaises8542OneTwipOver) {
+    EXPECT_NO_THROW(paginate(plain(10800), numbered(1)));
+    try {
+        paginate(plain(10801), numbered(1));
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), ErrReportTooWide);
+    }
+    ReportDefinition wide = plain(14400);
+    wide.orientation = Orientation::Landscape;
+    const DisplayList landscape = paginate(wide, numbered(1));
+    EXPECT_EQ(landscape.pageWidth, LetterHeight);
+    EXPECT_EQ(landscape.pageHeight, LetterWidth);
+    wide.width = 14401;
+    EXPECT_THROW(paginate(wide, numbered(1)), AppError);
+}
+
+TEST(Paginator, RowsFillPagesWholeWithHeadersAndFootersOnEach) {
+    // Body per page: 15840 - 720 - 720 - 500 - 300 = 13600 twips: 45 rows of 300.
+    const DisplayList list = paginate(plain(), numbered(100));
+    ASSERT_EQ(list.pages.size(), 3);
+    EXPECT_EQ(textsOf(list.pages[0]).size(), 45 + 2);
+    EXPECT_EQ(textsOf(list.pages[2]).size(), 10 + 2);
+    for (const DisplayPage& p : list.pages) {
+        EXPECT_EQ(textsOf(p).count(s("Heading")), 1);
+        EXPECT_EQ(textsOf(p).count(s("Footer")), 1);
+        for (const DisplayItem& i : p.items) {
+            if (i.text.startsWith(s("row"))) {
+                EXPECT_LE(i.rect.top() + 300, LetterHeight - 720 - 300 + 0.01) << i.text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(countText(list, s("row 46")), 1);
+    EXPECT_TRUE(textsOf(list.pages[1]).contains(s("row 46")));
+}
+
+TEST(Paginator, ReportHeaderOnPageOneOnlyAboveThePageHeader) {
+    ReportDefinition d = plain();
+    d.reportHeader.height = 1000;
+    d.reportHeader.controls << label(s("lblTitle"), 0, 0, 3000, 300, s("Title"));
+    const DisplayList list = paginate(d, numbered(100));
+    EXPECT_EQ(countText(list, s("Title")), 1);
+    EXPECT_TRUE(textsOf(list.pages[0]).contains(s("Title")));
+    const auto top = [&](const QString& text) {
+        for (const DisplayItem& i : list.pages[0].items)
+            if (i.text == text)
+                return i.rect.top();
+        return -1.0;
+    };
+    EXPECT_EQ(top(s("Title")), 720);
+    EXPECT_EQ(top(s("Heading")), 1720);
+    EXPECT_EQ(top(s("row 1")), 2220);
+}
+
+ReportData grouped(int groups, int rowsEach) {
+    QVector<QVector<QVariant>> rows;
+    for (int g = 1; g <= groups; ++g)
+        for (int r = 1; r <= rowsEach; ++r)
+            rows << QVector<QVariant>{QStringLiteral("group %1").arg(g),
+                                      QStringLiteral("row %1.%2").arg(g).arg(r)};
+    return groupRows(db::Recordset({s("g"), s("v")}, rows), {{s("g")}});
+}
+
+TEST(Paginator, ForcedBreakNeverLeavesABlankPage) {
+    ReportDefinition d = plain();
+    ReportGroup group;
+    group.header.height = 300;
+    group.header.pageBreak = true;
+    group.header.controls << textBox(s("Text9"), 0, 0, 3000, 300, s("g"));
+    d.groups << group;
+    const DisplayList list = paginate(d, grouped(3, 2));
+    ASSERT_EQ(list.pages.size(), 3);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_EQ(textsOf(list.pages[p]), (QStringList{s("Heading"), QStringLiteral("group %1").arg(p + 1),
+                                                       QStringLiteral("row %1.1").arg(p + 1),
+                                                       QStringLiteral("row %1.2").arg(p + 1), s("Footer")}));
+}
+
+TEST(Paginator, EmptySectionsTakeNoHeight) {
+    ReportDefinition d = plain();
+    ReportGroup group;
+    group.header.height = 5000; // holds nothing
+    group.footer.height = 5000;
+    d.groups << group;
+    const DisplayList list = paginate(d, grouped(4, 2));
+    ASSERT_EQ(list.pages.size(), 1);
+    double last = 0;
+    for (const DisplayItem& i : list.pages[0].items)
+        if (i.text == s("row 4.2"))
+            last = i.rect.top();
+    EXPECT_EQ(last, 720 + 500 + 7 * 300);
+}
+
+TEST(Paginator, OversizeSectionIsCutAtTheBottomOfThePageBody) {
+    ReportDefinition d = plain();
+    d.detail.height = 20000;
+    d.detail.controls << label(s("lblLow"), 0, 14000, 3000, 300, s("Below the page"));
+    const DisplayList list = paginate(d, numbered(2));
+    ASSERT_EQ(list.pages.size(), 2);
+    EXPECT_EQ(countText(list, s("Below the page")), 0);
+    EXPECT_EQ(textsOf(list.pages[1]), (QStringList{s("Heading"), s("row 2"), s("Footer")}));
+}
+
+TEST(Paginator, CanGrowBoxesWrapAndGrowTheRowFixedBoxesKeepTheLinesThatFit) {
+    const QString longText = s("Winner of Race 12 against the Loser of Race 14 in the final of the day");
+    const double lh = lineHeight(ReportFont{});
+    ReportDefinition d = plain();
+    d.detail.controls[0].width = 1500;
+    d.detail.controls[0].canGrow = true;
+    QVector<QVector<QVariant>> rows{{longText}, {s("next")}};
+    DisplayList list = paginate(d, flatRows(db::Recordset({s("v")}, rows)));
+    const QStringList lines = wrapText(longText, ReportFont{}, 1500);
+    ASSERT_GT(lines.size(), 2);
+    EXPECT_EQ(lines.join(QLatin1Char(' ')), longText);
+    double nextTop = 0;
+    int shown = 0;
+    for (const DisplayItem& i : list.pages[0].items) {
+        if (i.text == s("next"))
+            nextTop = i.rect.top();
+        shown += lines.contains(i.text) ? 1 : 0;
+    }
+    EXPECT_EQ(shown, lines.size());
+    EXPECT_NEAR(nextTop, 720 + 500 + std::max(300.0, lh * lines.size()), 0.01);
+
+    d.detail.controls[0].canGrow = false;
+    list = paginate(d, flatRows(db::Recordset({s("v")}, rows)));
+    EXPECT_EQ(textsOf(list.pages[0]), (QStringList{s("Heading"), lines[0], s("next"), s("Footer")}));
+    d.detail.controls[0].height = int(lh * 2) + 1;
+    list = paginate(d, flatRows(db::Recordset({s("v")}, rows)));
+    EXPECT_EQ(textsOf(list.pages[0]),
+              (QStringList{s("Heading"), lines[0], lines[1], s("next"), s("Footer")}));
+}
+
+TEST(Paginator, HiddenControlsPrintNothingAndNullsPrintEmpty) {
+    ReportDefinition d = plain();
+    d.detail.controls << textBox(s("Text2"), 4000, 0, 1000, 300, s("v"));
+    d.detail.controls.back().hidden = true;
+    QVector<QVector<QVariant>> rows{{QVariant()}, {s("x")}};
+    const DisplayList list = paginate(d, flatRows(db::Recordset({s("v")}, rows)));
+    EXPECT_EQ(textsOf(list.pages[0]), (QStringList{s("Heading"), s("x"), s("Footer")}));
+}
+
+TEST(ReportData, GroupsConsecutiveEqualKeysInQueryOrder) {
+    const ReportData data = grouped(2, 3);
+    ASSERT_EQ(data.levels, 2);
+    ASSERT_EQ(data.rows.size(), 2);
+    EXPECT_EQ(data.rows[1].value(s("G")).toString(), s("group 2"));
+    EXPECT_EQ(data.rows[1].children.size(), 3);
+    EXPECT_EQ(data.rows[1].children[2].value(s("v")).toString(), s("row 2.3"));
+    EXPECT_FALSE(data.rows[0].value(s("missing")).isValid());
+    EXPECT_THROW(groupRows(db::Recordset({s("g")}, {}), {{s("nope")}}), AppError);
+}
+
+} // namespace
