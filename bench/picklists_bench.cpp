@@ -1,8 +1,8 @@
 // The captain pick list over 5,000 captains: filled and shown, and the captain search that
 // feeds it. Aims: under 100 ms and under 20 ms.
 #include "core/mdlProgCode.h"
+#include "records/CaptainRules.h"
 #include "records/PickLists.h"
-#include "records/RecordForms.h"
 
 #include <QApplication>
 #include <QFile>
@@ -63,7 +63,7 @@ Master& master() {
 void BM_CaptainPickListFilledAndShown(benchmark::State& state) {
     app();
     master();
-    const db::Recordset all = records::ownerCandidates();
+    const db::Recordset all = records::ownerCandidates(mdlProgCode::MasterConn);
     for (auto _ : state) {
         db::Recordset rs = all;
         records::PickListDialog dialog(records::PickKind::Captains, rs);
@@ -82,7 +82,7 @@ void BM_CaptainSearch(benchmark::State& state) {
     records::CaptainFields boxes;
     boxes.street = QStringLiteral("Main");
     for (auto _ : state) {
-        db::Recordset found = records::searchCaptains(boxes, QStringLiteral("613"));
+        db::Recordset found = records::searchCaptains(mdlProgCode::MasterConn, boxes, QStringLiteral("613"));
         benchmark::DoNotOptimize(found.recordCount());
     }
 }

@@ -42,7 +42,7 @@ void hideSplash() {
 }
 
 [[noreturn]] void failStartup(const QString& text, const QString& caption) {
-    StartupFailed = True;
+    StartupFailed = true;
     hideSplash();
     dialogs::msgBox(text, Buttons::Ok, Icon::Critical, caption);
     program::endNow(0);
@@ -68,7 +68,7 @@ void Main() {
 
     splash = new frmSplash2();
     splash->show();
-    StartupFailed = False;
+    StartupFailed = false;
 
     const QString masterPath = sysfolders::programFile(QStringLiteral("master.hxd"));
     const QString version = CheckVersion(masterPath);

@@ -129,7 +129,7 @@ void ReportSheetError(const QString& procedure, const QString& description, int 
     if (dialogs::msgBox(errlog::question(Kind::Sheet, errlog::problemReportAddress()), Buttons::YesNo,
                         Icon::Critical) == Answer::Yes)
         saveLogAndThank(Kind::Sheet, procedure, description, number);
-    CancelSheets = True;
+    CancelSheets = true;
 }
 
 } // namespace mdlProgCode

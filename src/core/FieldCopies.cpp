@@ -98,7 +98,7 @@ void copyIn(QWidget* form, const db::Recordset& rs, const Pair& pair, const QStr
 
 } // namespace
 
-void PopCaptain(QWidget* form, const QString& mode) {
+void PopCaptain(QWidget* form, const db::Recordset& rs, const QString& mode) {
     if (!form)
         return;
     const bool caption = isCaptionMode(mode);
@@ -107,40 +107,40 @@ void PopCaptain(QWidget* form, const QString& mode) {
                                         ? QLatin1String(CaptionPhone)
                                         : QLatin1String(pair.second);
         try {
-            copyIn(form, rsCaptains, pair, controlName, caption);
+            copyIn(form, rs, pair, controlName, caption);
         } catch (const AppError&) {
             // A control this window lacks, or one that cannot take the value: go on.
         }
     }
 }
 
-void SaveCaptain(QWidget* form) {
+void SaveCaptain(QWidget* form, db::Recordset& rs) {
     try {
         requireForm(form);
-        if (rsCaptains.eof() || rsCaptains.bof())
-            rsCaptains.value(0); // raises the recordset's no-current-row error
-        const int row = rsCaptains.position();
-        QVector<QVector<QVariant>> rows = rsCaptains.rows();
+        if (rs.eof() || rs.bof())
+            rs.value(0); // raises the recordset's no-current-row error
+        const int row = rs.position();
+        QVector<QVector<QVariant>> rows = rs.rows();
         for (const Pair& pair : CaptainText) {
-            const int column = rsCaptains.columnIndex(QLatin1String(pair.first));
+            const int column = rs.columnIndex(QLatin1String(pair.first));
             if (column < 0)
-                rsCaptains.value(QLatin1String(pair.first)); // raises the unknown-column error
+                rs.value(QLatin1String(pair.first)); // raises the unknown-column error
             rows[row][column] = textOf(findControl(form, QLatin1String(pair.second)));
         }
-        rsCaptains = db::Recordset(rsCaptains.columns(), std::move(rows));
-        rsCaptains.moveTo(row);
+        rs = db::Recordset(rs.columns(), std::move(rows));
+        rs.moveTo(row);
     } catch (const AppError& e) {
         ReportCriticalError(QStringLiteral("SaveCaptain(") + formName(form) + QLatin1Char(')'),
                             e.description(), e.number());
     }
 }
 
-void PopDogs(QWidget* form, const QString& mode) {
+void PopDogs(QWidget* form, const db::Recordset& rs, const QString& mode) {
     try {
         requireForm(form);
         const bool caption = isCaptionMode(mode);
         for (const Pair& pair : DogControls)
-            copyIn(form, rsDogs, pair, QLatin1String(pair.second), caption);
+            copyIn(form, rs, pair, QLatin1String(pair.second), caption);
     } catch (const AppError& e) {
         ReportCriticalError(QStringLiteral("PopDogs(") + formName(form) + QStringLiteral(", ") + mode +
                                 QLatin1Char(')'),
@@ -148,16 +148,16 @@ void PopDogs(QWidget* form, const QString& mode) {
     }
 }
 
-void updateCaptainRow() {
+void updateCaptainRow(db::Connection& conn, const db::Recordset& rs) {
     db::Params params;
     QStringList sets;
     for (const Pair& pair : CaptainText) {
         sets << QLatin1String(pair.first) + QStringLiteral(" = ?");
-        params << rsCaptains.value(QLatin1String(pair.first));
+        params << rs.value(QLatin1String(pair.first));
     }
-    params << rsCaptains.value(QStringLiteral("capnum"));
+    params << rs.value(QStringLiteral("capnum"));
     const int changed =
-        MasterConn.execute(QStringLiteral("UPDATE Captains SET ") + sets.join(QStringLiteral(", ")) +
+        conn.execute(QStringLiteral("UPDATE Captains SET ") + sets.join(QStringLiteral(", ")) +
                                QStringLiteral(" WHERE capnum = ?"),
                            params);
     // A captain deleted meanwhile must not read as saved.

@@ -38,8 +38,7 @@ std::int32_t GetCell(std::int16_t row, std::int16_t col, FlexGridModel& grid) {
     }
 }
 
-void MoveRow(FlexGridModel& grid, Flag up) {
-    const bool moveUp = up == True;
+void MoveRow(FlexGridModel& grid, bool moveUp) {
     try {
         const int r = grid.RowSel();
         const int other = moveUp ? r - 1 : r + 1;
@@ -95,7 +94,7 @@ void FormatDivFlexGrid(FlexGridModel& grid) {
     }
 }
 
-void MoveRow(FlexGrid& grid, Flag up) {
+void MoveRow(FlexGrid& grid, bool up) {
     MoveRow(grid.grid(), up);
 }
 void FormatDoubleRSFlexGrid(FlexGrid& grid) {

@@ -51,22 +51,17 @@ QDate Today() {
     return today ? today() : QDate::currentDate();
 }
 
-void PopEventNumCbo(ListCombo* combo, Flag showAll, const QString& keep) {
+void PopEventNumCbo(ListCombo* combo, bool showAll, const QString& keep) {
     try {
         requireCombo(combo);
         combo->Clear();
-        rsTourny = db::Recordset();
-        if (showAll == 0)
-            rsTourny =
-                MasterConn.query(QStringLiteral("SELECT eventnum, eventname FROM Tournys WHERE date > ?"),
-                                 {Today().addDays(-2)});
-        else
-            rsTourny = MasterConn.query(QStringLiteral("SELECT eventnum, eventname FROM Tournys"));
-        addItems(combo, rsTourny, [](const db::Recordset& rs) {
+        db::Recordset events =
+            showAll ? MasterConn.query(QStringLiteral("SELECT eventnum, eventname FROM Tournys"))
+                    : MasterConn.query(QStringLiteral("SELECT eventnum, eventname FROM Tournys WHERE date > ?"),
+                                       {Today().addDays(-2)});
+        addItems(combo, events, [](const db::Recordset& rs) {
             return rs.text(QStringLiteral("eventnum")) + Separator + rs.text(QStringLiteral("eventname"));
         });
-        rsTourny.close();
-        rsTourny = db::Recordset();
 
         if (keep.isEmpty())
             return;
@@ -85,12 +80,12 @@ void chooseListText(ListCombo* combo, const QString& text) {
 }
 
 void RefreshEventList(ListCombo* combo, bool showAll, const QString& keep) {
-    PopEventNumCbo(combo, showAll ? True : False, keep);
+    PopEventNumCbo(combo, showAll, keep);
 }
 
 void RefreshClubList(ListCombo* combo) {
     const QString old = combo->Text();
-    PopClubNumCbo(combo, False);
+    PopClubNumCbo(combo, false);
     chooseListText(combo, old);
 }
 
@@ -100,21 +95,18 @@ void RefreshCaptainList(ListCombo* combo) {
     chooseListText(combo, old);
 }
 
-void PopClubNumCbo(ListCombo* combo, Flag systemClub) {
+void PopClubNumCbo(ListCombo* combo, bool systemClub) {
     try {
         requireCombo(combo);
         combo->Clear();
-        rsClubs = db::Recordset();
-        rsClubs =
-            systemClub == True
+        db::Recordset clubs =
+            systemClub
                 ? MasterConn.query(QStringLiteral("SELECT clubnum, clubname FROM Clubs"))
                 : MasterConn.query(QStringLiteral("SELECT clubnum, clubname FROM Clubs WHERE clubnum <> ?"),
                                    {QStringLiteral("000")});
-        addItems(combo, rsClubs, [](const db::Recordset& rs) {
+        addItems(combo, clubs, [](const db::Recordset& rs) {
             return rs.text(QStringLiteral("clubnum")) + Separator + rs.text(QStringLiteral("clubname"));
         });
-        rsClubs.close();
-        rsClubs = db::Recordset();
     } catch (const AppError& e) {
         ReportMinorError(QStringLiteral("PopClubNumCbo"), e.description(), e.number());
     }
@@ -124,15 +116,12 @@ void PopCaptainCbo(ListCombo* combo) {
     try {
         requireCombo(combo);
         combo->Clear();
-        rsCaptains = db::Recordset();
-        rsCaptains = MasterConn.query(
+        db::Recordset captains = MasterConn.query(
             QStringLiteral("SELECT capnum, capfname, caplname FROM Captains WHERE capnum <> ?"), {1});
-        addItems(combo, rsCaptains, [](const db::Recordset& rs) {
+        addItems(combo, captains, [](const db::Recordset& rs) {
             return rs.text(QStringLiteral("capfname")) + QLatin1Char(' ') +
                    rs.text(QStringLiteral("caplname")) + Separator + rs.text(QStringLiteral("capnum"));
         });
-        rsCaptains.close();
-        rsCaptains = db::Recordset();
     } catch (const AppError& e) {
         ReportMinorError(QStringLiteral("PopCaptainCbo"), e.description(), e.number());
     }

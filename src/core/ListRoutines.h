@@ -23,9 +23,9 @@ QDate Today();
 // Refills the combo with the events dated after Today() less two days (every event when
 // showAll is not 0), then chooses the first item equal to keep (exact case), which runs the
 // combo's click handler once; no equal item leaves nothing chosen and runs no handler.
-void PopEventNumCbo(ListCombo* combo, Flag showAll, const QString& keep);
+void PopEventNumCbo(ListCombo* combo, bool showAll, const QString& keep);
 // Refills the combo with the clubs; the system club "000" only when systemClub is -1.
-void PopClubNumCbo(ListCombo* combo, Flag systemClub);
+void PopClubNumCbo(ListCombo* combo, bool systemClub);
 // Refills the combo with every captain but the system captain 1.
 void PopCaptainCbo(ListCombo* combo);
 

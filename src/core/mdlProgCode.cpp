@@ -5,12 +5,11 @@ namespace mdlProgCode {
 db::Connection MasterConn;
 QString MasterConnString;
 
-db::Recordset rsTourny, rsClubs, rsTeams, rsTempTeams, rsDivisions, rsDogs, rsCaptains, rsRS, rsTempRS, rsLayout,
-    rsAutoName, rsVersion;
+db::Recordset rsTourny, rsClubs, rsTeams, rsDogs, rsCaptains;
 
-Flag StartupFailed = False;
-Flag CancelSheets = False;
-Flag Page2Built = False;
+bool StartupFailed = false;
+bool CancelSheets = false;
+bool Page2Built = false;
 
 std::array<std::array<QString, 2>, 31> UrlTable;
 QString BrowserHomeUrl;
@@ -42,9 +41,9 @@ QString CheckVersion(const QString& path) {
         return QStringLiteral("BADDB");
     }
     try {
-        rsVersion = MasterConn.query(QStringLiteral("Select dbVersion from VersionTable where ID = 1"));
-        const QString version = rsVersion.text(QStringLiteral("dbVersion"));
-        rsVersion.close();
+        const db::Recordset versions =
+            MasterConn.query(QStringLiteral("Select dbVersion from VersionTable where ID = 1"));
+        const QString version = versions.text(QStringLiteral("dbVersion"));
         MasterConn.close();
         return version;
     } catch (const AppError&) {
@@ -55,10 +54,9 @@ QString CheckVersion(const QString& path) {
 }
 
 void resetState() {
-    for (db::Recordset* rs : {&rsTourny, &rsClubs, &rsTeams, &rsTempTeams, &rsDivisions, &rsDogs, &rsCaptains, &rsRS,
-                              &rsTempRS, &rsLayout, &rsAutoName, &rsVersion})
+    for (db::Recordset* rs : {&rsTourny, &rsClubs, &rsTeams, &rsDogs, &rsCaptains})
         rs->close();
-    StartupFailed = CancelSheets = Page2Built = False;
+    StartupFailed = CancelSheets = Page2Built = false;
     for (auto& row : UrlTable)
         row = {};
     BrowserHomeUrl.clear();

@@ -8,12 +8,8 @@
 #include <cstdint>
 
 // Program-wide state shared by every subsystem. One thread, no locks.
-// Flags are 16-bit: -1 true, 0 false, as the forms compare them.
+// Truth values are bool; a -1/0 flag of the stored data is converted where it is stored.
 namespace mdlProgCode {
-
-using Flag = std::int16_t;
-inline constexpr Flag True = -1;
-inline constexpr Flag False = 0;
 
 // The one connection to master.hxd, open for the whole run.
 extern db::Connection MasterConn;
@@ -21,12 +17,11 @@ extern db::Connection MasterConn;
 extern QString MasterConnString;
 
 // Shared recordset variables, one per table.
-extern db::Recordset rsTourny, rsClubs, rsTeams, rsTempTeams, rsDivisions, rsDogs, rsCaptains, rsRS,
-    rsTempRS, rsLayout, rsAutoName, rsVersion;
+extern db::Recordset rsTourny, rsClubs, rsTeams, rsDogs, rsCaptains;
 
-extern Flag StartupFailed;
-extern Flag CancelSheets;
-extern Flag Page2Built;
+extern bool StartupFailed;
+extern bool CancelSheets;
+extern bool Page2Built;
 
 // Web-address settings: 31 rows of key (column 0) and address (column 1).
 extern std::array<std::array<QString, 2>, 31> UrlTable;

@@ -40,6 +40,28 @@ void deleteClassRows(db::Connection& conn, const char* table, const QString& eve
 
 } // namespace
 
+EventFields readEventFields(db::Connection& conn, const QString& eventnum) {
+    const db::Recordset rs =
+        conn.query(QStringLiteral("SELECT * FROM Tournys WHERE eventnum = ?"), {eventnum});
+    const auto isSet = [&rs](const char* name) { return rs.value(column(name)).toInt() == 1; };
+    EventFields f;
+    f.clubnum = rs.text(QStringLiteral("clubnum"));
+    f.city = rs.text(QStringLiteral("city"));
+    f.prov = rs.text(QStringLiteral("prov"));
+    f.eventname = rs.text(QStringLiteral("eventname"));
+    f.judge = rs.text(QStringLiteral("judge"));
+    f.date = dateFromText(rs.text(QStringLiteral("date")));
+    f.regdiv = isSet("regdiv");
+    for (int code : OptionalClasses) {
+        const ClassColumns& c = classColumns(code);
+        f.flags(code) = {isSet(c.offered), isSet(c.overBoth), isSet(c.first), isSet(c.last)};
+    }
+    f.nomix = isSet("nomix");
+    f.sepBooks = isSet("SepBooks");
+    f.blankSheets = isSet("BlankSheets");
+    return f;
+}
+
 bool eventExists(db::Connection& conn, const QString& eventnum) {
     return !conn.scalar(QStringLiteral("SELECT 1 FROM Tournys WHERE eventnum = ?"), {eventnum}).isNull();
 }

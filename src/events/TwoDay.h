@@ -31,6 +31,9 @@ struct EventFields {
     const ClassFlags& flags(int classCode) const { return classes.at(classCode - 1); }
 };
 
+// The stored fields of the event with exactly this number; a flag counts as set only when it
+// is 1. Throws AppError (no current record) when there is no such event.
+EventFields readEventFields(db::Connection& conn, const QString& eventnum);
 // Whether an event has exactly this number.
 bool eventExists(db::Connection& conn, const QString& eventnum);
 // Adds the event with one ring; the division counts take the database's 0.

@@ -5,6 +5,7 @@
 #include "core/Handlers.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
+#include "events/EventRules.h"
 #include "events/TeamMessages.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListCombo.h"
@@ -69,8 +70,15 @@ template <typename Cut> int findItem(const ListCombo* combo, Cut key) {
 frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCaption)) {
     Frame->setTitle(t(msg::teams::FormCaption));
     setFrameSizeTwips(10200, 6800);
+    buildTeamBoxes();
+    buildRoster();
+    buildDogInfo();
+    connectHandlers();
+    setDefaultButton(cmdSearch);
+}
 
-    // --- The team -----------------------------------------------------------------------
+// The team's own boxes, its class and the row of command buttons.
+void frmTeams::buildTeamBoxes() {
     cboEventNum = new ListCombo(Frame);
     cboEventNum->setObjectName(QStringLiteral("cboEventNum"));
     cboEventNum->setSorted(true);
@@ -142,8 +150,10 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
     }
     placeTwips(chkShowAll, 6250, 390, 1900, 315);
     placeTwips(fraClass, 240, 3330, 5860, 660);
+}
 
-    // --- The roster ---------------------------------------------------------------------
+// The roster of up to six dogs and the box a CRN is typed into.
+void frmTeams::buildRoster() {
     fraDogs = new QGroupBox(QStringLiteral("Dogs Racing"), Frame);
     fraDogs->setObjectName(QStringLiteral("fraDogs"));
     placeTwips(fraDogs, 6600, 900, 3360, 3000);
@@ -170,7 +180,10 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
     cmdRemoveDog = formhelpers::button(fraDogs, "cmdRemoveDog", "Remove",
                                        "Click to remove the selected dog from this team.");
     placeTwips(cmdRemoveDog, 2040, 300, 1100, 375);
+}
 
+// The details of the dog chosen in the roster or typed in.
+void frmTeams::buildDogInfo() {
     fraDogInfo = new QGroupBox(QStringLiteral("Selected Dog Information"), Frame);
     fraDogInfo->setObjectName(QStringLiteral("fraDogInfo"));
     placeTwips(fraDogInfo, 240, 4800, 9720, 1700);
@@ -191,8 +204,9 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
         placeTwips(caption(fraDogInfo, name, text), left, top, 1150, 255);
         placeTwips(label, left + 1200, top - 30, width, 315);
     }
+}
 
-    // --- Handlers -----------------------------------------------------------------------
+void frmTeams::connectHandlers() {
     connect(chkShowAll, &QCheckBox::toggled, this, &frmTeams::chkShowAll_Click);
     connect(cboEventNum, &ListCombo::clicked, this, &frmTeams::cboEventNum_Click);
     connect(cboClubNum, &ListCombo::clicked, this, &frmTeams::cboClubNum_Click);
@@ -218,7 +232,6 @@ frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCa
     offerRefreshList(Label1, QStringLiteral("event"));
     offerRefreshList(Label6, QStringLiteral("club"));
     offerRefreshList(Label4, QStringLiteral("captain"));
-    setDefaultButton(cmdSearch);
 }
 
 // --- Load and lists ---------------------------------------------------------------------------
@@ -227,8 +240,8 @@ void frmTeams::Form_Load() {
     handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [&] {
         DogCheckOn = true;
         CopyPromptOn = true;
-        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, cboEventNum->Text());
-        mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::False);
+        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
+        mdlProgCode::PopClubNumCbo(cboClubNum, false);
         mdlProgCode::PopCaptainCbo(cboCaptain);
         AliasMirrorOff = false;
     });
@@ -236,7 +249,7 @@ void frmTeams::Form_Load() {
 
 void frmTeams::chkShowAll_Click() {
     handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Critical, [&] {
-        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, cboEventNum->Text());
+        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
         chkShowAll->setToolTip(
             t(chkShowAll->isChecked() ? msg::teams::HidePastTip : msg::teams::ShowPastTip));
     });
@@ -484,12 +497,8 @@ void frmTeams::PopTeam() {
             const QString clubnum = rsTeams.text(QStringLiteral("clubnum"));
             const int capnum = rsTeams.value(QStringLiteral("capnum")).toInt();
 
-            mdlProgCode::rsTourny =
-                MasterConn.query(QStringLiteral("SELECT date FROM Tournys WHERE eventnum = ?"), {eventnum});
-            const QDate date = mdlProgCode::rsTourny.eof()
-                                   ? QDate()
-                                   : events::dateFromText(mdlProgCode::rsTourny.text(QStringLiteral("date")));
-            mdlProgCode::rsTourny = db::Recordset();
+            const std::optional<events::DayEvent> event = events::findEvent(MasterConn, eventnum);
+            const QDate date = event ? event->date : QDate();
             if (date.isValid() && date < mdlProgCode::Today())
                 chkShowAll->setChecked(true);
 
@@ -538,7 +547,7 @@ void frmTeams::cmdClear_Click() {
         [&] {
             DogCheckOn = false;
             mdlProgCode::ClearForm(this);
-            mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::False);
+            mdlProgCode::PopClubNumCbo(cboClubNum, false);
             mdlProgCode::PopCaptainCbo(cboCaptain);
             resetAddDog();
             DogCheckOn = true;
@@ -706,7 +715,7 @@ void frmTeams::mskAddDog_Change() {
                 } else {
                     const QString dogClub = rsDogs.text(QStringLiteral("clubnum"));
                     lblClubNum->setText(dogClub);
-                    mdlProgCode::PopDogs(this, QStringLiteral("Caption"));
+                    mdlProgCode::PopDogs(this, rsDogs, QStringLiteral("Caption"));
                     // Without a club chosen there is nothing to move the dog to.
                     const QString teamClub = mdlProgCode::LeftOfDash(cboClubNum->Text());
                     if (!teamClub.isEmpty() && teamClub != dogClub &&
@@ -795,7 +804,7 @@ void frmTeams::lstDogs_Click() {
             rsDogs = dogs::readDog(MasterConn, item->text());
             if (!rsDogs.eof()) {
                 lblClubNum->setText(rsDogs.text(QStringLiteral("clubnum")));
-                mdlProgCode::PopDogs(this, QStringLiteral("Caption"));
+                mdlProgCode::PopDogs(this, rsDogs, QStringLiteral("Caption"));
             }
             rsDogs = db::Recordset();
         },

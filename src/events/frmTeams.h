@@ -95,6 +95,12 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
 
 private:
+    // The constructor's parts.
+    void buildTeamBoxes();
+    void buildRoster();
+    void buildDogInfo();
+    void connectHandlers();
+
     bool FormFilled();
     bool CheckTeam();
     bool CheckAlias();

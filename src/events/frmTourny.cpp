@@ -305,8 +305,8 @@ void frmTourny::applyClassRow(int classCode, const ClassRow& row) {
 
 void frmTourny::Form_Load() {
     handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [&] {
-        mdlProgCode::PopEventNumCbo(cboEventNum, 0, QStringLiteral(" - "));
-        mdlProgCode::PopClubNumCbo(cboClubNum, 0);
+        mdlProgCode::PopEventNumCbo(cboEventNum, false, QStringLiteral(" - "));
+        mdlProgCode::PopClubNumCbo(cboClubNum, false);
         setDateFromCode(mdlProgCode::Today());
     });
 }
@@ -321,10 +321,6 @@ void frmTourny::clearFormFromCode() {
     dateFromCode_ = true;
     mdlProgCode::ClearForm(this);
     dateFromCode_ = false;
-}
-
-mdlProgCode::Flag frmTourny::showAllFlag() const {
-    return chkShowAll->isChecked() ? 1 : 0;
 }
 
 bool frmTourny::eventFilter(QObject* watched, QEvent* event) {
@@ -415,7 +411,7 @@ bool frmTourny::txtEventName_KeyPress(const QString& keyText) {
 
 void frmTourny::chkShowAll_Click() {
     handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Critical, [&] {
-        mdlProgCode::PopEventNumCbo(cboEventNum, showAllFlag(),
+        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(),
                                     cboEventNum->Text() + QStringLiteral(" - ") + txtEventName->text());
         chkShowAll->setToolTip(
             text(chkShowAll->isChecked() ? msg::events::HidePastEventsTip : msg::events::ShowPastEventsTip));
@@ -474,14 +470,12 @@ void frmTourny::chkVetsLast_Click() {
 
 void frmTourny::PopForm() {
     handlers::runGuarded("PopForm", handlers::Reporter::Critical, [&] {
-        using mdlProgCode::rsTourny;
-        rsTourny = mdlProgCode::MasterConn.query(QStringLiteral("SELECT * FROM Tournys WHERE eventnum = ?"),
-                                                 {mdlProgCode::LeftOfDash(cboEventNum->Text())});
+        const events::EventFields f =
+            events::readEventFields(mdlProgCode::MasterConn, mdlProgCode::LeftOfDash(cboEventNum->Text()));
 
-        const QString clubnum = rsTourny.text(QStringLiteral("clubnum"));
         int host = -1;
         for (int i = 0; i < cboClubNum->ListCount() && host < 0; ++i)
-            if (mdlProgCode::ParseClubNum(cboClubNum->List(i)) == clubnum)
+            if (mdlProgCode::ParseClubNum(cboClubNum->List(i)) == f.clubnum)
                 host = i;
         if (host >= 0) {
             cboClubNum->setListIndex(host);
@@ -491,31 +485,27 @@ void frmTourny::PopForm() {
             formhelpers::tellInfo(msg::events::HostClubMissing);
         }
 
-        txtCity->setText(rsTourny.text(QStringLiteral("city")));
-        txtProv->setText(rsTourny.text(QStringLiteral("prov")));
-        txtEventName->setText(rsTourny.text(QStringLiteral("eventname")));
-        txtjudge->setText(rsTourny.text(QStringLiteral("judge")));
-        const QDate date = events::dateFromText(rsTourny.text(QStringLiteral("date")));
-        setDateFromCode(date);
+        txtCity->setText(f.city);
+        txtProv->setText(f.prov);
+        txtEventName->setText(f.eventname);
+        txtjudge->setText(f.judge);
+        setDateFromCode(f.date);
 
         // A class box before its three boxes: its handler runs first, then the values land.
-        const auto flag = [](const char* column) { return rsTourny.value(text(column)).toInt() == 1; };
-        chkregdiv->setChecked(flag("regdiv"));
+        chkregdiv->setChecked(f.regdiv);
         for (int code : events::OptionalClasses) {
-            const events::ClassColumns& c = events::classColumns(code);
+            const events::ClassFlags& flags = f.flags(code);
             const ClassBoxes b = classBoxes(code);
-            b.classBox->setChecked(flag(c.offered));
-            b.overBoth->setChecked(flag(c.overBoth));
-            b.first->setChecked(flag(c.first));
-            b.last->setChecked(flag(c.last));
+            b.classBox->setChecked(flags.offered);
+            b.overBoth->setChecked(flags.overBoth);
+            b.first->setChecked(flags.first);
+            b.last->setChecked(flags.last);
         }
-        chkNoMix->setChecked(flag("nomix"));
-        chkSepBooks->setChecked(flag("SepBooks"));
-        chkBlankSheets->setChecked(flag("BlankSheets"));
-        rsTourny.close();
+        chkNoMix->setChecked(f.nomix);
+        chkSepBooks->setChecked(f.sepBooks);
+        chkBlankSheets->setChecked(f.blankSheets);
 
-        CarryOver(date);
-        rsTourny = db::Recordset();
+        CarryOver(f.date);
     });
 }
 
@@ -592,7 +582,7 @@ events::EventFields frmTourny::fields() const {
 
 void frmTourny::refillEvents() {
     const QString eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
-    mdlProgCode::PopEventNumCbo(cboEventNum, showAllFlag(),
+    mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(),
                                 cboEventNum->Text() + QStringLiteral(" - ") + txtEventName->text());
     cboEventNum->setText(eventnum);
 }
@@ -607,7 +597,7 @@ void frmTourny::cmdAdd_Click() {
         }
         const QString eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
         events::insertEvent(mdlProgCode::MasterConn, eventnum, fields());
-        mdlProgCode::PopEventNumCbo(cboEventNum, showAllFlag(),
+        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(),
                                     eventnum + QStringLiteral(" - ") + txtEventName->text());
         cboEventNum->setText(eventnum);
         formhelpers::tellInfo(msg::events::TournyAdded);
@@ -617,7 +607,7 @@ void frmTourny::cmdAdd_Click() {
 void frmTourny::cmdClear_Click() {
     handlers::runHandler(this, "cmdClear_Click", handlers::Reporter::Minor, [&] {
         clearFormFromCode();
-        mdlProgCode::PopClubNumCbo(cboClubNum, 0);
+        mdlProgCode::PopClubNumCbo(cboClubNum, false);
         for (int code : events::OptionalClasses) {
             const ClassBoxes b = classBoxes(code);
             b.classBox->setEnabled(true);
@@ -646,7 +636,7 @@ void frmTourny::cmdDelete_Click() {
         events::deleteEvent(mdlProgCode::MasterConn, eventnum);
         formhelpers::tellInfo(msg::events::TournyDeleted);
         clearFormFromCode();
-        mdlProgCode::PopEventNumCbo(cboEventNum, showAllFlag(),
+        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(),
                                     cboEventNum->Text() + QStringLiteral(" - ") + txtEventName->text());
     });
 }

@@ -130,7 +130,6 @@ private:
     void setDateFromCode(const QDate& date);
     // ClearForm sets the date too; the caller decides what else follows.
     void clearFormFromCode();
-    mdlProgCode::Flag showAllFlag() const;
 
     bool dateFromCode_ = false;
 };

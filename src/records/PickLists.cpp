@@ -221,7 +221,7 @@ void fillPickGrid(PickKind kind, FlexGridModel& grid, db::Recordset& rs) {
     for (int c = 0; c < style.cols; ++c) {
         grid.setColWidth(c, style.colWidths[c]);
         grid.setColAlignment(c, c == style.leftAlignedCol ? FlexGridModel::AlignLeftCenter
-                                                         : FlexGridModel::AlignGeneral);
+                                                          : FlexGridModel::AlignGeneral);
     }
     QVector<QStringList> rows;
     rows.reserve(rs.recordCount());

@@ -6,9 +6,10 @@
 #include "core/ListRoutines.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/MaskedBox.h"
+#include "records/CaptainRules.h"
+#include "records/KeyFilters.h"
 #include "records/PickLists.h"
 #include "records/RecordFormMessages.h"
-#include "records/RecordForms.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -20,7 +21,6 @@ using dialogs::Buttons;
 using dialogs::Icon;
 using formhelpers::tellError;
 using formhelpers::tellInfo;
-using mdlProgCode::Flag;
 namespace m = msg::recordforms;
 
 namespace {
@@ -110,7 +110,7 @@ void frmCaptains::buildControls() {
 
 void frmCaptains::Form_Load() {
     handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [this] {
-        CapLoaded_ = mdlProgCode::False;
+        CapLoaded_ = false;
         setDefaultButton(cmdSearch);
     });
 }
@@ -119,39 +119,40 @@ void frmCaptains::Form_Load() {
 // name means the loaded captain is no longer the one on the form.
 void frmCaptains::boxChanged(QLineEdit* box) {
     if (box == txtfname || box == txtlname)
-        CapLoaded_ = mdlProgCode::False;
-    setDefaultButton(FormFilled(mdlProgCode::False) ? cmdAdd : cmdSearch);
+        CapLoaded_ = false;
+    setDefaultButton(FormFilled(false) ? cmdAdd : cmdSearch);
 }
 
-Flag frmCaptains::FormFilled(Flag tell) {
-    Flag filled = mdlProgCode::False;
+bool frmCaptains::FormFilled(bool tell) {
+    bool filled = false;
     handlers::runGuarded("FormFilled", handlers::Reporter::Critical, [&] {
         if (!formhelpers::allPresent({{txtfname->text().isEmpty(), m::NeedFirstName, txtfname},
                                       {txtlname->text().isEmpty(), m::NeedLastName, txtlname},
                                       {txtstreet->text().isEmpty(), m::NeedStreet, txtstreet},
                                       {txtcity->text().isEmpty(), m::NeedCity, txtcity},
                                       {txtprov->text().isEmpty(), m::NeedProvince, txtprov}},
-                                     tell != mdlProgCode::False))
+                                     tell))
             return;
         if (txtemail->text().isEmpty())
             txtemail->setText(QStringLiteral(" "));
-        filled = mdlProgCode::True;
+        filled = true;
     });
     return filled;
 }
 
 void frmCaptains::cmdAdd_Click() {
     handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [this] {
-        if (!FormFilled(mdlProgCode::True))
+        if (!FormFilled(true))
             return;
-        if (records::captainsNamed(txtfname->text(), txtlname->text()).recordCount() > 0 &&
+        if (records::captainsNamed(mdlProgCode::MasterConn, txtfname->text(), txtlname->text())
+                    .recordCount() > 0 &&
             dialogs::msgBox(s(m::CaptainExists), Buttons::YesNo, Icon::Warning) != Answer::Yes)
             return;
         const records::CaptainFields fields{txtfname->text(), txtlname->text(), txtstreet->text(),
                                             txtcity->text(),  txtprov->text(),  txtpc->text(),
                                             mskPhone->Text(), txtemail->text()};
-        CurCapNum_ = records::insertCaptain(fields);
-        CapLoaded_ = mdlProgCode::True;
+        CurCapNum_ = records::insertCaptain(mdlProgCode::MasterConn, fields);
+        CapLoaded_ = true;
         setDefaultButton(cmdClear);
         txtfname->setFocus();
     });
@@ -165,7 +166,8 @@ void frmCaptains::cmdSearch_Click() {
         const records::CaptainFields fields{txtfname->text(), txtlname->text(), txtstreet->text(),
                                             txtcity->text(),  txtprov->text(),  txtpc->text(),
                                             QString(),        QString()};
-        mdlProgCode::rsCaptains = records::searchCaptains(fields, mdlProgCode::ParsePhone(mskPhone->Text()));
+        mdlProgCode::rsCaptains = records::searchCaptains(mdlProgCode::MasterConn, fields,
+                                                          mdlProgCode::ParsePhone(mskPhone->Text()));
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
         const int found = mdlProgCode::rsCaptains.recordCount();
         if (found == 0) {
@@ -174,15 +176,15 @@ void frmCaptains::cmdSearch_Click() {
             return;
         }
         if (found == 1) {
-            mdlProgCode::PopCaptain(this, QStringLiteral("Text"));
+            mdlProgCode::PopCaptain(this, mdlProgCode::rsCaptains, QStringLiteral("Text"));
             CurCapNum_ = mdlProgCode::rsCaptains.value(QStringLiteral("capnum")).toInt();
-            CapLoaded_ = mdlProgCode::True;
+            CapLoaded_ = true;
         } else {
             mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
             const int picked = pickCaptain(true);
             if (picked != 0 && loadCaptain(picked)) {
                 CurCapNum_ = picked;
-                CapLoaded_ = mdlProgCode::True;
+                CapLoaded_ = true;
             }
         }
         mdlProgCode::rsCaptains.close();
@@ -192,14 +194,15 @@ void frmCaptains::cmdSearch_Click() {
 
 void frmCaptains::cmdUpdate_Click() {
     handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [this] {
-        if (!FormFilled(mdlProgCode::True))
+        if (!FormFilled(true))
             return;
         if (records::isSystemCaptainName(txtfname->text()) ||
             records::isSystemCaptainName(txtlname->text())) {
             tellError(m::SystemCaptainNoUpdate);
             return;
         }
-        mdlProgCode::rsCaptains = records::captainsNamed(txtfname->text(), txtlname->text());
+        mdlProgCode::rsCaptains =
+            records::captainsNamed(mdlProgCode::MasterConn, txtfname->text(), txtlname->text());
         const int found = mdlProgCode::rsCaptains.recordCount();
         if (found == 0) {
             mdlProgCode::rsCaptains.close();
@@ -214,7 +217,7 @@ void frmCaptains::cmdUpdate_Click() {
             if (saveInto(capnum)) {
                 tellInfo(m::CaptainUpdated);
                 CurCapNum_ = capnum;
-                CapLoaded_ = mdlProgCode::True;
+                CapLoaded_ = true;
             }
             setDefaultButton(cmdClear);
             txtfname->setFocus();
@@ -232,7 +235,7 @@ void frmCaptains::cmdUpdate_Click() {
             } else if (saveInto(picked)) {
                 CurCapNum_ = picked;
                 tellInfo(m::CaptainUpdated);
-                CapLoaded_ = mdlProgCode::True;
+                CapLoaded_ = true;
             }
         }
         setDefaultButton(cmdClear);
@@ -249,7 +252,7 @@ void frmCaptains::cmdDelete_Click() {
             tellError(m::SystemCaptainNoDelete);
             return;
         }
-        mdlProgCode::rsCaptains = records::captainsNamed(first, last);
+        mdlProgCode::rsCaptains = records::captainsNamed(mdlProgCode::MasterConn, first, last);
         const int found = mdlProgCode::rsCaptains.recordCount();
         if (found == 0) {
             mdlProgCode::rsCaptains.close();
@@ -295,26 +298,26 @@ void frmCaptains::cmdClear_Click() {
 void frmCaptains::clearBoxes() {
     mdlProgCode::ClearForm(this);
     mskPhone->setMask(s(PhoneMask));
-    CapLoaded_ = mdlProgCode::False;
+    CapLoaded_ = false;
     txtfname->setFocus();
 }
 
 bool frmCaptains::loadCaptain(int capnum) {
-    mdlProgCode::rsCaptains = records::captainByNumber(capnum);
+    mdlProgCode::rsCaptains = records::captainByNumber(mdlProgCode::MasterConn, capnum);
     if (mdlProgCode::rsCaptains.eof())
         return false;
-    mdlProgCode::PopCaptain(this, QStringLiteral("Text"));
+    mdlProgCode::PopCaptain(this, mdlProgCode::rsCaptains, QStringLiteral("Text"));
     return true;
 }
 
 bool frmCaptains::saveInto(int capnum) {
-    mdlProgCode::rsCaptains = records::captainByNumber(capnum);
+    mdlProgCode::rsCaptains = records::captainByNumber(mdlProgCode::MasterConn, capnum);
     // A captain deleted since the form found it is not written back.
     bool saved = !mdlProgCode::rsCaptains.eof();
     if (saved) {
-        mdlProgCode::SaveCaptain(this);
+        mdlProgCode::SaveCaptain(this, mdlProgCode::rsCaptains);
         try {
-            mdlProgCode::updateCaptainRow();
+            mdlProgCode::updateCaptainRow(mdlProgCode::MasterConn, mdlProgCode::rsCaptains);
         } catch (const AppError& e) {
             if (e.number() != ErrNo::BadRecordNumber)
                 throw;
@@ -329,12 +332,13 @@ bool frmCaptains::saveInto(int capnum) {
 
 bool frmCaptains::deleteOne(int capnum) {
     // The system club must keep an owner, so its owner cannot go.
-    if (records::ownsSystemClub(capnum)) {
+    if (records::ownsSystemClub(mdlProgCode::MasterConn, capnum)) {
         tellError(m::CaptainOwnsSystemClub);
         return false;
     }
     try {
-        if (records::deleteCaptain(capnum, txtfname->text(), txtlname->text()) == 0) {
+        if (records::deleteCaptain(mdlProgCode::MasterConn, capnum, txtfname->text(), txtlname->text()) ==
+            0) {
             tellError(m::CaptainNotFoundForDelete);
             return false;
         }

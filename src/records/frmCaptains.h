@@ -34,7 +34,7 @@ public:
 
     static constexpr const char* PhoneMask = "(###)###-####";
 
-    mdlProgCode::Flag CapLoaded() const { return CapLoaded_; }
+    bool CapLoaded() const { return CapLoaded_; }
     int CurCapNum() const { return CurCapNum_; }
 
     void Form_Load() override;
@@ -49,9 +49,9 @@ public slots:
 private:
     void buildControls();
     void boxChanged(QLineEdit* box);
-    // -1 when the five required boxes hold text; with -1 the first empty one is named and
+    // True when the five required boxes hold text; with tell the first empty one is named and
     // focused. A complete form gets a single blank in an empty e-mail box.
-    mdlProgCode::Flag FormFilled(mdlProgCode::Flag tell);
+    bool FormFilled(bool tell);
     void clearBoxes();
     // Shows the captain with that number; false when it is gone.
     bool loadCaptain(int capnum);
@@ -64,6 +64,6 @@ private:
     // restorePointer: the busy pointer set before goes once the list is filled.
     int pickCaptain(bool restorePointer = false);
 
-    mdlProgCode::Flag CapLoaded_ = mdlProgCode::False;
+    bool CapLoaded_ = false;
     int CurCapNum_ = 0;
 };

@@ -6,9 +6,11 @@
 #include "core/ListRoutines.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/MaskedBox.h"
+#include "records/CaptainRules.h"
+#include "records/ClubRules.h"
+#include "records/KeyFilters.h"
 #include "records/PickLists.h"
 #include "records/RecordFormMessages.h"
-#include "records/RecordForms.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -20,7 +22,6 @@ using dialogs::Buttons;
 using dialogs::Icon;
 using formhelpers::tellError;
 using formhelpers::tellInfo;
-using mdlProgCode::Flag;
 namespace m = msg::recordforms;
 
 namespace {
@@ -134,10 +135,10 @@ void frmClubs::Form_Load() {
 }
 
 void frmClubs::boxChanged() {
-    setDefaultButton(FormFilled(mdlProgCode::False) ? cmdAdd : cmdSearch);
+    setDefaultButton(FormFilled(false) ? cmdAdd : cmdSearch);
 }
 
-bool frmClubs::FormFilled(Flag tell) {
+bool frmClubs::FormFilled(bool tell) {
     bool filled = false;
     handlers::runGuarded("FormFilled", handlers::Reporter::Critical, [&] {
         const QString number = mskClubNum->Text();
@@ -145,7 +146,7 @@ bool frmClubs::FormFilled(Flag tell) {
             {{number.isEmpty() || number.contains(QLatin1Char(' ')), m::NeedClubNumber, mskClubNum},
              {txtclubName->text().isEmpty(), m::NeedClubName, txtclubName},
              {OwnerCapNum_ == 0, m::NeedOwner, cmdload}},
-            tell != mdlProgCode::False);
+            tell);
     });
     return filled;
 }
@@ -153,13 +154,13 @@ bool frmClubs::FormFilled(Flag tell) {
 bool frmClubs::CheckClub() {
     bool exists = false;
     handlers::runGuarded("CheckClub", handlers::Reporter::Critical,
-                         [&] { exists = records::clubExists(mskClubNum->Text()); });
+                         [&] { exists = records::clubExists(mdlProgCode::MasterConn, mskClubNum->Text()); });
     return exists;
 }
 
 void frmClubs::cmdAdd_Click() {
     handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [this] {
-        if (!FormFilled(mdlProgCode::True))
+        if (!FormFilled(true))
             return;
         const QString number = mskClubNum->Text();
         if (CheckClub()) {
@@ -167,7 +168,7 @@ void frmClubs::cmdAdd_Click() {
             mskClubNum->setFocus();
         } else {
             try {
-                records::insertClub(number, txtclubName->text(), OwnerCapNum_);
+                records::insertClub(mdlProgCode::MasterConn, number, txtclubName->text(), OwnerCapNum_);
             } catch (const AppError& e) {
                 // An owner deleted since it was picked: nothing is written.
                 if (!db::isForeignKeyFailure(e))
@@ -183,12 +184,12 @@ void frmClubs::cmdAdd_Click() {
 
 void frmClubs::cmdUpdate_Click() {
     handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [this] {
-        if (!FormFilled(mdlProgCode::True))
+        if (!FormFilled(true))
             return;
         const QString number = mskClubNum->Text();
         int changed = 0;
         try {
-            changed = records::updateClub(number, txtclubName->text(), OwnerCapNum_);
+            changed = records::updateClub(mdlProgCode::MasterConn, number, txtclubName->text(), OwnerCapNum_);
         } catch (const AppError& e) {
             if (!db::isForeignKeyFailure(e))
                 throw;
@@ -224,7 +225,7 @@ void frmClubs::cmdDelete_Click() {
             return;
         }
         try {
-            records::deleteClub(number, answer == Answer::Yes);
+            records::deleteClub(mdlProgCode::MasterConn, number, answer == Answer::Yes);
         } catch (const AppError& e) {
             if (!db::isConstraintFailure(e))
                 throw;
@@ -241,8 +242,8 @@ void frmClubs::cmdSearch_Click() {
     handlers::runHandler(this, "cmdSearch_Click", handlers::Reporter::Critical, [this] {
         formhelpers::cutAtQuotes(txtclubName);
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-        mdlProgCode::rsClubs =
-            records::searchClubs(mdlProgCode::ParseClubNum(mskClubNum->Text()), txtclubName->text());
+        mdlProgCode::rsClubs = records::searchClubs(
+            mdlProgCode::MasterConn, mdlProgCode::ParseClubNum(mskClubNum->Text()), txtclubName->text());
         mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
         const int found = mdlProgCode::rsClubs.recordCount();
         if (found == 0) {
@@ -279,21 +280,21 @@ void frmClubs::cmdSearch_Click() {
 
 void frmClubs::cmdload_Click() {
     handlers::runHandler(this, "cmdload_Click", handlers::Reporter::Critical, [this] {
-        mdlProgCode::rsCaptains = records::ownerCandidates();
+        mdlProgCode::rsCaptains = records::ownerCandidates(mdlProgCode::MasterConn);
         const QString answer =
             records::ShowPickList(records::PickKind::Captains, mdlProgCode::rsCaptains, this);
         mdlProgCode::rsCaptains.close();
         // The owner is read by its number alone: names brought in by the import may hold the
         // answer's separators.
         if (const auto pick = records::cutCaptainAnswer(answer)) {
-            mdlProgCode::rsCaptains = records::captainByNumber(pick->capnum);
+            mdlProgCode::rsCaptains = records::captainByNumber(mdlProgCode::MasterConn, pick->capnum);
             if (!mdlProgCode::rsCaptains.eof()) {
                 OwnerCapNum_ = pick->capnum;
-                mdlProgCode::PopCaptain(this, QStringLiteral("Caption"));
+                mdlProgCode::PopCaptain(this, mdlProgCode::rsCaptains, QStringLiteral("Caption"));
             }
             mdlProgCode::rsCaptains.close();
         }
-        QPushButton* next = FormFilled(mdlProgCode::False) ? cmdAdd : cmdSearch;
+        QPushButton* next = FormFilled(false) ? cmdAdd : cmdSearch;
         setDefaultButton(next);
         next->setFocus();
     });
@@ -310,11 +311,11 @@ void frmClubs::cmdClear_Click() {
 }
 
 void frmClubs::showOwner(int capnum) {
-    mdlProgCode::rsCaptains = records::captainByNumber(capnum);
+    mdlProgCode::rsCaptains = records::captainByNumber(mdlProgCode::MasterConn, capnum);
     if (mdlProgCode::rsCaptains.eof())
         clearOwnerLabels(); // never show another captain's details beside this club
     else
-        mdlProgCode::PopCaptain(this, QStringLiteral("Caption"));
+        mdlProgCode::PopCaptain(this, mdlProgCode::rsCaptains, QStringLiteral("Caption"));
     mdlProgCode::rsCaptains.close();
 }
 

@@ -48,9 +48,9 @@ public slots:
 private:
     void buildControls();
     void boxChanged();
-    // True when number, name and owner are there; with -1 the first missing one is named and
+    // True when number, name and owner are there; with tell the first missing one is named and
     // focused.
-    bool FormFilled(mdlProgCode::Flag tell);
+    bool FormFilled(bool tell);
     bool CheckClub();
     // Shows the owner's details; a captain that is gone leaves the labels empty.
     void showOwner(int capnum);

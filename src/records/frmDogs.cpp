@@ -107,7 +107,7 @@ void frmDogs::setMasks() {
 void frmDogs::Form_Load() {
     handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [&] {
         // Only this form lists the system club, where a deleted club's dogs are kept.
-        mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::True);
+        mdlProgCode::PopClubNumCbo(cboClubNum, true);
         setDefaultButton(cmdSearch);
     });
 }
@@ -128,7 +128,7 @@ dogs::Dog frmDogs::dogOnForm() const {
             txtOwner->text(), mskJmpHeight->Text()};
 }
 
-bool frmDogs::FormFilled(mdlProgCode::Flag showMessages) {
+bool frmDogs::FormFilled(bool showMessages) {
     bool result = false;
     handlers::runGuarded("FormFilled", handlers::Reporter::Critical, [&] {
         result = formhelpers::allPresent(
@@ -140,7 +140,7 @@ bool frmDogs::FormFilled(mdlProgCode::Flag showMessages) {
                 {txtBreed->text().isEmpty(), msg::dogs::MustEnterBreed, txtBreed},
                 {txtOwner->text().isEmpty(), msg::dogs::MustEnterOwner, txtOwner},
             },
-            showMessages == mdlProgCode::True);
+            showMessages);
     });
     return result;
 }
@@ -157,12 +157,12 @@ bool frmDogs::CheckCRN() {
 }
 
 void frmDogs::fieldChanged() {
-    setDefaultButton(FormFilled(mdlProgCode::False) ? cmdAdd : cmdSearch);
+    setDefaultButton(FormFilled(false) ? cmdAdd : cmdSearch);
 }
 
 void frmDogs::cmdAdd_Click() {
     handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [&] {
-        if (FormFilled(mdlProgCode::True)) {
+        if (FormFilled(true)) {
             if (CheckCRN()) {
                 tellError(msg::dogs::DogExists);
             } else {
@@ -186,7 +186,7 @@ void frmDogs::cmdUpdate_Click() {
             tellError(msg::dogs::SystemDogNotUpdated);
             return;
         }
-        if (!FormFilled(mdlProgCode::True))
+        if (!FormFilled(true))
             return;
         bool updated = false;
         try {
@@ -258,7 +258,7 @@ void frmDogs::cmdSearch_Click() {
                 tellInfo(msg::dogs::NoMatches);
             } else {
                 if (rsDogs.recordCount() == 1) {
-                    mdlProgCode::PopDogs(this, QStringLiteral("Text"));
+                    mdlProgCode::PopDogs(this, rsDogs, QStringLiteral("Text"));
                     chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
                 } else {
                     // The list loads under the busy pointer; it is back to normal once the list shows.
@@ -271,7 +271,7 @@ void frmDogs::cmdSearch_Click() {
                     if (const std::optional<QString> crn = records::cutDogAnswer(answer)) {
                         rsDogs = dogs::readDog(MasterConn, *crn);
                         if (!rsDogs.eof()) {
-                            mdlProgCode::PopDogs(this, QStringLiteral("Text"));
+                            mdlProgCode::PopDogs(this, rsDogs, QStringLiteral("Text"));
                             chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
                         }
                     }
@@ -296,7 +296,7 @@ bool frmDogs::eventFilter(QObject* watched, QEvent* event) {
 void frmDogs::cmdClear_Click() {
     handlers::runHandler(this, "cmdClear_Click", handlers::Reporter::Minor, [&] {
         mdlProgCode::ClearForm(this);
-        mdlProgCode::PopClubNumCbo(cboClubNum, mdlProgCode::True);
+        mdlProgCode::PopClubNumCbo(cboClubNum, true);
         setMasks();
         setDefaultButton(cmdSearch);
         mskCRN->setFocus();

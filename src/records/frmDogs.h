@@ -56,9 +56,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // True when the dog is complete; with showMessages -1 the first missing field is named
+    // True when the dog is complete; with showMessages the first missing field is named
     // and gets the focus.
-    bool FormFilled(mdlProgCode::Flag showMessages);
+    bool FormFilled(bool showMessages);
     bool CheckCRN();
     dogs::Dog dogOnForm() const;
     // Chooses the club item of the dog's club; the choice stays when the club is not listed.

@@ -14,9 +14,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-using mdlProgCode::False;
-using mdlProgCode::Flag;
-using mdlProgCode::True;
 
 namespace {
 
@@ -100,8 +97,8 @@ frmImport::~frmImport() {
 
 void frmImport::Form_Load() {
     mdlProgCode::FormLoadHook(this);
-    ImportFileOK = False;
-    ImportIsMaster = False;
+    ImportFileOK = false;
+    ImportIsMaster = false;
 }
 
 void frmImport::Form_Unload() {
@@ -119,45 +116,45 @@ void frmImport::cmdBrowse_Click() {
         dlg2.Filter = text(msg::records::ImportFilter);
         dlg2.CancelError = true;
         dlg2.ShowOpen();
-        if (OpenImportDB(dlg2.FileName) == True) {
+        if (OpenImportDB(dlg2.FileName)) {
             lblFileName->setText(dlg2.FileName);
         } else {
             lblFileName->setText(text(msg::records::NotSelected));
             ImportConn.close();
-            if (ImportIsMaster == False)
+            if (!ImportIsMaster)
                 formhelpers::tellError(msg::records::NotCompatible);
         }
     } catch (const std::exception&) {
     }
 }
 
-Flag frmImport::OpenImportDB(const QString& path) {
+bool frmImport::OpenImportDB(const QString& path) {
     // On SQLite a database is named by its path alone, as MasterConnString is.
     ImportConnString = path;
     switch (records::openImportSource(path, mdlProgCode::MasterConnString, ImportConn)) {
     case records::ImportSource::Accepted:
-        ImportFileOK = True;
-        ImportIsMaster = False;
-        return True;
+        ImportFileOK = true;
+        ImportIsMaster = false;
+        return true;
     case records::ImportSource::IsMaster:
         formhelpers::tellError(msg::records::CannotImportMaster);
-        ImportFileOK = False;
-        ImportIsMaster = True;
-        return False;
+        ImportFileOK = false;
+        ImportIsMaster = true;
+        return false;
     case records::ImportSource::NotCompatible:
         break;
     }
     formhelpers::tellError(msg::records::BadFileFormat);
-    ImportFileOK = False;
-    ImportIsMaster = False;
-    return False;
+    ImportFileOK = false;
+    ImportIsMaster = false;
+    return false;
 }
 
 void frmImport::cmdImport_Click() {
     mdlProgCode::setErrContext(QStringLiteral("cmdImport_Click"), objectName());
     ImportCount = 0;
     try {
-        if (ImportFileOK == False) {
+        if (!ImportFileOK) {
             formhelpers::tellError(msg::records::MustSelectFile);
             return;
         }

@@ -24,13 +24,13 @@ public:
 
     // Opens the chosen file as ImportConn; -1 when it is accepted, 0 when refused (the user
     // has been told why, except for the final "not compatible" box, which the caller shows).
-    mdlProgCode::Flag OpenImportDB(const QString& path);
+    bool OpenImportDB(const QString& path);
 
     // The dialog's state.
     db::Connection ImportConn;
     QString ImportConnString;
-    mdlProgCode::Flag ImportFileOK = mdlProgCode::False;
-    mdlProgCode::Flag ImportIsMaster = mdlProgCode::False;
+    bool ImportFileOK = false;
+    bool ImportIsMaster = false;
     int ImportCount = 0;
     dialogs::CommonDialog dlg2;
 

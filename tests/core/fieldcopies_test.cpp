@@ -84,7 +84,7 @@ TEST_F(FieldCopyTest, CaptainIntoBoxesWithNullShownEmpty) {
         QWidget form;
         captainBoxes(form);
         openCaptain(14);
-        m::PopCaptain(&form, mode);
+        m::PopCaptain(&form, m::rsCaptains, mode);
         EXPECT_EQ(textOf(form, "txtfname"), "Mary-Ann");
         EXPECT_EQ(textOf(form, "txtstreet"), "1 Main St");
         EXPECT_EQ(textOf(form, "txtcity"), ""); // NULL: empty, not the previous record's city
@@ -103,7 +103,7 @@ TEST_F(FieldCopyTest, CaptainIntoLabelsUsesThePhoneLabel) {
     auto* other = add<MaskedBox>(form, "mskPhone"); // a box of that name is not the owner's phone
     other->setText("untouched");
     openCaptain(14);
-    m::PopCaptain(&form, "Caption");
+    m::PopCaptain(&form, m::rsCaptains, "Caption");
     EXPECT_EQ(textOf(form, "txtphone"), "(613)555-1234");
     EXPECT_EQ(textOf(form, "txtlname"), "Smith");
     EXPECT_EQ(textOf(form, "txtcity"), "");
@@ -115,7 +115,7 @@ TEST_F(FieldCopyTest, CaptainCopyPassesOverMissingControls) {
     form.setObjectName("frmPartial");
     add<QLineEdit>(form, "TXTLNAME"); // names are found whatever their case
     openCaptain(14);
-    m::PopCaptain(&form, "Text");
+    m::PopCaptain(&form, m::rsCaptains, "Text");
     EXPECT_EQ(textOf(form, "TXTLNAME"), "Smith");
     EXPECT_TRUE(script.shown().isEmpty());
 }
@@ -124,14 +124,14 @@ TEST_F(FieldCopyTest, SavedCaptainStoresTheBoxesAsShown) {
     QWidget form;
     captainBoxes(form);
     openCaptain(14);
-    m::PopCaptain(&form, "Text");
+    m::PopCaptain(&form, m::rsCaptains, "Text");
     auto* phone = form.findChild<MaskedBox*>("mskPhone");
     phone->setText("(613)   -    "); // only the area code typed
     form.findChild<QLineEdit*>("txtcity")->setText("Ottawa");
     form.findChild<QLineEdit*>("txtpc")->setText("");
 
-    m::SaveCaptain(&form);
-    m::updateCaptainRow();
+    m::SaveCaptain(&form, m::rsCaptains);
+    m::updateCaptainRow(m::MasterConn, m::rsCaptains);
 
     const db::Recordset rs = m::MasterConn.query("SELECT * FROM Captains WHERE capnum = 14");
     EXPECT_EQ(rs.text("capphone"), "(613)   -    ");
@@ -146,9 +146,9 @@ TEST_F(FieldCopyTest, SavingACaptainDeletedMeanwhileFails) {
     QWidget form;
     captainBoxes(form);
     openCaptain(14);
-    m::SaveCaptain(&form);
+    m::SaveCaptain(&form, m::rsCaptains);
     m::MasterConn.execute("DELETE FROM Captains WHERE capnum = 14");
-    EXPECT_THROW(m::updateCaptainRow(), AppError);
+    EXPECT_THROW(m::updateCaptainRow(m::MasterConn, m::rsCaptains), AppError);
 }
 
 TEST_F(FieldCopyTest, DogIntoBoxesAndLabels) {
@@ -169,7 +169,7 @@ TEST_F(FieldCopyTest, DogIntoBoxesAndLabels) {
             }
         }
         openDog("001234");
-        m::PopDogs(&form, mode);
+        m::PopDogs(&form, m::rsDogs, mode);
         EXPECT_EQ(textOf(form, "mskCRN"), "001234");
         EXPECT_EQ(textOf(form, "txtName"), "Zip");
         EXPECT_EQ(textOf(form, "txtBreed"), "Border Collie");
@@ -186,8 +186,8 @@ TEST_F(FieldCopyTest, MissingControlIsCriticalForDogsAndSaves) {
         void (*run)(QWidget*);
     };
     const Case cases[] = {
-        {"PopDogs(frmBroken, Text)", [](QWidget* f) { m::PopDogs(f, "Text"); }},
-        {"SaveCaptain(frmBroken)", [](QWidget* f) { m::SaveCaptain(f); }},
+        {"PopDogs(frmBroken, Text)", [](QWidget* f) { m::PopDogs(f, m::rsDogs, "Text"); }},
+        {"SaveCaptain(frmBroken)", [](QWidget* f) { m::SaveCaptain(f, m::rsCaptains); }},
     };
     const QString log = folder.file("crit.hxe");
     for (const Case& c : cases) {

@@ -50,22 +50,22 @@ TEST(GetCell, IsRowTimesColsPlusColumn) {
 struct MoveCase {
     const char* name;
     int rows, selected, topRow;
-    m::Flag up;
+    bool up;
     int swappedWith; // -1: nothing changes
     int topAfter;
 };
 
 TEST(MoveRow, SwapsScrollsAndSelects) {
     const MoveCase cases[] = {
-        {"up on the first row", 10, 0, 0, m::True, -1, 0},
-        {"down on the last row", 10, 9, 5, m::False, -1, 5},
-        {"one-row grid, up", 1, 0, 0, m::True, -1, 0},
-        {"one-row grid, down", 1, 0, 0, m::False, -1, 0},
-        {"up from the top visible row scrolls", 30, 5, 5, m::True, 4, 4},
-        {"up below the top visible row", 30, 5, 3, m::True, 4, 3},
-        {"down more than 16 below the top scrolls", 30, 20, 3, m::False, 21, 4},
-        {"down exactly 16 below the top stays", 30, 20, 4, m::False, 21, 4},
-        {"any flag but -1 moves down", 30, 2, 0, 1, 3, 0},
+        {"up on the first row", 10, 0, 0, true, -1, 0},
+        {"down on the last row", 10, 9, 5, false, -1, 5},
+        {"one-row grid, up", 1, 0, 0, true, -1, 0},
+        {"one-row grid, down", 1, 0, 0, false, -1, 0},
+        {"up from the top visible row scrolls", 30, 5, 5, true, 4, 4},
+        {"up below the top visible row", 30, 5, 3, true, 4, 3},
+        {"down more than 16 below the top scrolls", 30, 20, 3, false, 21, 4},
+        {"down exactly 16 below the top stays", 30, 20, 4, false, 21, 4},
+        {"down from a middle row", 30, 2, 0, false, 3, 0},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,8 +100,8 @@ TEST(MoveRow, PressedAgainMovesTheSameRace) {
     FlexGridModel grid;
     makeScheduleGrid(grid, 5);
     grid.select(1, 0, 1, 6);
-    m::MoveRow(grid, m::False);
-    m::MoveRow(grid, m::False);
+    m::MoveRow(grid, false);
+    m::MoveRow(grid, false);
     EXPECT_EQ(rowText(grid, 3), originalRow(1));
     EXPECT_EQ(rowText(grid, 1), originalRow(2));
     EXPECT_EQ(rowText(grid, 2), originalRow(3));
@@ -112,7 +112,7 @@ TEST(MoveRow, ColoursStayWithTheirPositions) {
     makeScheduleGrid(grid, 3);
     grid.setCellBackColor(0, 1, Qt::yellow);
     grid.select(0, 0, 0, 0);
-    m::MoveRow(grid, m::False);
+    m::MoveRow(grid, false);
     EXPECT_EQ(grid.CellBackColor(0, 1), QColor(Qt::yellow));
     EXPECT_FALSE(grid.CellBackColor(1, 1).isValid());
     EXPECT_EQ(grid.TextMatrix(1, 1), "r0c1");
@@ -168,7 +168,7 @@ TEST(GridRoutineErrors, AreMinorErrorsNamingTheGrid) {
         {"MoveRow(flgRS, False)",
          [](FlexGridModel& g) {
              g.select(0, 0, 0, 0);
-             m::MoveRow(g, m::False);
+             m::MoveRow(g, false);
          }},
     };
     for (const Case& c : cases) {

@@ -119,12 +119,12 @@ TEST_F(ListFillerTest, RecentEventsStartAfterTodayLessTwoDays) {
     addEvent("10000004", "Today", Today);
     addEvent("10000005", "Next year", Today.addYears(1));
 
-    m::PopEventNumCbo(&combo, m::False, QString());
+    m::PopEventNumCbo(&combo, false, QString());
     QStringList recent = items();
     recent.sort();
     EXPECT_EQ(recent, QStringList({"10000003 - Yesterday", "10000004 - Today", "10000005 - Next year"}));
 
-    m::PopEventNumCbo(&combo, 1, QString()); // the check box's value
+    m::PopEventNumCbo(&combo, true, QString()); // the check box's value
     EXPECT_EQ(combo.ListCount(), 5);
     EXPECT_EQ(combo.ListIndex(), -1);
     EXPECT_EQ(clicks, 0);
@@ -139,17 +139,17 @@ TEST_F(ListFillerTest, KeptEventIsChosenAgainWithOneClick) {
 
     struct Case {
         const char* name;
-        m::Flag showAll;
+        bool showAll;
         QString keep;
         bool chosen;
     };
     const Case cases[] = {
-        {"kept and listed", m::False, "20000002 - Current", true},
-        {"kept without a name", m::False, "20000003 - ", true},
-        {"too old now", m::False, "20000001 - Old", false},
-        {"listed again with show all", m::True, "20000001 - Old", true},
-        {"case differs", m::False, "20000002 - current", false},
-        {"nothing to keep", m::True, "", false},
+        {"kept and listed", false, "20000002 - Current", true},
+        {"kept without a name", false, "20000003 - ", true},
+        {"too old now", false, "20000001 - Old", false},
+        {"listed again with show all", true, "20000001 - Old", true},
+        {"case differs", false, "20000002 - current", false},
+        {"nothing to keep", true, "", false},
     };
     combo.setSorted(true);
     for (const Case& c : cases) {
@@ -174,12 +174,14 @@ TEST_F(ListFillerTest, KeptEventIsChosenAgainWithOneClick) {
 TEST_F(ListFillerTest, ClubListLeavesOutTheSystemClubUnlessAsked) {
     m::MasterConn.execute(QStringLiteral("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES (?, ?, 1)"),
                           {"123", "North-East Flyers"});
-    m::PopClubNumCbo(&combo, m::True);
+    m::PopClubNumCbo(&combo, true);
     EXPECT_TRUE(items().contains("000 - System Generated"));
     EXPECT_TRUE(items().contains("123 - North-East Flyers"));
-    m::PopClubNumCbo(&combo, m::False);
+    m::PopClubNumCbo(&combo, false);
     EXPECT_EQ(items(), QStringList({"123 - North-East Flyers"}));
-    m::PopClubNumCbo(&combo, 1); // only -1 lists the system club
+    // A refill without it drops the system club a fill with it listed.
+    m::PopClubNumCbo(&combo, true);
+    m::PopClubNumCbo(&combo, false);
     EXPECT_EQ(items(), QStringList({"123 - North-East Flyers"}));
     EXPECT_EQ(clicks, 0);
     EXPECT_FALSE(m::rsClubs.isOpen());
@@ -203,8 +205,8 @@ TEST_F(ListFillerTest, UnreadableDatabaseIsAMinorErrorOfTheFiller) {
         std::function<void(ListCombo*)> fill;
     };
     const Case cases[] = {
-        {"PopEventNumCbo", [](ListCombo* c) { m::PopEventNumCbo(c, m::False, "x"); }},
-        {"PopClubNumCbo", [](ListCombo* c) { m::PopClubNumCbo(c, m::False); }},
+        {"PopEventNumCbo", [](ListCombo* c) { m::PopEventNumCbo(c, false, "x"); }},
+        {"PopClubNumCbo", [](ListCombo* c) { m::PopClubNumCbo(c, false); }},
         {"PopCaptainCbo", [](ListCombo* c) { m::PopCaptainCbo(c); }},
     };
     m::MasterConn.close();

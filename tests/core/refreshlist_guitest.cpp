@@ -145,7 +145,7 @@ private slots:
 
     void tournamentFormKeepsItsEvent() {
         ListsForm* form = openForm(QStringLiteral("frmTourny"), true);
-        mdlProgCode::PopEventNumCbo(form->cboEventNum, 0, QString());
+        mdlProgCode::PopEventNumCbo(form->cboEventNum, false, QString());
         // The tournament form shows the chosen event's number in the box and its name beside.
         form->cboEventNum->setText(QStringLiteral("20240001"));
         form->txtEventName->setText(QStringLiteral("Spring Fling"));
@@ -162,7 +162,7 @@ private slots:
     void eventTooOldIsDroppedWithoutAClick() {
         ListsForm* form = openForm(QStringLiteral("frmTeams"));
         form->chkShowAll->setChecked(true);
-        mdlProgCode::PopEventNumCbo(form->cboEventNum, 1, QStringLiteral("20230001 - Old Times"));
+        mdlProgCode::PopEventNumCbo(form->cboEventNum, true, QStringLiteral("20230001 - Old Times"));
         QCOMPARE(form->cboEventNum->Text(), QStringLiteral("20230001 - Old Times"));
         form->chkShowAll->setChecked(false);
         QSignalSpy clicks(form->cboEventNum, &ListCombo::clicked);
@@ -176,7 +176,7 @@ private slots:
         addClub("007", "Bond Flyers");
         ListsForm* form = openForm(QStringLiteral("frmDogs"));
         // The dog form's own fill lists the system club.
-        mdlProgCode::PopClubNumCbo(form->cboClubNum, mdlProgCode::True);
+        mdlProgCode::PopClubNumCbo(form->cboClubNum, true);
         QVERIFY(items(form->cboClubNum).contains(QStringLiteral("000 - System Generated")));
         form->cboClubNum->setText(QStringLiteral("007 - Bond Flyers"));
         addClub("123", "New Club");

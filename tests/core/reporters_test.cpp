@@ -86,14 +86,14 @@ TEST_F(ReporterTest, SheetLogUsesTheMinorHeaderAndContext) {
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], QStringLiteral("\"Heatsmith Minor Error\""));
     EXPECT_EQ(lines[4], QStringLiteral("\"Called From: cmdCreate_Click  :  frmCreateSheets\""));
-    EXPECT_EQ(mdlProgCode::CancelSheets, mdlProgCode::True);
+    EXPECT_EQ(mdlProgCode::CancelSheets, true);
     EXPECT_EQ(script.shown()[1].request.fileName, QStringLiteral("hsmExcelErrLog.hxe"));
 }
 
 TEST_F(ReporterTest, SheetNoStillCancelsTheJob) {
     script.answer(Answer::No);
     mdlProgCode::ReportSheetError(QStringLiteral("FillSheet"), QStringLiteral("boom"), 1004);
-    EXPECT_EQ(mdlProgCode::CancelSheets, mdlProgCode::True);
+    EXPECT_EQ(mdlProgCode::CancelSheets, true);
     EXPECT_EQ(script.shown().size(), 1);
 }
 

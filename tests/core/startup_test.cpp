@@ -95,13 +95,13 @@ TEST_F(StartupTest, OutcomesByDatabaseFile) {
             EXPECT_EQ(script.shown()[0].caption, QString::fromLatin1(c.caption));
             EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
             EXPECT_EQ(mdimain::instance(), nullptr);
-            EXPECT_EQ(mdlProgCode::StartupFailed, mdlProgCode::True);
+            EXPECT_EQ(mdlProgCode::StartupFailed, true);
             EXPECT_FALSE(mdlProgCode::splashWindow()->isVisible());
         } else {
             EXPECT_NE(mdimain::instance(), nullptr);
             EXPECT_TRUE(mdlProgCode::MasterConn.isOpen());
             EXPECT_EQ(mdlProgCode::MasterConnString, folder.masterPath());
-            EXPECT_EQ(mdlProgCode::StartupFailed, mdlProgCode::False);
+            EXPECT_EQ(mdlProgCode::StartupFailed, false);
             EXPECT_EQ(mdlProgCode::FormBackColor, 0x8000000Fu);
             EXPECT_EQ(mdlProgCode::ControlColors[1], 0x80000005u);
         }

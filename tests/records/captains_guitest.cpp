@@ -4,7 +4,6 @@
 #include "platform/widgets/MaskedBox.h"
 #include "records/PickLists.h"
 #include "records/RecordFormMessages.h"
-#include "records/RecordForms.h"
 #include "records/frmCaptains.h"
 
 #include <QLabel>
@@ -84,7 +83,7 @@ private slots:
                  s("Click to clear this form.  (No data will be deleted from the database)"));
         auto* label = form->findChild<QLabel*>(s("txtfnameLabel"));
         QCOMPARE(label->buddy(), form->txtfname);
-        QCOMPARE(form->CapLoaded(), mdlProgCode::False);
+        QCOMPARE(form->CapLoaded(), false);
     }
 
     // Tab walks the eight boxes top to bottom, then on to the buttons.
@@ -134,7 +133,7 @@ private slots:
         QTest::keyClick(form->txtfname, Qt::Key_Return);
         QCOMPARE(captains("caplname = 'Lee'"), 1);
         QCOMPARE(form->defaultButton(), form->cmdClear);
-        QCOMPARE(form->CapLoaded(), mdlProgCode::True);
+        QCOMPARE(form->CapLoaded(), true);
         QCOMPARE(form->CurCapNum(), master().scalar(s("SELECT max(capnum) FROM Captains")).toInt());
         QCOMPARE(column(form->CurCapNum(), "capphone"), s("(   )   -    "));
         QCOMPARE(column(form->CurCapNum(), "cappc"), QString());
@@ -160,7 +159,7 @@ private slots:
         script->answer(Answer::No);
         form->cmdAdd_Click();
         QCOMPARE(captains(), 2);
-        QCOMPARE(form->CapLoaded(), mdlProgCode::False);
+        QCOMPARE(form->CapLoaded(), false);
         script->answer(Answer::Yes);
         form->cmdAdd_Click();
         checkBoxes(QStringList(2, s(m::CaptainExists)));
@@ -190,7 +189,7 @@ private slots:
         QCOMPARE(form->txtfname->text(), s("Ann"));
         QCOMPARE(form->mskPhone->Text(), s("(613)555-1234"));
         QCOMPARE(form->CurCapNum(), ann);
-        QCOMPARE(form->CapLoaded(), mdlProgCode::True);
+        QCOMPARE(form->CapLoaded(), true);
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
         QVERIFY(!mdlProgCode::rsCaptains.isOpen());
         checkBoxes({s(m::NoMatches)});
@@ -209,14 +208,14 @@ private slots:
         QCOMPARE(form->CurCapNum(), b);
         QCOMPARE(form->txtfname->text(), s("Bo, Jr"));
         QCOMPARE(form->txtlname->text(), s("Lee-Ray"));
-        QCOMPARE(form->CapLoaded(), mdlProgCode::True);
+        QCOMPARE(form->CapLoaded(), true);
 
         form->cmdClear_Click();
         QCOMPARE(form->defaultButton(), form->cmdSearch);
         script->answerDialog(pickCaptain(0));
         form->cmdSearch_Click();
         QCOMPARE(form->txtfname->text(), QString());
-        QCOMPARE(form->CapLoaded(), mdlProgCode::False);
+        QCOMPARE(form->CapLoaded(), false);
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
         checkBoxes({});
     }

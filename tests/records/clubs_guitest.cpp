@@ -4,7 +4,6 @@
 #include "platform/widgets/MaskedBox.h"
 #include "records/PickLists.h"
 #include "records/RecordFormMessages.h"
-#include "records/RecordForms.h"
 #include "records/frmClubs.h"
 
 #include <QLabel>

@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(dlg.optData[3]->text(), s("All Information"));
         QCOMPARE(dlg.optData[3]->toolTip(),
                  s("Click in you want to import dog, captain, and club information."));
-        QCOMPARE(dlg.ImportFileOK, mdlProgCode::False);
+        QCOMPARE(dlg.ImportFileOK, false);
 
         script->answer(Answer::Ok);
         QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
@@ -116,8 +116,8 @@ private slots:
             if (shown.kind == dialogs::Shown::Kind::Message)
                 QCOMPARE(shown.icon, Icon::Critical);
         QCOMPARE(dlg.lblFileName->text(), s("Not Selected"));
-        QCOMPARE(dlg.ImportFileOK, mdlProgCode::False);
-        QCOMPARE(dlg.ImportIsMaster, name.contains(s("master")) ? mdlProgCode::True : mdlProgCode::False);
+        QCOMPARE(dlg.ImportFileOK, false);
+        QCOMPARE(dlg.ImportIsMaster, name.contains(s("master")) ? true : false);
         QVERIFY(!dlg.ImportConn.isOpen());
         QVERIFY(!QFile::exists(folder->file(s("missing.hxd"))));
     }
@@ -129,7 +129,7 @@ private slots:
         QTest::mouseClick(dlg.cmdBrowse, Qt::LeftButton);
         expectBoxes({});
         QCOMPARE(dlg.lblFileName->text(), otherPath);
-        QCOMPARE(dlg.ImportFileOK, mdlProgCode::True);
+        QCOMPARE(dlg.ImportFileOK, true);
         QVERIFY(dlg.ImportConn.isOpen());
     }
 

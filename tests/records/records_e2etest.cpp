@@ -7,7 +7,6 @@
 #include "platform/widgets/MaskedBox.h"
 #include "records/PickLists.h"
 #include "records/RecordFormMessages.h"
-#include "records/RecordForms.h"
 #include "records/frmCaptains.h"
 #include "records/frmClubs.h"
 
