@@ -8,6 +8,8 @@ QString MasterConnString;
 db::Recordset rsTourny, rsClubs, rsTeams, rsTempTeams, rsDivisions, rsDogs, rsCaptains, rsRS, rsTempRS, rsLayout,
     rsAutoName, rsVersion;
 
+std::unique_ptr<workbook::Workbook> xlBook;
+std::vector<workbook::Sheet*> xlSheets;
 Flag StartupFailed = False;
 Flag CancelSheets = False;
 Flag Page2Built = False;
@@ -59,6 +61,8 @@ void resetState() {
                               &rsTempRS, &rsLayout, &rsAutoName, &rsVersion})
         rs->close();
     StartupFailed = CancelSheets = Page2Built = False;
+    xlSheets.clear();
+    xlBook.reset();
     for (auto& row : UrlTable)
         row = {};
     BrowserHomeUrl.clear();

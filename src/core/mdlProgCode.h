@@ -2,10 +2,13 @@
 
 #include "platform/db/Database.h"
 #include "platform/dialogs/CommonDialog.h"
+#include "platform/workbook/Workbook.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // Program-wide state shared by every subsystem. One thread, no locks.
 // Flags are 16-bit: -1 true, 0 false, as the forms compare them.
@@ -23,6 +26,11 @@ extern QString MasterConnString;
 // Shared recordset variables, one per table.
 extern db::Recordset rsTourny, rsClubs, rsTeams, rsTempTeams, rsDivisions, rsDogs, rsCaptains, rsRS,
     rsTempRS, rsLayout, rsAutoName, rsVersion;
+
+// The workbook being built or updated (null when none is open) and its sheets by index
+// 1 to n; the caller sizes xlSheets for indexes 0 to n, index 0 is never used.
+extern std::unique_ptr<workbook::Workbook> xlBook;
+extern std::vector<workbook::Sheet*> xlSheets;
 
 extern Flag StartupFailed;
 extern Flag CancelSheets;
