@@ -99,8 +99,10 @@ void Sheet::setText(QStringView address, const QString& text) {
 void Sheet::setFormula(QStringView address, const QString& formula, const Cached& cached) {
     if (!formula.startsWith(u'='))
         refuse(QStringLiteral("\"%1\" is not a formula: it does not begin with \"=\".").arg(formula));
-    eachCell(address, [&](const Area& a, int r, int c) {
-        writeFormula(r, c, shiftReferences(formula, r - a.firstRow, c - a.firstCol), cached);
+    const std::vector<Area> areas = parseRange(address);
+    const Area origin = areas.front();
+    eachCell(address, [&](const Area&, int r, int c) {
+        writeFormula(r, c, shiftReferences(formula, r - origin.firstRow, c - origin.firstCol), cached);
     });
 }
 

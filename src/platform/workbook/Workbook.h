@@ -89,10 +89,11 @@ public:
     // The same value in every cell of the address.
     void setNumber(QStringView address, double value);
     void setText(QStringView address, const QString& text);
-    // formula is written for the top-left cell of each area; every other cell of the area
-    // gets it with its relative references moved by the cell's distance from that corner,
-    // as a formula assigned to a range fills it ("=if(c21<>"",c21,"")" on c22:c25 reads the
-    // cell above in each). The cached result is the same for every cell.
+    // formula is written for the top-left cell of the first area; every other cell gets it
+    // with its relative references moved by the cell's distance from that cell, as a formula
+    // assigned to a range fills it ("=if(c21<>"",c21,"")" on c22:c25 reads the cell above in
+    // each, and on "c22:c25,f22:f25" the F cells read column F). The cached result is the
+    // same for every cell.
     void setFormula(QStringView address, const QString& formula, const Cached& cached = {});
     // Empties the values of the address; formats stay.
     void clearContents(QStringView address);
@@ -130,7 +131,7 @@ public:
 
     // --- rows and columns ---------------------------------------------------------------
     // Widths in the spreadsheet's character units, heights in points, on the columns or rows
-    // the address spans ("A:N", "a21:a25", "O1").
+    // the address spans ("A:A", "A:N", "a21:a25", "O1"; a lone letter is no address).
     void setColumnWidth(QStringView address, double width);
     void setRowHeight(QStringView address, double points);
     // Hides or shows the whole rows or columns the address spans. Hiding down to the last
