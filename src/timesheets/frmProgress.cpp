@@ -1,8 +1,8 @@
 #include "timesheets/frmProgress.h"
 
-#include "core/mdimain.h"
+#include "core/FormHost.h"
+#include "core/Handlers.h"
 #include "core/mdlProgCode.h"
-#include "platform/AppError.h"
 #include "platform/widgets/Twips.h"
 #include "timesheets/TimesheetMessages.h"
 #include "timesheets/mdlExcelCode.h"
@@ -86,10 +86,17 @@ frmProgress::~frmProgress() {
         QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
 }
 
+namespace {
+// The main window, when the program has one.
+QWidget* mainWindow() {
+    FormHost* host = formhost::current();
+    return host ? host->hostWindow() : nullptr;
+}
+} // namespace
+
 void frmProgress::Form_Load() {
-    try {
-        mdlProgCode::setErrContext(QStringLiteral("Form_Load"), objectName());
-        mdimain* main = mdimain::instance();
+    handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [this] {
+        QWidget* main = mainWindow();
         // A dialog loaded while the main window shows starts a job; "Both" mode's second run
         // loads its dialog with the main window still hidden and stays in the same job.
         if (!main || main->isVisible())
@@ -101,9 +108,7 @@ void frmProgress::Form_Load() {
         if (main)
             main->setVisible(false);
         mdlProgCode::CancelSheets = mdlProgCode::False;
-    } catch (const AppError& e) {
-        mdlProgCode::ReportCriticalError(QStringLiteral("Form_Load"), e.description(), e.number());
-    }
+    });
 }
 
 void frmProgress::setBars(Bars bars) {
@@ -123,7 +128,7 @@ void frmProgress::Unload(bool showMainWindow) {
         return;
     loaded_ = false;
     if (showMainWindow)
-        if (mdimain* main = mdimain::instance())
+        if (QWidget* main = mainWindow())
             main->showMaximized();
     hide();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);

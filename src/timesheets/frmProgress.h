@@ -6,10 +6,10 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 
-// The progress dialog of the time-sheet jobs (creation runs, the update): up to three bars
-// and a Cancel button. Loading it hides the main window and clears mdlProgCode::CancelSheets;
-// Cancel (the button, Escape or the window manager's close) sets the flag, and the job stops at
-// its next test. Exported to the official sheets and the update.
+// Exported for other subsystems: the progress dialog of the time-sheet jobs (creation runs,
+// the official sheets, the update): up to three bars and a Cancel button. Loading it hides the main window
+// and clears mdlProgCode::CancelSheets; Cancel (the button, Escape or the window manager's close) sets the
+// flag, and the job stops at its next test. Exported to the official sheets and the update.
 //
 // A job makes one on the heap, sets its caption and layout, shows it without making it modal,
 // and at its end calls Unload(true), which shows the main window maximised before the dialog

@@ -1,9 +1,9 @@
 #include "timesheets/mdlExcelCode.h"
 
-#include "core/Settings.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/Settings.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "timesheets/AutoSaveRules.h"
 #include "timesheets/TimesheetMessages.h"

@@ -5,8 +5,8 @@
 
 // The workbook operations every time-sheet job, the update and the schedule export use. They
 // work on mdlProgCode::xlBook and xlSheets: AddBook starts a book, AddSheet grows it, SaveBook
-// or AutoSaveBook saves it (or not), CloseBook ends it. Exported to the official sheets, the
-// update and the reports.
+// or AutoSaveBook saves it (or not), CloseBook ends it. Exported for other subsystems: the
+// official sheets, the update and the schedule export use them.
 namespace mdlExcelCode {
 
 using namespace Qt::Literals::StringLiterals;

@@ -1,5 +1,5 @@
 #include "AppSession.h"
-#include "core/mdimain.h"
+#include "app/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "timesheets/TimesheetMessages.h"
 #include "timesheets/frmProgress.h"
