@@ -1,6 +1,6 @@
 #include "AppSession.h"
-#include "core/Startup.h"
-#include "core/mdimain.h"
+#include "app/Startup.h"
+#include "app/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "help/HelpMessages.h"
 #include "platform/htmlhelp/HelpWindow.h"
