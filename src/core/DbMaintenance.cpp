@@ -1,5 +1,6 @@
 #include "core/DbMaintenance.h"
 
+#include "core/DatabaseRules.h"
 #include "core/MaintenanceMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
@@ -122,8 +123,10 @@ void mnuToolsRepair_Click() {
         db::replaceFile(scratch, masterPath());
         dialogs::msgBox(text(msg::maint::Repaired), Buttons::Ok, Icon::Information);
     } catch (const AppError& e) {
-        if (scratchIsOurs)
+        if (scratchIsOurs) {
             QFile::remove(scratch);
+            QFile::remove(scratch + QStringLiteral("-journal"));
+        }
         dialogs::msgBox(text(msg::maint::RepairFailed) + e.description(), Buttons::Ok, Icon::Critical);
     }
     reopenMaster();
@@ -140,8 +143,11 @@ void mnuToolsRestore_Click() {
         // Restoring the database onto itself would only risk it.
         if (db::sameFile(chosen, masterPath()))
             throw AppError(ErrNo::FileIo, text(msg::maint::RestoreFromItself));
+        // A damaged file, or one without the program's tables, would pass the version test
+        // and then fail at the first window that reads it.
         if (!mdlProgCode::IsValidDatabase(chosen) ||
-            mdlProgCode::CheckVersion(chosen) != QLatin1String(ProgramDbVersion)) {
+            mdlProgCode::CheckVersion(chosen) != QLatin1String(ProgramDbVersion) ||
+            !dbmaint::isSoundProgramDatabase(chosen)) {
             dialogs::msgBox(text(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
         } else {
             db::copyDatabase(chosen, masterPath());
