@@ -89,7 +89,7 @@ void Main() {
 
     // The workbook layer is part of the program, so there is no spreadsheet application to start.
 
-    try {
+    guardStartupStep([] {
         help::InitUrlCard();
         timesheets::InitColorCard();
         mainWindow = new mdimain();
@@ -97,13 +97,28 @@ void Main() {
         LabelBackColor = 0x8000000F;
         ControlColors[1] = 0x80000005;
         ControlColors[0] = 0x80000008;
-    } catch (const AppError& e) {
+    });
+}
+
+void guardStartupStep(const std::function<void()>& step) {
+    const auto fail = [](int number, const QString& description) {
         failStartup(
             QStringLiteral("%1\n%2%3\n%4%5")
                 .arg(QString::fromLatin1(msg::UnexpectedStartup), QString::fromLatin1(msg::ErrorNumberLabel))
-                .arg(e.number())
-                .arg(QString::fromLatin1(msg::ErrorDescriptionLabel), e.description()),
+                .arg(number)
+                .arg(QString::fromLatin1(msg::ErrorDescriptionLabel), description),
             QString::fromLatin1(msg::Caption));
+    };
+    try {
+        step();
+    } catch (const program::Ended&) {
+        throw; // the program is already ending
+    } catch (const AppError& e) {
+        fail(e.number(), e.description());
+    } catch (const std::exception& e) {
+        fail(0, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        fail(0, QStringLiteral("Unknown error"));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class frmSplash2;
 class mdimain;
@@ -11,6 +12,10 @@ namespace mdlProgCode {
 // settings, then the main window (shown later by the splash timer). On a failure it
 // shows its message and ends the program.
 void Main();
+
+// Runs the last part of start-up (settings, main window): whatever it throws ends start-up
+// with the unexpected-error box giving the error's number and description.
+void guardStartupStep(const std::function<void()>& step);
 
 // The folder that stands in for the Windows folder, without a trailing slash; "" on failure.
 QString GetWinPath();

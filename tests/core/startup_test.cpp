@@ -184,6 +184,85 @@ TEST_F(StartupTest, BadWebAddressLineStillReadsTheColours) {
     EXPECT_NE(mdimain::instance(), nullptr);
 }
 
+// Answers like the scripted dialogs, but only after the splash timer has ticked through
+// each box, as when the user takes a few seconds over it.
+class SlowUser : public dialogs::ScriptedDialogs {
+public:
+    Answer message(const QString& text, dialogs::Buttons buttons, Icon icon,
+                   const QString& caption) override {
+        if (frmSplash2* splash = mdlProgCode::splashWindow())
+            for (int tick = 0; tick < 4 && splash->Timer1.isActive(); ++tick)
+                splash->Timer1_Timer();
+        return ScriptedDialogs::message(text, buttons, icon, caption);
+    }
+};
+
+TEST_F(StartupTest, ABoxAnsweredLateStillEndsWithTheMainWindowShown) {
+    TestProgramFolder folder;
+    QFile::remove(folder.file(QStringLiteral("hsmurl.hxt")));
+    SlowUser script;
+    script.answer(Answer::No);
+    ASSERT_FALSE(runMain());
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 1);
+    frmSplash2* splash = mdlProgCode::splashWindow();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_NE(mdimain::instance(), nullptr);
+    for (int tick = 0; tick < 3 && splash->Timer1.isActive(); ++tick)
+        splash->Timer1_Timer();
+    EXPECT_TRUE(mdimain::instance()->isVisible());
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_FALSE(splash->Timer1.isActive());
+}
+
+TEST_F(StartupTest, ATickAfterAFailureNeverShowsAnExistingMainWindow) {
+    TestProgramFolder folder;
+    dialogs::ScriptedDialogs script;
+    ASSERT_FALSE(runMain());
+    ASSERT_NE(mdimain::instance(), nullptr);
+    mdlProgCode::StartupFailed = mdlProgCode::True;
+    frmSplash2* splash = mdlProgCode::splashWindow();
+    splash->Timer1_Timer();
+    splash->Timer1_Timer();
+    EXPECT_FALSE(mdimain::instance()->isVisible());
+    splash->Timer1_Timer();
+    EXPECT_FALSE(splash->isVisible());
+}
+
+TEST_F(StartupTest, AnyErrorWhileTheMainWindowLoadsEndsStartupWithItsNumberAndDescription) {
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        QString text;
+    };
+    const QString head =
+        QString::fromLatin1(msg::UnexpectedStartup) + u'\n' + QString::fromLatin1(msg::ErrorNumberLabel);
+    const QString description = u'\n' + QString::fromLatin1(msg::ErrorDescriptionLabel);
+    const Case cases[] = {
+        {"program error", [] { throw AppError(9, QStringLiteral("Subscript out of range")); },
+         head + QStringLiteral("9") + description + QStringLiteral("Subscript out of range")},
+        {"library error", [] { throw std::runtime_error("bad settings value"); },
+         head + QStringLiteral("0") + description + QStringLiteral("bad settings value")},
+        {"out of memory", [] { throw std::bad_alloc(); },
+         head + QStringLiteral("0") + description + QString::fromLatin1(std::bad_alloc().what())},
+        {"anything else", [] { throw 42; },
+         head + QStringLiteral("0") + description + QStringLiteral("Unknown error")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs::ScriptedDialogs script;
+        script.answer(Answer::Ok);
+        mdlProgCode::StartupFailed = mdlProgCode::False;
+        EXPECT_THROW(mdlProgCode::guardStartupStep(c.step), program::Ended);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].text.split(u'\n'), c.text.split(u'\n'));
+        EXPECT_EQ(script.shown()[0].caption, QString::fromLatin1(msg::Caption));
+        EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
+        EXPECT_EQ(mdlProgCode::StartupFailed, mdlProgCode::True);
+    }
+}
+
 TEST_F(StartupTest, WritesTheLocationFile) {
     TestProgramFolder folder;
     dialogs::ScriptedDialogs script;
