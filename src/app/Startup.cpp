@@ -8,9 +8,11 @@
 #include "platform/ProgramEnd.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Folders.h"
+#include "platform/system/Writable.h"
 #include "timesheets/ColorCard.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QPointer>
 #include <QSaveFile>
 
@@ -19,6 +21,9 @@ namespace {
 
 QPointer<frmSplash2> splash;
 QPointer<mdimain> mainWindow;
+// Held for the whole run: a second copy on the same folder would swap the database under this
+// one on a repair or restore.
+std::unique_ptr<QLockFile> folderLock;
 
 using dialogs::Buttons;
 using dialogs::Icon;
@@ -61,9 +66,19 @@ frmSplash2* splashWindow() {
 void unloadStartupWindows() {
     delete splash;
     delete mainWindow;
+    folderLock.reset();
 }
 
 void Main() {
+    const QString folder = sysfolders::programFolder();
+    folderLock = std::make_unique<QLockFile>(sysfolders::programFile(QStringLiteral("master.hxd.lock")));
+    // Held for hours, so never stale by its age; a lock left by a copy that died is still taken over.
+    folderLock->setStaleLockTime(0);
+    if (!folderLock->tryLock(0) && folderLock->error() == QLockFile::LockFailedError)
+        failStartup(QString::fromLatin1(msg::AlreadyRunning) + QDir::toNativeSeparators(folder),
+                    QString::fromLatin1(msg::Caption));
+    program::atEnd([] { folderLock.reset(); });
+
     writeLocationFile();
 
     splash = new frmSplash2();
@@ -86,6 +101,13 @@ void Main() {
                     QString::fromLatin1(msg::ConnectionCaption));
     }
     program::atEnd([] { MasterConn.close(); });
+
+    // Found now, not at the first save, when what was typed would be lost.
+    if (const QString why = sysfolders::whyNotWritable(masterPath); !why.isEmpty())
+        failStartup(QString::fromLatin1(msg::MasterNotWritable) + QDir::toNativeSeparators(masterPath) +
+                        QString::fromLatin1(msg::MasterNotWritableReason) + why +
+                        QString::fromLatin1(msg::MasterNotWritableEnd),
+                    QString::fromLatin1(msg::Caption));
 
     // The workbook layer is part of the program, so there is no spreadsheet application to start.
 

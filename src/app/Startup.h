@@ -22,7 +22,8 @@ QString GetWinPath();
 
 // The windows start-up made, for the entry point and tests; null when not (or no longer) loaded.
 frmSplash2* splashWindow();
-// Destroys the splash and main windows start-up made (tests, and the end of the run).
+// Destroys the splash and main windows start-up made and lets go of the program folder's lock
+// (tests, and the end of the run).
 void unloadStartupWindows();
 
 } // namespace mdlProgCode
