@@ -2,7 +2,6 @@
 #include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/db/Database.h"
-#include "records/RecordForms.h"
 #include "records/frmCaptains.h"
 
 #include <QLineEdit>
@@ -26,7 +25,7 @@ class LockedSaveTest : public QObject, FormSession {
 private slots:
     void init() {
         openSession();
-        form.reset(static_cast<frmCaptains*>(records::makeRecordForm(QStringLiteral("frmCaptains"))));
+        form.reset(new frmCaptains);
         QVERIFY(loadActive(form.get()));
     }
     void cleanup() {
