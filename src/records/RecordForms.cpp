@@ -77,6 +77,18 @@ db::Recordset ownerCandidates() {
     return MasterConn.query(QStringLiteral("SELECT * FROM Captains WHERE capnum <> 1"));
 }
 
+QString storedEmail(const QString& typed) {
+    const QString email = typed.trimmed();
+    return email.isEmpty() ? QStringLiteral(" ") : email;
+}
+
+QString typedEmail(const QString& text) {
+    qsizetype blanks = 0;
+    while (blanks < text.size() - 1 && text.at(blanks) == u' ')
+        ++blanks;
+    return text.mid(blanks);
+}
+
 int insertCaptain(const CaptainFields& b) {
     MasterConn.execute(
         QStringLiteral("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov, cappc,"
