@@ -1,5 +1,10 @@
 #include "core/DatabaseRules.h"
 
+#include "platform/system/Folders.h"
+
+#include <QDir>
+#include <QFileInfo>
+
 namespace dbmaint {
 
 const std::vector<db::TableColumns>& programTables() {
@@ -48,6 +53,15 @@ bool isSoundProgramDatabase(const QString& path) {
     } catch (const AppError&) {
         return false;
     }
+}
+
+QString fileDialogFolder(const QString& lastFileName) {
+    if (!lastFileName.isEmpty()) {
+        const QFileInfo last(lastFileName);
+        if (last.isAbsolute() && last.dir().exists())
+            return last.absolutePath();
+    }
+    return sysfolders::programFolder();
 }
 
 } // namespace dbmaint

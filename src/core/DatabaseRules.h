@@ -14,4 +14,9 @@ const std::vector<db::TableColumns>& programTables();
 // column of the program: only such a file may take the master's place. The file is only read.
 bool isSoundProgramDatabase(const QString& path);
 
+// Where a file dialog for database files opens: the folder of the file last chosen in it when
+// that folder is still there, else the program folder, where the database and its numbered
+// backups are (never whatever folder the program was started from).
+QString fileDialogFolder(const QString& lastFileName);
+
 } // namespace dbmaint

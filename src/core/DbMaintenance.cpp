@@ -92,6 +92,7 @@ void mnuToolsBkp_Click() {
     dialogs::CommonDialog& dlg = mdlProgCode::dlg1();
     dlg.Filter = text(msg::maint::BackupFilter);
     dlg.CancelError = true;
+    dlg.InitDir = dbmaint::fileDialogFolder(dlg.FileName);
     try {
         dlg.ShowSave();
         const QString target = dlg.FileName;
@@ -136,6 +137,7 @@ void mnuToolsRestore_Click() {
     dialogs::CommonDialog& dlg = mdlProgCode::dlg1();
     dlg.Filter = text(msg::maint::BackupFilter);
     dlg.CancelError = true;
+    dlg.InitDir = dbmaint::fileDialogFolder(dlg.FileName);
     MasterConn.close();
     try {
         dlg.ShowOpen();

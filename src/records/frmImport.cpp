@@ -1,6 +1,7 @@
 #include "records/frmImport.h"
 
 #include "core/DataForm.h"
+#include "core/DatabaseRules.h"
 #include "core/FormHelpers.h"
 #include "platform/dialogs/Dialogs.h"
 #include "records/Import.h"
@@ -118,6 +119,7 @@ void frmImport::cmdBrowse_Click() {
     try {
         dlg2.Filter = text(msg::records::ImportFilter);
         dlg2.CancelError = true;
+        dlg2.InitDir = dbmaint::fileDialogFolder(dlg2.FileName);
         dlg2.ShowOpen();
         if (OpenImportDB(dlg2.FileName) == True) {
             lblFileName->setText(dlg2.FileName);

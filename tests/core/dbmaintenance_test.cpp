@@ -430,6 +430,22 @@ TEST_F(DbMaintenanceTest, RepairStopsWhenTheBackupBeforeItIsDamaged) {
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
 }
 
+TEST_F(DbMaintenanceTest, FileDialogsOpenInTheProgramFolderThenTheFolderLastUsed) {
+    mdlProgCode::dlg1().FileName.clear();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("usb")));
+    const QString backup = folder.file(QStringLiteral("usb/saturday.hxb"));
+    script.answerFile(backup).answer(Answer::Ok);
+    dbmaint::mnuToolsBkp_Click();
+    script.answerFile(std::nullopt);
+    dbmaint::mnuToolsRestore_Click();
+
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[0].request.initialDir, folder.path());
+    EXPECT_EQ(script.shown()[2].request.initialDir, folder.file(QStringLiteral("usb")));
+    expectMasterOpen();
+}
+
 TEST_F(DbMaintenanceTest, RepairOnAFullDiskLeavesNoScratchFileOrJournal) {
     {
         db::Transaction tx(MasterConn);
