@@ -8,9 +8,11 @@
 #include "platform/ProgramEnd.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Folders.h"
+#include "platform/system/Writable.h"
 #include "timesheets/ColorCard.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QPointer>
 #include <QSaveFile>
 
@@ -19,6 +21,9 @@ namespace {
 
 QPointer<frmSplash2> splash;
 QPointer<mdimain> mainWindow;
+// Held for the whole run: a second copy on the same folder would swap the database under this
+// one on a repair or restore.
+std::unique_ptr<QLockFile> folderLock;
 
 using dialogs::Buttons;
 using dialogs::Icon;
@@ -61,9 +66,19 @@ frmSplash2* splashWindow() {
 void unloadStartupWindows() {
     delete splash;
     delete mainWindow;
+    folderLock.reset();
 }
 
 void Main() {
+    const QString folder = sysfolders::programFolder();
+    folderLock = std::make_unique<QLockFile>(sysfolders::programFile(QStringLiteral("master.hxd.lock")));
+    // Held for hours, so never stale by its age; a lock left by a copy that died is still taken over.
+    folderLock->setStaleLockTime(0);
+    if (!folderLock->tryLock(0) && folderLock->error() == QLockFile::LockFailedError)
+        failStartup(QString::fromLatin1(msg::AlreadyRunning) + QDir::toNativeSeparators(folder),
+                    QString::fromLatin1(msg::Caption));
+    program::atEnd([] { folderLock.reset(); });
+
     writeLocationFile();
 
     splash = new frmSplash2();
@@ -87,9 +102,16 @@ void Main() {
     }
     program::atEnd([] { MasterConn.close(); });
 
+    // Found now, not at the first save, when what was typed would be lost.
+    if (const QString why = sysfolders::whyNotWritable(masterPath); !why.isEmpty())
+        failStartup(QString::fromLatin1(msg::MasterNotWritable) + QDir::toNativeSeparators(masterPath) +
+                        QString::fromLatin1(msg::MasterNotWritableReason) + why +
+                        QString::fromLatin1(msg::MasterNotWritableEnd),
+                    QString::fromLatin1(msg::Caption));
+
     // The workbook layer is part of the program, so there is no spreadsheet application to start.
 
-    try {
+    guardStartupStep([] {
         help::InitUrlCard();
         timesheets::InitColorCard();
         mainWindow = new mdimain();
@@ -97,13 +119,28 @@ void Main() {
         LabelBackColor = 0x8000000F;
         ControlColors[1] = 0x80000005;
         ControlColors[0] = 0x80000008;
-    } catch (const AppError& e) {
+    });
+}
+
+void guardStartupStep(const std::function<void()>& step) {
+    const auto fail = [](int number, const QString& description) {
         failStartup(
             QStringLiteral("%1\n%2%3\n%4%5")
                 .arg(QString::fromLatin1(msg::UnexpectedStartup), QString::fromLatin1(msg::ErrorNumberLabel))
-                .arg(e.number())
-                .arg(QString::fromLatin1(msg::ErrorDescriptionLabel), e.description()),
+                .arg(number)
+                .arg(QString::fromLatin1(msg::ErrorDescriptionLabel), description),
             QString::fromLatin1(msg::Caption));
+    };
+    try {
+        step();
+    } catch (const program::Ended&) {
+        throw; // the program is already ending
+    } catch (const AppError& e) {
+        fail(e.number(), e.description());
+    } catch (const std::exception& e) {
+        fail(0, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        fail(0, QStringLiteral("Unknown error"));
     }
 }
 

@@ -64,8 +64,14 @@ void frmSplash2::Form_Load() {
 void frmSplash2::Timer1_Timer() {
     ++TickCount;
     if (TickCount == 2 && mdlProgCode::StartupFailed == 0) {
-        if (mdimain* main = mdimain::instance())
-            main->showMaximized();
+        mdimain* main = mdimain::instance();
+        if (!main) {
+            // Start-up is still running (a box of its own runs the event loop): count again
+            // from here, so the splash never closes on a program without a window.
+            TickCount = 1;
+            return;
+        }
+        main->showMaximized();
     }
     if (TickCount >= 3) {
         Timer1.stop();

@@ -11,6 +11,17 @@ inline constexpr const char* VersionMismatch =
     "The version of your database file does not match the program version.\nThe program cannot start.";
 inline constexpr const char* ConnectionFailed = "The connection to the database could not be made because \n";
 inline constexpr const char* ConnectionCaption = "Error setting up Microsoft.Jet.OLEDB.4.0";
+// Followed by the program folder.
+inline constexpr const char* AlreadyRunning = "Heatsmith is already running on this folder:\n";
+// Followed by the database file's path, then MasterNotWritableReason and the reason.
+inline constexpr const char* MasterNotWritable = "The database file cannot be written:\n";
+inline constexpr const char* MasterNotWritableReason = "\n\nReason: ";
+inline constexpr const char* MasterNotWritableEnd =
+    "\n\nHeatsmith cannot start: nothing you typed could be saved.";
+// A save met a database that another program held locked.
+inline constexpr const char* DatabaseLocked =
+    "The database is locked by another program, so nothing was saved.\n"
+    "Please try again in a moment.";
 // Kept for completeness: our workbook layer is built in, so it always starts and this never shows.
 inline constexpr const char* SpreadsheetMissing =
     "Microsoft Excel could not be initiallized.  The most likely reason\n"

@@ -1,5 +1,6 @@
 #include "core/DbMaintenance.h"
 
+#include "core/DatabaseRules.h"
 #include "core/MaintenanceMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
@@ -91,6 +92,7 @@ void mnuToolsBkp_Click() {
     dialogs::CommonDialog& dlg = mdlProgCode::dlg1();
     dlg.Filter = text(msg::maint::BackupFilter);
     dlg.CancelError = true;
+    dlg.InitDir = dbmaint::fileDialogFolder(dlg.FileName);
     try {
         dlg.ShowSave();
         const QString target = dlg.FileName;
@@ -122,8 +124,10 @@ void mnuToolsRepair_Click() {
         db::replaceFile(scratch, masterPath());
         dialogs::msgBox(text(msg::maint::Repaired), Buttons::Ok, Icon::Information);
     } catch (const AppError& e) {
-        if (scratchIsOurs)
+        if (scratchIsOurs) {
             QFile::remove(scratch);
+            QFile::remove(scratch + QStringLiteral("-journal"));
+        }
         dialogs::msgBox(text(msg::maint::RepairFailed) + e.description(), Buttons::Ok, Icon::Critical);
     }
     reopenMaster();
@@ -133,6 +137,7 @@ void mnuToolsRestore_Click() {
     dialogs::CommonDialog& dlg = mdlProgCode::dlg1();
     dlg.Filter = text(msg::maint::BackupFilter);
     dlg.CancelError = true;
+    dlg.InitDir = dbmaint::fileDialogFolder(dlg.FileName);
     MasterConn.close();
     try {
         dlg.ShowOpen();
@@ -140,8 +145,11 @@ void mnuToolsRestore_Click() {
         // Restoring the database onto itself would only risk it.
         if (db::sameFile(chosen, masterPath()))
             throw AppError(ErrNo::FileIo, text(msg::maint::RestoreFromItself));
+        // A damaged file, or one without the program's tables, would pass the version test
+        // and then fail at the first window that reads it.
         if (!mdlProgCode::IsValidDatabase(chosen) ||
-            mdlProgCode::CheckVersion(chosen) != QLatin1String(ProgramDbVersion)) {
+            mdlProgCode::CheckVersion(chosen) != QLatin1String(ProgramDbVersion) ||
+            !dbmaint::isSoundProgramDatabase(chosen)) {
             dialogs::msgBox(text(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
         } else {
             db::copyDatabase(chosen, masterPath());

@@ -4,6 +4,7 @@
 #include "core/FormHost.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
+#include "platform/db/Errors.h"
 #include "platform/dialogs/CommonDialog.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Settings.h"
@@ -95,6 +96,12 @@ void saveLogAndThank(Kind kind, const QString& procedure, const QString& descrip
 } // namespace
 
 void ReportCriticalError(const QString& procedure, const QString& description, int number) {
+    // Another program held the database: nothing is wrong with this one, and the form keeps
+    // what the user typed for another try.
+    if (db::isLockedError(number, description)) {
+        dialogs::msgBox(QString::fromLatin1(msg::DatabaseLocked), Buttons::Ok, Icon::Warning);
+        return;
+    }
     const QString address = errlog::problemReportAddress();
     if (dialogs::msgBox(errlog::question(Kind::Critical, address), Buttons::YesNo, Icon::Critical) ==
         Answer::Yes) {

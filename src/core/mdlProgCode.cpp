@@ -7,6 +7,8 @@ QString MasterConnString;
 
 db::Recordset rsTourny, rsClubs, rsTeams, rsDogs, rsCaptains;
 
+std::unique_ptr<workbook::Workbook> xlBook;
+std::vector<workbook::Sheet*> xlSheets;
 bool StartupFailed = false;
 bool CancelSheets = false;
 bool Page2Built = false;
@@ -57,6 +59,8 @@ void resetState() {
     for (db::Recordset* rs : {&rsTourny, &rsClubs, &rsTeams, &rsDogs, &rsCaptains})
         rs->close();
     StartupFailed = CancelSheets = Page2Built = false;
+    xlSheets.clear();
+    xlBook.reset();
     for (auto& row : UrlTable)
         row = {};
     BrowserHomeUrl.clear();

@@ -2,10 +2,13 @@
 
 #include "platform/db/Database.h"
 #include "platform/dialogs/CommonDialog.h"
+#include "platform/workbook/Workbook.h"
 
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 // Program-wide state shared by every subsystem. One thread, no locks.
 // Truth values are bool; a -1/0 flag of the stored data is converted where it is stored.
@@ -18,6 +21,11 @@ extern QString MasterConnString;
 
 // Shared recordset variables, one per table.
 extern db::Recordset rsTourny, rsClubs, rsTeams, rsDogs, rsCaptains;
+
+// The workbook being built or updated (null when none is open) and its sheets by index
+// 1 to n; the caller sizes xlSheets for indexes 0 to n, index 0 is never used.
+extern std::unique_ptr<workbook::Workbook> xlBook;
+extern std::vector<workbook::Sheet*> xlSheets;
 
 extern bool StartupFailed;
 extern bool CancelSheets;

@@ -27,6 +27,18 @@ db::Recordset captainByNumber(db::Connection& conn, int capnum) {
     return conn.query(QStringLiteral("SELECT * FROM Captains WHERE capnum = ?"), {capnum});
 }
 
+QString storedEmail(const QString& typed) {
+    const QString email = typed.trimmed();
+    return email.isEmpty() ? QStringLiteral(" ") : email;
+}
+
+QString typedEmail(const QString& text) {
+    qsizetype blanks = 0;
+    while (blanks < text.size() - 1 && text.at(blanks) == u' ')
+        ++blanks;
+    return text.mid(blanks);
+}
+
 db::Recordset ownerCandidates(db::Connection& conn) {
     return conn.query(QStringLiteral("SELECT * FROM Captains WHERE capnum <> 1"));
 }

@@ -16,6 +16,12 @@ struct CaptainFields {
     QString first, last, street, city, prov, pc, phone, email;
 };
 
+// The e-mail as stored: without blanks around it, and a single blank when none was typed.
+QString storedEmail(const QString& typed);
+// The e-mail box's text after the user typed into it: the blank the form put into the empty
+// box (or any blank typed before the address) gives way to what is typed.
+QString typedEmail(const QString& text);
+
 // Every captain whose first and last name equal these (letter case ignored).
 db::Recordset captainsNamed(db::Connection& conn, const QString& first, const QString& last);
 // The captains (not the system captain 1) whose names, street, city, province and postal

@@ -1,12 +1,15 @@
 #include "records/Import.h"
 
+#include "core/TextRules.h"
+#include "platform/db/Copy.h"
 #include "platform/db/Cursor.h"
+#include "platform/db/SchemaCheck.h"
 #include "records/RecordsMessages.h"
 
 #include <QFileInfo>
-#include <QSet>
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace records {
 namespace {
@@ -16,18 +19,53 @@ struct TableColumns {
     std::initializer_list<const char*> columns;
 };
 
-// Every column the copies read from the other file.
-const std::array<TableColumns, 3> ImportTables{{
+// Every column the copies read from the other file, with the length of the form's box that
+// writes it (0: a number the master assigns).
+struct Column {
+    const char* name;
+    int maxLength;
+};
+struct ImportTable {
+    const char* table;
+    std::initializer_list<Column> columns;
+};
+const std::array<ImportTable, 3> ImportTables{{
     {"Captains",
-     {"capnum", "capfname", "caplname", "capaddr", "capcity", "capprov", "cappc", "capphone", "capemail"}},
-    {"Clubs", {"clubnum", "clubname", "capnum"}},
-    {"Dogs", {"crn", "dogname", "dogbreed", "dogjumpheight", "handlername", "clubnum"}},
+     {{"capnum", 0},
+      {"capfname", 20},
+      {"caplname", 20},
+      {"capaddr", 50},
+      {"capcity", 25},
+      {"capprov", 2},
+      {"cappc", 7},
+      {"capphone", 13},
+      {"capemail", 50}}},
+    {"Clubs", {{"clubnum", 4}, {"clubname", 40}, {"capnum", 0}}},
+    {"Dogs",
+     {{"crn", 6},
+      {"dogname", 40},
+      {"dogbreed", 30},
+      {"dogjumpheight", 3},
+      {"handlername", 41},
+      {"clubnum", 4}}},
 }};
 
-// A column holding no value is stored as empty text.
-QVariant copied(const db::Cursor& row, int index) {
-    const QVariant v = row.value(index);
-    return v.isNull() ? QVariant(QString()) : v;
+int maxLengthOf(const char* table, const char* column) {
+    for (const ImportTable& t : ImportTables)
+        if (qstrcmp(t.table, table) == 0)
+            for (const Column& c : t.columns)
+                if (qstrcmp(c.name, column) == 0)
+                    return c.maxLength;
+    return 0;
+}
+
+// A column as the forms would have stored it: text (the other file may hold a number or raw
+// bytes where the master holds text), empty for no value, no longer than the form's box.
+QString textColumn(const char* column) {
+    return QStringLiteral("CAST(IFNULL(%1, '') AS TEXT)").arg(QLatin1String(column));
+}
+QVariant copiedText(const db::Cursor& row, int index, const char* table, const char* column) {
+    return textrules::cutToLength(row.text(index), maxLengthOf(table, column));
 }
 
 // Runs one routine of the import; a database error in it is reported under the routine's name.
@@ -56,24 +94,40 @@ Key keyOf(const db::Cursor& list, int keyParts) {
     return {list.text(0).toUtf8(), keyParts > 1 ? list.text(1).toUtf8() : QByteArray()};
 }
 
+// How the walk treats several rows of the other file with one key.
+enum class Keys {
+    // Namesakes are different captains: of m rows sharing a key where the master holds n,
+    // m - n are offered.
+    PairOff,
+    // A club number or CRN names one row: only the first of the other file's rows with a key
+    // is ever offered, the rest are passed over.
+    Unique,
+};
+
 // Walks the master's keys and the other file's rows together, both in key order, in one pass.
 // A row of the other file whose key the master lacks is offered to addNew, which answers
-// whether it added it. Equal keys pair off one by one, so of m rows sharing a key where the
-// master holds n, m - n are offered.
+// whether it added it.
 template <typename AddNew>
-int walk(db::Cursor& masterList, db::Cursor& sourceList, int keyParts, AddNew&& addNew) {
+int walk(db::Cursor& masterList, db::Cursor& sourceList, int keyParts, Keys keys, AddNew&& addNew) {
     int added = 0;
     masterList.run();
     sourceList.run();
     bool masterRow = masterList.next();
     Key masterKey = masterRow ? keyOf(masterList, keyParts) : Key{};
     bool sourceRow = sourceList.next();
+    std::optional<Key> lastSourceKey;
     // Once the other file's rows are used up nothing more can be added.
     while (sourceRow) {
-        const int c = masterRow ? compare(keyOf(sourceList, keyParts), masterKey) : -1;
+        const Key sourceKey = keyOf(sourceList, keyParts);
+        if (keys == Keys::Unique && lastSourceKey && compare(sourceKey, *lastSourceKey) == 0) {
+            sourceRow = sourceList.next();
+            continue;
+        }
+        const int c = masterRow ? compare(sourceKey, masterKey) : -1;
         if (c <= 0) {
             if (c < 0 && addNew())
                 ++added;
+            lastSourceKey = sourceKey;
             sourceRow = sourceList.next();
         }
         if (c >= 0) {
@@ -85,12 +139,26 @@ int walk(db::Cursor& masterList, db::Cursor& sourceList, int keyParts, AddNew&& 
     return added;
 }
 
-// The ordering both sides of a walk share: the key as text (a number stored in a text column
-// reads as its digits), a missing value as empty text, compared as compareKeys does.
+// The ordering both sides of a walk share: the key as text (a number or raw bytes read as the
+// text they spell), a missing value as empty text, compared as compareKeys does. A row of the
+// other file without a key names nothing and is passed over.
 const char* const CaptainKeys =
     "CAST(IFNULL(capfname, '') AS TEXT) AS k1, CAST(IFNULL(caplname, '') AS TEXT) AS k2";
 const char* const CaptainOrder = " ORDER BY k1 COLLATE NOCASE, k2 COLLATE NOCASE";
 const char* const KeyOrder = " ORDER BY k COLLATE NOCASE";
+// The other file's lists: rows with a key only, and of rows sharing a key the first stored first.
+const char* const SourceCaptainOrder =
+    " WHERE k1 <> '' AND k2 <> '' ORDER BY k1 COLLATE NOCASE, k2 COLLATE NOCASE, rowid";
+const char* const SourceKeyOrder = " WHERE k <> '' ORDER BY k COLLATE NOCASE, rowid";
+
+// The other file's columns of a table after the key columns, each as textColumn reads it, or
+// as stored for a number the master assigns.
+QString sourceColumns(const char* table, std::initializer_list<const char*> columns) {
+    QStringList parts;
+    for (const char* column : columns)
+        parts << (maxLengthOf(table, column) > 0 ? textColumn(column) : QLatin1String(column));
+    return parts.join(QStringLiteral(", "));
+}
 
 // The master's number of a captain with exactly these names (compared as the database
 // compares text), the lowest when there are namesakes; 0 when there is none.
@@ -135,18 +203,21 @@ int ImportCaptains(db::Connection& master, db::Connection& source) {
     return guarded("ImportCaptains", [&] {
         db::Cursor masterList(master,
                               QStringLiteral("SELECT %1 FROM Captains%2").arg(CaptainKeys, CaptainOrder));
-        db::Cursor sourceList(
-            source, QStringLiteral("SELECT %1, capfname, caplname, capaddr, capcity, capprov, cappc, "
-                                   "capphone, capemail FROM Captains%2")
-                        .arg(CaptainKeys, CaptainOrder));
+        db::Cursor sourceList(source, QStringLiteral("SELECT %1, %2 FROM Captains%3")
+                                          .arg(CaptainKeys,
+                                               sourceColumns("Captains", {"capaddr", "capcity", "capprov",
+                                                                          "cappc", "capphone", "capemail"}),
+                                               SourceCaptainOrder));
         db::Cursor insert(
             master,
             QStringLiteral("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov, cappc, "
                            "capphone, capemail) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        return walk(masterList, sourceList, 2, [&] {
+        static const char* const columns[] = {"capfname", "caplname", "capaddr",  "capcity",
+                                              "capprov",  "cappc",    "capphone", "capemail"};
+        return walk(masterList, sourceList, 2, Keys::PairOff, [&] {
             db::Params values;
-            for (int i = 2; i < 10; ++i)
-                values << copied(sourceList, i);
+            for (int i = 0; i < 8; ++i)
+                values << copiedText(sourceList, i, "Captains", columns[i]);
             insert.execute(values);
             return true;
         });
@@ -160,19 +231,22 @@ int ImportClubs(db::Connection& master, db::Connection& source) {
             master,
             QStringLiteral("SELECT CAST(IFNULL(clubnum, '') AS TEXT) AS k FROM Clubs%1").arg(KeyOrder));
         // A club whose owner row is missing in the other file is left out by the join.
-        db::Cursor sourceList(source,
-                              QStringLiteral("SELECT CAST(IFNULL(c.clubnum, '') AS TEXT) AS k, c.clubnum, "
-                                             "c.clubname, p.capfname, p.caplname FROM Clubs AS c "
-                                             "INNER JOIN Captains AS p ON p.capnum = c.capnum%1")
-                                  .arg(KeyOrder));
+        db::Cursor sourceList(
+            source,
+            QStringLiteral("SELECT CAST(IFNULL(c.clubnum, '') AS TEXT) AS k, "
+                           "CAST(IFNULL(c.clubname, '') AS TEXT), CAST(IFNULL(p.capfname, '') AS TEXT), "
+                           "CAST(IFNULL(p.caplname, '') AS TEXT) FROM Clubs AS c "
+                           "INNER JOIN Captains AS p ON p.capnum = c.capnum "
+                           "WHERE k <> '' ORDER BY k COLLATE NOCASE, c.rowid"));
         db::Cursor insert(master,
                           QStringLiteral("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES (?, ?, ?)"));
         CheckForCaptain findOwner(master);
-        return walk(masterList, sourceList, 1, [&] {
-            const qint64 owner = findOwner(copied(sourceList, 3), copied(sourceList, 4));
+        return walk(masterList, sourceList, 1, Keys::Unique, [&] {
+            const qint64 owner = findOwner(copiedText(sourceList, 2, "Captains", "capfname"),
+                                           copiedText(sourceList, 3, "Captains", "caplname"));
             if (owner == 0)
                 return false;
-            insert.execute({copied(sourceList, 1), copied(sourceList, 2), owner});
+            insert.execute({sourceList.text(0), copiedText(sourceList, 1, "Clubs", "clubname"), owner});
             return true;
         });
     });
@@ -184,19 +258,22 @@ int ImportDogs(db::Connection& master, db::Connection& source) {
         db::Cursor masterList(
             master, QStringLiteral("SELECT CAST(IFNULL(crn, '') AS TEXT) AS k FROM Dogs%1").arg(KeyOrder));
         db::Cursor sourceList(source,
-                              QStringLiteral("SELECT CAST(IFNULL(crn, '') AS TEXT) AS k, crn, dogname, "
-                                             "dogbreed, dogjumpheight, handlername, clubnum FROM Dogs%1")
-                                  .arg(KeyOrder));
+                              QStringLiteral("SELECT CAST(IFNULL(crn, '') AS TEXT) AS k, %1 FROM Dogs%2")
+                                  .arg(sourceColumns("Dogs", {"dogname", "dogbreed", "dogjumpheight",
+                                                              "handlername", "clubnum"}),
+                                       SourceKeyOrder));
         db::Cursor insert(master, QStringLiteral("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, "
                                                  "handlername, clubnum) VALUES (?, ?, ?, ?, ?, ?)"));
         CheckForClub clubExists(master);
-        return walk(masterList, sourceList, 1, [&] {
-            const QVariant club = copied(sourceList, 6);
+        static const char* const columns[] = {"crn",           "dogname",     "dogbreed",
+                                              "dogjumpheight", "handlername", "clubnum"};
+        return walk(masterList, sourceList, 1, Keys::Unique, [&] {
+            const QString club = sourceList.text(5);
             if (!clubExists(club))
                 return false;
-            db::Params values;
-            for (int i = 1; i < 7; ++i)
-                values << copied(sourceList, i);
+            db::Params values{sourceList.text(0)};
+            for (int i = 1; i < 6; ++i)
+                values << copiedText(sourceList, i, "Dogs", columns[i]);
             insert.execute(values);
             return true;
         });
@@ -229,22 +306,19 @@ QString importResultMessage(int count) {
 }
 
 bool isMasterFile(const QString& path, const QString& masterPath) {
-    const QString chosen = QFileInfo(path).canonicalFilePath();
-    return !chosen.isEmpty() && chosen == QFileInfo(masterPath).canonicalFilePath();
+    // A hard link has a path of its own: only the file's identity tells it from another file.
+    return db::sameFile(path, masterPath);
 }
 
 bool hasImportTables(db::Connection& source) {
-    for (const TableColumns& table : ImportTables) {
-        const db::Recordset rs = source.query(QStringLiteral("SELECT name FROM pragma_table_info(?)"),
-                                              {QString::fromLatin1(table.table)});
-        QSet<QString> present;
-        for (const auto& row : rs.rows())
-            present.insert(row.value(0).toString().toLower());
-        for (const char* column : table.columns)
-            if (!present.contains(QString::fromLatin1(column).toLower()))
-                return false;
+    std::vector<db::TableColumns> tables;
+    for (const ImportTable& table : ImportTables) {
+        QStringList columns;
+        for (const Column& column : table.columns)
+            columns << QString::fromLatin1(column.name);
+        tables.push_back({QString::fromLatin1(table.table), columns});
     }
-    return true;
+    return db::hasColumns(source, tables);
 }
 
 ImportSource openImportSource(const QString& path, const QString& masterPath, db::Connection& source) {

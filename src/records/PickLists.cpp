@@ -1,6 +1,7 @@
 #include "records/PickLists.h"
 
 #include "core/DataForm.h"
+#include "core/ListRoutines.h"
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
@@ -91,7 +92,7 @@ bool asNumber(const QString& text, double& value) {
 }
 
 bool isDigits(const QString& text) {
-    return !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), mdlProgCode::isDigit);
 }
 
 bool blankRow(const FlexGridModel& grid, int row) {

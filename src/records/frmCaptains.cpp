@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 using dialogs::Answer;
 using dialogs::Buttons;
@@ -105,6 +106,14 @@ void frmCaptains::buildControls() {
         connect(box, &QLineEdit::textChanged, this, [this, box] { boxChanged(box); });
     for (QLineEdit* box : {txtfname, txtlname})
         records::refuseNameSeparators(box, m::CaptainNameChar);
+    connect(txtemail, &QLineEdit::textEdited, this, [this](const QString& text) {
+        const QString typed = records::typedEmail(text);
+        if (typed != text) {
+            const int cursor = txtemail->cursorPosition() - int(text.size() - typed.size());
+            txtemail->setText(typed);
+            txtemail->setCursorPosition(std::max(0, cursor));
+        }
+    });
     setDefaultButton(cmdSearch);
 }
 
@@ -144,6 +153,7 @@ void frmCaptains::cmdAdd_Click() {
     handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [this] {
         if (!FormFilled(true))
             return;
+        txtemail->setText(records::storedEmail(txtemail->text()));
         if (records::captainsNamed(mdlProgCode::MasterConn, txtfname->text(), txtlname->text())
                     .recordCount() > 0 &&
             dialogs::msgBox(s(m::CaptainExists), Buttons::YesNo, Icon::Warning) != Answer::Yes)
@@ -196,6 +206,7 @@ void frmCaptains::cmdUpdate_Click() {
     handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [this] {
         if (!FormFilled(true))
             return;
+        txtemail->setText(records::storedEmail(txtemail->text()));
         if (records::isSystemCaptainName(txtfname->text()) ||
             records::isSystemCaptainName(txtlname->text())) {
             tellError(m::SystemCaptainNoUpdate);

@@ -123,7 +123,7 @@ void frmClubs::buildControls() {
     // or press the default button are not typing.
     records::filterTypedChars(mskClubNum, [](QChar c) {
         const char16_t u = c.unicode();
-        return !c.isDigit() && u != 8 && u != '\r' && u != '\n' && u != '\t' && u != 0x1b;
+        return !mdlProgCode::isDigit(c) && u != 8 && u != '\r' && u != '\n' && u != '\t' && u != 0x1b;
     });
     records::refuseNameSeparators(txtclubName, m::ClubNameChar);
     setDefaultButton(cmdSearch);

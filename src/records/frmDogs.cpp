@@ -225,14 +225,17 @@ void frmDogs::cmdDelete_Click() {
 
 void frmDogs::chooseDogClub(const QString& clubnum) {
     const std::optional<QString> item = dogs::clubItem(MasterConn, clubnum);
-    if (!item)
-        return;
-    for (int i = 0; i < cboClubNum->ListCount(); ++i) {
-        if (cboClubNum->List(i) == *item) {
-            cboClubNum->setListIndex(i);
-            return;
+    if (item) {
+        for (int i = 0; i < cboClubNum->ListCount(); ++i) {
+            if (cboClubNum->List(i) == *item) {
+                cboClubNum->setListIndex(i);
+                return;
+            }
         }
     }
+    // A club the list lacks: the previous dog's club must not stay chosen, or Update would
+    // move this dog there.
+    cboClubNum->setListIndex(-1);
 }
 
 void frmDogs::cmdSearch_Click() {

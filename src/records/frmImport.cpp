@@ -1,6 +1,7 @@
 #include "records/frmImport.h"
 
 #include "core/DataForm.h"
+#include "core/DatabaseRules.h"
 #include "core/FormHelpers.h"
 #include "platform/dialogs/Dialogs.h"
 #include "records/Import.h"
@@ -115,6 +116,7 @@ void frmImport::cmdBrowse_Click() {
     try {
         dlg2.Filter = text(msg::records::ImportFilter);
         dlg2.CancelError = true;
+        dlg2.InitDir = dbmaint::fileDialogFolder(dlg2.FileName);
         dlg2.ShowOpen();
         if (OpenImportDB(dlg2.FileName)) {
             lblFileName->setText(dlg2.FileName);

@@ -1,3 +1,5 @@
+#include "DatabaseRows.h"
+#include "FullDisk.h"
 #include "TestProgramFolder.h"
 #include "core/CoreMessages.h"
 #include "core/DbMaintenance.h"
@@ -349,6 +351,122 @@ TEST_F(DbMaintenanceTest, RestoreRefusesWhatIsNotOurDatabaseAndChangesNothing) {
         expectMasterOpen();
     }
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("gone.hxb"))));
+}
+
+// A copy of the master that opens, has version 3.1 and reads VersionTable, but is not whole.
+TEST_F(DbMaintenanceTest, RestoreRefusesDamagedOrIncompleteDatabasesAndKeepsEveryRow) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+    };
+    const Case cases[] = {
+        {"damaged page in the middle", [](const QString& path) { damageMiddlePage(path); }},
+        {"only VersionTable",
+         [](const QString& path) {
+             QFile::remove(path);
+             db::createDatabase(
+                 path, QStringLiteral("CREATE TABLE VersionTable (ID INTEGER PRIMARY KEY, "
+                                      "dbVersion TEXT); INSERT INTO VersionTable VALUES (1, '3.1');"));
+         }},
+        {"Dogs table missing",
+         [](const QString& path) {
+             db::Connection conn;
+             conn.open(path);
+             conn.executeScript(QStringLiteral("PRAGMA foreign_keys = OFF; DROP TABLE Dogs;"));
+         }},
+        {"Teams lacks seedtime",
+         [](const QString& path) {
+             db::Connection conn;
+             conn.open(path);
+             conn.executeScript(QStringLiteral("ALTER TABLE Teams DROP COLUMN seedtime;"));
+         }},
+    };
+    {
+        db::Transaction tx(MasterConn);
+        for (int i = 0; i < 400; ++i)
+            addCaptain(QStringLiteral("Row %1 ").arg(i) + QString(200, u'y'));
+        tx.commit();
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString chosen = folder.file(QStringLiteral("hostile.hxb"));
+        QFile::remove(chosen);
+        db::copyDatabase(folder.masterPath(), chosen);
+        c.spoil(chosen);
+        const QStringList before = allRows(folder.masterPath());
+        script.clear();
+        script.answerFile(chosen).answer(Answer::Ok);
+
+        dbmaint::mnuToolsRestore_Click();
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages(), QStringList{s(msg::maint::NotCompatible)});
+        EXPECT_EQ(allRows(folder.masterPath()), before);
+        expectMasterOpen();
+    }
+}
+
+TEST_F(DbMaintenanceTest, RepairStopsWhenTheBackupBeforeItIsDamaged) {
+    {
+        db::Transaction tx(MasterConn);
+        for (int i = 0; i < 400; ++i)
+            addCaptain(QStringLiteral("Row %1 ").arg(i) + QString(200, u'y'));
+        tx.commit();
+    }
+    MasterConn.close();
+    damageMiddlePage(folder.masterPath());
+    MasterConn.open(folder.masterPath());
+    const QByteArray before = bytesOf(folder.masterPath());
+    script.answer(Answer::Yes).answer(Answer::No).answer(Answer::Ok);
+
+    EXPECT_THROW(dbmaint::mnuToolsRepair_Click(), program::Ended);
+
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.messages().size(), 3);
+    EXPECT_EQ(script.messages()[0], s(msg::maint::BackupFirstQuestion));
+    EXPECT_TRUE(script.messages()[1].startsWith(s(msg::CriticalQuestionHead)));
+    EXPECT_EQ(bytesOf(folder.masterPath()), before);
+    EXPECT_TRUE(numberedBackups().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
+}
+
+TEST_F(DbMaintenanceTest, FileDialogsOpenInTheProgramFolderThenTheFolderLastUsed) {
+    mdlProgCode::dlg1().FileName.clear();
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("usb")));
+    const QString backup = folder.file(QStringLiteral("usb/saturday.hxb"));
+    script.answerFile(backup).answer(Answer::Ok);
+    dbmaint::mnuToolsBkp_Click();
+    script.answerFile(std::nullopt);
+    dbmaint::mnuToolsRestore_Click();
+
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[0].request.initialDir, folder.path());
+    EXPECT_EQ(script.shown()[2].request.initialDir, folder.file(QStringLiteral("usb")));
+    expectMasterOpen();
+}
+
+TEST_F(DbMaintenanceTest, RepairOnAFullDiskLeavesNoScratchFileOrJournal) {
+    {
+        db::Transaction tx(MasterConn);
+        for (int i = 0; i < 400; ++i)
+            addCaptain(QStringLiteral("Row %1 ").arg(i) + QString(200, u'y'));
+        tx.commit();
+    }
+    const QStringList before = allRows(folder.masterPath());
+    script.answer(Answer::No).answer(Answer::Ok);
+    {
+        FullDisk full("tempcomp.hxd", 16384);
+        dbmaint::mnuToolsRepair_Click();
+    }
+
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.messages().size(), 2);
+    EXPECT_TRUE(script.messages()[1].startsWith(s(msg::maint::RepairFailed)));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd-journal"))));
+    EXPECT_EQ(allRows(folder.masterPath()), before);
+    expectMasterOpen();
 }
 
 } // namespace

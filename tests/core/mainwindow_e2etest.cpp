@@ -120,8 +120,10 @@ private slots:
         QCOMPARE(listed(*main), expected);
 
         // Help on the active window, then close every window through the toolbar's Close.
+        htmlhelp::recordCalls();
         htmlhelp::clearRecordedCalls();
         menu(*main, "mnuHelpHelp")->trigger();
+        htmlhelp::setViewer(nullptr);
         QCOMPARE(htmlhelp::recordedCalls().size(), 2);
         QCOMPARE(htmlhelp::recordedCalls()[1].data, QStringLiteral("topics\\ReportsForm.htm"));
         while (main->ActiveForm()) {

@@ -94,10 +94,12 @@ private slots:
         main = new mdimain();
         main->showMaximized();
         QVERIFY(QTest::qWaitForWindowExposed(main));
+        htmlhelp::recordCalls();
         htmlhelp::clearRecordedCalls();
     }
 
     void cleanup() {
+        htmlhelp::setViewer(nullptr);
         deleteMainWindow(main);
         const QStringList unexpected = closeSession();
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));

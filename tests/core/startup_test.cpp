@@ -8,11 +8,14 @@
 #include "platform/db/Database.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLockFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using dialogs::Answer;
 using dialogs::Icon;
@@ -182,6 +185,183 @@ TEST_F(StartupTest, BadWebAddressLineStillReadsTheColours) {
                               &mdlProgCode::VetsColors})
         EXPECT_FALSE(table->back().isEmpty());
     EXPECT_NE(mdimain::instance(), nullptr);
+}
+
+// Answers like the scripted dialogs, but only after the splash timer has ticked through
+// each box, as when the user takes a few seconds over it.
+class SlowUser : public dialogs::ScriptedDialogs {
+public:
+    Answer message(const QString& text, dialogs::Buttons buttons, Icon icon,
+                   const QString& caption) override {
+        if (frmSplash2* splash = mdlProgCode::splashWindow())
+            for (int tick = 0; tick < 4 && splash->Timer1.isActive(); ++tick)
+                splash->Timer1_Timer();
+        return ScriptedDialogs::message(text, buttons, icon, caption);
+    }
+};
+
+TEST_F(StartupTest, ABoxAnsweredLateStillEndsWithTheMainWindowShown) {
+    TestProgramFolder folder;
+    QFile::remove(folder.file(QStringLiteral("hsmurl.hxt")));
+    SlowUser script;
+    script.answer(Answer::No);
+    ASSERT_FALSE(runMain());
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 1);
+    frmSplash2* splash = mdlProgCode::splashWindow();
+    ASSERT_NE(splash, nullptr);
+    ASSERT_NE(mdimain::instance(), nullptr);
+    for (int tick = 0; tick < 3 && splash->Timer1.isActive(); ++tick)
+        splash->Timer1_Timer();
+    EXPECT_TRUE(mdimain::instance()->isVisible());
+    EXPECT_FALSE(splash->isVisible());
+    EXPECT_FALSE(splash->Timer1.isActive());
+}
+
+TEST_F(StartupTest, ATickAfterAFailureNeverShowsAnExistingMainWindow) {
+    TestProgramFolder folder;
+    dialogs::ScriptedDialogs script;
+    ASSERT_FALSE(runMain());
+    ASSERT_NE(mdimain::instance(), nullptr);
+    mdlProgCode::StartupFailed = true;
+    frmSplash2* splash = mdlProgCode::splashWindow();
+    splash->Timer1_Timer();
+    splash->Timer1_Timer();
+    EXPECT_FALSE(mdimain::instance()->isVisible());
+    splash->Timer1_Timer();
+    EXPECT_FALSE(splash->isVisible());
+}
+
+TEST_F(StartupTest, AnyErrorWhileTheMainWindowLoadsEndsStartupWithItsNumberAndDescription) {
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+        QString text;
+    };
+    const QString head =
+        QString::fromLatin1(msg::UnexpectedStartup) + u'\n' + QString::fromLatin1(msg::ErrorNumberLabel);
+    const QString description = u'\n' + QString::fromLatin1(msg::ErrorDescriptionLabel);
+    const Case cases[] = {
+        {"program error", [] { throw AppError(9, QStringLiteral("Subscript out of range")); },
+         head + QStringLiteral("9") + description + QStringLiteral("Subscript out of range")},
+        {"library error", [] { throw std::runtime_error("bad settings value"); },
+         head + QStringLiteral("0") + description + QStringLiteral("bad settings value")},
+        {"out of memory", [] { throw std::bad_alloc(); },
+         head + QStringLiteral("0") + description + QString::fromLatin1(std::bad_alloc().what())},
+        {"anything else", [] { throw 42; },
+         head + QStringLiteral("0") + description + QStringLiteral("Unknown error")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs::ScriptedDialogs script;
+        script.answer(Answer::Ok);
+        mdlProgCode::StartupFailed = false;
+        EXPECT_THROW(mdlProgCode::guardStartupStep(c.step), program::Ended);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].text.split(u'\n'), c.text.split(u'\n'));
+        EXPECT_EQ(script.shown()[0].caption, QString::fromLatin1(msg::Caption));
+        EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
+        EXPECT_EQ(mdlProgCode::StartupFailed, true);
+    }
+}
+
+TEST_F(StartupTest, ASecondCopyOnTheSameFolderEndsBeforeOpeningAnything) {
+    TestProgramFolder folder;
+    QLockFile firstCopy(folder.file(QStringLiteral("master.hxd.lock")));
+    ASSERT_TRUE(firstCopy.tryLock(0));
+    const QByteArray before = [&] {
+        QFile f(folder.masterPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    dialogs::ScriptedDialogs script;
+    script.answer(Answer::Ok);
+
+    EXPECT_TRUE(runMain());
+
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text,
+              QString::fromLatin1(msg::AlreadyRunning) + QDir::toNativeSeparators(folder.path()));
+    EXPECT_EQ(script.shown()[0].caption, QString::fromLatin1(msg::Caption));
+    EXPECT_FALSE(mdlProgCode::MasterConn.isOpen());
+    EXPECT_EQ(mdimain::instance(), nullptr);
+    QFile f(folder.masterPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+
+    // Once the first copy has gone, the next one starts.
+    firstCopy.unlock();
+    TearDown();
+    SetUp();
+    dialogs::ScriptedDialogs quiet;
+    EXPECT_FALSE(runMain());
+    EXPECT_TRUE(quiet.shown().isEmpty());
+}
+
+// Runs start-up as a user who owns none of the folder's files: as root, the rights below
+// would not hold back a write.
+class AsOtherUser {
+public:
+    AsOtherUser() {
+        if (::geteuid() == 0)
+            switched_ = ::seteuid(65534) == 0;
+    }
+    ~AsOtherUser() {
+        if (switched_)
+            (void)::seteuid(0);
+    }
+
+private:
+    bool switched_ = false;
+};
+
+TEST_F(StartupTest, AMasterThatCannotBeWrittenEndsStartupNamingTheFileAndTheReason) {
+    struct Case {
+        const char* name;
+        QFile::Permissions master, folder;
+        const char* reason;
+    };
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                   QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                   QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions readOnlyFolder = readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    const Case cases[] = {
+        {"read-only file", readOnly, all, "Permission denied"},
+        {"read-only folder", all, readOnlyFolder, "cannot be written"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder folder;
+        for (const char* name : {"hsmurl.hxt", "hsmcolor.hxt"})
+            QFile::setPermissions(folder.file(QString::fromLatin1(name)), readOnly);
+        QFile::setPermissions(folder.masterPath(), c.master);
+        QFile::setPermissions(folder.path(), c.folder);
+        dialogs::ScriptedDialogs script;
+        script.answer(Answer::Ok);
+        bool ended = false;
+        {
+            AsOtherUser user;
+            ended = runMain();
+        }
+        QFile::setPermissions(folder.path(), all);
+
+        EXPECT_TRUE(ended);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+        ASSERT_EQ(script.shown().size(), 1);
+        const QString text = script.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(QString::fromLatin1(msg::MasterNotWritable) +
+                                    QDir::toNativeSeparators(folder.masterPath()) +
+                                    QString::fromLatin1(msg::MasterNotWritableReason)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromLatin1(c.reason))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString::fromLatin1(msg::MasterNotWritableEnd)));
+        EXPECT_EQ(mdimain::instance(), nullptr);
+        EXPECT_EQ(mdlProgCode::StartupFailed, true);
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(StartupTest, WritesTheLocationFile) {

@@ -140,6 +140,41 @@ private slots:
         checkBoxes({});
     }
 
+    // The blank the form puts into an empty e-mail box gives way to what the user types, and an
+    // e-mail is stored without blanks around it.
+    void emailTypedAfterTheFormsBlank_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("typed after the blank") << s("ann@example.org") << s("ann@example.org");
+        QTest::newRow("blanks around") << s("  ann@example.org  ") << s("ann@example.org");
+        QTest::newRow("nothing") << QString() << s(" ");
+    }
+    void emailTypedAfterTheFormsBlank() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QTest::keyClicks(form->txtfname, s("Ann"));
+        QTest::keyClicks(form->txtlname, s("Lee"));
+        QTest::keyClicks(form->txtstreet, s("1 Main St"));
+        QTest::keyClicks(form->txtcity, s("Ottawa"));
+        QTest::keyClicks(form->txtprov, s("ON"));
+        QCOMPARE(form->txtemail->text(), s(" "));
+        QTest::mouseClick(form->txtemail, Qt::LeftButton, {}, QPoint(form->txtemail->width() - 4, 8));
+        QTest::keyClicks(form->txtemail, typed);
+        if (!typed.isEmpty())
+            QCOMPARE(form->txtemail->text(), typed.trimmed() == typed ? typed : typed.mid(2));
+        form->cmdAdd->click();
+        checkBoxes({});
+        QCOMPARE(column(form->CurCapNum(), "capemail"), stored);
+
+        // Update stores it the same way.
+        form->txtemail->setFocus();
+        form->txtemail->end(false);
+        QTest::keyClicks(form->txtemail, s(" "));
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        QCOMPARE(column(form->CurCapNum(), "capemail"), stored);
+    }
+
     void nameKeysRefuseSeparators() {
         form->txtlname->setFocus();
         for (char c : {',', '\'', '"', '`'}) {

@@ -117,6 +117,16 @@ private slots:
         expectBoxes(QStringList(4, s(m::ClubNameChar)));
     }
 
+    // Only the digits 0 to 9 make a club number: other scripts' digits are dropped too.
+    void clubNumberTakesPlainDigitsOnly() {
+        form->mskClubNum->setFocus();
+        // Arabic-Indic three, full-width five, Devanagari seven, superscript two.
+        for (const QChar c : QString::fromUtf8("1\u0663\uFF15\u096D\u00B22"))
+            QTest::sendKeyEvent(QTest::Click, form->mskClubNum, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QCOMPARE(form->mskClubNum->Text(), s("12"));
+        expectBoxes({});
+    }
+
     // The owner pick offers every captain but the system captain and shows the chosen one.
     void ownerPickShowsTheOwner() {
         script->answerDialog([&](QDialog& d) {

@@ -298,6 +298,32 @@ private slots:
         deleteMainWindow(main);
     }
 
+    // A dog whose club came after the list was filled loads with no club chosen: the club of
+    // the dog shown before must not carry over, or Update would move this dog there.
+    void aDogOfAClubNotListedLoadsWithNoClubChosen() {
+        openForm();
+        sql("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('710', 'Late', 2)");
+        sql("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) VALUES "
+            "('100077', 'Newcomer', 'Mix', '  \"', 'Cy', '710')");
+        // Club "10" chosen: the search takes the clubs whose number holds "10", 710 among them.
+        chooseListItem(form->cboClubNum, s("10"));
+        script->answerDialog([&](QDialog& dialog) {
+            auto& list = static_cast<records::PickListDialog&>(dialog);
+            for (int row = 0; row < list.grid().Rows(); ++row)
+                if (list.grid().TextMatrix(row, 1) == s("Newcomer"))
+                    list.grid().setRow(row);
+            list.cmdSelect_Click();
+        });
+        form->cmdSearch->click();
+        QCOMPARE(form->txtName->text(), s("Newcomer"));
+        QCOMPARE(form->cboClubNum->ListIndex(), -1);
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        QCOMPARE(script->messages().size(), 1);
+        script->clear();
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100077'").toString(), s("710"));
+    }
+
     // The team form opens the dog form pre-filled, without the opener: it is not listed in
     // the Window menu.
     void openedByTheTeamFormPrefilled() {

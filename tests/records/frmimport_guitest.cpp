@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 #include <memory>
 
@@ -131,6 +133,21 @@ private slots:
         QCOMPARE(dlg.lblFileName->text(), otherPath);
         QCOMPARE(dlg.ImportFileOK, true);
         QVERIFY(dlg.ImportConn.isOpen());
+    }
+
+    // The file dialog opens in the program folder, then in the folder last chosen from.
+    void browseOpensInTheProgramFolderThenTheLastOne() {
+        QVERIFY(QDir(folder->path()).mkpath(s("usb")));
+        const QString moved = folder->file(s("usb/other.hxd"));
+        QVERIFY(QFile::rename(otherPath, moved));
+        frmImport dlg;
+        choose(dlg, moved);
+        script->answerFile(std::nullopt);
+        QTest::mouseClick(dlg.cmdBrowse, Qt::LeftButton);
+        expectBoxes({});
+        QCOMPARE(script->shown().size(), 2);
+        QCOMPARE(script->shown()[0].request.initialDir, folder->path());
+        QCOMPARE(script->shown()[1].request.initialDir, folder->file(s("usb")));
     }
 
     void reportsTheCountAndAddsNothingTheSecondTime() {

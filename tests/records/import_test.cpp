@@ -1,3 +1,4 @@
+#include "DatabaseRows.h"
 #include "TestProgramFolder.h"
 #include "core/mdlProgCode.h"
 #include "records/Import.h"
@@ -7,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using records::ImportChoice;
 using records::ImportSource;
@@ -63,6 +65,9 @@ protected:
 TEST_F(ImportTest, ChosenFilesAreJudgedBeforeAnythingIsRead) {
     QDir(folder.path()).mkdir(s("sub"));
     QFile::link(folder.masterPath(), folder.file(s("link.hxd")));
+    ASSERT_EQ(::link(QFile::encodeName(folder.masterPath()).constData(),
+                     QFile::encodeName(folder.file(s("hardlink.hxd"))).constData()),
+              0);
     folder.writeFile(s("notes.hxd"), "These are my notes, not a database, and they go on long enough.\n");
     folder.writeFile(s("empty.hxd"), "");
     db::createDatabase(folder.file(s("alien.hxd")), s("CREATE TABLE Things (id INTEGER);"));
@@ -80,6 +85,7 @@ TEST_F(ImportTest, ChosenFilesAreJudgedBeforeAnythingIsRead) {
         {folder.masterPath(), ImportSource::IsMaster},
         {folder.path() + s("/sub/../master.hxd"), ImportSource::IsMaster},
         {folder.file(s("link.hxd")), ImportSource::IsMaster},
+        {folder.file(s("hardlink.hxd")), ImportSource::IsMaster},
         {relative, ImportSource::IsMaster},
         {folder.file(s("notes.hxd")), ImportSource::NotCompatible},
         {folder.file(s("empty.hxd")), ImportSource::NotCompatible},
@@ -261,6 +267,93 @@ TEST(ImportText, KeysCompareAsTheDatabaseComparesText) {
     for (const auto& c : cases) {
         const int r = records::compareKeys(QByteArray(c.a), QByteArray(c.b));
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Another program's file: the three tables with the right columns and no rules at all, so a
+// column may hold raw bytes, a number or nothing where the master holds text.
+const char* const LooseSchema =
+    "CREATE TABLE Captains (capnum INTEGER PRIMARY KEY, capfname, caplname, capaddr, capcity, capprov, "
+    "cappc, capphone, capemail);"
+    "CREATE TABLE Clubs (clubnum, clubname, capnum);"
+    "CREATE TABLE Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum);"
+    "INSERT INTO Captains (capnum, capfname, caplname) VALUES (1, 'System Generated', 'System Generated');";
+
+TEST(ImportHostileFiles, OnlyWholeNewKeysComeInAsTextAndTheRestOfTheMasterStays) {
+    // A dog face: one character to the user, two UTF-16 units.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x90\xB6");
+    const QString emojiAt40 = QString(39, u'a') + emoji, emojiAt41 = QString(40, u'b') + emoji;
+    struct Case {
+        const char* name;
+        QString rows; // SQL run on the other file
+        int added;
+        QStringList newRows; // in the form allRows gives
+    };
+    const Case cases[] = {
+        {"club number as raw bytes is the master's club",
+         s("INSERT INTO Clubs VALUES (x'323030', 'Bytes', 1);"
+           "INSERT INTO Dogs VALUES (x'323232323232', x'426f', 7, 16, 'Pat', x'323030');"),
+         1,
+         {s("Dogs|text:'222222'|text:'Bo'|text:'7'|text:'16'|text:'Pat'|text:'200'")}},
+        {"numbers where text belongs",
+         s("INSERT INTO Clubs VALUES (201, 12.5, 1);"
+           "INSERT INTO Dogs VALUES (333333, 'Rex', NULL, NULL, NULL, 201);"),
+         2,
+         {s("Clubs|text:'201'|text:'12.5'|integer:1"),
+          s("Dogs|text:'333333'|text:'Rex'|text:''|text:''|text:''|text:'201'")}},
+        {"empty and missing keys",
+         s("INSERT INTO Captains (capfname, caplname) VALUES ('', 'Lee'), (NULL, 'Ray'), ('Sue', NULL);"
+           "INSERT INTO Clubs VALUES (NULL, 'No number', 1), ('', 'Empty number', 1);"
+           "INSERT INTO Dogs VALUES (NULL, 'No CRN', '', '', '', '200'), ('', 'Empty CRN', '', '', '', "
+           "'200');"),
+         0,
+         {}},
+        {"duplicate keys in the file",
+         s("INSERT INTO Clubs VALUES ('202', 'First', 1), ('202', 'Second', 1), ('200', 'Master has it', 1), "
+           "('200', 'Again', 1);"
+           "INSERT INTO Dogs VALUES ('444444', 'First', '', '', '', '200'), ('444444', 'Second', '', '', '', "
+           "'200'), ('200001', 'Master has it', '', '', '', '200'), ('200001', 'Again', '', '', '', '200');"),
+         2,
+         {s("Clubs|text:'202'|text:'First'|integer:1"),
+          s("Dogs|text:'444444'|text:'First'|text:''|text:''|text:''|text:'200'")}},
+        {"text longer than the forms take",
+         s("INSERT INTO Captains (capfname, caplname, capprov, capemail) VALUES "
+           "('Alexandrina-Margaret', 'Featherstonehaugh-Smythe', 'Ontario', 'a@b.c');"),
+         1,
+         {s("Captains|integer:2|text:'Alexandrina-Margaret'|text:'Featherstonehaugh-Sm'|text:''|text:''|"
+            "text:'On'|text:''|text:''|text:'a@b.c'")}},
+        {"an emoji at the length limit",
+         s("INSERT INTO Dogs VALUES ('555555', '%1', '', '', '', '000'), ('555556', '%2', '', '', '', "
+           "'000');")
+             .arg(emojiAt40, emojiAt41),
+         2,
+         {s("Dogs|text:'555555'|text:'%1'|text:''|text:''|text:''|text:'000'").arg(emojiAt40),
+          s("Dogs|text:'555556'|text:'%1'|text:''|text:''|text:''|text:'000'").arg(QString(40, u'b'))}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder folder;
+        OpenMaster open{folder};
+        db::Connection& master = mdlProgCode::MasterConn;
+        master.execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('200', 'Home', 1)"));
+        master.execute(s("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) "
+                         "VALUES ('200001', 'Old', '', '  \"', '', '200')"));
+        const QString otherPath = folder.file(s("other.hxd"));
+        db::createDatabase(otherPath, s(LooseSchema) + c.rows);
+        const QStringList before = allRows(folder.masterPath());
+
+        db::Connection source;
+        ASSERT_EQ(records::openImportSource(otherPath, folder.masterPath(), source), ImportSource::Accepted);
+        EXPECT_EQ(records::importRecords(master, source, ImportChoice::All), c.added);
+
+        QStringList after = allRows(folder.masterPath());
+        for (const QString& row : before)
+            EXPECT_TRUE(after.removeOne(row)) << "lost or changed: " << row.toStdString();
+        EXPECT_EQ(after, c.newRows);
     }
 }
 

@@ -86,6 +86,15 @@ void syncFile(const QString& path) {
         throw fileError(QStringLiteral("Cannot flush"), path, err);
 }
 
+// A file is only put in another's place once SQLite finds nothing wrong in it.
+void checkIntegrity(const QString& path, const QString& what) {
+    Handle result(path, SQLITE_OPEN_READONLY);
+    const QStringList problems = result.run("PRAGMA integrity_check");
+    if (problems != QStringList{QStringLiteral("ok")})
+        throw AppError(SQLITE_CORRUPT, QStringLiteral("%1 failed its integrity check: %2")
+                                           .arg(what, problems.join(QStringLiteral("; "))));
+}
+
 void backup(const QString& fromPath, const QString& toPath) {
     Handle source(fromPath, SQLITE_OPEN_READONLY);
     Handle target(toPath, SQLITE_OPEN_READWRITE);
@@ -117,6 +126,7 @@ void copyDatabase(const QString& fromPath, const QString& toPath) {
     reserve.close();
     try {
         backup(fromPath, temp);
+        checkIntegrity(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()));
         syncFile(temp);
         if (!QFileInfo::exists(target))
             QFile::setPermissions(temp,
@@ -137,17 +147,12 @@ void compactDatabase(const QString& fromPath, const QString& toPath) {
             Handle source(fromPath, SQLITE_OPEN_READONLY);
             source.run("VACUUM INTO ?", QFileInfo(toPath).absoluteFilePath());
         }
-        {
-            Handle result(toPath, SQLITE_OPEN_READONLY);
-            const QStringList problems = result.run("PRAGMA integrity_check");
-            if (problems != QStringList{QStringLiteral("ok")})
-                throw AppError(SQLITE_CORRUPT,
-                               QStringLiteral("The compacted database failed its integrity check: %1")
-                                   .arg(problems.join(QStringLiteral("; "))));
-        }
+        checkIntegrity(toPath, QStringLiteral("The compacted database"));
         syncFile(toPath);
     } catch (...) {
+        // A compaction cut short (a full disk) leaves its journal beside the scratch file.
         QFile::remove(toPath);
+        QFile::remove(toPath + QStringLiteral("-journal"));
         throw;
     }
 }

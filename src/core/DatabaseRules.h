@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/db/SchemaCheck.h"
+
+#include <QString>
+#include <vector>
+
+namespace dbmaint {
+
+// Every table of the master database with the columns the program reads and writes.
+const std::vector<db::TableColumns>& programTables();
+
+// True when the file opens as a database, passes the integrity check and holds every table and
+// column of the program: only such a file may take the master's place. The file is only read.
+bool isSoundProgramDatabase(const QString& path);
+
+// Where a file dialog for database files opens: the folder of the file last chosen in it when
+// that folder is still there, else the program folder, where the database and its numbered
+// backups are (never whatever folder the program was started from).
+QString fileDialogFolder(const QString& lastFileName);
+
+} // namespace dbmaint

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QLatin1StringView>
+#include <QString>
+
+// Why the workbook layer refuses something, each text written once for code and tests.
+// "%1" is the name or path concerned.
+namespace workbook::msg {
+
+using namespace Qt::Literals::StringLiterals;
+
+inline constexpr QLatin1StringView SheetNameEmpty = "A sheet name cannot be empty."_L1;
+inline constexpr QLatin1StringView SheetNameTooLong =
+    "The sheet name \"%1\" is longer than 31 characters."_L1;
+inline constexpr QLatin1StringView SheetNameBadCharacter =
+    "The sheet name \"%1\" holds one of the characters [ ] : * ? / \\."_L1;
+inline constexpr QLatin1StringView SheetNameApostrophe =
+    "The sheet name \"%1\" begins or ends with an apostrophe."_L1;
+inline constexpr QLatin1StringView SheetNameTaken =
+    "The sheet name \"%1\" is already used by another sheet of the workbook."_L1;
+
+inline constexpr QLatin1StringView WriteFailed = "The workbook could not be written to \"%1\": %2"_L1;
+inline constexpr QLatin1StringView PatchFailed =
+    "The workbook written to \"%1\" could not be finished: %2"_L1;
+inline constexpr QLatin1StringView ReplaceFailed = "The workbook could not be saved as \"%1\": %2"_L1;
+
+} // namespace workbook::msg

@@ -1,0 +1,516 @@
+#include "platform/workbook/XlsxWriter.h"
+
+#include "platform/AppError.h"
+#include "platform/db/Copy.h"
+#include "platform/workbook/Formula.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookMessages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <fcntl.h>
+#include <pugixml.hpp>
+#include <unistd.h>
+#include <unordered_map>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+namespace workbook {
+namespace {
+
+std::function<void(const QString&)>& beforePatchHook() {
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
+constexpr double DefaultRowHeight = LXW_DEF_ROW_HEIGHT;
+constexpr double DefaultColumnWidth = LXW_DEF_COL_WIDTH;
+
+struct WriteFailure {
+    QString why;
+};
+
+void check(lxw_error err, const char* what) {
+    if (err != LXW_NO_ERROR)
+        throw WriteFailure{
+            QStringLiteral("%1: %2").arg(QLatin1String(what), QLatin1String(lxw_strerror(err)))};
+}
+
+uint8_t lxwBorder(const std::optional<Border>& b) {
+    if (!b)
+        return LXW_BORDER_NONE;
+    switch (b->style) {
+    case LineStyle::None:
+        return LXW_BORDER_NONE;
+    case LineStyle::Double:
+        return LXW_BORDER_DOUBLE;
+    case LineStyle::Dot:
+        return LXW_BORDER_DOTTED;
+    case LineStyle::Dash:
+        return b->weight >= Weight::Medium ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+    case LineStyle::DashDot:
+        return b->weight >= Weight::Medium ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
+    case LineStyle::Continuous:
+        switch (b->weight) {
+        case Weight::Hairline:
+            return LXW_BORDER_HAIR;
+        case Weight::Thin:
+            return LXW_BORDER_THIN;
+        case Weight::Medium:
+            return LXW_BORDER_MEDIUM;
+        case Weight::Thick:
+            return LXW_BORDER_THICK;
+        }
+    }
+    return LXW_BORDER_NONE;
+}
+
+// One lxw_format per distinct style; each carries the workbook's default font unless the
+// style names another.
+class Formats {
+public:
+    Formats(lxw_workbook* wb, const Workbook& book) : wb_(wb), book_(book) {}
+
+    lxw_format* get(const Style& s) {
+        const QByteArray key = s.key();
+        auto it = cache_.find(key);
+        if (it != cache_.end())
+            return it->second;
+        lxw_format* f = workbook_add_format(wb_);
+        const QByteArray font = s.fontName.value_or(book_.defaultFontName).toUtf8();
+        format_set_font_name(f, font.constData());
+        format_set_font_size(f, s.fontSize.value_or(book_.defaultFontSize));
+        if (s.bold.value_or(false))
+            format_set_bold(f);
+        if (s.italic.value_or(false))
+            format_set_italic(f);
+        if (s.underline.value_or(false))
+            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        if (s.fontColor)
+            format_set_font_color(f, s.fontColor->rgb());
+        if (s.fill) {
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, s.fill->rgb());
+        }
+        if (s.hAlign) {
+            static constexpr uint8_t h[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER,
+                                            LXW_ALIGN_RIGHT};
+            if (*s.hAlign != HAlign::General)
+                format_set_align(f, h[int(*s.hAlign)]);
+        }
+        if (s.vAlign) {
+            static constexpr uint8_t v[] = {LXW_ALIGN_VERTICAL_BOTTOM, LXW_ALIGN_VERTICAL_CENTER,
+                                            LXW_ALIGN_VERTICAL_TOP};
+            format_set_align(f, v[int(*s.vAlign)]);
+        }
+        if (s.wrap.value_or(false))
+            format_set_text_wrap(f);
+        if (s.numberFormat) {
+            const QByteArray nf = s.numberFormat->toUtf8();
+            format_set_num_format(f, nf.constData());
+        }
+        if (!s.locked.value_or(true))
+            format_set_unlocked(f);
+        format_set_left(f, lxwBorder(s.borders[std::size_t(Side::Left)]));
+        format_set_top(f, lxwBorder(s.borders[std::size_t(Side::Top)]));
+        format_set_right(f, lxwBorder(s.borders[std::size_t(Side::Right)]));
+        format_set_bottom(f, lxwBorder(s.borders[std::size_t(Side::Bottom)]));
+        cache_.emplace(key, f);
+        return f;
+    }
+
+    // The conditional format's own (differential) format: fill, font colour, bold only.
+    lxw_format* rule(const Style& s) {
+        lxw_format* f = workbook_add_format(wb_);
+        if (s.fill)
+            format_set_bg_color(f, s.fill->rgb());
+        if (s.fontColor)
+            format_set_font_color(f, s.fontColor->rgb());
+        if (s.bold.value_or(false))
+            format_set_bold(f);
+        return f;
+    }
+
+private:
+    struct Hash {
+        size_t operator()(const QByteArray& b) const { return qHash(b); }
+    };
+    lxw_workbook* wb_;
+    const Workbook& book_;
+    std::unordered_map<QByteArray, lxw_format*, Hash> cache_;
+};
+
+using SizeMap = std::map<int, std::pair<std::optional<double>, std::optional<bool>>>;
+
+void writeColumns(lxw_worksheet* ws, const Sheet& sheet) {
+    auto put = [&](int first, int last, double width, bool hidden) {
+        lxw_row_col_options opt{};
+        opt.hidden = hidden ? 1 : 0;
+        check(worksheet_set_column_opt(ws, lxw_col_t(first - 1), lxw_col_t(last - 1), width, nullptr, &opt),
+              "column");
+    };
+    // Column ranges must not overlap: columns of their own one by one, and the gaps of a
+    // "hidden from here on" block as hidden ranges between them.
+    const int from = sheet.columnsHiddenFrom();
+    int gap = from;
+    for (const auto& [col, size] : sheet.columns()) {
+        if (from != 0 && col >= from) {
+            if (col > gap)
+                put(gap, col - 1, DefaultColumnWidth, true);
+            gap = col + 1;
+        }
+        put(col, col, size.first.value_or(DefaultColumnWidth), sheet.isColumnHidden(col));
+    }
+    if (from != 0 && gap <= MaxCol)
+        put(gap, MaxCol, DefaultColumnWidth, true);
+}
+
+void writeRows(lxw_worksheet* ws, const Sheet& sheet) {
+    const int from = sheet.rowsHiddenFrom();
+    auto put = [&](int row, const std::optional<double>& height, bool hidden) {
+        lxw_row_col_options opt{};
+        opt.hidden = hidden ? 1 : 0;
+        check(worksheet_set_row_opt(ws, lxw_row_t(row - 1), height.value_or(DefaultRowHeight), nullptr, &opt),
+              "row");
+    };
+    if (from != 0) {
+        // Unused rows are hidden by default; each row above the block is written, empty or not,
+        // so it stays visible.
+        worksheet_set_default_row(ws, DefaultRowHeight, LXW_TRUE);
+        for (int r = 1; r < from; ++r)
+            put(r, sheet.rowHeight(r), sheet.isRowHidden(r));
+        for (auto it = sheet.rows().lower_bound(from); it != sheet.rows().end(); ++it)
+            put(it->first, it->second.first, sheet.isRowHidden(it->first));
+        return;
+    }
+    for (const auto& [row, size] : sheet.rows())
+        if (size.first || size.second)
+            put(row, size.first, sheet.isRowHidden(row));
+}
+
+void writeCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format* fmt) {
+    const lxw_row_t r = lxw_row_t(row - 1);
+    const lxw_col_t c = lxw_col_t(col - 1);
+    switch (cell.kind) {
+    case Cell::Kind::Number:
+        check(worksheet_write_number(ws, r, c, cell.number, fmt), "number");
+        return;
+    case Cell::Kind::Text: {
+        const QByteArray text = cell.text.toUtf8();
+        check(worksheet_write_string(ws, r, c, text.constData(), fmt), "text");
+        return;
+    }
+    case Cell::Kind::Formula: {
+        const QByteArray formula = upperOutsideStrings(cell.text).toUtf8();
+        if (const double* d = std::get_if<double>(&cell.cached)) {
+            check(worksheet_write_formula_num(ws, r, c, formula.constData(), fmt, *d), "formula");
+        } else if (const QString* s = std::get_if<QString>(&cell.cached)) {
+            const QByteArray result = s->toUtf8();
+            check(worksheet_write_formula_str(ws, r, c, formula.constData(), fmt, result.constData()),
+                  "formula");
+        } else {
+            check(worksheet_write_formula(ws, r, c, formula.constData(), fmt), "formula");
+        }
+        return;
+    }
+    case Cell::Kind::Empty:
+        check(worksheet_write_blank(ws, r, c, fmt), "blank");
+        return;
+    }
+}
+
+QByteArray ruleBound(const QString& bound) {
+    QString b = bound.trimmed();
+    if (b.startsWith(u'='))
+        b.remove(0, 1);
+    return upperOutsideStrings(b).toUtf8();
+}
+
+void writeRules(lxw_worksheet* ws, const Sheet& sheet, Formats& formats) {
+    for (const BetweenRule& rule : sheet.betweenRules()) {
+        if (rule.areas.empty())
+            continue;
+        const Area& a = rule.areas.front();
+        const QByteArray min = ruleBound(rule.min), max = ruleBound(rule.max);
+        QStringList all;
+        for (const Area& area : rule.areas)
+            all << areaAddress(area);
+        const QByteArray multi = all.join(u' ').toUtf8();
+        lxw_conditional_format cf{};
+        cf.type = LXW_CONDITIONAL_TYPE_CELL;
+        cf.criteria = LXW_CONDITIONAL_CRITERIA_BETWEEN;
+        cf.min_value_string = const_cast<char*>(min.constData());
+        cf.max_value_string = const_cast<char*>(max.constData());
+        cf.format = formats.rule(rule.style);
+        if (rule.areas.size() > 1)
+            cf.multi_range = const_cast<char*>(multi.constData());
+        check(worksheet_conditional_format_range(ws, lxw_row_t(a.firstRow - 1), lxw_col_t(a.firstCol - 1),
+                                                 lxw_row_t(a.lastRow - 1), lxw_col_t(a.lastCol - 1), &cf),
+              "conditional format");
+    }
+}
+
+void writePage(lxw_worksheet* ws, const PageSetup& p) {
+    if (p.printArea) {
+        const Area& a = *p.printArea;
+        check(worksheet_print_area(ws, lxw_row_t(a.firstRow - 1), lxw_col_t(a.firstCol - 1),
+                                   lxw_row_t(a.lastRow - 1), lxw_col_t(a.lastCol - 1)),
+              "print area");
+    }
+    if (p.fitToPages)
+        worksheet_fit_to_pages(ws, uint16_t(p.fitToPages->first), uint16_t(p.fitToPages->second));
+    else if (p.zoom != 100)
+        worksheet_set_print_scale(ws, uint16_t(std::clamp(p.zoom, 10, 400)));
+    if (p.centerHorizontally)
+        worksheet_center_horizontally(ws);
+    if (p.centerVertically)
+        worksheet_center_vertically(ws);
+    worksheet_set_margins(ws, p.leftMargin / 72.0, p.rightMargin / 72.0, p.topMargin / 72.0,
+                          p.bottomMargin / 72.0);
+    if (p.landscape)
+        worksheet_set_landscape(ws);
+    if (p.paperSize > 0)
+        worksheet_set_paper(ws, uint8_t(p.paperSize));
+    if (!p.rowBreaks.empty()) {
+        std::vector<lxw_row_t> breaks;
+        for (int r : p.rowBreaks)
+            if (r > 1)
+                breaks.push_back(lxw_row_t(r - 1));
+        breaks.push_back(0);
+        check(worksheet_set_h_pagebreaks(ws, breaks.data()), "page breaks");
+    }
+}
+
+void writeSheet(lxw_worksheet* ws, const Sheet& sheet, Formats& formats) {
+    writeColumns(ws, sheet);
+    writeRows(ws, sheet);
+    // Merges first: they write blanks over their cells, which the cells' own values and
+    // formats then replace.
+    for (const Area& m : sheet.merges()) {
+        const Cell* first = sheet.cell(m.firstRow, m.firstCol);
+        check(worksheet_merge_range(ws, lxw_row_t(m.firstRow - 1), lxw_col_t(m.firstCol - 1),
+                                    lxw_row_t(m.lastRow - 1), lxw_col_t(m.lastCol - 1), "",
+                                    formats.get(first ? first->style : Style{})),
+              "merge");
+        if (!first) // the merge left an empty text there
+            check(worksheet_write_blank(ws, lxw_row_t(m.firstRow - 1), lxw_col_t(m.firstCol - 1),
+                                        formats.get(Style{})),
+                  "merge");
+    }
+    for (const auto& [key, cell] : sheet.cells())
+        writeCell(ws, key.first, key.second, cell, formats.get(cell.style));
+    writeRules(ws, sheet, formats);
+
+    const View& v = sheet.view();
+    if (!v.gridlines)
+        worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
+    if (v.zoom != 100)
+        worksheet_set_zoom(ws, uint16_t(std::clamp(v.zoom, 10, 400)));
+    const CellRef sel = sheet.selection();
+    if (v.frozenAt && (v.frozenAt->row > 1 || v.frozenAt->col > 1))
+        worksheet_freeze_panes(ws, lxw_row_t(v.frozenAt->row - 1), lxw_col_t(v.frozenAt->col - 1));
+    worksheet_set_selection(ws, lxw_row_t(sel.row - 1), lxw_col_t(sel.col - 1), lxw_row_t(sel.row - 1),
+                            lxw_col_t(sel.col - 1));
+    writePage(ws, sheet.pageSetup());
+    if (sheet.isProtected()) {
+        const QByteArray pw = sheet.password().toUtf8();
+        worksheet_protect(ws, pw.isEmpty() ? nullptr : pw.constData(), nullptr);
+    }
+}
+
+void writePackage(const Workbook& book, const QString& tempPath) {
+    const QByteArray file = QFile::encodeName(tempPath);
+    lxw_workbook_options options{};
+    lxw_workbook* wb = workbook_new_opt(file.constData(), &options);
+    if (!wb)
+        throw WriteFailure{QStringLiteral("out of memory")};
+    try {
+        Formats formats(wb, book);
+        for (int i = 1; i <= book.sheetCount(); ++i) {
+            const QByteArray name = book.sheet(i).name().toUtf8();
+            lxw_worksheet* ws = workbook_add_worksheet(wb, name.constData());
+            if (!ws)
+                throw WriteFailure{
+                    QStringLiteral("the sheet name \"%1\" was refused").arg(book.sheet(i).name())};
+            writeSheet(ws, book.sheet(i), formats);
+            if (book.activeSheet() == &book.sheet(i))
+                worksheet_activate(ws);
+        }
+    } catch (...) {
+        lxw_workbook_free(wb);
+        throw;
+    }
+    check(workbook_close(wb), "write");
+}
+
+// --- the patch step ----------------------------------------------------------------------
+
+QString inches(double points) {
+    return QString::number(points / 72.0, 'g', 6);
+}
+
+struct Zip {
+    zip_t* z = nullptr;
+    ~Zip() {
+        if (z)
+            zip_discard(z);
+    }
+};
+
+QString zipError(zip_t* z) {
+    return QString::fromUtf8(zip_strerror(z));
+}
+
+pugi::xml_document readXml(zip_t* z, const char* name) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name, 0, &st) != 0)
+        throw WriteFailure{QStringLiteral("%1 is missing").arg(QLatin1String(name))};
+    std::string data(st.size, '\0');
+    zip_file_t* f = zip_fopen(z, name, 0);
+    if (!f)
+        throw WriteFailure{zipError(z)};
+    const zip_int64_t n = zip_fread(f, data.data(), st.size);
+    zip_fclose(f);
+    if (n < 0 || zip_uint64_t(n) != st.size)
+        throw WriteFailure{QStringLiteral("%1 could not be read").arg(QLatin1String(name))};
+    pugi::xml_document doc;
+    if (!doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_declaration))
+        throw WriteFailure{QStringLiteral("%1 is not XML").arg(QLatin1String(name))};
+    return doc;
+}
+
+struct StringWriter : pugi::xml_writer {
+    std::string out;
+    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
+};
+
+void replaceXml(zip_t* z, const char* name, const pugi::xml_document& doc, std::vector<std::string>& keep) {
+    StringWriter w;
+    doc.save(w, "", pugi::format_raw);
+    keep.push_back(std::move(w.out));
+    zip_source_t* src = zip_source_buffer(z, keep.back().data(), keep.back().size(), 0);
+    if (!src)
+        throw WriteFailure{zipError(z)};
+    const zip_int64_t index = zip_name_locate(z, name, 0);
+    if (index < 0 || zip_file_replace(z, zip_uint64_t(index), src, ZIP_FL_ENC_UTF_8) != 0) {
+        zip_source_free(src);
+        throw WriteFailure{zipError(z)};
+    }
+}
+
+void patchPackage(const Workbook& book, const QString& tempPath) {
+    int err = 0;
+    Zip zip;
+    zip.z = zip_open(QFile::encodeName(tempPath).constData(), 0, &err);
+    if (!zip.z) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        throw WriteFailure{why};
+    }
+    std::vector<std::string> keep; // buffers libzip reads when the archive is closed
+    keep.reserve(std::size_t(book.sheetCount()) + 1);
+
+    if (book.isStructureProtected()) {
+        pugi::xml_document doc = readXml(zip.z, "xl/workbook.xml");
+        pugi::xml_node root = doc.child("workbook");
+        root.remove_child("workbookProtection");
+        pugi::xml_node before = root.child("bookViews");
+        pugi::xml_node prot = before ? root.insert_child_before("workbookProtection", before)
+                                     : root.append_child("workbookProtection");
+        if (!book.structurePassword().isEmpty())
+            prot.append_attribute("workbookPassword") =
+                passwordHash(book.structurePassword()).toUtf8().constData();
+        prot.append_attribute("lockStructure") = "1";
+        replaceXml(zip.z, "xl/workbook.xml", doc, keep);
+    }
+    for (int i = 1; i <= book.sheetCount(); ++i) {
+        const Sheet& sheet = book.sheet(i);
+        const std::string name = "xl/worksheets/sheet" + std::to_string(i) + ".xml";
+        pugi::xml_document doc = readXml(zip.z, name.c_str());
+        pugi::xml_node ws = doc.child("worksheet");
+        if (!sheet.view().headings) {
+            pugi::xml_node view = ws.child("sheetViews").child("sheetView");
+            if (!view)
+                throw WriteFailure{QStringLiteral("%1 has no sheet view").arg(QString::fromStdString(name))};
+            view.remove_attribute("showRowColHeaders");
+            view.prepend_attribute("showRowColHeaders") = "0";
+        }
+        pugi::xml_node margins = ws.child("pageMargins");
+        if (!margins)
+            throw WriteFailure{QStringLiteral("%1 has no page margins").arg(QString::fromStdString(name))};
+        const PageSetup& p = sheet.pageSetup();
+        for (auto [attr, value] :
+             {std::pair{"header", p.headerMargin}, std::pair{"footer", p.footerMargin}}) {
+            pugi::xml_attribute a = margins.attribute(attr);
+            if (!a)
+                a = margins.append_attribute(attr);
+            a = inches(value).toUtf8().constData();
+        }
+        replaceXml(zip.z, name.c_str(), doc, keep);
+    }
+    if (zip_close(zip.z) != 0)
+        throw WriteFailure{zipError(zip.z)};
+    zip.z = nullptr;
+}
+
+void syncFile(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw WriteFailure{QString::fromLocal8Bit(strerror(errno))};
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0)
+        throw WriteFailure{QString::fromLocal8Bit(strerror(err))};
+}
+
+} // namespace
+
+QString passwordHash(const QString& password) {
+    const QByteArray pw = password.toUtf8();
+    return QStringLiteral("%1").arg(lxw_hash_password(pw.constData()), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+void setBeforePatchHook(std::function<void(const QString&)> hook) {
+    beforePatchHook() = std::move(hook);
+}
+
+void saveXlsx(const Workbook& book, const QString& path) {
+    const QFileInfo target(path);
+    QTemporaryFile temp(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        throw AppError(1004, QString(msg::WriteFailed).arg(path, temp.errorString()));
+    const QString tempPath = temp.fileName();
+    temp.close();
+    QString failure;
+    QLatin1StringView stage = msg::WriteFailed;
+    try {
+        writePackage(book, tempPath);
+        if (beforePatchHook())
+            beforePatchHook()(tempPath);
+        stage = msg::PatchFailed;
+        patchPackage(book, tempPath);
+        syncFile(tempPath);
+        stage = msg::ReplaceFailed;
+        if (QFileInfo(path).isDir())
+            throw WriteFailure{QStringLiteral("a folder of that name is in the way")};
+        db::replaceFile(tempPath, path);
+        return;
+    } catch (const WriteFailure& f) {
+        failure = f.why;
+    } catch (const AppError& e) {
+        failure = e.description();
+    }
+    QFile::remove(tempPath);
+    throw AppError(1004, QString(stage).arg(path, failure));
+}
+
+} // namespace workbook

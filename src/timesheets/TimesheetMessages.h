@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+// The time-sheet subsystem's message texts, each written once so the code and its tests share
+// them. Line breaks inside a box are "\n".
+namespace timesheets::msg {
+
+using namespace Qt::Literals::StringLiterals;
+
+// Saving workbooks
+inline constexpr QLatin1StringView SaveFailed =
+    "There was an error saving the file.  It might be in use or\n"
+    "the drive might be write protected.  Please choose a different\n"
+    "file name or location."_L1;
+inline constexpr QLatin1StringView AutoSaveFailed =
+    "Heatsmith could not automatically save the file.\n"
+    "It might be in use or the drive might be write protected.  Please\n"
+    "choose a different file name or location."_L1;
+inline constexpr QLatin1StringView WorkbookFilter = "Excel Files (*.xlsx)|*.xlsx"_L1;
+inline constexpr QLatin1StringView WorkbookExtension = "xlsx"_L1;
+inline constexpr QLatin1StringView NoWorkbook = "Object variable or With block variable not set"_L1;
+
+// Progress dialog
+inline constexpr QLatin1StringView ProgressCaption = "Creating Timesheets"_L1;
+inline constexpr QLatin1StringView DivisionProgress = "Division Progress:"_L1;
+inline constexpr QLatin1StringView OverallProgress = "Overall Progress:"_L1;
+inline constexpr QLatin1StringView Cancel = "Cancel"_L1;
+inline constexpr QLatin1StringView CancelTip = "Click to cancel the creation of time sheets."_L1;
+
+} // namespace timesheets::msg

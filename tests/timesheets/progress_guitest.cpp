@@ -1,0 +1,187 @@
+#include "AppSession.h"
+#include "app/mdimain.h"
+#include "core/mdlProgCode.h"
+#include "timesheets/TimesheetMessages.h"
+#include "timesheets/frmProgress.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+using mdlProgCode::CancelSheets;
+
+// The progress dialog on a shown main window: loading hides the main window and clears the
+// flag, Cancel sets it, the bars move as the jobs move them.
+class ProgressDialog : public QObject, FormSession {
+    Q_OBJECT
+
+    mdimain* main = nullptr;
+    frmProgress* dlg = nullptr;
+
+    frmProgress* load() {
+        auto* d = new frmProgress(main);
+        d->show();
+        return d;
+    }
+
+private slots:
+    void init() {
+        openSession();
+        main = new mdimain();
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+    }
+
+    void cleanup() {
+        delete dlg;
+        dlg = nullptr;
+        deleteMainWindow(main);
+        const QStringList unexpected = closeSession();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    void loadingHidesTheMainWindowAndClearsTheFlag() {
+        CancelSheets = true;
+        dlg = load();
+        QVERIFY(!main->isVisible());
+        QCOMPARE(CancelSheets, false);
+        QCOMPARE(mdlProgCode::ErrContext, QStringLiteral("Form_Load  :  frmProgress"));
+        QCOMPARE(dlg->windowTitle(), QStringLiteral("Creating Timesheets"));
+        QVERIFY(!(dlg->windowFlags() & Qt::WindowCloseButtonHint));
+        QCOMPARE(dlg->cmdCancel->text(), QStringLiteral("Cancel"));
+        QCOMPARE(dlg->cmdCancel->toolTip(), QStringLiteral("Click to cancel the creation of time sheets."));
+        QCOMPARE(dlg->lblOverAll->text(), QStringLiteral("Overall Progress:"));
+        QVERIFY(dlg->lblsheet->text().isEmpty());
+        for (QProgressBar* bar : {dlg->pgbsheet, dlg->pgbtotal, dlg->pgbOverAll})
+            QCOMPARE(bar->value(), 0);
+
+        dlg->Unload(true);
+        QVERIFY(main->isVisible());
+        QVERIFY(main->isMaximized());
+        QVERIFY(!dlg->isVisible());
+        dlg->Unload(true); // a second unload does nothing
+        QVERIFY(main->isVisible());
+    }
+
+    void cancelTwiceAndANewDialogClearsTheFlag() {
+        dlg = load();
+        QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        QCOMPARE(CancelSheets, true);
+        QTest::mouseClick(dlg->cmdCancel, Qt::LeftButton);
+        QCOMPARE(CancelSheets, true);
+        timesheets::JobSteps steps(*dlg, false);
+        QVERIFY(steps.test());
+        dlg->Unload(true);
+        QCOMPARE(CancelSheets, true); // kept until a dialog loads again
+        delete dlg;
+        dlg = load();
+        QCOMPARE(CancelSheets, false);
+        timesheets::JobSteps fresh(*dlg, false);
+        QVERIFY(!fresh.test());
+    }
+
+    void windowManagersCloseAndEscapeCountAsCancel() {
+        dlg = load();
+        QCloseEvent close;
+        QCoreApplication::sendEvent(dlg, &close);
+        QVERIFY(!close.isAccepted());
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(CancelSheets, true);
+        CancelSheets = false;
+        QTest::keyClick(dlg, Qt::Key_Escape);
+        QVERIFY(dlg->isVisible());
+        QCOMPARE(CancelSheets, true);
+    }
+
+    void layouts() {
+        dlg = load();
+        dlg->setBars(frmProgress::Bars::Two);
+        QVERIFY(!dlg->pgbOverAll->isVisible());
+        QVERIFY(!dlg->lblOverAll->isVisible());
+        QVERIFY(!dlg->lblOverAllPercent->isVisible());
+        QCOMPARE(dlg->cmdCancel->y(), 117); // 1750 twips
+        const int twoHeight = dlg->height();
+        dlg->setBars(frmProgress::Bars::Three);
+        QVERIFY(dlg->pgbOverAll->isVisible());
+        QVERIFY(dlg->lblOverAll->isVisible());
+        QCOMPARE(dlg->cmdCancel->y(), 168);      // 2520 twips
+        QCOMPARE(dlg->height() - twoHeight, 55); // 825 twips more
+        QVERIFY(dlg->cmdCancel->geometry().bottom() < dlg->height());
+    }
+
+    void stepProgressTable_data() {
+        QTest::addColumn<int>("overallValue");
+        QTest::addColumn<int>("overallMax");
+        QTest::addColumn<bool>("overall");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<int>("overallAfter");
+        QTest::newRow("0 of 120") << 0 << 120 << true << "0%" << 1;
+        QTest::newRow("60 of 120") << 60 << 120 << true << "50%" << 61;
+        QTest::newRow("119 of 120") << 119 << 120 << true << "99%" << 120;
+        QTest::newRow("flag off") << 60 << 120 << false << "" << 60;
+        QTest::newRow("full bar") << 120 << 120 << true << "100%" << 120;
+    }
+
+    void stepProgressTable() {
+        QFETCH(int, overallValue);
+        QFETCH(int, overallMax);
+        QFETCH(bool, overall);
+        QFETCH(QString, percent);
+        QFETCH(int, overallAfter);
+        dlg = load();
+        dlg->pgbOverAll->setMaximum(overallMax);
+        dlg->pgbOverAll->setValue(overallValue);
+        dlg->pgbtotal->setMaximum(87);
+        mdlProgCode::SetProgressLabels(*dlg, true, 15, QStringLiteral("Creating Sheet: Bolt"),
+                                       QStringLiteral("Regular Division 2"), true);
+        mdlProgCode::StepProgress(*dlg, 1, overall);
+        QCOMPARE(dlg->pgbsheet->value(), 1);
+        QCOMPARE(dlg->pgbtotal->value(), 1);
+        QCOMPARE(dlg->lblOverAllPercent->text(), percent);
+        QCOMPARE(dlg->pgbOverAll->value(), overallAfter);
+    }
+
+    void passingAMaximumEndsTheCall() {
+        dlg = load();
+        mdlProgCode::SetProgressLabels(*dlg, true, 3, QStringLiteral("Initiallizing Workbook"), QString(),
+                                       false);
+        dlg->pgbtotal->setMaximum(10);
+        dlg->pgbOverAll->setMaximum(10);
+        mdlProgCode::StepProgress(*dlg, 3, true);
+        mdlProgCode::StepProgress(*dlg, 1, true); // the sheet bar is full: nothing further moves
+        QCOMPARE(dlg->pgbsheet->value(), 3);
+        QCOMPARE(dlg->pgbtotal->value(), 3);
+        QCOMPARE(dlg->pgbOverAll->value(), 3);
+        QCOMPARE(dlg->lblOverAllPercent->text(), QStringLiteral("0%"));
+    }
+
+    void setProgressLabelsResets() {
+        dlg = load();
+        dlg->pgbtotal->setMaximum(53);
+        mdlProgCode::SetProgressLabels(*dlg, true, 15, QStringLiteral("Creating Sheet: A"),
+                                       QStringLiteral("Open 1"), false);
+        QCOMPARE(dlg->lbltotal->text(), QStringLiteral("Overall Progress:"));
+        timesheets::JobSteps steps(*dlg, false);
+        steps.step();
+        steps.step();
+        steps.totalPlusOne();
+        QCOMPARE(dlg->pgbsheet->value(), 2);
+        QCOMPARE(dlg->pgbtotal->value(), 3);
+        // Reset 0: the total bar stays, the sheet bar empties and takes its new maximum.
+        mdlProgCode::SetProgressLabels(*dlg, false, 15, QStringLiteral("Creating Sheet: B"),
+                                       QStringLiteral("Open Division 1"), true);
+        QCOMPARE(dlg->pgbtotal->value(), 3);
+        QCOMPARE(dlg->pgbsheet->value(), 0);
+        QCOMPARE(dlg->pgbsheet->maximum(), 15);
+        QCOMPARE(dlg->lblsheet->text(), QStringLiteral("Creating Sheet: B"));
+        QCOMPARE(dlg->lblDivCap->text(), QStringLiteral("Open Division 1"));
+        QCOMPARE(dlg->lbltotal->text(), QStringLiteral("Division Progress:"));
+        mdlProgCode::SetProgressLabels(*dlg, true, 15, QString(), QString(), true);
+        QCOMPARE(dlg->pgbtotal->value(), 0);
+    }
+};
+
+QTEST_MAIN(ProgressDialog)
+#include "progress_guitest.moc"
