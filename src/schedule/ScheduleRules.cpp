@@ -87,6 +87,15 @@ int raceCount(const FlexGridModel& grid) {
 
 namespace {
 
+// A grid made elsewhere gets the race row's shape before races go in.
+void ensureShape(FlexGridModel& grid) {
+    if (grid.Cols() == RaceCols && grid.FixedRows() == 0 && grid.FixedCols() == 0)
+        return;
+    grid.setFixedRows(0);
+    grid.setFixedCols(0);
+    grid.setCols(RaceCols);
+}
+
 void writeRow(FlexGridModel& grid, int row, const Race& race) {
     for (int c = 0; c < RaceCols; ++c)
         grid.setTextMatrix(row, c, race[size_t(c)]);
@@ -98,6 +107,7 @@ void setRaces(FlexGridModel& grid, const std::vector<Race>& list) {
         resetGrid(grid);
         return;
     }
+    ensureShape(grid);
     grid.setRows(int(list.size()));
     for (size_t r = 0; r < list.size(); ++r)
         writeRow(grid, int(r), list[r]);
@@ -106,6 +116,7 @@ void setRaces(FlexGridModel& grid, const std::vector<Race>& list) {
 } // namespace
 
 void appendRace(FlexGridModel& grid, const Race& race) {
+    ensureShape(grid);
     if (gridEmpty(grid)) {
         writeRow(grid, 0, race);
         return;

@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "EventRows.h"
 #include "ScheduleRows.h"
+#include "app/Startup.h"
 #include "app/frmSplash2.h"
 #include "app/mdimain.h"
 #include "core/mdlProgCode.h"

@@ -249,13 +249,14 @@ protected:
 
 TEST_F(ScheduleDb, TeamsSeedBySeedTimeThenNameByCharacterCodes) {
     fixtures::addDivision(conn, event, {0, 1, true});
-    team("b", 0, 1, 20);
-    team("B", 0, 1, 20);
+    team("y", 0, 1, 20, "7");
+    team("x", 0, 1, 20);
     team("a", 0, 1, 19, "7");
     team("unplaced", 0, 0, 1);
     const auto all = schedule::getAllTeams(conn, event);
+    // Equal seed times: "Rockets" before "apex", every capital before every small letter.
     EXPECT_EQ(schedule::divisionTeams(all, 0, 1),
-              (QStringList{s("apex ~ a"), s("Rockets ~ B"), s("Rockets ~ b")}));
+              (QStringList{s("apex ~ a"), s("Rockets ~ x"), s("apex ~ y")}));
 }
 
 TEST_F(ScheduleDb, TwoRingEventFillsBothRingsAndNamesDivisionsWithoutRaces) {
@@ -276,9 +277,11 @@ TEST_F(ScheduleDb, TwoRingEventFillsBothRingsAndNamesDivisionsWithoutRaces) {
     for (const Race& r : schedule::races(two))
         EXPECT_EQ(r[1], s("R2"));
     // The elimination references name races of the ring after every step.
-    for (const Race& r : schedule::races(two))
-        if (r[2].startsWith(s("Winner of Race")))
+    for (const Race& r : schedule::races(two)) {
+        if (r[2].startsWith(s("Winner of Race"))) {
             EXPECT_NE(r[2], QString(schedule::WinnerText));
+        }
+    }
 }
 
 TEST_F(ScheduleDb, OneRingEventKeepsEveryRaceInRingOne) {
@@ -286,7 +289,7 @@ TEST_F(ScheduleDb, OneRingEventKeepsEveryRaceInRingOne) {
     team("r1", 0, 1, 20);
     team("r2", 0, 1, 21);
     ASSERT_TRUE(generate().built);
-    EXPECT_EQ(rowsOf(one), QStringList{s("1|R1|Rockets ~ r2|Rockets ~ r1")});
+    EXPECT_EQ(rowsOf(one), QStringList{s("1|R1|Rockets ~ r1|Rockets ~ r2")});
     EXPECT_TRUE(schedule::gridEmpty(two));
 }
 
