@@ -490,11 +490,12 @@ void frmTeams::PopTeam() {
                                    ? QDate()
                                    : events::dateFromText(mdlProgCode::rsTourny.text(QStringLiteral("date")));
             mdlProgCode::rsTourny = db::Recordset();
+            // Loading a team never offers a copy, nor does the refill of Show All Events, which
+            // chooses the current event again.
+            CopyPromptOn = false;
             if (date.isValid() && date < mdlProgCode::Today())
                 chkShowAll->setChecked(true);
 
-            // Loading a team never offers a copy.
-            CopyPromptOn = false;
             cboEventNum->setListIndex(findItem(
                 cboEventNum, [&](const QString& item) { return mdlProgCode::LeftOfDash(item) == eventnum; }));
             CopyPromptOn = true;

@@ -463,6 +463,48 @@ private slots:
         expectBoxes({m(msg::teams::NoMatches)});
     }
 
+    // Loading a past team ticks Show All Events, whose refill chooses the current event again:
+    // still no copy question, by a search of one row or a pick among several.
+    void loadingAPastTeamNeverAsksTheCopy_data() {
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("search") << false;
+        QTest::newRow("pick") << true;
+    }
+    void loadingAPastTeamNeverAsksTheCopy() {
+        QFETCH(bool, pick);
+        // Event 0602 runs the day after 20240601, which has teams, and has none of its own; its
+        // number is part of the past events' numbers, so its search finds their teams.
+        sql("INSERT INTO Tournys (eventnum, eventname, date) VALUES ('0602', 'Next Day', '2024-06-02'), "
+            "('20230602', 'Old Cup', '2023-06-02'), ('20220602', 'Older Cup', '2022-06-02')");
+        sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class) VALUES "
+            "('20240601', '123', 'Regular', 'Reg', 20, 2, 0), ('20230602', '123', 'Old', 'Old', 20, 2, 0)");
+        if (pick)
+            sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class) VALUES "
+                "('20220602', '123', 'Older', 'Older', 20, 2, 0)");
+        // Opened again, the form lists the new events.
+        deleteForm(form);
+        openForm();
+        script->answer(Answer::No);
+        chooseListItem(form->cboEventNum, s("0602"));
+        expectBoxes({m(msg::teams::CopyQuestion)});
+        if (pick)
+            script->answerDialog([&](QDialog& dialog) {
+                auto& list = static_cast<records::PickListDialog&>(dialog);
+                for (int row = 0; row < list.grid().Rows(); ++row)
+                    if (list.grid().TextMatrix(row, 1) == s("Old"))
+                        list.grid().setRow(row);
+                list.cmdSelect_Click();
+            });
+        form->cmdSearch->click();
+        QCOMPARE(form->txtTeamName->text(), s("Old"));
+        QVERIFY(form->chkShowAll->isChecked());
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), s("20230602"));
+        for (const dialogs::Shown& box : script->shown())
+            QVERIFY2(box.text != m(msg::teams::CopyQuestion), "the copy question was asked");
+        script->clear();
+        QCOMPARE(value("SELECT count(*) FROM Teams WHERE eventnum = '0602'").toInt(), 0);
+    }
+
     // A team whose club or captain is not in the lists leaves no choice there, so Update and
     // Delete cannot act on the previous team's; captain 1 gets its own item, once.
     void loadingClearsMissingClubAndCaptain() {
