@@ -152,11 +152,28 @@ void DataForm::Show() {
         subWindow_->raise();
         if (QMdiArea* area = subWindow_->mdiArea())
             area->setActiveSubWindow(subWindow_);
-        setFocus();
+        focusFirstInput();
     } else {
         showMaximized();
         activateWindow();
     }
+}
+
+// The user types at once: into the input that had the focus, else into the first one.
+void DataForm::focusFirstInput() {
+    QWidget* had = focusWidget();
+    // The form itself first: its got-focus handler runs as before.
+    setFocus();
+    if (had && had != this && isAncestorOf(had) && had->isVisibleTo(this) && had->isEnabled()) {
+        had->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && !qobject_cast<QScrollBar*>(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void DataForm::Unload() {
