@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -307,6 +308,76 @@ private slots:
         script->answer(Answer::Ok);
         form->cmdAdd->click();
         expectBoxes({m(msg::teams::MustEnterSeedTime)});
+    }
+
+    // A refusal on leaving the box by Tab leaves the check working for every later leave.
+    void seedTimeCheckedOnEveryLeaveAfterARefusal() {
+        form->activateWindow();
+        form->txtSeedTime->setFocus();
+        QTRY_COMPARE(focused(), form->txtSeedTime);
+        QTest::keyClicks(form->txtSeedTime, s("-1"));
+        script->answer(Answer::Ok);
+        QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
+        expectBoxes({m(msg::teams::SeedNegative)});
+        QTRY_COMPARE(focused(), form->txtSeedTime);
+
+        form->txtSeedTime->selectAll();
+        QTest::keyClicks(form->txtSeedTime, s("abc"));
+        script->answer(Answer::Ok);
+        QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
+        expectBoxes({m(msg::teams::SeedNotNumber)});
+        QTRY_COMPARE(focused(), form->txtSeedTime);
+
+        form->txtSeedTime->selectAll();
+        QTest::keyClicks(form->txtSeedTime, s("5"));
+        QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
+        QCOMPARE(form->txtSeedTime->text(), s("5.000"));
+        QVERIFY(focused() != form->txtSeedTime);
+        expectBoxes({});
+    }
+
+    // A character of two UTF-16 units pasted at the box's limit is refused whole, never cut in
+    // half; with room for it, it is kept whole.
+    void pastedCharacterAtTheLimitKeptWholeOrRefused() {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QApplication::clipboard()->setText(smile);
+        form->txtTeamName->setFocus();
+        const int limit = form->txtTeamName->maxLength();
+        form->txtTeamName->setText(QString(limit - 1, QLatin1Char('a')));
+        form->txtTeamName->end(false);
+        QTest::keyClick(form->txtTeamName, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->txtTeamName->text(), QString(limit - 1, QLatin1Char('a')));
+        form->txtTeamName->setText(QString(limit - 2, QLatin1Char('a')));
+        form->txtTeamName->end(false);
+        QTest::keyClick(form->txtTeamName, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->txtTeamName->text(), QString(limit - 2, QLatin1Char('a')) + smile);
+    }
+
+    // A quote that typing refuses, pasted into the team name, is refused by Add and Update.
+    void pastedQuoteInTheTeamNameRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("apostrophe") << s("Joe's");
+        QTest::newRow("double quote") << s("The \"Fast\"");
+    }
+    void pastedQuoteInTheTeamNameRefused() {
+        QFETCH(QString, name);
+        fill("20240601", "123", "", "RA");
+        QApplication::clipboard()->setText(name);
+        form->txtTeamName->setFocus();
+        QTest::keyClick(form->txtTeamName, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->txtTeamName->text(), name);
+        form->txtAlias->setText(s("RA"));
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::TeamNameCharRefused)});
+        QCOMPARE(teamCount(), 0);
+        sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class) "
+            "VALUES ('20240601', '123', ?, 'RA', 20, 2, 0)",
+            {name});
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({m(msg::teams::TeamNameCharRefused)});
+        QCOMPARE(value("SELECT seedtime FROM Teams").toDouble(), 20.0);
     }
 
     void rosterEntry() {
