@@ -7,6 +7,7 @@
 #include "help/Forms.h"
 #include "records/Forms.h"
 #include "reports/Forms.h"
+#include "schedule/Forms.h"
 
 namespace app {
 namespace {
@@ -17,7 +18,6 @@ void registerPlaceholders(FormRegistry& registry) {
             return new forms::PlaceholderForm(QLatin1String(name), QLatin1String(caption));
         });
     };
-    plain("frmRS", "Racing Schedule");
     plain("frmCreateSheets", "Create Time Sheets");
     plain("frmUpdateTS", "Update Time Sheets");
 }
@@ -32,6 +32,7 @@ void registerAllForms(FormRegistry& registry) {
     help::registerForms(registry);
     divisions::registerForms(registry);
     reports::registerForms(registry);
+    schedule::registerForms(registry);
 }
 
 } // namespace app

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QValidator>
 #include <cmath>
 #include <cstdlib>
 
@@ -41,6 +42,29 @@ constexpr int ZeroSize = 255;
 bool isTextBox(const QWidget* control, const QWidget* form) {
     return qobject_cast<const QLineEdit*>(control) && !mdlProgCode::insideCompositeControl(control, form);
 }
+
+// A box's length cut can split a character made of two UTF-16 units; the half is dropped, so
+// a character at the limit is refused whole and never stored as "?".
+class WholeCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override {
+        for (qsizetype i = 0; i < input.size();) {
+            const bool pair =
+                i + 1 < input.size() && input.at(i).isHighSurrogate() && input.at(i + 1).isLowSurrogate();
+            if (pair) {
+                i += 2;
+            } else if (input.at(i).isSurrogate()) {
+                input.remove(i, 1);
+                if (pos > i)
+                    --pos;
+            } else {
+                ++i;
+            }
+        }
+        return Acceptable;
+    }
+};
 
 mdlProgCode::WindowState stateOf(Qt::WindowStates states) {
     if (states & Qt::WindowMinimized)
@@ -138,10 +162,13 @@ void DataForm::Load() {
 // pointer; both as the data windows were designed.
 void DataForm::wireControls() {
     for (QWidget* control : findChildren<QWidget*>()) {
-        if (isTextBox(control, this))
+        if (isTextBox(control, this)) {
             control->installEventFilter(this);
-        else if (auto* button = qobject_cast<QPushButton*>(control);
-                 button && !button->testAttribute(Qt::WA_SetCursor))
+            auto* box = static_cast<QLineEdit*>(control);
+            if (!box->validator() && box->inputMask().isEmpty())
+                box->setValidator(new WholeCharacters(box));
+        } else if (auto* button = qobject_cast<QPushButton*>(control);
+                   button && !button->testAttribute(Qt::WA_SetCursor))
             button->setCursor(cursorFor(button, mdlProgCode::PointerCustom));
     }
 }
@@ -152,11 +179,31 @@ void DataForm::Show() {
         subWindow_->raise();
         if (QMdiArea* area = subWindow_->mdiArea())
             area->setActiveSubWindow(subWindow_);
-        setFocus();
+        focusFirstInput();
     } else {
         showMaximized();
         activateWindow();
     }
+}
+
+// The user types at once: into the input that had the focus, else into the first one.
+void DataForm::focusFirstInput() {
+    // The child window brought forward has put the focus back where it was, if it could.
+    QWidget* had = QApplication::focusWidget();
+    if (!had || !isAncestorOf(had))
+        had = focusWidget();
+    // The form itself first: its got-focus handler runs as before.
+    setFocus();
+    if (had && had != this && isAncestorOf(had) && had->isVisibleTo(this) && had->isEnabled()) {
+        had->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
+        if (isAncestorOf(w) && !qobject_cast<QScrollBar*>(w) && (w->focusPolicy() & Qt::TabFocus) &&
+            w->isVisibleTo(this) && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
 }
 
 void DataForm::Unload() {

@@ -49,6 +49,8 @@ public:
     // Shows the window maximized in the main window and makes it the active child
     // (a window outside the main window is shown on its own).
     void Show();
+    // Gives the keyboard focus to the input that had it, else to the first input.
+    void focusFirstInput();
     // Closes the window: its unload handler runs and it goes away.
     void Unload();
     // The main window's child window holding this one; null before Load or outside it.

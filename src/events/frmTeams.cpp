@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <algorithm>
 
 using dialogs::Answer;
 using dialogs::Buttons;
@@ -356,6 +357,16 @@ bool frmTeams::seedTimeAccepted(double& value) {
     return false;
 }
 
+// A pasted team name may hold a character that typing refuses; Add and Update refuse it too.
+bool frmTeams::teamNameTypable() {
+    const QString name = txtTeamName->text();
+    if (std::none_of(name.begin(), name.end(), [](QChar c) { return teams::teamNameKeyRefused(c); }))
+        return true;
+    tellError(msg::teams::TeamNameCharRefused);
+    txtTeamName->setFocus();
+    return false;
+}
+
 // The short name names a worksheet; a pasted one or one followed from the team name may not.
 bool frmTeams::aliasIsSheetName() {
     if (teams::isSheetName(txtAlias->text()))
@@ -370,7 +381,7 @@ bool frmTeams::aliasIsSheetName() {
 void frmTeams::cmdAdd_Click() {
     handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [&] {
         double seedtime = 0;
-        if (!FormFilled() || !seedTimeAccepted(seedtime) || !aliasIsSheetName())
+        if (!FormFilled() || !teamNameTypable() || !seedTimeAccepted(seedtime) || !aliasIsSheetName())
             return;
         if (CheckTeam()) {
             tellError(msg::teams::TeamExists);
@@ -396,7 +407,7 @@ void frmTeams::cmdAdd_Click() {
 void frmTeams::cmdUpdate_Click() {
     handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [&] {
         double seedtime = 0;
-        if (!FormFilled() || !seedTimeAccepted(seedtime) || !aliasIsSheetName())
+        if (!FormFilled() || !teamNameTypable() || !seedTimeAccepted(seedtime) || !aliasIsSheetName())
             return;
         const teams::TeamKey key = keyOnForm();
         if (!teams::teamExists(MasterConn, key)) {
@@ -499,11 +510,12 @@ void frmTeams::PopTeam() {
 
             const std::optional<events::DayEvent> event = events::findEvent(MasterConn, eventnum);
             const QDate date = event ? event->date : QDate();
+            // Loading a team never offers a copy, nor does the refill of Show All Events, which
+            // chooses the current event again.
+            CopyPromptOn = false;
             if (date.isValid() && date < mdlProgCode::Today())
                 chkShowAll->setChecked(true);
 
-            // Loading a team never offers a copy.
-            CopyPromptOn = false;
             cboEventNum->setListIndex(findItem(
                 cboEventNum, [&](const QString& item) { return mdlProgCode::LeftOfDash(item) == eventnum; }));
             CopyPromptOn = true;

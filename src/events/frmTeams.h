@@ -109,6 +109,7 @@ private:
 
     // Add and Update check the seed time and the short name themselves, as Enter or an
     // access key reaches them with the focus still in the box. False after a refusal.
+    bool teamNameTypable();
     bool seedTimeAccepted(double& value);
     bool aliasIsSheetName();
     teams::TeamKey keyOnForm() const;

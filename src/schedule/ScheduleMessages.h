@@ -39,3 +39,24 @@ inline constexpr QLatin1StringView TooManyRaces =
 inline constexpr QLatin1StringView TemplateMissing = "is missing"_L1;
 
 } // namespace msg::schedule
+
+// Texts of the racing schedule and its window.
+namespace msg::schedule {
+
+inline constexpr QLatin1StringView MustSelectEvent = "You must select an event number."_L1;
+inline constexpr QLatin1StringView NothingToRenumber = "There is no racing schedule to re-number."_L1;
+inline constexpr QLatin1StringView NothingToSave = "There is no racing schedule to save."_L1;
+inline constexpr QLatin1StringView Saved = "Racing schedule saved."_L1;
+inline constexpr QLatin1StringView EventMissing = "The event %1 is not in the database."_L1;
+// %1: the faults, one a line.
+inline constexpr QLatin1StringView TemplateRefused =
+    "The racing schedule was not built: a schedule template is faulty.\n\n%1"_L1;
+// %1: division codes.
+inline constexpr QLatin1StringView DivisionsWithoutRaces =
+    "These divisions got no races (no teams, no format, or no template for their number of "
+    "teams): %1"_L1;
+inline constexpr QLatin1StringView OrphanRaces =
+    "Saved races of these divisions are not shown because the divisions no longer exist; saving "
+    "the schedule will remove them: %1"_L1;
+
+} // namespace msg::schedule

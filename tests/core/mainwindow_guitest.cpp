@@ -15,8 +15,11 @@
 #include "platform/web/FakeWebControl.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -220,6 +223,29 @@ private slots:
         // Clicking the checked slot again keeps it checked.
         main->mnuwinapp(1)->trigger();
         QCOMPARE(windowList(*main).checked, QList<int>{1});
+    }
+
+    // A form opened from its menu item, its toolbar button or the Window menu has the keyboard
+    // focus on an input.
+    void openedFormFocusesAnInput() {
+        auto inputOf = [](DataForm* form) -> QWidget* {
+            QWidget* focused = QApplication::focusWidget();
+            if (!form || !focused || focused == form || !form->isAncestorOf(focused))
+                return nullptr;
+            return focused;
+        };
+        action(*main, "mnuFOTourny")->trigger();
+        DataForm* tourny = main->ActiveForm();
+        QWidget* first = inputOf(tourny);
+        QVERIFY(first);
+        QVERIFY(qobject_cast<QLineEdit*>(first) || qobject_cast<QComboBox*>(first));
+        toolButton(*main, 3)->trigger(); // Team
+        QVERIFY(inputOf(main->ActiveForm()));
+
+        // Back through the Window menu.
+        main->mnuwinapp(1)->trigger();
+        QCOMPARE(main->ActiveForm(), tourny);
+        QVERIFY(inputOf(tourny));
     }
 
     // Every child window opens from its menu item and toolbar button with its caption.

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -309,6 +310,76 @@ private slots:
         expectBoxes({m(msg::teams::MustEnterSeedTime)});
     }
 
+    // A refusal on leaving the box by Tab leaves the check working for every later leave.
+    void seedTimeCheckedOnEveryLeaveAfterARefusal() {
+        form->activateWindow();
+        form->txtSeedTime->setFocus();
+        QTRY_COMPARE(focused(), form->txtSeedTime);
+        QTest::keyClicks(form->txtSeedTime, s("-1"));
+        script->answer(Answer::Ok);
+        QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
+        expectBoxes({m(msg::teams::SeedNegative)});
+        QTRY_COMPARE(focused(), form->txtSeedTime);
+
+        form->txtSeedTime->selectAll();
+        QTest::keyClicks(form->txtSeedTime, s("abc"));
+        script->answer(Answer::Ok);
+        QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
+        expectBoxes({m(msg::teams::SeedNotNumber)});
+        QTRY_COMPARE(focused(), form->txtSeedTime);
+
+        form->txtSeedTime->selectAll();
+        QTest::keyClicks(form->txtSeedTime, s("5"));
+        QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
+        QCOMPARE(form->txtSeedTime->text(), s("5.000"));
+        QVERIFY(focused() != form->txtSeedTime);
+        expectBoxes({});
+    }
+
+    // A character of two UTF-16 units pasted at the box's limit is refused whole, never cut in
+    // half; with room for it, it is kept whole.
+    void pastedCharacterAtTheLimitKeptWholeOrRefused() {
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QApplication::clipboard()->setText(smile);
+        form->txtTeamName->setFocus();
+        const int limit = form->txtTeamName->maxLength();
+        form->txtTeamName->setText(QString(limit - 1, QLatin1Char('a')));
+        form->txtTeamName->end(false);
+        QTest::keyClick(form->txtTeamName, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->txtTeamName->text(), QString(limit - 1, QLatin1Char('a')));
+        form->txtTeamName->setText(QString(limit - 2, QLatin1Char('a')));
+        form->txtTeamName->end(false);
+        QTest::keyClick(form->txtTeamName, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->txtTeamName->text(), QString(limit - 2, QLatin1Char('a')) + smile);
+    }
+
+    // A quote that typing refuses, pasted into the team name, is refused by Add and Update.
+    void pastedQuoteInTheTeamNameRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("apostrophe") << s("Joe's");
+        QTest::newRow("double quote") << s("The \"Fast\"");
+    }
+    void pastedQuoteInTheTeamNameRefused() {
+        QFETCH(QString, name);
+        fill("20240601", "123", "", "RA");
+        QApplication::clipboard()->setText(name);
+        form->txtTeamName->setFocus();
+        QTest::keyClick(form->txtTeamName, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->txtTeamName->text(), name);
+        form->txtAlias->setText(s("RA"));
+        script->answer(Answer::Ok);
+        form->cmdAdd->click();
+        expectBoxes({m(msg::teams::TeamNameCharRefused)});
+        QCOMPARE(teamCount(), 0);
+        sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class) "
+            "VALUES ('20240601', '123', ?, 'RA', 20, 2, 0)",
+            {name});
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        expectBoxes({m(msg::teams::TeamNameCharRefused)});
+        QCOMPARE(value("SELECT seedtime FROM Teams").toDouble(), 20.0);
+    }
+
     void rosterEntry() {
         chooseListItem(form->cboClubNum, s("123"));
 
@@ -461,6 +532,48 @@ private slots:
         script->answer(Answer::Ok);
         form->cmdSearch->click();
         expectBoxes({m(msg::teams::NoMatches)});
+    }
+
+    // Loading a past team ticks Show All Events, whose refill chooses the current event again:
+    // still no copy question, by a search of one row or a pick among several.
+    void loadingAPastTeamNeverAsksTheCopy_data() {
+        QTest::addColumn<bool>("pick");
+        QTest::newRow("search") << false;
+        QTest::newRow("pick") << true;
+    }
+    void loadingAPastTeamNeverAsksTheCopy() {
+        QFETCH(bool, pick);
+        // Event 0602 runs the day after 20240601, which has teams, and has none of its own; its
+        // number is part of the past events' numbers, so its search finds their teams.
+        sql("INSERT INTO Tournys (eventnum, eventname, date) VALUES ('0602', 'Next Day', '2024-06-02'), "
+            "('20230602', 'Old Cup', '2023-06-02'), ('20220602', 'Older Cup', '2022-06-02')");
+        sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class) VALUES "
+            "('20240601', '123', 'Regular', 'Reg', 20, 2, 0), ('20230602', '123', 'Old', 'Old', 20, 2, 0)");
+        if (pick)
+            sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class) VALUES "
+                "('20220602', '123', 'Older', 'Older', 20, 2, 0)");
+        // Opened again, the form lists the new events.
+        deleteForm(form);
+        openForm();
+        script->answer(Answer::No);
+        chooseListItem(form->cboEventNum, s("0602"));
+        expectBoxes({m(msg::teams::CopyQuestion)});
+        if (pick)
+            script->answerDialog([&](QDialog& dialog) {
+                auto& list = static_cast<records::PickListDialog&>(dialog);
+                for (int row = 0; row < list.grid().Rows(); ++row)
+                    if (list.grid().TextMatrix(row, 1) == s("Old"))
+                        list.grid().setRow(row);
+                list.cmdSelect_Click();
+            });
+        form->cmdSearch->click();
+        QCOMPARE(form->txtTeamName->text(), s("Old"));
+        QVERIFY(form->chkShowAll->isChecked());
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), s("20230602"));
+        for (const dialogs::Shown& box : script->shown())
+            QVERIFY2(box.text != m(msg::teams::CopyQuestion), "the copy question was asked");
+        script->clear();
+        QCOMPARE(value("SELECT count(*) FROM Teams WHERE eventnum = '0602'").toInt(), 0);
     }
 
     // A team whose club or captain is not in the lists leaves no choice there, so Update and
