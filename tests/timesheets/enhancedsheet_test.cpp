@@ -1,0 +1,184 @@
+#include "TestProgramFolder.h"
+#include "core/mdlProgCode.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/workbook/Workbook.h"
+#include "timesheets/EnhancedSheet.h"
+
+#include <gtest/gtest.h>
+
+using namespace workbook;
+
+namespace {
+
+// One sheet in xlSheets[1] with page 1, and page 2 when asked, laid out.
+class EnhancedLayout : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mdlProgCode::resetState();
+        mdlProgCode::xlSheets.assign(2, nullptr);
+        mdlProgCode::xlSheets[1] = &book.addSheet(QStringLiteral("Team"));
+    }
+    void TearDown() override { mdlProgCode::resetState(); }
+    void layPage(int offset) {
+        mdlExcelCode::formatSheet(1, offset);
+        mdlExcelCode::FormatBorders(1, offset);
+        mdlExcelCode::FormatFonts(1, offset);
+        mdlExcelCode::FormatText(1, offset);
+        ASSERT_FALSE(bool(mdlProgCode::CancelSheets));
+    }
+    Sheet& sheet() { return book.sheet(1); }
+    QString text(const char* a) {
+        const Cell* c = sheet().cell(QString::fromLatin1(a));
+        return c && c->kind == Cell::Kind::Text ? c->text : QStringLiteral("<not text>");
+    }
+    std::optional<Border> side(const char* a, Side s) {
+        const Cell* c = sheet().cell(QString::fromLatin1(a));
+        return c ? c->style.borders[std::size_t(s)] : std::nullopt;
+    }
+    Workbook book;
+};
+
+TEST_F(EnhancedLayout, CaptionsAndFixedTextsOnBothPages) {
+    layPage(0);
+    layPage(mdlExcelCode::Page2Offset);
+    const struct {
+        const char* cell;
+        const char* text;
+    } cases[] = {
+        {"A3", "Judge"},
+        {"A79", "Judge"},
+        {"F1", "TIME SHEET"},
+        {"F77", "TIME SHEET - Page 2"},
+        {"H5", "Club #: 133"},
+        {"H21", "1     2     3     4     5     6"},
+        {"B26", "of"},
+        {"E62", "VS"},
+        {"J32", "W     L     T"},
+        {"L68", "<not text>"},
+        {"L67", "C     U"},
+        {"K11", "VARO Points*"},
+        {"J70", "Heatsmith"},
+        {"H148", "Avg (Includes Unclean)"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(text(c.cell), QString::fromUtf8(c.text)) << c.cell;
+    EXPECT_EQ(sheet().cell(u"H21")->style.numberFormat, QStringLiteral("0"));
+    // Dog numbers and heat numbers are numbers.
+    EXPECT_EQ(sheet().cell(u"A17")->kind, Cell::Kind::Number);
+    EXPECT_EQ(sheet().cell(u"A17")->number, 6);
+    EXPECT_EQ(sheet().cell(u"A67")->number, 5);
+    EXPECT_EQ(sheet().cell(u"A63")->number, 1);
+    EXPECT_EQ(sheet().cell(u"A101")->number, 5); // page 2's first block, heat 5
+    EXPECT_EQ(sheet().cell(u"A26"), nullptr);    // separators carry no heat number
+}
+
+TEST_F(EnhancedLayout, Borders) {
+    layPage(0);
+    const Border dbl{LineStyle::Double, Weight::Thin};
+    const Border thin{LineStyle::Continuous, Weight::Thin};
+    const Border medium{LineStyle::Continuous, Weight::Medium};
+    EXPECT_EQ(side("C5", Side::Left), dbl);
+    EXPECT_EQ(side("C5", Side::Top), dbl);
+    EXPECT_EQ(side("C5", Side::Bottom), dbl);
+    EXPECT_EQ(side("H5", Side::Right), dbl);
+    EXPECT_EQ(side("A68", Side::Bottom), dbl);
+    for (const char* c : {"I21", "I22", "I23", "I24", "I25"})
+        EXPECT_EQ(side(c, Side::Bottom), thin) << c;
+    for (const char* c : {"A26", "F26", "M26"})
+        EXPECT_EQ(side(c, Side::Bottom), medium) << c;
+    EXPECT_EQ(sheet().cell(u"I40")->style.numberFormat, QStringLiteral("0.000"));
+}
+
+TEST_F(EnhancedLayout, SizesMergesAndFonts) {
+    layPage(0);
+    layPage(mdlExcelCode::Page2Offset);
+    int k74 = 0;
+    for (const Area& m : sheet().merges())
+        if (m == parseRange(u"K74:L74").front())
+            ++k74;
+    EXPECT_EQ(k74, 1);
+    const Cell* a73 = sheet().cell(u"A73");
+    ASSERT_TRUE(a73);
+    EXPECT_FALSE(a73->style.fontSize.has_value());
+    EXPECT_EQ(a73->style.bold, true);
+    EXPECT_EQ(a73->style.hAlign, HAlign::Center);
+    EXPECT_EQ(sheet().cell(u"C5")->style.fontSize, 14);
+    EXPECT_EQ(sheet().cell(u"F81")->style.fontSize, 14);
+    EXPECT_EQ(sheet().cell(u"G13")->style.fontSize, 9);
+    EXPECT_EQ(sheet().columnWidth(6), 28.57);
+    EXPECT_EQ(sheet().rowHeight(26), 1.25);
+    EXPECT_EQ(sheet().rowHeight(97 + 4), 17.25);
+    EXPECT_EQ(sheet().rowHeight(149), 12.75);
+    EXPECT_FALSE(sheet().rowHeight(74).has_value());
+    EXPECT_EQ(sheet().cell(u"K150"), nullptr);
+}
+
+TEST_F(EnhancedLayout, CellTextsFormatsAsText) {
+    layPage(0);
+    for (const char* a : {"J2", "J3", "I12", "J17", "J7", "B1"})
+        EXPECT_EQ(sheet().cell(QString::fromLatin1(a))->style.numberFormat, QStringLiteral("@")) << a;
+    for (const char* a : {"J6", "K1", "G70", "I72", "K74"})
+        EXPECT_EQ(sheet().cell(QString::fromLatin1(a))->style.numberFormat, QStringLiteral("0.000")) << a;
+}
+
+TEST_F(EnhancedLayout, StoredFormulaTexts) {
+    layPage(0);
+    mdlExcelCode::SetFormulas(1, 0);
+    layPage(mdlExcelCode::Page2Offset);
+    mdlExcelCode::SetFormulas(1, mdlExcelCode::Page2Offset);
+    ASSERT_FALSE(bool(mdlProgCode::CancelSheets));
+    const struct {
+        const char* cell;
+        const char* formula;
+    } cases[] = {
+        {"T21", "=IF(ISNUMBER(I21),IF(I21<24,25,IF(I21<28,5,IF(I21<32,1,0))),0)"},
+        {"U21", "=IF(ISNUMBER(H21),IF(ISERROR(FIND(1,H21)),0,T21),0)"},
+        {"Z24", "=IF(ISNUMBER(H24),IF(ISERROR(FIND(6,H24)),0,T24),0)"},
+        {"AA21", "=IF(J21=\"w\",1,IF(J21=\"W\",1,0))"},
+        {"AE67", "=IF(L67=\"u\",1,IF(L67=\"U\",1,0))"},
+        {"AG22", "=IF(AD22=1,I22,\"\")"},
+        {"C23", "=if(c22<>\"\",c22,\"\")"},
+        {"F28", "=if(f27<>\"\",f27,\"\")"},
+        {"AF25", "=IF(SUM(AA21:AA25)=3,1,0)"},
+        {"U69", "=SUM(u21:u67)"},
+        {"AF69", "=SUM(AF21:AF67)"},
+        {"AG70", "=Min(AG21:AG67)"},
+        {"L12", "=IF(U69<>0,U69,\"\")"},
+        {"L17", "=IF(z69<>0,z69,\"\")"},
+        {"G69", "=af69"},
+        {"G72", "=IF(ISERROR(AG71),\"\",AG71)"},
+        {"I72", "=IF(ISERROR(AVERAGE(I21:I67)),\"\",AVERAGE(I21:I67))"},
+        {"K74", "=IF(i147=\"\",IF(i71=\"\",\"\",I71),MIN(I71,i147))"},
+        {"T97", "=IF(ISNUMBER(I97),IF(I97<24,25,IF(I97<28,5,IF(I97<32,1,0))),0)"},
+        {"AF101", "=IF(SUM(AA97:AA101)=3,1,0)"},
+        {"U145", "=SUM(u97:u143)"},
+        {"I147", "=IF(Min(I97:I143)<>0,Min(I97:I143),\"\")"},
+    };
+    for (const auto& c : cases) {
+        const Cell* cell = sheet().cell(QString::fromLatin1(c.cell));
+        ASSERT_TRUE(cell) << c.cell;
+        EXPECT_EQ(cell->kind, Cell::Kind::Formula) << c.cell;
+        EXPECT_EQ(cell->text, QString::fromLatin1(c.formula)) << c.cell;
+    }
+    EXPECT_EQ(sheet().cell(u"K150"), nullptr);
+    EXPECT_EQ(sheet().cell(u"C26"), nullptr); // separators get no formula
+    EXPECT_EQ(sheet().cell(u"AF24"), nullptr);
+    EXPECT_EQ(sheet().cell(u"L12")->cached, Cached(QString()));
+    EXPECT_EQ(sheet().cell(u"K74")->cached, Cached(QString()));
+    EXPECT_EQ(sheet().cell(u"U19")->number, 1);
+    EXPECT_EQ(sheet().cell(u"AG95")->text, QStringLiteral("ct"));
+}
+
+TEST_F(EnhancedLayout, AnErrorIsASheetErrorOfTheRoutine) {
+    mdlProgCode::xlSheets[1] = nullptr;
+    TestProgramFolder folder;
+    dialogs::ScriptedDialogs script;
+    script.answer(dialogs::Answer::No);
+    mdlExcelCode::FormatText(1, 0);
+    EXPECT_TRUE(bool(mdlProgCode::CancelSheets));
+    EXPECT_TRUE(script.unexpected().isEmpty());
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown().front().icon, dialogs::Icon::Critical);
+}
+
+} // namespace
