@@ -303,4 +303,55 @@ void SetFormulas(int sheetIndex, int rowOffset) {
     });
 }
 
+void FormatColors(int sheetIndex, int rowOffset, const QString& band, int divisionLevel) {
+    guarded("FormatColors", [&] {
+        Sheet& s = sheetAt(sheetIndex);
+        auto a = [&](QStringView p) { return at(p, rowOffset); };
+        if (band != u"None") {
+            bool ok = false;
+            const uint bgr = band.toUInt(&ok);
+            if (ok && bgr <= 0xFFFFFF)
+                s.setFill(a(u"f1"), Rgb::fromBgr(bgr));
+        }
+        s.setFill(a(u"c5:h5"), Rgb::fromBgr(65535));
+        s.setFontColor(a(u"j69:j72"), Rgb::fromPalette(9));
+        s.setFontColor(a(u"b21:b67,e21:e67"), Rgb::fromBgr(16737843));
+        s.setFontColor(a(u"c21:c67,f21:f67"), Rgb::fromBgr(16711935));
+        s.setFontColor(a(u"i21:i67"), Rgb::fromBgr(16711680));
+        if (divisionLevel > 1) {
+            Style hi;
+            hi.fill = Rgb::fromBgr(65535);
+            hi.fontColor = Rgb::fromBgr(255);
+            hi.bold = true;
+            s.addBetweenRule(a(u"i21:i67"), u"0.001"_s, u"=$K$1-0.001"_s, hi);
+        }
+        s.setFontColor(a(u"j21:j67,l21:l67,h21:h67,b69:i69,c2:c3,b1,k1,j2:j3,c6,j6"), Rgb::fromBgr(255));
+    });
+}
+
+void SetPermissions(int sheetIndex, int rowOffset, bool hasPage2) {
+    Sheet& s = sheetAt(sheetIndex);
+    s.setLocked(at(u"c2:c8,j2:j8,h6,h8,c12:j17,h21:j67,l21:l67,i69", rowOffset), false);
+    for (int k = 1; k <= 8; ++k) {
+        const int r = FirstHeatRow(k) + rowOffset;
+        s.setLocked(cellAddress(r, 3), false);
+        s.setLocked(cellAddress(r, 6), false);
+    }
+    if (hasPage2)
+        return;
+    const CellRef showTo = s.endDown(75, 1);
+    s.setRowsHidden(u"a75:"_s + cellAddress(showTo.row, showTo.col), false);
+    const CellRef hideTo = s.endDown(rowOffset + 75, 1);
+    s.setRowsHidden(cellAddress(rowOffset + 75, 1) + u':' + cellAddress(hideTo.row, hideTo.col), true);
+    const CellRef colsTo = s.endRight(1, 15);
+    s.setColumnsHidden(u"o1:"_s + cellAddress(colsTo.row, colsTo.col), true);
+    s.select(20, 1);
+    s.setPrintArea(u"$a$1:$m$"_s + QString::number(rowOffset + 74));
+    PageSetup& p = s.pageSetup();
+    p.zoom = 70;
+    p.centerHorizontally = true;
+    p.centerVertically = true;
+    p.bottomMargin = p.footerMargin = p.headerMargin = p.leftMargin = p.rightMargin = p.topMargin = 0;
+}
+
 } // namespace mdlExcelCode

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLatin1StringView>
+#include <QString>
 
 // The enhanced time sheet's page layout on a sheet of mdlProgCode::xlSheets. A page occupies 73
 // rows after a row offset: 0 for page 1, 76 for page 2. The four routines run in this order for
@@ -31,5 +32,15 @@ void FormatText(int sheetIndex, int rowOffset);
 // the best time of both pages in K74. Cached results are an empty sheet's, so a reader that
 // does not recalculate shows blanks.
 void SetFormulas(int sheetIndex, int rowOffset);
+// The page's colours: the band colour (a decimal colour in the Windows encoding, or "None") on
+// the title, the fixed colours of the team name and entry columns, and, above division level
+// 1, the highlight of heat times faster than the break-out time in K1. A band that is neither
+// "None" nor a whole number 0 to 16777215 paints nothing.
+void FormatColors(int sheetIndex, int rowOffset, const QString& band, int divisionLevel);
+// Unlocks the page's input cells. Unless hasPage2 (the second page's pass has finished the
+// sheet already), also hides the rows below the sheet's pages and the columns from O, selects
+// A20 and sets the print area (rows 1 to rowOffset + 74), scale and margins. Errors pass to the
+// caller as AppError; the sheet's protection is the caller's.
+void SetPermissions(int sheetIndex, int rowOffset, bool hasPage2);
 
 } // namespace mdlExcelCode

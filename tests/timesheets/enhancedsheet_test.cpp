@@ -1,8 +1,12 @@
 #include "TestProgramFolder.h"
+#include "XlsxReader.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/workbook/XlsxWriter.h"
+
 #include "platform/workbook/Workbook.h"
 #include "timesheets/EnhancedSheet.h"
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +172,106 @@ TEST_F(EnhancedLayout, StoredFormulaTexts) {
     EXPECT_EQ(sheet().cell(u"U19")->number, 1);
     EXPECT_EQ(sheet().cell(u"AG95")->text, QStringLiteral("ct"));
 }
+
+TEST_F(EnhancedLayout, ColoursAndTheBreakOutHighlight) {
+    layPage(0);
+    mdlExcelCode::FormatColors(1, 0, QStringLiteral("65535"), 1);
+    EXPECT_EQ(sheet().cell(u"F1")->style.fill, Rgb::fromBgr(65535));
+    EXPECT_EQ(sheet().cell(u"B21")->style.fontColor->rgb(), 0x3366FFu);
+    EXPECT_EQ(sheet().cell(u"J69")->style.fontColor->rgb(), 0x800000u);
+    EXPECT_EQ(sheet().cell(u"F40")->style.fontColor->rgb(), 0xFF00FFu);
+    EXPECT_EQ(sheet().cell(u"I40")->style.fontColor->rgb(), 0x0000FFu);
+    EXPECT_EQ(sheet().cell(u"J6")->style.fontColor->rgb(), 0xFF0000u);
+    EXPECT_EQ(sheet().cell(u"H5")->style.fill->rgb(), 0xFFFF00u);
+    EXPECT_TRUE(sheet().betweenRules().empty());
+    mdlExcelCode::FormatColors(1, 0, QStringLiteral("0"), 0);
+    EXPECT_TRUE(sheet().betweenRules().empty());
+    layPage(mdlExcelCode::Page2Offset);
+    mdlExcelCode::FormatColors(1, mdlExcelCode::Page2Offset, QStringLiteral("None"), 2);
+    ASSERT_EQ(sheet().betweenRules().size(), 1u);
+    const BetweenRule& r = sheet().betweenRules().front();
+    EXPECT_EQ(r.areas, parseRange(u"I97:I143"));
+    EXPECT_EQ(r.min, QStringLiteral("0.001"));
+    EXPECT_EQ(r.max, QStringLiteral("=$K$1-0.001"));
+    EXPECT_EQ(r.style.fill->rgb(), 0xFFFF00u);
+    EXPECT_EQ(r.style.fontColor->rgb(), 0xFF0000u);
+    EXPECT_EQ(r.style.bold, true);
+    EXPECT_FALSE(sheet().cell(u"F77")->style.fill.has_value());
+}
+
+TEST_F(EnhancedLayout, ABandThatIsNoColourPaintsNothing) {
+    layPage(0);
+    for (const char* band : {"", "none", "garbage", "-1", "16777216", "12.5"}) {
+        mdlExcelCode::FormatColors(1, 0, QString::fromLatin1(band), 1);
+        EXPECT_FALSE(sheet().cell(u"F1")->style.fill.has_value()) << band;
+    }
+    EXPECT_FALSE(bool(mdlProgCode::CancelSheets));
+}
+
+// One page or two, finished as the creation run finishes them, saved and read back.
+class EnhancedFinish : public EnhancedLayout, public ::testing::WithParamInterface<bool> {
+protected:
+    XlsxFile build(bool twoPages) {
+        layPage(0);
+        mdlExcelCode::SetFormulas(1, 0);
+        if (twoPages) {
+            layPage(mdlExcelCode::Page2Offset);
+            mdlExcelCode::SetFormulas(1, mdlExcelCode::Page2Offset);
+            mdlExcelCode::SetPermissions(1, mdlExcelCode::Page2Offset, false);
+            mdlExcelCode::SetPermissions(1, 0, true);
+        } else {
+            mdlExcelCode::SetPermissions(1, 0, false);
+        }
+        sheet().protect();
+        const QString path = dir.filePath(QStringLiteral("sheet.xlsx"));
+        saveXlsx(book, path);
+        return XlsxFile(path);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_P(EnhancedFinish, PrintSetUpHiddenRowsAndLocks) {
+    const bool two = GetParam();
+    const XlsxFile f = build(two);
+    const QString t = QStringLiteral("Team");
+    const int last = two ? 150 : 74;
+    EXPECT_EQ(f.definedName(QStringLiteral("_xlnm.Print_Area"), 0),
+              QStringLiteral("'Team'!$A$1:$M$%1").arg(last));
+    const auto ws = f.sheetXml(t).child("worksheet");
+    const auto setup = ws.child("pageSetup");
+    EXPECT_STREQ(setup.attribute("scale").as_string("100"), "70");
+    EXPECT_TRUE(ws.child("printOptions").attribute("horizontalCentered").as_bool());
+    EXPECT_TRUE(ws.child("printOptions").attribute("verticalCentered").as_bool());
+    for (const char* m : {"left", "right", "top", "bottom", "header", "footer"})
+        EXPECT_EQ(ws.child("pageMargins").attribute(m).as_double(-1), 0) << m;
+    // Rows below the sheet's pages are hidden, rows 75 and 76 between two pages are not.
+    EXPECT_FALSE(f.row(t, 74).attribute("hidden").as_bool());
+    EXPECT_EQ(f.row(t, 75).attribute("hidden").as_bool(), !two);
+    EXPECT_EQ(f.row(t, 76).attribute("hidden").as_bool(), !two);
+    if (two) {
+        EXPECT_FALSE(f.row(t, 150).attribute("hidden").as_bool());
+        EXPECT_TRUE(f.row(t, 151).attribute("hidden").as_bool());
+    }
+    bool fromO = false;
+    for (auto c : ws.child("cols").children("col"))
+        if (c.attribute("min").as_int() <= 15 && c.attribute("max").as_int() >= 15)
+            fromO = c.attribute("hidden").as_bool() && c.attribute("max").as_int() == MaxCol;
+    EXPECT_TRUE(fromO);
+    EXPECT_STREQ(ws.child("sheetViews").child("sheetView").child("selection").attribute("activeCell").value(),
+                 "A20");
+    const auto prot = ws.child("sheetProtection");
+    EXPECT_TRUE(prot.attribute("sheet").as_bool());
+    EXPECT_FALSE(prot.attribute("password"));
+    for (const char* a : {"C2", "C21", "F27", "H26", "I69", "L67", "J8", "H8"})
+        EXPECT_FALSE(f.format(t, QString::fromLatin1(a)).locked) << a;
+    for (const char* a : {"A1", "C22", "T21", "L12", "A21", "B21", "E21", "K74"})
+        EXPECT_TRUE(f.format(t, QString::fromLatin1(a)).locked) << a;
+    EXPECT_EQ(f.format(t, QStringLiteral("C97")).locked, !two);
+    EXPECT_EQ(f.cell(t, QStringLiteral("T21")).formula,
+              QStringLiteral("IF(ISNUMBER(I21),IF(I21<24,25,IF(I21<28,5,IF(I21<32,1,0))),0)"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, EnhancedFinish, ::testing::Bool());
 
 TEST_F(EnhancedLayout, AnErrorIsASheetErrorOfTheRoutine) {
     mdlProgCode::xlSheets[1] = nullptr;
