@@ -303,6 +303,18 @@ void SetFormulas(int sheetIndex, int rowOffset) {
     });
 }
 
+void SetSheetFooter(int sheetIndex) {
+    guarded("SetSheetFooter", [&] {
+        Sheet& s = sheetAt(sheetIndex);
+        s.writeText(74, 2, u"Division:"_s);
+        s.writeFormula(74, 5, u"=o1"_s, QString());
+        s.writeText(74, 7, u"Place:"_s);
+        s.writeText(74, 9, u"Best Time:"_s);
+        s.setFontSize(u"a74:m74", 14);
+        s.setBold(u"a74:m74");
+    });
+}
+
 void FormatColors(int sheetIndex, int rowOffset, const QString& band, int divisionLevel) {
     guarded("FormatColors", [&] {
         Sheet& s = sheetAt(sheetIndex);

@@ -32,6 +32,8 @@ void FormatText(int sheetIndex, int rowOffset);
 // the best time of both pages in K74. Cached results are an empty sheet's, so a reader that
 // does not recalculate shows blanks.
 void SetFormulas(int sheetIndex, int rowOffset);
+// The footer line of page 1 (row 74): the division (shown from O1), place and best time.
+void SetSheetFooter(int sheetIndex);
 // The page's colours: the band colour (a decimal colour in the Windows encoding, or "None") on
 // the title, the fixed colours of the team name and entry columns, and, above division level
 // 1, the highlight of heat times faster than the break-out time in K1. A band that is neither

@@ -173,6 +173,19 @@ TEST_F(EnhancedLayout, StoredFormulaTexts) {
     EXPECT_EQ(sheet().cell(u"AG95")->text, QStringLiteral("ct"));
 }
 
+TEST_F(EnhancedLayout, FooterLine) {
+    layPage(0);
+    mdlExcelCode::SetFormulas(1, 0);
+    mdlExcelCode::SetSheetFooter(1);
+    EXPECT_EQ(text("B74"), QStringLiteral("Division:"));
+    EXPECT_EQ(text("G74"), QStringLiteral("Place:"));
+    EXPECT_EQ(text("I74"), QStringLiteral("Best Time:"));
+    EXPECT_EQ(sheet().cell(u"E74")->text.compare(u"=O1", Qt::CaseInsensitive), 0);
+    EXPECT_EQ(sheet().cell(u"K74")->kind, Cell::Kind::Formula);
+    EXPECT_EQ(sheet().cell(u"M74")->style.fontSize, 14);
+    EXPECT_EQ(sheet().cell(u"A74")->style.bold, true);
+}
+
 TEST_F(EnhancedLayout, ColoursAndTheBreakOutHighlight) {
     layPage(0);
     mdlExcelCode::FormatColors(1, 0, QStringLiteral("65535"), 1);
@@ -272,6 +285,71 @@ TEST_P(EnhancedFinish, PrintSetUpHiddenRowsAndLocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, EnhancedFinish, ::testing::Bool());
+
+// Scenario sheets filled as scorekeepers would, scored by LibreOffice on load.
+TEST(EnhancedScoring, LibreOfficeScoresTheSheet) {
+    mdlProgCode::resetState();
+    Workbook book;
+    mdlProgCode::xlSheets.assign(3, nullptr);
+    mdlProgCode::xlSheets[1] = &book.addSheet(QStringLiteral("One"));
+    mdlProgCode::xlSheets[2] = &book.addSheet(QStringLiteral("Two"));
+    for (int i : {1, 2}) {
+        for (int offset : i == 1 ? std::vector<int>{0} : std::vector<int>{0, mdlExcelCode::Page2Offset}) {
+            mdlExcelCode::formatSheet(i, offset);
+            mdlExcelCode::FormatBorders(i, offset);
+            mdlExcelCode::FormatFonts(i, offset);
+            mdlExcelCode::FormatText(i, offset);
+            mdlExcelCode::SetFormulas(i, offset);
+        }
+        mdlExcelCode::SetSheetFooter(i);
+    }
+    ASSERT_FALSE(bool(mdlProgCode::CancelSheets));
+    Sheet& one = book.sheet(1);
+    const double times[] = {23.999, 24, 27.999, 28, 31.999};
+    for (int r = 0; r < 5; ++r)
+        one.writeNumber(21 + r, 9, times[r]);
+    one.writeNumber(27, 9, 32);
+    one.writeText(28, 9, QStringLiteral("x"));
+    one.writeNumber(21, 8, 1346);
+    one.writeText(21, 10, QStringLiteral("w"));
+    one.writeText(22, 10, QStringLiteral("W"));
+    one.writeText(23, 10, QStringLiteral("w"));
+    for (int r = 27; r <= 30; ++r)
+        one.writeText(r, 10, QStringLiteral("W"));
+    one.writeNumber(21, 3, 7);
+    Sheet& two = book.sheet(2);
+    two.writeNumber(21, 9, 30);
+    two.writeText(21, 12, QStringLiteral("c"));
+    two.writeNumber(97, 9, 25);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("scoring.xlsx"));
+    saveXlsx(book, path);
+    mdlProgCode::resetState();
+    const auto sheets = libreOfficeSheets(path);
+    auto at = [&](const char* sheet, const char* address) {
+        const CellRef c = parseCell(QString::fromLatin1(address));
+        return sheets.value(QString::fromLatin1(sheet)).value(c.row - 1).value(c.col - 1);
+    };
+    const struct {
+        const char* sheet;
+        const char* cell;
+        const char* shown;
+    } cases[] = {
+        {"One", "T21", "25"},     {"One", "T22", "5"},      {"One", "T23", "5"},
+        {"One", "T24", "1"},      {"One", "T25", "1"},      {"One", "T27", "0"},
+        {"One", "T28", "0"},      {"One", "U21", "25"},     {"One", "V21", "0"},
+        {"One", "W21", "25"},     {"One", "X21", "25"},     {"One", "Y21", "0"},
+        {"One", "Z21", "25"},     {"One", "U22", "0"},      {"One", "AF25", "1"},
+        {"One", "AF31", "0"},     {"One", "G69", "1"},      {"One", "E70", "7"},
+        {"One", "L12", "25"},     {"One", "L13", ""},       {"One", "C25", "7"},
+        {"One", "G70", ""},       {"One", "G71", ""},       {"One", "G72", ""},
+        {"One", "I70", "32.000"}, {"One", "I71", "23.999"}, {"One", "K74", "23.999"},
+        {"Two", "G70", "30.000"}, {"Two", "I71", "30.000"}, {"Two", "I147", "25.000"},
+        {"Two", "K74", "25.000"}, {"Two", "I70", "30.000"}, {"Two", "G148", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(at(c.sheet, c.cell), QString::fromLatin1(c.shown)) << c.sheet << "!" << c.cell;
+}
 
 TEST_F(EnhancedLayout, AnErrorIsASheetErrorOfTheRoutine) {
     mdlProgCode::xlSheets[1] = nullptr;
