@@ -72,8 +72,8 @@ TEST_F(EnhancedLayout, CaptionsAndFixedTextsOnBothPages) {
     EXPECT_EQ(sheet().cell(u"A17")->number, 6);
     EXPECT_EQ(sheet().cell(u"A67")->number, 5);
     EXPECT_EQ(sheet().cell(u"A63")->number, 1);
-    EXPECT_EQ(sheet().cell(u"A101")->number, 5); // page 2's first block, heat 5
-    EXPECT_EQ(sheet().cell(u"A26"), nullptr);    // separators carry no heat number
+    EXPECT_EQ(sheet().cell(u"A101")->number, 5);              // page 2's first block, heat 5
+    EXPECT_EQ(sheet().cell(u"A26")->kind, Cell::Kind::Empty); // separators carry no heat number
 }
 
 TEST_F(EnhancedLayout, Borders) {
@@ -86,8 +86,10 @@ TEST_F(EnhancedLayout, Borders) {
     EXPECT_EQ(side("C5", Side::Bottom), dbl);
     EXPECT_EQ(side("H5", Side::Right), dbl);
     EXPECT_EQ(side("A68", Side::Bottom), dbl);
-    for (const char* c : {"I21", "I22", "I23", "I24", "I25"})
-        EXPECT_EQ(side(c, Side::Bottom), thin) << c;
+    // The line between two heat times is kept on the lower cell's top.
+    for (const char* c : {"I22", "I23", "I24", "I25"})
+        EXPECT_EQ(side(c, Side::Top), thin) << c;
+    EXPECT_EQ(side("I25", Side::Bottom), thin);
     for (const char* c : {"A26", "F26", "M26"})
         EXPECT_EQ(side(c, Side::Bottom), medium) << c;
     EXPECT_EQ(sheet().cell(u"I40")->style.numberFormat, QStringLiteral("0.000"));
@@ -165,7 +167,7 @@ TEST_F(EnhancedLayout, StoredFormulaTexts) {
         EXPECT_EQ(cell->text, QString::fromLatin1(c.formula)) << c.cell;
     }
     EXPECT_EQ(sheet().cell(u"K150"), nullptr);
-    EXPECT_EQ(sheet().cell(u"C26"), nullptr); // separators get no formula
+    EXPECT_NE(sheet().cell(u"C26")->kind, Cell::Kind::Formula); // separators get no formula
     EXPECT_EQ(sheet().cell(u"AF24"), nullptr);
     EXPECT_EQ(sheet().cell(u"L12")->cached, Cached(QString()));
     EXPECT_EQ(sheet().cell(u"K74")->cached, Cached(QString()));
@@ -249,7 +251,7 @@ TEST_P(EnhancedFinish, PrintSetUpHiddenRowsAndLocks) {
     const QString t = QStringLiteral("Team");
     const int last = two ? 150 : 74;
     EXPECT_EQ(f.definedName(QStringLiteral("_xlnm.Print_Area"), 0),
-              QStringLiteral("'Team'!$A$1:$M$%1").arg(last));
+              QStringLiteral("Team!$A$1:$M$%1").arg(last));
     const auto ws = f.sheetXml(t).child("worksheet");
     const auto setup = ws.child("pageSetup");
     EXPECT_STREQ(setup.attribute("scale").as_string("100"), "70");
@@ -258,12 +260,19 @@ TEST_P(EnhancedFinish, PrintSetUpHiddenRowsAndLocks) {
     for (const char* m : {"left", "right", "top", "bottom", "header", "footer"})
         EXPECT_EQ(ws.child("pageMargins").attribute(m).as_double(-1), 0) << m;
     // Rows below the sheet's pages are hidden, rows 75 and 76 between two pages are not.
-    EXPECT_FALSE(f.row(t, 74).attribute("hidden").as_bool());
-    EXPECT_EQ(f.row(t, 75).attribute("hidden").as_bool(), !two);
-    EXPECT_EQ(f.row(t, 76).attribute("hidden").as_bool(), !two);
+    // A row the file does not list takes the sheet's default, hidden when zeroHeight is set.
+    const bool unlistedHidden = ws.child("sheetFormatPr").attribute("zeroHeight").as_bool();
+    auto hidden = [&](int r) {
+        const auto row = f.row(t, r);
+        return row ? row.attribute("hidden").as_bool() : unlistedHidden;
+    };
+    EXPECT_FALSE(hidden(74));
+    EXPECT_EQ(hidden(75), !two);
+    EXPECT_EQ(hidden(76), !two);
+    EXPECT_TRUE(hidden(1000));
     if (two) {
-        EXPECT_FALSE(f.row(t, 150).attribute("hidden").as_bool());
-        EXPECT_TRUE(f.row(t, 151).attribute("hidden").as_bool());
+        EXPECT_FALSE(hidden(150));
+        EXPECT_TRUE(hidden(151));
     }
     bool fromO = false;
     for (auto c : ws.child("cols").children("col"))
