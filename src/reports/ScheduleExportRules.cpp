@@ -27,8 +27,6 @@ void fillScheduleSheet(db::Connection& conn, const QString& eventnum, const Sche
     sheet.setColumnWidth(u"B:B", 4);
     sheet.setColumnWidth(u"C:C", 38.57);
     sheet.setColumnWidth(u"D:D", 38.57);
-    sheet.setHorizontalAlignment(u"A:A", workbook::HAlign::Center);
-    sheet.setHorizontalAlignment(u"B:B", workbook::HAlign::Center);
     const auto heading = [&](QStringView address, const QString& text, double points) {
         sheet.setText(address, text);
         sheet.setBold(address);
@@ -57,6 +55,9 @@ void fillScheduleSheet(db::Connection& conn, const QString& eventnum, const Sche
         sheet.writeText(row, 3, rs.text(QStringLiteral("teamleft")));
         sheet.writeText(row, 4, rs.text(QStringLiteral("teamright")));
     }
+    // Columns A and B centred over the rows written (the sheet model styles cells, not whole
+    // columns); the merged title rows take column A's centring.
+    sheet.setHorizontalAlignment(QStringLiteral("A1:B%1").arg(row - 1), workbook::HAlign::Center);
     sheet.merge(u"A1:D1");
     sheet.merge(u"A2:D2");
 }

@@ -65,8 +65,9 @@ protected:
     }
     static db::Connection& conn() { return mdlProgCode::MasterConn; }
     report::DisplayList build(ReportOption option, int ringIndex, int numrings, const QString& eventnum) {
-        return buildReport(conn(), *chooseBranch({option, false, ringIndex, numrings}), eventnum, eventnum,
-                           0);
+        // Day two's over-both classes take their divisions from day one.
+        const QString prev = eventnum == Day2 ? Day1 : QString(msg::reports::NotFound);
+        return buildReport(conn(), *chooseBranch({option, false, ringIndex, numrings}), eventnum, prev, 0);
     }
     void setRings(const QString& eventnum, int rings) {
         conn().execute(s("UPDATE Tournys SET numrings = ? WHERE eventnum = ?"), {rings, eventnum});
@@ -189,12 +190,16 @@ TEST_F(ReportLayoutTest, PostingSheetsBlockEachRaceAndFollowTheRings) {
 }
 
 TEST_F(ReportLayoutTest, LabelsSitTwoAcrossFivePerPage) {
+    conn().execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
+                     " VALUES (?, 3, 0, 1, 'Alpha ~ Zip', ' ~ Ghost')"),
+                   {Day2});
     setRings(Day2, 1);
     const report::DisplayList list = build(ReportOption::TimePostLabels, 0, 1, Day2);
     ASSERT_EQ(list.pages.size(), 1);
     const report::DisplayPage& p = list.pages[0];
     const QStringList w = words(p);
     EXPECT_FALSE(w.contains(s("Ring:")));
+    EXPECT_EQ(w.count(s("Breakout:")), 10);
     EXPECT_GE(w.count(s("W   L   T")), 50);
     EXPECT_GE(w.count(s("C    U")), 50);
     // Race numbers at 400 and 400 + 5936 twips across (20 pt and 316.8 pt); rows 2860 twips apart.
@@ -214,8 +219,9 @@ TEST_F(ReportLayoutTest, LabelsSitTwoAcrossFivePerPage) {
 
     setRings(Day2, 2);
     const report::DisplayList two = build(ReportOption::TimePostLabels, 0, 2, Day2);
-    ASSERT_GE(two.pages.size(), 4);
-    EXPECT_EQ(words(two.pages[0]).count(s("Ring:")), 2);
+    ASSERT_EQ(two.pages.size(), 5); // a race per page
+    for (const report::DisplayPage& page : two.pages)
+        EXPECT_EQ(words(page).count(s("Ring:")), 2);
 }
 
 TEST_F(ReportLayoutTest, EveryReportFitsItsMarginsAndOneTwipWiderFails) {
