@@ -2,9 +2,12 @@
 #include "TestProgramFolder.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
+#include "platform/report/ReportPainter.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportMessages.h"
 #include "reports/ReportRules.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +225,29 @@ TEST_F(ReportLayoutTest, LabelsSitTwoAcrossFivePerPage) {
     ASSERT_EQ(two.pages.size(), 5); // a race per page
     for (const report::DisplayPage& page : two.pages)
         EXPECT_EQ(words(page).count(s("Ring:")), 2);
+}
+
+TEST_F(ReportLayoutTest, PostingPdfsCountTheirPagesFromOutside) {
+    setRings(Day2, 1);
+    const auto addRaces = [&](int from, int to) {
+        for (int n = from; n <= to; ++n)
+            conn().execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
+                             " VALUES (?, ?, 0, 1, 'Alpha ~ Zip', ' ~ Ghost')"),
+                           {Day2, n});
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString labels = dir.filePath(s("labels.pdf")), sheets = dir.filePath(s("sheets.pdf"));
+    addRaces(10, 16); // eleven races in all
+    report::writePdf(build(ReportOption::TimePostLabels, 0, 1, Day2), labels);
+    EXPECT_EQ(pdfPages(labels), 3);
+    addRaces(17, 18); // thirteen
+    report::writePdf(build(ReportOption::TimePost, 0, 1, Day2), sheets);
+    EXPECT_EQ(pdfPages(sheets), 3);
+    const QString text = pdfText(labels);
+    for (const char* t : {"Breakout:", "Heatsmith", "Points", "Alpha ~ Zip"})
+        EXPECT_TRUE(text.contains(s(t))) << t;
+    EXPECT_FALSE(text.contains(s("Ring:")));
 }
 
 TEST_F(ReportLayoutTest, EveryReportFitsItsMarginsAndOneTwipWiderFails) {
