@@ -4,6 +4,7 @@
 #include "core/mdlProgCode.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/workbook/Workbook.h"
+#include "reports/ReportDefinitions.h"
 #include "reports/ReportMessages.h"
 #include "reports/ScheduleExportRules.h"
 #include "reports/frmReports.h"
