@@ -13,6 +13,8 @@
 #include "reports/ReportCommands.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportMessages.h"
+#include "reports/ScheduleExportRules.h"
+#include "timesheets/mdlExcelCode.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -170,7 +172,7 @@ void frmReports::connectHandlers() {
     onChosen(optClubOwners, &frmReports::optClubOwners_Click);
     onChosen(optSeedList, &frmReports::optSeedList_Click);
     connect(cmdGen, &QPushButton::clicked, this, &frmReports::cmdGen_Click);
-    // The schedule export's handler comes with the export itself.
+    connect(cmdExportRS, &QPushButton::clicked, this, &frmReports::cmdExportRS_Click);
 }
 
 void frmReports::Form_Load() {
@@ -359,4 +361,32 @@ void frmReports::generate() {
         service("GetPrevEnum", this, [&] { prev = GetPrevEnum(MasterConn, eventnum); });
     report::DisplayList pages = buildReport(MasterConn, *branch, eventnum, prev, choice.ringIndex);
     report::ReportWindow::show(branch->report, std::move(pages), previewHooks(), window());
+}
+
+void frmReports::cmdExportRS_Click() {
+    // The book is discarded however the export ends, so a failure leaves no file behind.
+    const auto closeBook = [] { mdlExcelCode::CloseBook(1, false); };
+    handlers::runHandler(
+        this, "cmdExportRS_Click", handlers::Reporter::Minor,
+        [this, closeBook] {
+            const QString eventnum = chosenEvent();
+            if (eventnum.isEmpty())
+                return;
+            const std::optional<reports::ScheduleExportEvent> event =
+                reports::scheduleExportEvent(MasterConn, eventnum);
+            if (!event) {
+                dialogs::msgBox(rmsg::MustSelectEvent, dialogs::Buttons::Ok, dialogs::Icon::Critical);
+                return;
+            }
+            optGenRS->setChecked(true);
+            chkGroupTeam->setChecked(false);
+            mdlProgCode::xlSheets.assign(2, nullptr);
+            mdlExcelCode::AddBook();
+            const QString name = reports::scheduleSheetName(event->date);
+            mdlExcelCode::AddSheet(1, name, true);
+            reports::fillScheduleSheet(MasterConn, eventnum, *event, *mdlProgCode::xlSheets[1]);
+            mdlExcelCode::SaveBook(name);
+            closeBook();
+        },
+        closeBook);
 }

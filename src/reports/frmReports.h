@@ -51,6 +51,7 @@ public slots:
     void optClubOwners_Click();
     void optSeedList_Click();
     void cmdGen_Click();
+    void cmdExportRS_Click();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
