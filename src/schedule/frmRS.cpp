@@ -402,7 +402,7 @@ void frmRS::move(bool up) {
     else if (rs2Active_ && !rsActive_)
         grid = flgRS2;
     if (grid)
-        mdlProgCode::MoveRow(*grid, up ? mdlProgCode::True : mdlProgCode::False);
+        mdlProgCode::MoveRow(*grid, up);
 }
 
 void frmRS::cmdUp_Click() {
