@@ -511,7 +511,7 @@ private slots:
             for (int row = 0; row < list.grid().Rows(); ++row)
                 if (list.grid().TextMatrix(row, 1) == s("Old-Timers_2"))
                     list.grid().setRow(row);
-            list.cmdSelect_Click();
+            list.findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         });
         form->cmdSearch->click();
         QCOMPARE(offered, 2);
@@ -564,7 +564,7 @@ private slots:
                 for (int row = 0; row < list.grid().Rows(); ++row)
                     if (list.grid().TextMatrix(row, 1) == s("Old"))
                         list.grid().setRow(row);
-                list.cmdSelect_Click();
+                list.findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
             });
         form->cmdSearch->click();
         QCOMPARE(form->txtTeamName->text(), s("Old"));

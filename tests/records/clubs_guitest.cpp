@@ -158,7 +158,7 @@ private slots:
             auto& list = dynamic_cast<records::PickListDialog&>(d);
             QCOMPARE(list.grid().Rows(), 1);
             QCOMPARE(list.grid().TextMatrix(0, 0), QString());
-            list.cmdSelect_Click();
+            list.findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         });
         form->cmdload_Click();
         QCOMPARE(form->OwnerCapNum(), 0);

@@ -167,7 +167,7 @@ private slots:
             for (int row = 0; row < list.grid().Rows(); ++row)
                 if (list.grid().TextMatrix(row, 1) == s("Bee-Bop"))
                     list.grid().setRow(row);
-            list.cmdSelect_Click();
+            list.findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         });
         form->cmdSearch->click();
         QCOMPARE(offered, 3);
@@ -312,7 +312,7 @@ private slots:
             for (int row = 0; row < list.grid().Rows(); ++row)
                 if (list.grid().TextMatrix(row, 1) == s("Newcomer"))
                     list.grid().setRow(row);
-            list.cmdSelect_Click();
+            list.findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         });
         form->cmdSearch->click();
         QCOMPARE(form->txtName->text(), s("Newcomer"));
