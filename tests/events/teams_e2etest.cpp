@@ -1,6 +1,5 @@
 #include "AppSession.h"
 #include "app/Startup.h"
-#include "app/frmSplash2.h"
 #include "app/mdimain.h"
 #include "core/FormOpener.h"
 #include "core/ListRoutines.h"
@@ -67,14 +66,7 @@ class TeamsEndToEnd : public QObject, ProgramSession {
 private slots:
     void initTestCase() {
         prepareProgram();
-        mdlProgCode::Main();
-        frmSplash2* splash = mdlProgCode::splashWindow();
-        QVERIFY(splash);
-        for (int tick = 0; tick < 3; ++tick)
-            splash->Timer1_Timer();
-        QVERIFY(mdimain::instance());
-        QVERIFY(QTest::qWaitForWindowExposed(mdimain::instance()));
-        QApplication::setActiveWindow(mdimain::instance());
+        QVERIFY(startProgram());
 
         conn().execute(s(
             "INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Ann', 'Lee'), (3, 'Bo', 'Ray')"));

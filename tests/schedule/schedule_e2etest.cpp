@@ -2,7 +2,6 @@
 #include "EventRows.h"
 #include "ScheduleRows.h"
 #include "app/Startup.h"
-#include "app/frmSplash2.h"
 #include "app/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -68,14 +67,7 @@ class ScheduleEndToEnd : public QObject, ProgramSession {
 private slots:
     void initTestCase() {
         prepareProgram();
-        mdlProgCode::Main();
-        frmSplash2* splash = mdlProgCode::splashWindow();
-        QVERIFY(splash);
-        for (int tick = 0; tick < 3; ++tick)
-            splash->Timer1_Timer();
-        QVERIFY(mdimain::instance());
-        QVERIFY(QTest::qWaitForWindowExposed(mdimain::instance()));
-        QApplication::setActiveWindow(mdimain::instance());
+        QVERIFY(startProgram());
 
         fixtures::addHostClub(conn());
         fixtures::addEvent(conn(), eventnum, QDate::currentDate());
