@@ -67,10 +67,12 @@ void fillMaster(const QString& path) {
     conn.executeScript(QStringLiteral("PRAGMA synchronous = OFF;"));
     db::Transaction transaction(conn);
 
-    db::Cursor captain(conn, QStringLiteral("INSERT INTO Captains (capnum, capfname, caplname, capaddr, capcity, "
-                                            "capprov, cappc, capphone, capemail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Cursor captain(
+        conn, QStringLiteral("INSERT INTO Captains (capnum, capfname, caplname, capaddr, capcity, "
+                             "capprov, cappc, capphone, capemail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (int i = 0; i < Captains; ++i)
-        captain.execute({i + 2, QStringLiteral("Firstname%1").arg(i % 911), QStringLiteral("Lastname%1").arg(i),
+        captain.execute({i + 2, QStringLiteral("Firstname%1").arg(i % 911),
+                         QStringLiteral("Lastname%1").arg(i),
                          QStringLiteral("%1 Concession Road %2").arg(100 + i).arg(i % 40),
                          QStringLiteral("Town %1").arg(i % 300), QStringLiteral("ON"),
                          QStringLiteral("K%1A 2B%2").arg(i % 10).arg(i % 7),
@@ -78,26 +80,32 @@ void fillMaster(const QString& path) {
                          QStringLiteral("captain%1@example.org").arg(i)});
 
     db::Cursor club(conn, QStringLiteral("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES (?, ?, ?)"));
-    db::Cursor dog(conn, QStringLiteral("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, "
-                                        "clubnum) VALUES (?, ?, ?, ?, ?, ?)"));
-    static const char* const breeds[] = {"Border Collie", "Jack Russell Terrier", "Australian Shepherd",
-                                         "Mixed Breed", "Whippet", "Shetland Sheepdog"};
+    db::Cursor dog(conn,
+                   QStringLiteral("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, "
+                                  "clubnum) VALUES (?, ?, ?, ?, ?, ?)"));
+    static const char* const breeds[] = {
+        "Border Collie", "Jack Russell Terrier", "Australian Shepherd", "Mixed Breed",
+        "Whippet",       "Shetland Sheepdog"};
     for (int c = 0; c < Clubs; ++c) {
         club.execute({clubOf(c), QStringLiteral("Flyball Club of Town %1").arg(c), c + 2});
         for (int d = 0; d < DogsPerClub; ++d)
             dog.execute({crnOf(c, d), QStringLiteral("Dog %1-%2").arg(c).arg(d),
-                         QString::fromLatin1(breeds[(c + d) % 6]), QStringLiteral("%1\"").arg(8 + (c + d) % 7),
+                         QString::fromLatin1(breeds[(c + d) % 6]),
+                         QStringLiteral("%1\"").arg(8 + (c + d) % 7),
                          QStringLiteral("Handler %1").arg(c * DogsPerClub + d), clubOf(c)});
     }
 
-    db::Cursor tourny(conn, QStringLiteral("INSERT INTO Tournys (eventnum, eventname, clubnum, city, prov, judge, "
-                                           "date, regdiv, multidiv, opendiv, numrings, numregdiv, nummultidiv, "
-                                           "numopendiv) VALUES (?, ?, ?, ?, 'ON', ?, ?, 1, 1, 1, 2, 4, 2, 2)"));
-    db::Cursor team(conn, QStringLiteral("INSERT INTO Teams (eventnum, clubnum, teamname, dog1, dog2, dog3, dog4, "
-                                         "dog5, dog6, teamalias, seedtime, capnum, class, divisionnum) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    db::Cursor division(conn, QStringLiteral("INSERT INTO Divisions (eventnum, divisionnum, class, rr, elim, rrnum, "
-                                             "ring, bo) VALUES (?, ?, ?, 1, 0, 2, ?, ?)"));
+    db::Cursor tourny(conn,
+                      QStringLiteral("INSERT INTO Tournys (eventnum, eventname, clubnum, city, prov, judge, "
+                                     "date, regdiv, multidiv, opendiv, numrings, numregdiv, nummultidiv, "
+                                     "numopendiv) VALUES (?, ?, ?, ?, 'ON', ?, ?, 1, 1, 1, 2, 4, 2, 2)"));
+    db::Cursor team(conn,
+                    QStringLiteral("INSERT INTO Teams (eventnum, clubnum, teamname, dog1, dog2, dog3, dog4, "
+                                   "dog5, dog6, teamalias, seedtime, capnum, class, divisionnum) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    db::Cursor division(
+        conn, QStringLiteral("INSERT INTO Divisions (eventnum, divisionnum, class, rr, elim, rrnum, "
+                             "ring, bo) VALUES (?, ?, ?, 1, 0, 2, ?, ?)"));
     db::Cursor race(conn, QStringLiteral("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, "
                                          "teamright, elimrnum, leftsched, rightsched) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
@@ -115,17 +123,20 @@ void fillMaster(const QString& path) {
             const int c = (e * 7 + t) % Clubs;
             const QString name = QStringLiteral("Club %1 Team %2").arg(c).arg(t);
             team.execute({eventnum, clubOf(c), name, crnOf(c, 0), crnOf(c, 1), crnOf(c, 2), crnOf(c, 3),
-                          crnOf(c, 4), t % 3 ? QVariant(crnOf(c, 5)) : QVariant(), QStringLiteral("T%1").arg(t),
-                          18.0 + (t % 50) / 10.0, c + 2, t % 3, 1 + t % 4});
+                          crnOf(c, 4), t % 3 ? QVariant(crnOf(c, 5)) : QVariant(),
+                          QStringLiteral("T%1").arg(t), 18.0 + (t % 50) / 10.0, c + 2, t % 3, 1 + t % 4});
             entries << clubOf(c) + QStringLiteral(" ~ ") + name;
         }
         for (int r = 0; r < RacesPerEvent; ++r) {
             const bool seeded = r % 5 != 4;
-            race.execute({eventnum, 1 + r / 2, r % 3, 1 + r % 4,
-                          seeded ? entries[r % TeamsPerEvent] : QStringLiteral("Winner of Race %1").arg(r / 3 + 1),
-                          seeded ? entries[(r * 7 + 3) % TeamsPerEvent] : QStringLiteral("Loser of Race %1").arg(r / 3 + 2),
-                          r % 5 == 4 ? r / 5 : 0, seeded ? QStringLiteral("%1").arg(r % 8 + 1) : QStringLiteral("w%1").arg(r / 3 + 1),
-                          seeded ? QStringLiteral("%1").arg((r + 4) % 8 + 1) : QStringLiteral("l%1").arg(r / 3 + 2)});
+            race.execute(
+                {eventnum, 1 + r / 2, r % 3, 1 + r % 4,
+                 seeded ? entries[r % TeamsPerEvent] : QStringLiteral("Winner of Race %1").arg(r / 3 + 1),
+                 seeded ? entries[(r * 7 + 3) % TeamsPerEvent]
+                        : QStringLiteral("Loser of Race %1").arg(r / 3 + 2),
+                 r % 5 == 4 ? r / 5 : 0,
+                 seeded ? QStringLiteral("%1").arg(r % 8 + 1) : QStringLiteral("w%1").arg(r / 3 + 1),
+                 seeded ? QStringLiteral("%1").arg((r + 4) % 8 + 1) : QStringLiteral("l%1").arg(r / 3 + 2)});
         }
     }
     conn.execute(QStringLiteral("DELETE FROM Tournys WHERE rowid % 7 = 0"));
@@ -161,7 +172,6 @@ double secondsOf(const std::function<void()>& op) {
     op();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
 
 // The master of the run, built once per process.
 struct Master {
@@ -254,7 +264,10 @@ BENCHMARK(BM_PlainCopyFlushed)->Unit(benchmark::kMillisecond)->Iterations(Iterat
 BENCHMARK(BM_CopyDatabase)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseManualTime();
 BENCHMARK(BM_CompactDatabase)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseManualTime();
 BENCHMARK(BM_CompactPart_VacuumInto)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseManualTime();
-BENCHMARK(BM_CompactPart_IntegrityCheck)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseManualTime();
+BENCHMARK(BM_CompactPart_IntegrityCheck)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Iterations)
+    ->UseManualTime();
 BENCHMARK(BM_CompactPart_QuickCheck)->Unit(benchmark::kMillisecond)->Iterations(Iterations)->UseManualTime();
 
 } // namespace

@@ -51,7 +51,8 @@ inline constexpr const char* SheetQuestionHead =
     "Bug Reports at:\n";
 inline constexpr const char* QuestionTail =
     "\n\nWould you like to save the error information so you can send it to the\naddress above?";
-inline constexpr const char* ThankYouHead = "Thank You.\nThe error log file has been saved.  Please email it to:\n";
+inline constexpr const char* ThankYouHead =
+    "Thank You.\nThe error log file has been saved.  Please email it to:\n";
 inline constexpr const char* ThankYouClosing = "\n\nThe program will now close.";
 inline constexpr const char* WillBeClosed = "The program will now be closed.";
 inline constexpr const char* LogNotSaved = "The error log file could not be saved:\n";

@@ -158,8 +158,8 @@ void updateCaptainRow(db::Connection& conn, const db::Recordset& rs) {
     params << rs.value(QStringLiteral("capnum"));
     const int changed =
         conn.execute(QStringLiteral("UPDATE Captains SET ") + sets.join(QStringLiteral(", ")) +
-                               QStringLiteral(" WHERE capnum = ?"),
-                           params);
+                         QStringLiteral(" WHERE capnum = ?"),
+                     params);
     // A captain deleted meanwhile must not read as saved.
     if (changed == 0)
         throw AppError(ErrNo::BadRecordNumber,

@@ -56,9 +56,10 @@ void PopEventNumCbo(ListCombo* combo, bool showAll, const QString& keep) {
         requireCombo(combo);
         combo->Clear();
         db::Recordset events =
-            showAll ? MasterConn.query(QStringLiteral("SELECT eventnum, eventname FROM Tournys"))
-                    : MasterConn.query(QStringLiteral("SELECT eventnum, eventname FROM Tournys WHERE date > ?"),
-                                       {Today().addDays(-2)});
+            showAll
+                ? MasterConn.query(QStringLiteral("SELECT eventnum, eventname FROM Tournys"))
+                : MasterConn.query(QStringLiteral("SELECT eventnum, eventname FROM Tournys WHERE date > ?"),
+                                   {Today().addDays(-2)});
         addItems(combo, events, [](const db::Recordset& rs) {
             return rs.text(QStringLiteral("eventnum")) + Separator + rs.text(QStringLiteral("eventname"));
         });

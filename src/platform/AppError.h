@@ -23,9 +23,9 @@ private:
 
 // Numbers for errors the program raises itself (not from SQLite).
 namespace ErrNo {
-inline constexpr int Cancelled = 32755;    // a common dialog cancelled with its cancel error on
-inline constexpr int FileIo = 75;          // path/file access error
-inline constexpr int FileNotFound = 53;    // file not found
+inline constexpr int Cancelled = 32755;      // a common dialog cancelled with its cancel error on
+inline constexpr int FileIo = 75;            // path/file access error
+inline constexpr int FileNotFound = 53;      // file not found
 inline constexpr int BadRecordNumber = 3021; // no current record (past the end of a recordset)
-inline constexpr int ItemNotFound = 3265;  // no field of that name
+inline constexpr int ItemNotFound = 3265;    // no field of that name
 } // namespace ErrNo

@@ -16,7 +16,9 @@ std::vector<std::function<void()>>& cleanups() {
 }
 } // namespace
 
-void setEndHandler(EndHandler h) { handler() = std::move(h); }
+void setEndHandler(EndHandler h) {
+    handler() = std::move(h);
+}
 
 EndHandler throwOnEnd() {
     EndHandler old = handler();
@@ -24,7 +26,9 @@ EndHandler throwOnEnd() {
     return old;
 }
 
-void atEnd(std::function<void()> cleanup) { cleanups().push_back(std::move(cleanup)); }
+void atEnd(std::function<void()> cleanup) {
+    cleanups().push_back(std::move(cleanup));
+}
 
 void endNow(int code) {
     if (handler()) {

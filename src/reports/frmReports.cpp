@@ -178,9 +178,7 @@ void frmReports::connectHandlers() {
 void frmReports::Form_Load() {
     handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [this] {
         mdlProgCode::FormLoadHook(this);
-        mdlProgCode::PopEventNumCbo(cboEventNum,
-                                    chkShowAll->isChecked(),
-                                    cboEventNum->Text());
+        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
     });
 }
 
@@ -222,8 +220,7 @@ bool frmReports::eventFilter(QObject* watched, QEvent* event) {
 void frmReports::chkShowAll_Click() {
     handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Minor, [this] {
         const bool ticked = chkShowAll->isChecked();
-        mdlProgCode::PopEventNumCbo(cboEventNum, ticked,
-                                    cboEventNum->Text());
+        mdlProgCode::PopEventNumCbo(cboEventNum, ticked, cboEventNum->Text());
         chkShowAll->setToolTip(ticked ? rmsg::HidePastTip : rmsg::ShowPastTip);
         if (!chosenEvent().isEmpty()) {
             EnableRingCbo(true);

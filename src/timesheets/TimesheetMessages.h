@@ -28,4 +28,10 @@ inline constexpr QLatin1StringView OverallProgress = "Overall Progress:"_L1;
 inline constexpr QLatin1StringView Cancel = "Cancel"_L1;
 inline constexpr QLatin1StringView CancelTip = "Click to cancel the creation of time sheets."_L1;
 
+// End of a run or update in which some teams had more races than their sheets hold; a line
+// per team follows.
+inline constexpr QLatin1StringView CutRacesIntro =
+    "Some teams have more races than their time sheets can hold. Only the races that fit were\n"
+    "written; write the others by hand:"_L1;
+
 } // namespace timesheets::msg

@@ -42,7 +42,8 @@ protected:
 TEST_F(ReporterTest, MinorLogHasItsSixLines) {
     const QString path = folder.file(QStringLiteral("minor.hxe"));
     script.answer(Answer::Yes).answerFile(path).answer(Answer::Ok);
-    mdlProgCode::ReportMinorError(QStringLiteral("PopClubNumCbo"), QStringLiteral("Say \"cheese\""), -2147217900);
+    mdlProgCode::ReportMinorError(QStringLiteral("PopClubNumCbo"), QStringLiteral("Say \"cheese\""),
+                                  -2147217900);
 
     EXPECT_TRUE(script.unexpected().isEmpty());
     EXPECT_EQ(readLog(path), QStringList({QStringLiteral("\"Heatsmith Minor Error\""),
@@ -56,21 +57,24 @@ TEST_F(ReporterTest, MinorLogHasItsSixLines) {
     EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
     EXPECT_EQ(script.shown()[1].request.fileName, QStringLiteral("hsmMinorErrLog.hxe"));
     EXPECT_EQ(script.shown()[1].request.filter, QStringLiteral("Error Log Files (*.hxe)|*.hxe"));
-    EXPECT_EQ(script.shown()[2].text, QStringLiteral("Thank You.\nThe error log file has been saved.  Please email it to:\n") +
-                                          address);
+    EXPECT_EQ(script.shown()[2].text,
+              QStringLiteral("Thank You.\nThe error log file has been saved.  Please email it to:\n") +
+                  address);
     EXPECT_EQ(script.shown()[2].icon, Icon::Information);
 }
 
 TEST_F(ReporterTest, QuestionsAreWordForWord) {
     EXPECT_EQ(errlog::question(errlog::Kind::Minor, QStringLiteral("a@b")),
-              QStringLiteral("An unexpected error has occured.  It is recomended that you close the\n"
-                             "program and re-open it.  In order to help prevent this error in the\n"
-                             "future, the error details can be saved to an error log file and should\n"
-                             "be emailed to Heatsmith Bug Reports at:\na@b\n\n"
-                             "Would you like to save the error information so you can send it to the\naddress above?"));
-    EXPECT_TRUE(errlog::question(errlog::Kind::Critical, QStringLiteral("a@b"))
-                    .startsWith(QStringLiteral("An critical unexpected error has occured.  The progam will be shut "
-                                               "down.\n")));
+              QStringLiteral(
+                  "An unexpected error has occured.  It is recomended that you close the\n"
+                  "program and re-open it.  In order to help prevent this error in the\n"
+                  "future, the error details can be saved to an error log file and should\n"
+                  "be emailed to Heatsmith Bug Reports at:\na@b\n\n"
+                  "Would you like to save the error information so you can send it to the\naddress above?"));
+    EXPECT_TRUE(
+        errlog::question(errlog::Kind::Critical, QStringLiteral("a@b"))
+            .startsWith(QStringLiteral("An critical unexpected error has occured.  The progam will be shut "
+                                       "down.\n")));
     EXPECT_TRUE(errlog::question(errlog::Kind::Critical, QStringLiteral("a@b"))
                     .contains(QStringLiteral("emailed to Heatsmith\nBug Reports at: a@b\n\n")));
     EXPECT_TRUE(errlog::question(errlog::Kind::Sheet, QStringLiteral("a@b"))
@@ -125,11 +129,13 @@ TEST_F(ReporterTest, CriticalEndsTheProgramWhateverTheAnswer) {
     };
     const QString path = folder.file(QStringLiteral("crit.hxe"));
     const Case cases[] = {
-        {"no", [](auto& s, const QString&) { s.answer(Answer::No).answer(Answer::Ok); }, false, msg::WillBeClosed},
-        {"cancel", [](auto& s, const QString&) { s.answer(Answer::Yes).answerFile(std::nullopt).answer(Answer::Ok); },
+        {"no", [](auto& s, const QString&) { s.answer(Answer::No).answer(Answer::Ok); }, false,
+         msg::WillBeClosed},
+        {"cancel",
+         [](auto& s, const QString&) { s.answer(Answer::Yes).answerFile(std::nullopt).answer(Answer::Ok); },
          false, msg::WillBeClosed},
-        {"saved", [](auto& s, const QString& p) { s.answer(Answer::Yes).answerFile(p).answer(Answer::Ok); }, true,
-         nullptr},
+        {"saved", [](auto& s, const QString& p) { s.answer(Answer::Yes).answerFile(p).answer(Answer::Ok); },
+         true, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -12,10 +12,11 @@ struct Scratch {
     QString path = dir.filePath(QStringLiteral("t.hxd"));
     db::Connection conn;
     Scratch() {
-        db::createDatabase(path, QStringLiteral(
-                                     "CREATE TABLE p(id TEXT PRIMARY KEY COLLATE NOCASE, name TEXT COLLATE NOCASE);"
-                                     "CREATE TABLE c(id INTEGER PRIMARY KEY, pid TEXT REFERENCES p(id) ON DELETE "
-                                     "CASCADE, n REAL, d TEXT);"));
+        db::createDatabase(
+            path,
+            QStringLiteral("CREATE TABLE p(id TEXT PRIMARY KEY COLLATE NOCASE, name TEXT COLLATE NOCASE);"
+                           "CREATE TABLE c(id INTEGER PRIMARY KEY, pid TEXT REFERENCES p(id) ON DELETE "
+                           "CASCADE, n REAL, d TEXT);"));
         conn.open(path);
     }
 };
@@ -50,9 +51,11 @@ TEST(Database, ForeignKeysAreOnAndJournalIsDelete) {
     Scratch s;
     EXPECT_EQ(s.conn.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
     EXPECT_EQ(s.conn.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
-    s.conn.execute(QStringLiteral("INSERT INTO p VALUES (?, ?)"), {QStringLiteral("007"), QStringLiteral("Bond")});
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES (?, ?)"),
+                   {QStringLiteral("007"), QStringLiteral("Bond")});
     s.conn.execute(QStringLiteral("INSERT INTO c(pid) VALUES (?)"), {QStringLiteral("007")});
-    EXPECT_THROW(s.conn.execute(QStringLiteral("INSERT INTO c(pid) VALUES (?)"), {QStringLiteral("7")}), AppError);
+    EXPECT_THROW(s.conn.execute(QStringLiteral("INSERT INTO c(pid) VALUES (?)"), {QStringLiteral("7")}),
+                 AppError);
     s.conn.execute(QStringLiteral("DELETE FROM p WHERE id = ?"), {QStringLiteral("007")});
     EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM c")).toInt(), 0);
 }
@@ -61,9 +64,11 @@ TEST(Database, ParametersAreBoundNeverPasted) {
     Scratch s;
     const QString hostile = QStringLiteral("x'); DROP TABLE p; --");
     s.conn.execute(QStringLiteral("INSERT INTO p VALUES (?, ?)"), {QStringLiteral("1"), hostile});
-    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT name FROM p WHERE id = ?"), {QStringLiteral("1")}).toString(),
-              hostile);
-    EXPECT_THROW(s.conn.execute(QStringLiteral("INSERT INTO p VALUES (?, ?)"), {QStringLiteral("2")}), AppError);
+    EXPECT_EQ(
+        s.conn.scalar(QStringLiteral("SELECT name FROM p WHERE id = ?"), {QStringLiteral("1")}).toString(),
+        hostile);
+    EXPECT_THROW(s.conn.execute(QStringLiteral("INSERT INTO p VALUES (?, ?)"), {QStringLiteral("2")}),
+                 AppError);
 }
 
 TEST(Database, RecordsetReadsByNameAndPosition) {
@@ -97,7 +102,8 @@ TEST(Database, ValuesKeepTheirTypes) {
 TEST(Database, TextComparisonsIgnoreCase) {
     Scratch s;
     s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('abc', 'Flyers')"));
-    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT id FROM p WHERE name = ?"), {QStringLiteral("FLYERS")}).toString(),
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT id FROM p WHERE name = ?"), {QStringLiteral("FLYERS")})
+                  .toString(),
               QStringLiteral("abc"));
 }
 
@@ -124,12 +130,14 @@ TEST(Database, TransactionRollsBackUnlessCommitted) {
 TEST(Database, CreateRefusesAnExistingFile) {
     Scratch s;
     EXPECT_THROW(db::createDatabase(s.path, QStringLiteral("CREATE TABLE z(a);")), AppError);
-    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'z'")).toInt(), 0);
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'z'")).toInt(),
+              0);
 }
 
 TEST(Database, LikePatternsEscapeWildcards) {
     Scratch s;
-    s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('1', '50% off'), ('2', '50 dogs'), ('3', 'a_b'), ('4', 'axb')"));
+    s.conn.execute(QStringLiteral(
+        "INSERT INTO p VALUES ('1', '50% off'), ('2', '50 dogs'), ('3', 'a_b'), ('4', 'axb')"));
     auto count = [&](const QString& typed) {
         return s.conn
             .scalar(QStringLiteral("SELECT count(*) FROM p WHERE name LIKE ? ESCAPE '\\'"),

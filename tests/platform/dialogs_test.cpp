@@ -11,7 +11,8 @@ TEST(ScriptedDialogs, AnswersInOrderAndRecordsEveryBox) {
     ScriptedDialogs script;
     script.answer(Answer::Yes).answer(Answer::No);
     EXPECT_EQ(msgBox(QStringLiteral("first?"), Buttons::YesNo, Icon::Warning), Answer::Yes);
-    EXPECT_EQ(msgBox(QStringLiteral("second?"), Buttons::YesNo, Icon::Critical, QStringLiteral("Other")), Answer::No);
+    EXPECT_EQ(msgBox(QStringLiteral("second?"), Buttons::YesNo, Icon::Critical, QStringLiteral("Other")),
+              Answer::No);
     ASSERT_EQ(script.shown().size(), 2);
     EXPECT_EQ(script.shown()[0].caption, QStringLiteral("Heatsmith"));
     EXPECT_EQ(script.shown()[1].caption, QStringLiteral("Other"));
@@ -73,6 +74,8 @@ TEST(CommonDialog, SettingsStayAndCancelErrorRaises) {
 }
 
 TEST(Dialogs, FiltersTranslateToQtForm) {
-    EXPECT_EQ(toQtFilter(QStringLiteral("Error Log Files (*.hxe)|*.hxe")), QStringLiteral("Error Log Files (*.hxe)"));
-    EXPECT_EQ(toQtFilter(QStringLiteral("Backups|*.hxb|All|*.*")), QStringLiteral("Backups (*.hxb);;All (*.*)"));
+    EXPECT_EQ(toQtFilter(QStringLiteral("Error Log Files (*.hxe)|*.hxe")),
+              QStringLiteral("Error Log Files (*.hxe)"));
+    EXPECT_EQ(toQtFilter(QStringLiteral("Backups|*.hxb|All|*.*")),
+              QStringLiteral("Backups (*.hxb);;All (*.*)"));
 }

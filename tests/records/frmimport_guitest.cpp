@@ -7,11 +7,11 @@
 #include "records/RecordsMessages.h"
 #include "records/frmImport.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QDir>
-#include <QFile>
 #include <QtTest>
 #include <memory>
 

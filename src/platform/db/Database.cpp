@@ -140,7 +140,9 @@ sqlite3* openFile(const QString& path, int flags, const char* setup) {
 
 } // namespace
 
-Connection::~Connection() { close(); }
+Connection::~Connection() {
+    close();
+}
 
 Connection::Connection(Connection&& other) noexcept : db_(other.db_), path_(std::move(other.path_)) {
     other.db_ = nullptr;
@@ -181,7 +183,9 @@ void Connection::requireOpen() const {
         throw AppError(3704, QStringLiteral("Operation is not allowed when the object is closed."));
 }
 
-void Connection::raise(int rc) const { throw errorOf(db_, rc); }
+void Connection::raise(int rc) const {
+    throw errorOf(db_, rc);
+}
 
 int Connection::execute(const QString& sql, const Params& params) {
     requireOpen();
@@ -235,7 +239,9 @@ qint64 Connection::lastInsertRowId() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
-bool Connection::inTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
+bool Connection::inTransaction() const {
+    return db_ && !sqlite3_get_autocommit(db_);
+}
 
 Recordset::Recordset(QStringList columns, QVector<QVector<QVariant>> rows)
     : columns_(std::move(columns)), rows_(std::move(rows)), open_(true) {}
@@ -281,10 +287,16 @@ QVariant Recordset::value(int index) const {
     return rows_[pos_][index];
 }
 
-QString Recordset::text(const QString& column) const { return value(column).toString(); }
-QString Recordset::text(int index) const { return value(index).toString(); }
+QString Recordset::text(const QString& column) const {
+    return value(column).toString();
+}
+QString Recordset::text(int index) const {
+    return value(index).toString();
+}
 
-Transaction::Transaction(Connection& conn) : conn_(conn) { conn_.execute(QStringLiteral("BEGIN IMMEDIATE")); }
+Transaction::Transaction(Connection& conn) : conn_(conn) {
+    conn_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
 
 Transaction::~Transaction() {
     if (!done_ && conn_.isOpen() && conn_.inTransaction())
@@ -303,7 +315,8 @@ void createDatabase(const QString& path, const QString& script) {
     const QByteArray name = path.toUtf8();
     int rc = sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_exec(handle, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=ON;", nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(handle, "PRAGMA journal_mode=DELETE; PRAGMA foreign_keys=ON;", nullptr, nullptr,
+                          nullptr);
     char* message = nullptr;
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(handle, script.toUtf8().constData(), nullptr, nullptr, &message);

@@ -17,7 +17,9 @@ Dialogs& current() {
     return qtDialogs;
 }
 
-void install(Dialogs* dialogs) { installed = dialogs; }
+void install(Dialogs* dialogs) {
+    installed = dialogs;
+}
 
 Answer msgBox(const QString& text, Buttons buttons, Icon icon, const QString& caption) {
     return current().message(text, buttons, icon, caption);
@@ -32,7 +34,7 @@ QString toQtFilter(const QString& filter) {
         // The description often already names the pattern, as in "Logs (*.hxe)".
         if (parts[i].contains(QLatin1Char('(')))
             out << QStringLiteral("%1").arg(parts[i]).replace(QRegularExpression(QStringLiteral("\\(.*\\)")),
-                                                                QStringLiteral("(%1)").arg(patterns));
+                                                              QStringLiteral("(%1)").arg(patterns));
         else
             out << QStringLiteral("%1 (%2)").arg(parts[i], patterns);
     }

@@ -22,7 +22,7 @@ inline constexpr const char* DefaultCaption = "Heatsmith";
 struct FileRequest {
     QString title;
     QString filter;
-    QString fileName;   // proposed name or path
+    QString fileName; // proposed name or path
     QString initialDir;
     int filterIndex = 1;
 };

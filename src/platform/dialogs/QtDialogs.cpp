@@ -12,7 +12,9 @@
 namespace dialogs {
 namespace {
 
-QWidget* parentWindow() { return QApplication::activeWindow(); }
+QWidget* parentWindow() {
+    return QApplication::activeWindow();
+}
 
 QMessageBox::Icon toQt(Icon icon) {
     switch (icon) {
@@ -90,13 +92,15 @@ Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const
 
 std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
     QString filter = selectedFilter(r);
-    const QString path = QFileDialog::getOpenFileName(parentWindow(), r.title, startPath(r), toQtFilter(r.filter), &filter);
+    const QString path =
+        QFileDialog::getOpenFileName(parentWindow(), r.title, startPath(r), toQtFilter(r.filter), &filter);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
 std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
     QString filter = selectedFilter(r);
-    const QString path = QFileDialog::getSaveFileName(parentWindow(), r.title, startPath(r), toQtFilter(r.filter), &filter);
+    const QString path =
+        QFileDialog::getSaveFileName(parentWindow(), r.title, startPath(r), toQtFilter(r.filter), &filter);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
@@ -115,6 +119,8 @@ bool QtDialogs::print(QPrinter& printer) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-int QtDialogs::exec(QDialog& dialog) { return dialog.exec(); }
+int QtDialogs::exec(QDialog& dialog) {
+    return dialog.exec();
+}
 
 } // namespace dialogs

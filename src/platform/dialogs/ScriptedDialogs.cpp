@@ -27,7 +27,9 @@ QString describe(const Shown& s) {
 
 } // namespace
 
-ScriptedDialogs::ScriptedDialogs() { install(this); }
+ScriptedDialogs::ScriptedDialogs() {
+    install(this);
+}
 
 ScriptedDialogs::~ScriptedDialogs() {
     if (&current() == this)

@@ -53,7 +53,9 @@ QString programFolder() {
     return user;
 }
 
-QString programFile(const QString& name) { return programFolder() + QLatin1Char('/') + name; }
+QString programFile(const QString& name) {
+    return programFolder() + QLatin1Char('/') + name;
+}
 
 QString configFolder() {
     const QString folder = xdgHome("XDG_CONFIG_HOME", "/.config") + QStringLiteral("/heatsmith");

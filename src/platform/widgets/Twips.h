@@ -4,7 +4,11 @@
 namespace twips {
 
 inline constexpr int PerPixel = 15;
-inline constexpr int toPixels(int twips) { return (twips + PerPixel / 2) / PerPixel; }
-inline constexpr int fromPixels(int pixels) { return pixels * PerPixel; }
+inline constexpr int toPixels(int twips) {
+    return (twips + PerPixel / 2) / PerPixel;
+}
+inline constexpr int fromPixels(int pixels) {
+    return pixels * PerPixel;
+}
 
 } // namespace twips

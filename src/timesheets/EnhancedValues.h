@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The values of an enhanced time sheet: the event and team header, the captain, the roster,
+// the division and ring titles and the team's races; on creation also the second page when
+// the races call for it. Values go through timesheets::sheetSink, so the update rewrites a
+// saved sheet with the same code (updating true: nothing is laid out, one progress step).
+// Exported for other subsystems: the update calls SetValues.
+namespace mdlExcelCode {
+
+// rowOffset: 0 for page 1, Page2Offset for page 2. breakOut: seconds, 0 for none ("NA").
+// colour: the band the creation run chose ("None" for none); used only for a page 2 built here.
+// overall: also step the all-books bar. Errors raise AppError to the caller's handler.
+void SetValues(int sheetIndex, const QString& eventNum, int teamNum, double breakOut, int rowOffset,
+               bool fillRaces, const QString& colour, bool overall, bool updating);
+
+// The team's race list (and the page-2 decision and build); called by SetValues only.
+void SetEnhancedRaceValues(int sheetIndex, const QString& eventNum, const QString& nextDayEvent,
+                           int classCode, int divisionNum, const QString& teamRaceName, int teamNum,
+                           double breakOut, bool blankSheets, bool elim, int elimNum, const QString& colour,
+                           bool overall, bool updating);
+
+} // namespace mdlExcelCode
