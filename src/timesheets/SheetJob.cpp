@@ -37,4 +37,22 @@ QString cutRacesWarning() {
     return text;
 }
 
+workbook::Sheet& layoutSheet(int sheetIndex) {
+    auto& sheets = mdlProgCode::xlSheets;
+    if (sheetIndex < 0 || static_cast<size_t>(sheetIndex) >= sheets.size())
+        throw AppError(9, "Subscript out of range");
+    workbook::Sheet* sheet = sheets[static_cast<size_t>(sheetIndex)];
+    if (!sheet)
+        throw AppError(91, "Object variable or With block variable not set");
+    return *sheet;
+}
+
+void sheetRoutine(const char* procedure, const std::function<void()>& steps) {
+    try {
+        steps();
+    } catch (const AppError& e) {
+        mdlProgCode::ReportSheetError(QString::fromLatin1(procedure), e.description(), e.number());
+    }
+}
+
 } // namespace timesheets

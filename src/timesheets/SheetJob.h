@@ -3,9 +3,14 @@
 #include "platform/workbook/CellSink.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 class frmProgress;
+
+namespace workbook {
+class Sheet;
+}
 
 // What the sheet routines of a creation or update job share beyond xlBook and xlSheets: the
 // progress dialog they step, where each sheet's values go, and the teams whose races did not
@@ -40,5 +45,13 @@ void noteCutRaces(const QString& team, int races, int written);
 
 // The one warning naming every team noted, or empty when none was.
 QString cutRacesWarning();
+
+// The sheet at sheetIndex of xlSheets, where layout goes; AppError 9 outside the array and 91
+// for an empty entry, as the spreadsheet raises them.
+workbook::Sheet& layoutSheet(int sheetIndex);
+
+// Runs a sheet routine's steps; the first AppError is reported through ReportSheetError under
+// the routine's name (which cancels the job) and ends the steps, keeping what they had set.
+void sheetRoutine(const char* procedure, const std::function<void()>& steps);
 
 } // namespace timesheets

@@ -1,19 +1,8 @@
 #include "official/mdExcelCodeOfficial.h"
 
-// Stand-ins until the official sheet is laid out and filled: an official run makes a book of
-// empty sheets named by team.
+// Stand-ins until the official sheet is filled: an official run makes laid-out sheets.
 namespace mdExcelCodeOfficial {
 
-void OFormatSheetP1(int) {}
-void OFormatBordersP1(int) {}
-void OFormatFontsP1(int) {}
-void OSetFormulasP1(int) {}
-void OFormatTextP1(int) {}
-void OFormatSheetP2(int) {}
-void OFormatBordersP2(int) {}
-void OFormatFontsP2(int) {}
-void OFormatTextP2(int) {}
-void OSetFormulasP2(int) {}
 void OSetValuesP1(int, const QString&, int, double, bool, bool, bool) {}
 void SetRaceValues(int, const QString&, const QString&, int, int, const QString&, int, double, bool, bool,
                    int, bool, bool, int, int) {}
