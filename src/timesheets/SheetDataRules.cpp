@@ -45,7 +45,8 @@ SheetTeam readSheetTeam(db::Connection& conn, int teamnum) {
         u"SELECT t.teamnum, t.eventnum, t.clubnum, c.clubname, t.teamname, t.teamalias, t.seedtime, t.class, "
         u"t.divisionnum, t.dog1, t.dog2, t.dog3, t.dog4, t.dog5, t.dog6, p.capfname, p.caplname, p.capaddr, "
         u"p.capcity, p.capprov, p.cappc, p.capphone, p.capemail "
-        u"FROM Teams t JOIN Captains p ON p.capnum = t.capnum JOIN Clubs c ON c.clubnum = t.clubnum "
+        u"FROM Teams t LEFT JOIN Captains p ON p.capnum = t.capnum LEFT JOIN Clubs c ON c.clubnum = "
+        u"t.clubnum "
         u"WHERE t.teamnum = ?"_s,
         {teamnum});
     if (rs.eof())

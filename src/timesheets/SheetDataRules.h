@@ -72,7 +72,8 @@ struct SheetTeam {
 };
 
 // The team's Teams row with its captain and club. Raises AppError (no current record) when the
-// team, its captain or its club is missing. Null fields read as empty text.
+// team is missing; a missing captain or club reads as empty fields, so one team's orphaned row
+// does not stop a whole job. Null fields read as empty text.
 SheetTeam readSheetTeam(db::Connection& conn, int teamnum);
 
 // One roster row to write: place k goes into sheet row 11 + k of a page.
