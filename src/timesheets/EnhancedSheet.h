@@ -6,8 +6,8 @@
 // The enhanced time sheet's page layout on a sheet of mdlProgCode::xlSheets. A page occupies 73
 // rows after a row offset: 0 for page 1, 76 for page 2. The four routines run in this order for
 // a page; each reports an error through ReportSheetError under its own name and stops, leaving
-// what it had already set (the caller checks CancelSheets after the step). Exported for other
-// subsystems: the official sheets and the time-sheet update.
+// what it had already set (the caller checks CancelSheets after the step).
+// Exported for other subsystems: the official sheets and the time-sheet update.
 namespace mdlExcelCode {
 
 using namespace Qt::Literals::StringLiterals;
