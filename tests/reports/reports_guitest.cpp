@@ -246,6 +246,27 @@ private slots:
         QCOMPARE(first->page(), 0);
     }
 
+    void aChosenRingOfOneEventThenOfAnotherShowsTheSecondsNameAndRing() {
+        pick(Day2);
+        form->optGenRS->click();
+        form->cboRings->setListIndex(2);
+        generate();
+        QPointer<ReportWindow> w = ReportWindow::find(s("drRSRing"));
+        QVERIFY(w);
+        QVERIFY(textsOf(w).contains(s("Spring Fling Day Two")));
+        QVERIFY(textsOf(w).contains(s("Ring 2")));
+        pick(Day1);
+        form->cboRings->setListIndex(1);
+        generate();
+        checkBoxes({});
+        QCOMPARE(ReportWindow::find(s("drRSRing")), w.data());
+        const QStringList texts = textsOf(w);
+        QVERIFY(texts.contains(s("Spring Fling Day One")));
+        QVERIFY(texts.contains(s("Ring 1")));
+        QVERIFY(!texts.contains(s("Spring Fling Day Two")));
+        QVERIFY(!texts.contains(s("Ring 2")));
+    }
+
     void noPrinterWarnsAndGoesOn() {
         report::setPrinterSource([] { return QStringList(); });
         pick(Day2);
