@@ -134,8 +134,10 @@ TEST_F(ReporterTest, CriticalEndsTheProgramWhateverTheAnswer) {
         {"cancel",
          [](auto& s, const QString&) { s.answer(Answer::Yes).answerFile(std::nullopt).answer(Answer::Ok); },
          false, msg::WillBeClosed},
-        {"saved", [](auto& s, const QString& p) { s.answer(Answer::Yes).answerFile(p).answer(Answer::Ok); },
-         true, {}},
+        {"saved",
+         [](auto& s, const QString& p) { s.answer(Answer::Yes).answerFile(p).answer(Answer::Ok); },
+         true,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

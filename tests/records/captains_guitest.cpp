@@ -97,7 +97,7 @@ private slots:
         QTest::addColumn<int>("missing");
         QTest::addColumn<QString>("message");
         const QLatin1StringView messages[] = {m::NeedFirstName, m::NeedLastName, m::NeedStreet, m::NeedCity,
-                                  m::NeedProvince};
+                                              m::NeedProvince};
         for (int i = 0; i < 5; ++i)
             QTest::newRow(messages[i].data()) << i << QString(messages[i]);
     }

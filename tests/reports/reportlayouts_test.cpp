@@ -3,6 +3,7 @@
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/system/Settings.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportMessages.h"
 #include "reports/ReportRules.h"
@@ -108,6 +109,21 @@ TEST_F(ReportLayoutTest, FormatsShowEachDivisionWithItsFormatRingAndBreakout) {
     }
     EXPECT_EQ(item(p, QString("23.500")).align & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
+    // A 300-twip gap closes each division: the next division's name stands 300 below the
+    // gap, which starts under the last team's row.
+    QVector<double> divisionTops, teamTops;
+    for (const report::DisplayItem& i : texts(p)) {
+        if (i.rect.left() == 720 && i.color == QColor(128, 0, 0))
+            divisionTops << i.rect.top();
+        if (i.rect.left() == 720 + 567)
+            teamTops << i.rect.top();
+    }
+    ASSERT_EQ(divisionTops.size(), 3);
+    ASSERT_EQ(teamTops.size(), 4);
+    EXPECT_EQ(teamTops[0], divisionTops[0] + 600);
+    EXPECT_EQ(divisionTops[1], teamTops[1] + 300 + 300);
+    EXPECT_EQ(divisionTops[2], teamTops[2] + 300 + 300);
+
     setRings(Day1, 1);
     const QStringList one = words(build(ReportOption::Divs, 0, 1, Day1).pages[0]);
     EXPECT_FALSE(one.contains(QString("Ring")));
@@ -155,6 +171,9 @@ TEST_F(ReportLayoutTest, OwnersListEveryClubAndALongMailWrapsInsideItsRow) {
         EXPECT_TRUE(w.contains(QString(t))) << t;
     EXPECT_EQ(w.count(QString("Ann Able")), 2);
     EXPECT_EQ(lines(p), 3);
+    EXPECT_EQ(item(p, QString("Club Owner Contact Information")).font,
+              (report::ReportFont{15.75, true, false, true}));
+    EXPECT_EQ(item(p, QString("Owner Name")).font, (report::ReportFont{11.25, true, false, false}));
     // The mail of Ann's first club wraps; the next row starts below its last line.
     const QVector<report::DisplayItem> ann = all(p, QString("Ann Able"));
     double mailBottom = 0;
@@ -164,6 +183,37 @@ TEST_F(ReportLayoutTest, OwnersListEveryClubAndALongMailWrapsInsideItsRow) {
             mailBottom = std::max(mailBottom, i.rect.bottom());
     EXPECT_GT(mailBottom, ann[0].rect.top() + 300);
     EXPECT_LE(mailBottom, ann[1].rect.top());
+}
+
+TEST_F(ReportLayoutTest, FootersPrintTheMakerTextsSharedWithTheTimeSheets) {
+    settings::setValue(QString("ContactEmail"), QString("races@club.example"));
+    settings::setValue(QString("HomePage"), QString());
+    settings::setValue(QString("OwnershipNotice"), QString("Printed for the club"));
+    const struct {
+        ReportOption option;
+        int mailLeft, noticeTop;
+        const char* caption;
+    } cases[] = {{ReportOption::GenRS, 7200, 220, "Created By:  Heatsmith"},
+                 {ReportOption::Divs, 7200, 230, "Created By: Heatsmith"},
+                 {ReportOption::SeedList, 7200, 225, "Heatsmith"},
+                 {ReportOption::ClubOwners, 9792, 225, "Created By:  Heatsmith"}};
+    for (const auto& c : cases) {
+        const report::DisplayList list = build(c.option, 0, 2, Day2);
+        const report::DisplayPage& p = list.pages.last();
+        const report::DisplayItem mail = item(p, QString("races@club.example"));
+        const report::DisplayItem notice = item(p, QString("Printed for the club"));
+        EXPECT_EQ(mail.rect.left(), 720 + c.mailLeft) << c.caption;
+        EXPECT_EQ(mail.align & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_EQ(notice.align & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        EXPECT_EQ(notice.rect.top() - mail.rect.top(), c.noticeTop) << c.caption;
+        EXPECT_EQ(notice.font, (report::ReportFont{8.25, false, false, false}));
+        EXPECT_TRUE(words(p).contains(QString(c.caption))) << c.caption;
+        // The empty home page prints nothing, and only the four footer texts stand that low.
+        int low = 0;
+        for (const report::DisplayItem& i : texts(p))
+            low += i.rect.top() >= mail.rect.top();
+        EXPECT_EQ(low, 3) << c.caption;
+    }
 }
 
 TEST_F(ReportLayoutTest, PostingSheetsBlockEachRaceAndFollowTheRings) {

@@ -243,6 +243,27 @@ private slots:
         QCOMPARE(first->page(), 0);
     }
 
+    void aChosenRingOfOneEventThenOfAnotherShowsTheSecondsNameAndRing() {
+        pick(Day2);
+        form->optGenRS->click();
+        form->cboRings->setListIndex(2);
+        generate();
+        QPointer<ReportWindow> w = ReportWindow::find(QString("drRSRing"));
+        QVERIFY(w);
+        QVERIFY(textsOf(w).contains(QString("Spring Fling Day Two")));
+        QVERIFY(textsOf(w).contains(QString("Ring 2")));
+        pick(Day1);
+        form->cboRings->setListIndex(1);
+        generate();
+        checkBoxes({});
+        QCOMPARE(ReportWindow::find(QString("drRSRing")), w.data());
+        const QStringList texts = textsOf(w);
+        QVERIFY(texts.contains(QString("Spring Fling Day One")));
+        QVERIFY(texts.contains(QString("Ring 1")));
+        QVERIFY(!texts.contains(QString("Spring Fling Day Two")));
+        QVERIFY(!texts.contains(QString("Ring 2")));
+    }
+
     void noPrinterWarnsAndGoesOn() {
         report::setPrinterSource([] { return QStringList(); });
         QVERIFY(pick(Day2));

@@ -2,6 +2,11 @@
 #include "platform/report/Paginator.h"
 #include "platform/report/ReportData.h"
 #include "platform/report/ReportFormat.h"
+#include "platform/report/ReportPainter.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -158,19 +163,44 @@ TEST(Paginator, ForcedBreakNeverLeavesABlankPage) {
                                QString("Footer")}));
 }
 
-TEST(Paginator, EmptySectionsTakeNoHeight) {
+double topOf(const DisplayPage& page, const QString& text) {
+    for (const DisplayItem& i : page.items)
+        if (i.text == text)
+            return i.rect.top();
+    return -1;
+}
+
+TEST(Paginator, EmptySectionsTakeTheirHeight) {
     ReportDefinition d = plain();
     ReportGroup group;
-    group.header.height = 5000; // holds nothing
-    group.footer.height = 5000;
+    group.header.height = 0;   // holds nothing, takes nothing
+    group.footer.height = 300; // holds nothing: a gap after each group
     d.groups << group;
     const DisplayList list = paginate(d, grouped(4, 2));
     ASSERT_EQ(list.pages.size(), 1);
-    double last = 0;
-    for (const DisplayItem& i : list.pages[0].items)
-        if (i.text == QString("row 4.2"))
-            last = i.rect.top();
-    EXPECT_EQ(last, 720 + 500 + 7 * 300);
+    EXPECT_EQ(topOf(list.pages[0], QString("row 2.1")), 720 + 500 + 2 * 300 + 300);
+    EXPECT_EQ(topOf(list.pages[0], QString("row 4.2")), 720 + 500 + 7 * 300 + 3 * 300);
+}
+
+TEST(Paginator, AGapThatDoesNotFitEndsThePageWithoutOpeningABlankOne) {
+    // Body per page: 13600 twips; a group of 45 rows fills 13500 of it.
+    ReportDefinition d = plain();
+    ReportGroup group;
+    group.footer.height = 300;
+    d.groups << group;
+    DisplayList list = paginate(d, grouped(1, 45));
+    ASSERT_EQ(list.pages.size(), 1);
+    list = paginate(d, grouped(2, 45));
+    ASSERT_EQ(list.pages.size(), 2);
+    EXPECT_EQ(topOf(list.pages[1], QString("row 2.1")), 720 + 500); // the gap is not carried over
+    // A page break still opens its page when the section breaking it prints nothing.
+    d.groups[0].header.height = 0;
+    d.groups[0].header.pageBreak = true;
+    d.groups[0].header.controls << textBox(QString("Text9"), 0, 0, 3000, 0, QString("g"));
+    d.groups[0].header.controls.back().hidden = true;
+    list = paginate(d, grouped(3, 2));
+    ASSERT_EQ(list.pages.size(), 3);
+    EXPECT_EQ(topOf(list.pages[2], QString("row 3.1")), 720 + 500);
 }
 
 TEST(Paginator, OversizeSectionIsCutAtTheBottomOfThePageBody) {
@@ -222,6 +252,45 @@ TEST(Paginator, HiddenControlsPrintNothingAndNullsPrintEmpty) {
     QVector<QVector<QVariant>> rows{{QVariant()}, {QString("x")}};
     const DisplayList list = paginate(d, flatRows(db::Recordset({QString("v")}, rows)));
     EXPECT_EQ(textsOf(list.pages[0]), (QStringList{QString("Heading"), QString("x"), QString("Footer")}));
+}
+
+// The painted rows of an image that hold a dark run at least `run` pixels long.
+QVector<int> ruledRows(const QImage& image, int run) {
+    QVector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        int longest = 0, current = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            current = qGray(image.pixel(x, y)) < 128 ? current + 1 : 0;
+            longest = std::max(longest, current);
+        }
+        if (longest >= run)
+            rows << y;
+    }
+    return rows;
+}
+
+TEST(ReportPainter, UnderlinedTextIsPaintedWithItsRule) {
+    const auto painted = [](bool underline) {
+        DisplayList list;
+        DisplayItem item;
+        item.rect = QRectF(150, 150, 6000, 600);
+        item.text = QString("Club Owner Contact");
+        item.font = ReportFont{15.75, true, false, underline};
+        list.pages << DisplayPage{{item}};
+        QImage image(450, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(1.0 / 15, 1.0 / 15); // 96 dpi: 15 twips a pixel
+        paintPage(painter, list, 0);
+        return image;
+    };
+    // The underline runs under the whole text; no stroke of the letters is half as long.
+    const QImage plainText = painted(false), underlined = painted(true);
+    const int textWidth = int(
+        QFontMetricsF(twipFont(ReportFont{15.75, true})).horizontalAdvance(QString("Club Owner Contact")) /
+        15);
+    EXPECT_TRUE(ruledRows(plainText, textWidth / 2).isEmpty());
+    EXPECT_FALSE(ruledRows(underlined, textWidth * 9 / 10).isEmpty());
 }
 
 TEST(ReportData, GroupsConsecutiveEqualKeysInQueryOrder) {
