@@ -75,7 +75,7 @@ void carryDown(Sheet& s, const PageBlocks& page) {
 
 // The footer's web address keeps its trailing blanks, which push it off the mail address.
 QString footerWebAddress() {
-    return QString(mdlExcelCode::SheetHomePage) + QString(16, u' ');
+    return mdlExcelCode::SheetHomePage() + QString(16, u' ');
 }
 
 } // namespace
@@ -238,7 +238,7 @@ void OFormatTextP1(int sheetIndex) {
         s.setHorizontalAlignment(u"h64", HAlign::Right);
         text(u"h64", footerWebAddress());
         s.setHorizontalAlignment(u"m64", HAlign::Right);
-        text(u"m64", QString(mdlExcelCode::SheetContactEmail));
+        text(u"m64", mdlExcelCode::SheetContactEmail());
         text(u"c66", u"Division:"_s);
         text(u"g66", u"Place:"_s);
         text(u"i66", u"Best Time:"_s);
@@ -285,7 +285,7 @@ void OFormatTextP2(int sheetIndex) {
         text(u"a135", u"Time Sheet Created By:  Heatsmith"_s);
         text(u"h135", footerWebAddress());
         s.setHorizontalAlignment(u"m135", HAlign::Right);
-        text(u"m135", QString(mdlExcelCode::SheetContactEmail));
+        text(u"m135", mdlExcelCode::SheetContactEmail());
     });
 }
 

@@ -81,8 +81,8 @@ protected:
 };
 
 TEST_F(OfficialLayoutFile, CaptionsWithTheirBlanks) {
-    const QString web = QString(mdlExcelCode::SheetHomePage) + QString(16, u' ');
-    const QString mail = QString(mdlExcelCode::SheetContactEmail);
+    const QString web = mdlExcelCode::SheetHomePage() + QString(16, u' ');
+    const QString mail = mdlExcelCode::SheetContactEmail();
     const struct {
         const char* sheet;
         const char* cell;

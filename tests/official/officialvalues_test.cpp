@@ -365,8 +365,9 @@ TEST_F(OfficialValues, CancelAtTheThirdPageTwoStep) {
     EXPECT_EQ(s.selection(), (CellRef{20, 1}));
 }
 
-// Progress on a one-page sheet: seven steps for the races, none past the bar's maximum.
-TEST_F(OfficialValues, OnePageStepsSevenAndStopsAtTheMaximum) {
+// The races step the bars by seven on either page count: once on one page, one by one around
+// the second page's build.
+TEST_F(OfficialValues, SevenProgressStepsForOneOrTwoPages) {
     frmProgress dlg;
     mdlProgCode::SetProgressLabels(dlg, true, 15, QStringLiteral("Creating Sheet: Flash"), QString(), false);
     dlg.pgbtotal->setMaximum(100);
