@@ -119,12 +119,25 @@ protected:
         return t;
     }
 
+    // The job's progress dialog, its bars empty and long enough for every step of a test.
+    frmProgress& jobDialog() {
+        progress = std::make_unique<frmProgress>();
+        progress->setBars(frmProgress::Bars::Two);
+        for (QProgressBar* bar : {progress->pgbsheet, progress->pgbtotal}) {
+            bar->setMaximum(1000);
+            bar->setValue(0);
+        }
+        timesheets::currentJob().progress = progress.get();
+        return *progress;
+    }
+
     TestProgramFolder folder;
     OpenMaster open{folder};
     dialogs::ScriptedDialogs script;
     tse::Teams teams;
     std::unique_ptr<Workbook> book;
     std::map<std::pair<int, int>, Cell> before;
+    std::unique_ptr<frmProgress> progress;
 };
 
 TEST_F(EnhancedValuesTest, HeaderCaptainAndTypes) {
@@ -347,11 +360,7 @@ TEST_F(EnhancedValuesTest, PageTwoColoursLikePageOne) {
 }
 
 TEST_F(EnhancedValuesTest, ProgressSteps) {
-    frmProgress dlg;
-    dlg.setBars(frmProgress::Bars::Two);
-    dlg.pgbsheet->setMaximum(1000);
-    dlg.pgbtotal->setMaximum(1000);
-    timesheets::currentJob().progress = &dlg;
+    frmProgress& dlg = jobDialog();
     const int twoPages = newTeam(QStringLiteral("Long"), 0, 1, 9);
     const struct {
         const char* name;
@@ -379,12 +388,7 @@ TEST_F(EnhancedValuesTest, ProgressSteps) {
 }
 
 TEST_F(EnhancedValuesTest, CancelDuringPageTwoLeavesNoRaces) {
-    frmProgress dlg;
-    dlg.setBars(frmProgress::Bars::Two);
-    dlg.pgbsheet->setMaximum(1000);
-    dlg.pgbtotal->setMaximum(1000);
-    dlg.pgbsheet->setValue(0);
-    timesheets::currentJob().progress = &dlg;
+    frmProgress& dlg = jobDialog();
     const int t = newTeam(QStringLiteral("Long"), 0, 1, 9);
     // The click is waiting when the build first lets window events run.
     QMetaObject::invokeMethod(&dlg, "cmdCancel_Click", Qt::QueuedConnection);
