@@ -24,15 +24,12 @@ namespace sm = msg::schedule;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 db::Connection& master() {
     return mdlProgCode::MasterConn;
 }
 
-const QString Day1 = s("20261211");
-const QString Day2 = s("20261212");
+const QString Day1 = QString("20261211");
+const QString Day2 = QString("20261212");
 
 } // namespace
 
@@ -45,7 +42,7 @@ class MultiSplitFormTest : public QObject, FormSession {
     QPointer<frmRS> form;
 
     void expect(const QStringList& texts) {
-        checkBoxes(texts);
+        QVERIFY(checkBoxes(texts));
         script->clear();
     }
     QStringList codes(FlexGrid* grid) const {
@@ -58,7 +55,7 @@ class MultiSplitFormTest : public QObject, FormSession {
         form = new frmRS;
         form->Load();
         form->Show();
-        chooseListItem(form->cboEventNum, event);
+        QVERIFY(chooseListItem(form->cboEventNum, event));
     }
     void create() { QTest::mouseClick(form->cmdCreateRS, Qt::LeftButton); }
     QStringList carriedNumbers() {
@@ -80,9 +77,9 @@ private slots:
         fixtures::addDivision(master(), Day1, {0, 1, true});
         fixtures::addDivision(master(), Day1, {1, 1, false, true, false, 0, 1, 1});
         for (int i = 1; i <= 3; ++i)
-            fixtures::addTeam(master(), Day1, s("r%1").arg(i), 0, 20 + i, 1);
+            fixtures::addTeam(master(), Day1, QString("r%1").arg(i), 0, 20 + i, 1);
         for (int i = 1; i <= 4; ++i)
-            fixtures::addTeam(master(), Day1, s("m%1").arg(i), 1, 20 + i, 1);
+            fixtures::addTeam(master(), Day1, QString("m%1").arg(i), 1, 20 + i, 1);
     }
 
     void cleanup() {
@@ -98,17 +95,17 @@ private slots:
         openAndChoose(Day1);
         QStringList listed;
         script->answerDialog(fixtures::splitAt(3, SplitPress::Select, [&](frmMultiSplit& d) {
-            QCOMPARE(d.objectName(), s("frmMultiSplit"));
-            QCOMPARE(d.windowTitle(), s("Multibreed Split"));
-            QCOMPARE(d.fraMultiSplit->title(), s("Select Multibreed Split"));
+            QCOMPARE(d.objectName(), QString("frmMultiSplit"));
+            QCOMPARE(d.windowTitle(), QString("Multibreed Split"));
+            QCOMPARE(d.fraMultiSplit->title(), QString("Select Multibreed Split"));
             QCOMPARE(d.lblMultiSplit->text(), QString(sm::SplitInstructions[1]));
-            QCOMPARE(d.flgRS->toolTip(), s("Click tp pick the first race for the second day."));
-            QCOMPARE(d.cmdSelect->text(), s("&Select"));
-            QCOMPARE(d.cmdSelect->toolTip(), s("Click to save your selection."));
-            QCOMPARE(d.cmdClose->text(), s("&Close"));
-            QCOMPARE(d.cmdClose->toolTip(), s("Click to cancel you selection."));
-            QCOMPARE(d.lblclass->text(), s("1"));
-            QCOMPARE(d.lblRing->text(), s("1"));
+            QCOMPARE(d.flgRS->toolTip(), QString("Click tp pick the first race for the second day."));
+            QCOMPARE(d.cmdSelect->text(), QString("&Select"));
+            QCOMPARE(d.cmdSelect->toolTip(), QString("Click to save your selection."));
+            QCOMPARE(d.cmdClose->text(), QString("&Close"));
+            QCOMPARE(d.cmdClose->toolTip(), QString("Click to cancel you selection."));
+            QCOMPARE(d.lblclass->text(), QString("1"));
+            QCOMPARE(d.lblRing->text(), QString("1"));
             QVERIFY(d.lblclass->isHidden() && d.lblRing->isHidden());
             QVERIFY(d.isModal());
             QCOMPARE(d.flgRS->grid().Cols(), 8);
@@ -119,12 +116,12 @@ private slots:
         QCOMPARE(script->pending(), 0);
         QCOMPARE(listed.size(), 6);
         for (int i = 0; i < listed.size(); ++i)
-            QVERIFY2(listed[i].startsWith(QString::number(i + 1) + s("|M1|")), qPrintable(listed[i]));
+            QVERIFY2(listed[i].startsWith(QString::number(i + 1) + QString("|M1|")), qPrintable(listed[i]));
         // Races 4, 5 and 6 of the list went to the next day; the window shows the rest, renumbered.
-        QCOMPARE(carriedNumbers(), (QStringList{s("4"), s("5"), s("6")}));
-        QCOMPARE(fixtures::carriedRows(master(), Day2)[0].section(u'|', 5, 8), s("4|l1|l2|1"));
-        QCOMPARE(codes(form->flgRS).count(s("M1")), 3);
-        QCOMPARE(codes(form->flgRS).count(s("R1")), 3);
+        QCOMPARE(carriedNumbers(), (QStringList{QString("4"), QString("5"), QString("6")}));
+        QCOMPARE(fixtures::carriedRows(master(), Day2)[0].section(u'|', 5, 8), QString("4|l1|l2|1"));
+        QCOMPARE(codes(form->flgRS).count(QString("M1")), 3);
+        QCOMPARE(codes(form->flgRS).count(QString("R1")), 3);
         const auto left = schedule::races(form->flgRS->grid());
         for (size_t i = 0; i < left.size(); ++i)
             QCOMPARE(left[i][0], QString::number(i + 1));
@@ -135,8 +132,8 @@ private slots:
         script->answerDialog(fixtures::splitAt(5, SplitPress::DoubleClick));
         create();
         expect({});
-        QCOMPARE(carriedNumbers(), QStringList{s("6")});
-        QCOMPARE(codes(form->flgRS).count(s("M1")), 5);
+        QCOMPARE(carriedNumbers(), QStringList{QString("6")});
+        QCOMPARE(codes(form->flgRS).count(QString("M1")), 5);
     }
 
     void selectWithoutMovingTakesTheWholeDivision() {
@@ -144,21 +141,21 @@ private slots:
         script->answerDialog(fixtures::splitAt(-1));
         create();
         expect({});
-        QCOMPARE(carriedNumbers(), (QStringList{s("1"), s("2"), s("3"), s("4"), s("5"), s("6")}));
-        QCOMPARE(codes(form->flgRS), (QStringList{s("R1"), s("R1"), s("R1")}));
+        QCOMPARE(carriedNumbers(), (QStringList{QString("1"), QString("2"), QString("3"), QString("4"),
+                                                QString("5"), QString("6")}));
+        QCOMPARE(codes(form->flgRS), (QStringList{QString("R1"), QString("R1"), QString("R1")}));
     }
 
     // Close and the close box keep an earlier split's rows and every race.
     void closeLeavesTheSplitAsItWas() {
-        master().execute(s("INSERT INTO Temprs (eventnum, racenum, class, divisionnum, teamleft, teamright) "
-                           "VALUES (?, 5, 1, 1, 'earlier', 'split')"),
-                         {Day2});
+        fixtures::addCarriedRace(master(), Day2,
+                                 {5, 1, 1, QString("earlier"), QString("split"), 0, {}, {}, 1});
         openAndChoose(Day1);
         for (SplitPress press : {SplitPress::Close, SplitPress::CloseBox}) {
             script->answerDialog(fixtures::splitAt(2, press));
             create();
             expect({});
-            QCOMPARE(carriedNumbers(), QStringList{s("5")});
+            QCOMPARE(carriedNumbers(), QStringList{QString("5")});
             QCOMPARE(codes(form->flgRS).size(), 9);
         }
     }
@@ -166,12 +163,12 @@ private slots:
     // Without a next-day event the organiser is told once, and no dialog comes up.
     void noNextDayEventIsToldOnceBeforeAnyDialog() {
         fixtures::setOverBoth(master(), Day1, 3);
-        master().execute(s("UPDATE Tournys SET vetsdiv = 1 WHERE eventnum = ?"), {Day1});
+        master().execute(QString("UPDATE Tournys SET vetsdiv = 1 WHERE eventnum = ?"), {Day1});
         fixtures::setDivisionCounts(master(), Day1, 1, 1, 1, 0, 1);
         fixtures::addDivision(master(), Day1, {3, 1, true});
-        fixtures::addTeam(master(), Day1, s("v1"), 3, 20, 1);
-        fixtures::addTeam(master(), Day1, s("v2"), 3, 21, 1);
-        master().execute(s("DELETE FROM Tournys WHERE eventnum = ?"), {Day2});
+        fixtures::addTeam(master(), Day1, QString("v1"), 3, 20, 1);
+        fixtures::addTeam(master(), Day1, QString("v2"), 3, 21, 1);
+        master().execute(QString("DELETE FROM Tournys WHERE eventnum = ?"), {Day2});
         openAndChoose(Day1);
         script->answer(Answer::Ok);
         create();
@@ -183,40 +180,40 @@ private slots:
     // Veterans over both days while open is not: the veterans dialog comes up with its own texts.
     void veteransHaveTheirOwnTexts() {
         master().execute(
-            s("UPDATE Tournys SET multioverboth = 0, vetsoverboth = 1, vetsdiv = 1 WHERE eventnum = ?"),
+            QString("UPDATE Tournys SET multioverboth = 0, vetsoverboth = 1, vetsdiv = 1 WHERE eventnum = ?"),
             {Day1});
         fixtures::setDivisionCounts(master(), Day1, 1, 1, 1, 0, 1);
         fixtures::addDivision(master(), Day1, {3, 1, true});
-        fixtures::addTeam(master(), Day1, s("v1"), 3, 20, 1);
-        fixtures::addTeam(master(), Day1, s("v2"), 3, 21, 1);
+        fixtures::addTeam(master(), Day1, QString("v1"), 3, 20, 1);
+        fixtures::addTeam(master(), Day1, QString("v2"), 3, 21, 1);
         openAndChoose(Day1);
         script->answerDialog(fixtures::splitAt(0, SplitPress::Select, [](frmMultiSplit& d) {
-            QCOMPARE(d.windowTitle(), s("Veterans Split"));
-            QCOMPARE(d.fraMultiSplit->title(), s("Select Verterans Split"));
+            QCOMPARE(d.windowTitle(), QString("Veterans Split"));
+            QCOMPARE(d.fraMultiSplit->title(), QString("Select Verterans Split"));
             QCOMPARE(d.lblMultiSplit->text(), QString(sm::SplitInstructions[3]));
-            QCOMPARE(d.lblclass->text(), s("3"));
+            QCOMPARE(d.lblclass->text(), QString("3"));
             QCOMPARE(fixtures::splitList(d).size(), 1);
         }));
         create();
         expect({});
         QCOMPARE(fixtures::carriedRows(master(), Day2),
-                 QStringList{s("1|3|1|Rockets ~ v1|Rockets ~ v2|0|NULL|NULL|1")});
-        QVERIFY(!codes(form->flgRS).contains(s("V1")));
+                 QStringList{QString("1|3|1|Rockets ~ v1|Rockets ~ v2|0|NULL|NULL|1")});
+        QVERIFY(!codes(form->flgRS).contains(QString("V1")));
     }
 
     // In two rings the division's races are listed from, and taken out of, its ring's grid.
     void twoRingsSplitTheDivisionsRing() {
         fixtures::setDivisionCounts(master(), Day1, 2, 1, 1, 0, 0);
-        master().execute(s("UPDATE Divisions SET ring = 2 WHERE eventnum = ? AND class = 1"), {Day1});
+        master().execute(QString("UPDATE Divisions SET ring = 2 WHERE eventnum = ? AND class = 1"), {Day1});
         openAndChoose(Day1);
         QVERIFY(form->twoRings());
         script->answerDialog(fixtures::splitAt(
-            4, SplitPress::Select, [](frmMultiSplit& d) { QCOMPARE(d.lblRing->text(), s("2")); }));
+            4, SplitPress::Select, [](frmMultiSplit& d) { QCOMPARE(d.lblRing->text(), QString("2")); }));
         create();
         expect({});
-        QCOMPARE(carriedNumbers(), (QStringList{s("5"), s("6")}));
+        QCOMPARE(carriedNumbers(), (QStringList{QString("5"), QString("6")}));
         for (const QString& row : fixtures::carriedRows(master(), Day2))
-            QVERIFY(row.endsWith(s("|2")));
+            QVERIFY(row.endsWith(QString("|2")));
         QCOMPARE(codes(form->flgRS2).size(), 4);
         QCOMPARE(codes(form->flgRS).size(), 3);
     }

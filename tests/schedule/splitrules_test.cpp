@@ -18,13 +18,10 @@ using schedule::SplitResult;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 Race race(const char* num, const char* code, const char* left, const char* right, const char* row = "",
           const char* rawLeft = "", const char* rawRight = "") {
-    return Race{s(num), s(code), s(left), s(right), s(row), s(rawLeft), s(rawRight)};
+    return Race{QString(num), QString(code),    QString(left),    QString(right),
+                QString(row), QString(rawLeft), QString(rawRight)};
 }
 
 QStringList rowsOf(const FlexGridModel& grid, int cols = schedule::RaceCols) {
@@ -65,7 +62,7 @@ protected:
     TestProgramFolder folder;
     db::Connection conn;
     FlexGridModel one, two, list;
-    const QString day1 = s("20260606"), day2 = s("20260607");
+    const QString day1 = QString("20260606"), day2 = QString("20260607");
 
     void SetUp() override {
         conn.open(folder.masterPath());
@@ -94,11 +91,11 @@ TEST_F(SplitDb, ListHoldsTheDivisionsRacesWithPositionAndNumber) {
     schedule::PopMultiFlg(one, u'M', 1, list);
     EXPECT_EQ(list.Cols(), schedule::SplitCols);
     EXPECT_EQ(rowsOf(list, schedule::SplitCols),
-              (QStringList{s("1|M1|P ~ 1|P ~ 4|1|1|4|2"), s("2|M1|P ~ 2|P ~ 3|2|2|3|3"),
-                           s("3|M1|Winner of Race 2|Winner of Race 3|3|w1|w2|5"),
-                           s("4|M1|Loser of Race 2|Loser of Race 3|4|l1|l2|6"),
-                           s("5|M1|Winner of Race 6|Loser of Race 5|5|w4|l3|8"),
-                           s("6|M1|Winner of Race 5|Winner of Race 8|6|w3|w5|9")}));
+              (QStringList{QString("1|M1|P ~ 1|P ~ 4|1|1|4|2"), QString("2|M1|P ~ 2|P ~ 3|2|2|3|3"),
+                           QString("3|M1|Winner of Race 2|Winner of Race 3|3|w1|w2|5"),
+                           QString("4|M1|Loser of Race 2|Loser of Race 3|4|l1|l2|6"),
+                           QString("5|M1|Winner of Race 6|Loser of Race 5|5|w4|l3|8"),
+                           QString("6|M1|Winner of Race 5|Winner of Race 8|6|w3|w5|9")}));
     // Another division, another class letter or an empty ring list nothing.
     for (const auto& [grid, letter, division] :
          {std::tuple{&one, u'M', 2}, std::tuple{&one, u'm', 1}, std::tuple{&two, u'M', 1}}) {
@@ -117,20 +114,21 @@ TEST_F(SplitDb, SplitAtFirstMiddleAndLastRace) {
         QStringList left;
     } cases[] = {
         {0,
-         {s("1|1|1|P ~ 1|P ~ 4|1|1|4|1"), s("2|1|1|P ~ 2|P ~ 3|2|2|3|1"),
-          s("3|1|1|Winner of Race 2|Winner of Race 3|3|w1|w2|1"),
-          s("4|1|1|Loser of Race 2|Loser of Race 3|4|l1|l2|1"),
-          s("5|1|1|Winner of Race 6|Loser of Race 5|5|w4|l3|1"),
-          s("6|1|1|Winner of Race 5|Winner of Race 8|6|w3|w5|1")},
-         {s("1R1"), s("4R1"), s("7R1")}},
+         {QString("1|1|1|P ~ 1|P ~ 4|1|1|4|1"), QString("2|1|1|P ~ 2|P ~ 3|2|2|3|1"),
+          QString("3|1|1|Winner of Race 2|Winner of Race 3|3|w1|w2|1"),
+          QString("4|1|1|Loser of Race 2|Loser of Race 3|4|l1|l2|1"),
+          QString("5|1|1|Winner of Race 6|Loser of Race 5|5|w4|l3|1"),
+          QString("6|1|1|Winner of Race 5|Winner of Race 8|6|w3|w5|1")},
+         {QString("1R1"), QString("4R1"), QString("7R1")}},
         {3,
-         {s("4|1|1|Loser of Race 2|Loser of Race 3|4|l1|l2|1"),
-          s("5|1|1|Winner of Race 6|Loser of Race 5|5|w4|l3|1"),
-          s("6|1|1|Winner of Race 5|Winner of Race 8|6|w3|w5|1")},
-         {s("1R1"), s("2M1"), s("3M1"), s("4R1"), s("5M1"), s("7R1")}},
+         {QString("4|1|1|Loser of Race 2|Loser of Race 3|4|l1|l2|1"),
+          QString("5|1|1|Winner of Race 6|Loser of Race 5|5|w4|l3|1"),
+          QString("6|1|1|Winner of Race 5|Winner of Race 8|6|w3|w5|1")},
+         {QString("1R1"), QString("2M1"), QString("3M1"), QString("4R1"), QString("5M1"), QString("7R1")}},
         {5,
-         {s("6|1|1|Winner of Race 5|Winner of Race 8|6|w3|w5|1")},
-         {s("1R1"), s("2M1"), s("3M1"), s("4R1"), s("5M1"), s("6M1"), s("7R1"), s("8M1")}},
+         {QString("6|1|1|Winner of Race 5|Winner of Race 8|6|w3|w5|1")},
+         {QString("1R1"), QString("2M1"), QString("3M1"), QString("4R1"), QString("5M1"), QString("6M1"),
+          QString("7R1"), QString("8M1")}},
     };
     for (const auto& c : cases) {
         fill(one, DayOne);
@@ -142,32 +140,31 @@ TEST_F(SplitDb, SplitAtFirstMiddleAndLastRace) {
     fill(one, DayOne);
     ASSERT_EQ(split(1, 0, 1, "R"), SplitResult::Split);
     EXPECT_EQ(carried().mid(carried().size() - 2),
-              (QStringList{s("2|0|1|b|c|0|NULL|NULL|1"), s("3|0|1|c|a|0|NULL|NULL|1")}));
+              (QStringList{QString("2|0|1|b|c|0|NULL|NULL|1"), QString("3|0|1|c|a|0|NULL|NULL|1")}));
 }
 
 TEST_F(SplitDb, SplittingAgainReplacesTheDivisionsRowsOfBothRingsOnly) {
     // Earlier rows: this division in ring 2, another division, another class, another event.
-    conn.execute(s("INSERT INTO Temprs (eventnum, racenum, class, divisionnum, teamleft, teamright, ring) "
-                   "VALUES (?1, 9, 1, 1, 'old', 'old', 2), (?1, 1, 1, 2, 'M2', 'x', 1), "
-                   "(?1, 1, 2, 1, 'O1', 'x', 1), (?2, 1, 1, 1, 'other day', 'x', 1)"),
-                 {day2, day1});
+    fixtures::addCarriedRace(conn, day2, {9, 1, 1, QString("old"), QString("old"), 0, {}, {}, 2});
+    fixtures::addCarriedRace(conn, day2, {1, 1, 2, QString("M2"), QString("x"), 0, {}, {}, 1});
+    fixtures::addCarriedRace(conn, day2, {1, 2, 1, QString("O1"), QString("x"), 0, {}, {}, 1});
+    fixtures::addCarriedRace(conn, day1, {1, 1, 1, QString("other day"), QString("x"), 0, {}, {}, 1});
     ASSERT_EQ(split(4), SplitResult::Split);
-    EXPECT_EQ(carried(), (QStringList{s("1|1|2|M2|x|0|NULL|NULL|1"), s("1|2|1|O1|x|0|NULL|NULL|1"),
-                                      s("5|1|1|Winner of Race 6|Loser of Race 5|5|w4|l3|1"),
-                                      s("6|1|1|Winner of Race 5|Winner of Race 8|6|w3|w5|1")}));
-    EXPECT_EQ(fixtures::carriedRows(conn, day1), QStringList{s("1|1|1|other day|x|0|NULL|NULL|1")});
+    EXPECT_EQ(carried(),
+              (QStringList{QString("1|1|2|M2|x|0|NULL|NULL|1"), QString("1|2|1|O1|x|0|NULL|NULL|1"),
+                           QString("5|1|1|Winner of Race 6|Loser of Race 5|5|w4|l3|1"),
+                           QString("6|1|1|Winner of Race 5|Winner of Race 8|6|w3|w5|1")}));
+    EXPECT_EQ(fixtures::carriedRows(conn, day1), QStringList{QString("1|1|1|other day|x|0|NULL|NULL|1")});
 }
 
 TEST_F(SplitDb, WithoutNextDayOrRacesNothingChanges) {
-    conn.execute(s("INSERT INTO Temprs (eventnum, racenum, class, divisionnum, teamleft, teamright) "
-                   "VALUES (?, 1, 1, 1, 'kept', 'kept')"),
-                 {day2});
+    fixtures::addCarriedRace(conn, day2, {1, 1, 1, QString("kept"), QString("kept"), 0, {}, {}, 1});
     const QStringList before = carried();
     // A division with no race in the ring: the list is one blank row and Select does nothing.
     EXPECT_EQ(split(0, 1, 2), SplitResult::NothingListed);
     EXPECT_EQ(carried(), before);
 
-    conn.execute(s("UPDATE Tournys SET date = '2026-06-09' WHERE eventnum = ?"), {day2});
+    conn.execute(QString("UPDATE Tournys SET date = '2026-06-09' WHERE eventnum = ?"), {day2});
     EXPECT_EQ(split(2), SplitResult::NoNextDay);
     EXPECT_EQ(carried(), before);
     FlexGridModel whole;
@@ -176,19 +173,17 @@ TEST_F(SplitDb, WithoutNextDayOrRacesNothingChanges) {
 }
 
 TEST_F(SplitDb, NextDayIsTheFirstEventStoredForTheDate) {
-    fixtures::addEvent(conn, s("20260608"), QDate(2026, 6, 7));
+    fixtures::addEvent(conn, QString("20260608"), QDate(2026, 6, 7));
     EXPECT_EQ(schedule::nextDayEvent(conn, day1), day2);
     EXPECT_EQ(schedule::nextDayEvent(conn, day2), QString());
-    EXPECT_EQ(schedule::nextDayEvent(conn, s("nosuch")), QString());
+    EXPECT_EQ(schedule::nextDayEvent(conn, QString("nosuch")), QString());
 }
 
 // A failing write undoes the deletion too, and the grid keeps every race.
 TEST_F(SplitDb, AFailedSplitChangesNeitherTempRSNorTheGrid) {
-    conn.execute(s("INSERT INTO Temprs (eventnum, racenum, class, divisionnum, teamleft, teamright) "
-                   "VALUES (?, 1, 1, 1, 'earlier split', 'x')"),
-                 {day2});
-    conn.execute(s("CREATE TEMP TRIGGER fail_third BEFORE INSERT ON main.Temprs WHEN NEW.racenum = 3 "
-                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    fixtures::addCarriedRace(conn, day2, {1, 1, 1, QString("earlier split"), QString("x"), 0, {}, {}, 1});
+    conn.execute(QString("CREATE TEMP TRIGGER fail_third BEFORE INSERT ON main.Temprs WHEN NEW.racenum = 3 "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     const QStringList before = carried();
     EXPECT_THROW(split(0), AppError);
     EXPECT_EQ(carried(), before);
@@ -198,14 +193,14 @@ TEST_F(SplitDb, AFailedSplitChangesNeitherTempRSNorTheGrid) {
 TEST_F(SplitDb, RemovingTakesTheRowNearestTheBottomAndEmptiesTheLastRace) {
     fill(one, {race("1", "M1", "a", "b", "", "", "x"), race("2", "M1", "a", "b"), race("1", "M1", "a", "b")});
     schedule::SplitRow moved;
-    moved[1] = s("M1");
-    moved[2] = s("a");
-    moved[3] = s("b");
-    moved[7] = s("1");
+    moved[1] = QString("M1");
+    moved[2] = QString("a");
+    moved[3] = QString("b");
+    moved[7] = QString("1");
     schedule::removeSplitRaces(one, {moved});
-    EXPECT_EQ(rowsOf(one), (QStringList{s("1|M1|a|b|||x"), s("2|M1|a|b|||")}));
+    EXPECT_EQ(rowsOf(one), (QStringList{QString("1|M1|a|b|||x"), QString("2|M1|a|b|||")}));
     // No row matches: nothing goes.
-    moved[2] = s("z");
+    moved[2] = QString("z");
     schedule::removeSplitRaces(one, {moved});
     EXPECT_EQ(one.Rows(), 2);
 
@@ -235,13 +230,14 @@ TEST(SplitRules, RingsAndTexts) {
 
     const auto vets = schedule::splitTexts(u'V');
     ASSERT_TRUE(vets);
-    EXPECT_EQ(QString(vets->caption), s("Veterans Split"));
-    EXPECT_EQ(QString(vets->frame), s("Select Verterans Split"));
-    EXPECT_EQ(QString(vets->classText), s("3"));
+    EXPECT_EQ(QString(vets->caption), QString("Veterans Split"));
+    EXPECT_EQ(QString(vets->frame), QString("Select Verterans Split"));
+    EXPECT_EQ(QString(vets->classText), QString("3"));
     const auto regular = schedule::splitTexts(u'R');
     ASSERT_TRUE(regular);
-    EXPECT_EQ(QString(regular->instruction),
-              s("Please select the first regular race to be run on the second day.  All races from that race "
+    EXPECT_EQ(
+        QString(regular->instruction),
+        QString("Please select the first regular race to be run on the second day.  All races from that race "
                 "forward will be automatically run on the second day."));
     EXPECT_FALSE(schedule::splitTexts(u'X'));
 }
@@ -252,12 +248,12 @@ class CarryDb : public SplitDb {
 protected:
     void SetUp() override {
         SplitDb::SetUp();
-        conn.execute(s("INSERT INTO Temprs (eventnum, racenum, class, divisionnum, teamleft, teamright, "
-                       "elimrnum, leftsched, rightsched, ring) VALUES "
-                       "(?1, 1, 1, 1, 'x', 'y', 0, NULL, NULL, 2), "
-                       "(?1, 4, 2, 3, 'Winner of Race 9', 'Loser of Race 8', 4, 'w2', 'l1', 1), "
-                       "(?1, 5, 2, 3, 'Winner of Race 10', 'u', 5, 'w4', NULL, 2)"),
-                     {day2});
+        fixtures::addCarriedRace(conn, day2, {1, 1, 1, QString("x"), QString("y"), 0, {}, {}, 2});
+        fixtures::addCarriedRace(conn, day2,
+                                 {4, 2, 3, QString("Winner of Race 9"), QString("Loser of Race 8"), 4,
+                                  QString("w2"), QString("l1"), 1});
+        fixtures::addCarriedRace(
+            conn, day2, {5, 2, 3, QString("Winner of Race 10"), QString("u"), 5, QString("w4"), {}, 2});
     }
     int carry(bool twoRings) {
         schedule::Rings rings{one, two, twoRings};
@@ -269,19 +265,19 @@ TEST_F(CarryDb, OneRingTakesEveryCarriedRaceAfterItsOwn) {
     fill(one, {race("1", "R1", "a", "b")});
     fill(two, {race("1", "R2", "c", "d")});
     EXPECT_EQ(carry(false), 3);
-    EXPECT_EQ(rowsOf(one), (QStringList{s("1|R1|a|b|||"), s("1|M1|x|y|0||"),
-                                        s("4|O3|Winner of Race 9|Loser of Race 8|4|w2|l1"),
-                                        s("5|O3|Winner of Race 10|u|5|w4|")}));
-    EXPECT_EQ(rowsOf(two), QStringList{s("1|R2|c|d|||")});
+    EXPECT_EQ(rowsOf(one), (QStringList{QString("1|R1|a|b|||"), QString("1|M1|x|y|0||"),
+                                        QString("4|O3|Winner of Race 9|Loser of Race 8|4|w2|l1"),
+                                        QString("5|O3|Winner of Race 10|u|5|w4|")}));
+    EXPECT_EQ(rowsOf(two), QStringList{QString("1|R2|c|d|||")});
 }
 
 TEST_F(CarryDb, TwoRingsTakeEachRaceInItsRingAndAnEmptyRingFillsItsFirstRow) {
     fill(one, {race("1", "R1", "a", "b")});
     schedule::resetGrid(two);
     EXPECT_EQ(carry(true), 3);
-    EXPECT_EQ(rowsOf(one),
-              (QStringList{s("1|R1|a|b|||"), s("4|O3|Winner of Race 9|Loser of Race 8|4|w2|l1")}));
-    EXPECT_EQ(rowsOf(two), (QStringList{s("1|M1|x|y|0||"), s("5|O3|Winner of Race 10|u|5|w4|")}));
+    EXPECT_EQ(rowsOf(one), (QStringList{QString("1|R1|a|b|||"),
+                                        QString("4|O3|Winner of Race 9|Loser of Race 8|4|w2|l1")}));
+    EXPECT_EQ(rowsOf(two), (QStringList{QString("1|M1|x|y|0||"), QString("5|O3|Winner of Race 10|u|5|w4|")}));
     EXPECT_EQ(two.Rows(), 2);
 }
 
@@ -289,7 +285,7 @@ TEST_F(CarryDb, NoCarriedRacesLeaveTheGridsAsTheyAre) {
     fill(one, {race("1", "R1", "a", "b")});
     schedule::Rings rings{one, two, true};
     EXPECT_EQ(schedule::PopFromTepmRS(conn, day1, rings), 0);
-    EXPECT_EQ(rowsOf(one), QStringList{s("1|R1|a|b|||")});
+    EXPECT_EQ(rowsOf(one), QStringList{QString("1|R1|a|b|||")});
     EXPECT_TRUE(schedule::gridEmpty(two));
 }
 
@@ -301,7 +297,7 @@ protected:
     TestProgramFolder folder;
     db::Connection conn;
     FlexGridModel one, two;
-    const QString day1 = s("20260606"), day2 = s("20260607");
+    const QString day1 = QString("20260606"), day2 = QString("20260607");
 
     void SetUp() override {
         conn.open(folder.masterPath());
@@ -315,9 +311,9 @@ protected:
         fixtures::addDivision(conn, day1, {1, 1, false, true, false, 0, 1, 1});
         fixtures::addDivision(conn, day2, {0, 1, true, false, false, 0, 0, 1});
         for (int i = 1; i <= 4; ++i)
-            fixtures::addTeam(conn, day1, s("m%1").arg(i), 1, 20 + i, 1);
+            fixtures::addTeam(conn, day1, QString("m%1").arg(i), 1, 20 + i, 1);
         for (int i = 1; i <= 3; ++i)
-            fixtures::addTeam(conn, day2, s("r%1").arg(i), 0, 20 + i, 1);
+            fixtures::addTeam(conn, day2, QString("r%1").arg(i), 0, 20 + i, 1);
     }
 };
 
@@ -362,15 +358,17 @@ TEST_F(TwoDayGeneration, CarriedRacesAreNumberedIntoTheNextDay) {
     // Three round-robin races of R1, then the carried M1 races 4 to 6 of the template, mixed.
     QStringList carried;
     for (const QString& row : first)
-        if (row.section(u'|', 1, 1) == s("M1"))
+        if (row.section(u'|', 1, 1) == QString("M1"))
             carried << row;
     ASSERT_EQ(carried.size(), 3);
     const QString numOf4 = carried[0].section(u'|', 0, 0), numOf5 = carried[1].section(u'|', 0, 0);
     // Row 4 (l1 l2) refers to day one's races: the bare prefixes. Row 5 (w4 l3) follows row 4;
     // row 6 (w3 w5) follows row 5.
-    EXPECT_EQ(carried[0].section(u'|', 2, 4), s("Loser of Race |Loser of Race |4"));
-    EXPECT_EQ(carried[1].section(u'|', 2, 4), s("Winner of Race ") + numOf4 + s("|Loser of Race |5"));
-    EXPECT_EQ(carried[2].section(u'|', 2, 4), s("Winner of Race |Winner of Race ") + numOf5 + s("|6"));
+    EXPECT_EQ(carried[0].section(u'|', 2, 4), QString("Loser of Race |Loser of Race |4"));
+    EXPECT_EQ(carried[1].section(u'|', 2, 4),
+              QString("Winner of Race ") + numOf4 + QString("|Loser of Race |5"));
+    EXPECT_EQ(carried[2].section(u'|', 2, 4),
+              QString("Winner of Race |Winner of Race ") + numOf5 + QString("|6"));
     EXPECT_EQ(fixtures::carriedRows(conn, day2).size(), 3);
 }
 
