@@ -60,3 +60,30 @@ inline constexpr QLatin1StringView OrphanRaces =
     "the schedule will remove them: %1"_L1;
 
 } // namespace msg::schedule
+
+// Texts of the two-day split.
+namespace msg::schedule {
+
+inline constexpr QLatin1StringView SplitCaptions[] = {"Regular Split"_L1, "Multibreed Split"_L1,
+                                                      "Open Split"_L1, "Veterans Split"_L1};
+inline constexpr QLatin1StringView SplitFrames[] = {"Select Regular Split"_L1, "Select Multibreed Split"_L1,
+                                                    "Select Open Split"_L1, "Select Verterans Split"_L1};
+inline constexpr QLatin1StringView SplitInstructions[] = {
+    "Please select the first regular race to be run on the second day.  All races from that race "
+    "forward will be automatically run on the second day."_L1,
+    "Please select the first Multibreed race to be run on the second day.  All races from that race "
+    "forward will be automatically run on the second day."_L1,
+    "Please select the first open race to be run on the second day.  All races from that race "
+    "forward will be automatically run on the second day."_L1,
+    "Please select the first veterans race to be run on the second day.  All races from that race "
+    "forward will be automatically run on the second day."_L1};
+inline constexpr QLatin1StringView SplitClassTexts[] = {"0"_L1, "1"_L1, "2"_L1, "3"_L1};
+inline constexpr QLatin1StringView SplitListTip = "Click tp pick the first race for the second day."_L1;
+inline constexpr QLatin1StringView SplitSelectTip = "Click to save your selection."_L1;
+inline constexpr QLatin1StringView SplitCloseTip = "Click to cancel you selection."_L1;
+inline constexpr QLatin1StringView NoNextDayEvent =
+    "No event is dated the day after this one, so the classes run over both days cannot be split: "
+    "all their races stay in this schedule. Add the next day's event, then create the schedule "
+    "again to split them."_L1;
+
+} // namespace msg::schedule

@@ -486,9 +486,13 @@ Generation createSchedule(db::Connection& conn, const QString& eventnum, Rings r
     const Options& o = g.options;
     const std::pair<bool, int> splits[] = {
         {o.multiOverBoth, o.numMultiDivs}, {o.openOverBoth, o.numOpenDivs}, {o.vetsOverBoth, o.numVetsDivs}};
-    for (int c = 0; c < 3; ++c)
-        if (splits[c].first)
-            split.splitClass(conn, eventnum, c + 1, splits[c].second, formats, rings);
+    const bool anySplit = std::any_of(std::begin(splits), std::end(splits),
+                                      [](const std::pair<bool, int>& s) { return s.first && s.second > 0; });
+    if (anySplit && split.beginSplits(conn, eventnum)) {
+        for (int c = 0; c < 3; ++c)
+            if (splits[c].first)
+                split.splitClass(conn, eventnum, c + 1, splits[c].second, formats, rings);
+    }
     renumber(rings);
 
     if (!o.noMix) {

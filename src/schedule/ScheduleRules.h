@@ -127,6 +127,9 @@ class SplitStep {
 public:
     virtual ~SplitStep() = default;
     virtual void carryOver(db::Connection&, const QString& /*eventnum*/, Rings&) {}
+    // Called once before the first class is split, when a class run over both days has a
+    // division; false splits none of them.
+    virtual bool beginSplits(db::Connection&, const QString& /*eventnum*/) { return true; }
     virtual void splitClass(db::Connection&, const QString& /*eventnum*/, int /*classCode*/, int /*numDivs*/,
                             const std::vector<FormatRow>&, Rings&) {}
 };

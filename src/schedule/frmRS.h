@@ -2,6 +2,7 @@
 
 #include "core/DataForm.h"
 #include "schedule/ScheduleRules.h"
+#include "schedule/TwoDaySplit.h"
 
 class FlexGrid;
 class ListCombo;
@@ -42,7 +43,8 @@ public:
     bool twoRings() const;
     bool RSActive() const { return rsActive_; }
     bool RS2Active() const { return rs2Active_; }
-    // The two-day steps of generation; the default does nothing. The window keeps the pointer.
+    // The two-day steps of generation; by default the carry-over and the split dialogs. The
+    // window keeps the pointer.
     void setSplitStep(schedule::SplitStep* step) { split_ = step; }
 
     void Form_Load() override;
@@ -81,6 +83,6 @@ private:
     bool rs2Active_ = false;
     bool selChangeEnabled_ = true;
     int mouseOverGrid_ = 0;
-    schedule::SplitStep noSplit_;
-    schedule::SplitStep* split_ = &noSplit_;
+    schedule::TwoDaySplit twoDay_{this};
+    schedule::SplitStep* split_ = &twoDay_;
 };
