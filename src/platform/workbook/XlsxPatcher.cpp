@@ -256,7 +256,7 @@ XlsxPatcher::XlsxPatcher(const QString& path) : path_(path), package_(std::make_
         refuse(msg::UpdateNotWorkbook, path, QStringLiteral("not a zip package"));
     try {
         zip_t*& z = package_->zip.z;
-        package_->zip.open(path, ZIP_RDONLY | ZIP_CHECKCONS);
+        package_->zip.open(path, ZIP_RDONLY);
         std::string officeDocument;
         for (const auto& [id, rel] : relationships(z, std::string()))
             if (endsWith(rel.first, "/officeDocument"))
@@ -379,17 +379,43 @@ bool XlsxPatcher::save() {
     const QString tempPath = temp.fileName();
     temp.close();
     try {
-        QFile::remove(tempPath);
-        if (!QFile::copy(path_, tempPath))
-            throw package::Failure{QStringLiteral("the copy beside it could not be made")};
-        package::Zip out;
-        out.open(tempPath, 0);
-        package::Buffers keep;
+        // The new package is written once: changed parts from memory, every other entry's
+        // compressed bytes copied from the open original without unpacking them.
+        std::map<std::string, std::string> changedParts;
         for (auto& s : sheets_)
             if (s->changed())
-                package::replaceEntry(out.z, s->part_, package::xmlText(s->xml().doc), keep);
+                changedParts[s->part_] = package::xmlText(s->xml().doc);
         if (markRecalc)
-            package::replaceXml(out.z, package_->workbookPart, package_->workbook, keep);
+            changedParts[package_->workbookPart] = package::xmlText(package_->workbook);
+        package::Zip out;
+        out.open(tempPath, ZIP_CREATE | ZIP_TRUNCATE);
+        package::Buffers keep;
+        zip_t* src = package_->zip.z;
+        const zip_int64_t count = zip_get_num_entries(src, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* name = zip_get_name(src, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+            if (!name)
+                throw package::Failure{package::zipError(src)};
+            const auto part = changedParts.find(name);
+            zip_source_t* data = nullptr;
+            if (part != changedParts.end()) {
+                keep.push_back(std::move(part->second));
+                data = zip_source_buffer(out.z, keep.back().data(), keep.back().size(), 0);
+            } else {
+                data = zip_source_zip(out.z, src, zip_uint64_t(i), 0, 0, -1);
+            }
+            if (!data)
+                throw package::Failure{package::zipError(out.z)};
+            const zip_int64_t added = zip_file_add(out.z, name, data, ZIP_FL_ENC_RAW);
+            if (added < 0) {
+                zip_source_free(data);
+                throw package::Failure{package::zipError(out.z)};
+            }
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(src, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+                zip_file_set_mtime(out.z, zip_uint64_t(added), st.mtime, 0);
+        }
         out.close();
         package::syncFile(tempPath);
         checkUnchangedOnDisk();
