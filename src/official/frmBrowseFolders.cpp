@@ -26,10 +26,6 @@ using handlers::Reporter;
 
 namespace {
 
-QString text(QLatin1StringView s) {
-    return QString(s);
-}
-
 QFont arial(double points, bool bold) {
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(points);
@@ -44,9 +40,9 @@ void place(QWidget* w, int left, int top, int width, int height) {
 
 QPushButton* button(QWidget* parent, const char* name, QLatin1StringView caption, QLatin1StringView tip,
                     double points) {
-    auto* b = new QPushButton(text(caption), parent);
+    auto* b = new QPushButton(QString(caption), parent);
     b->setObjectName(QLatin1String(name));
-    b->setToolTip(text(tip));
+    b->setToolTip(QString(tip));
     b->setFont(arial(points, true));
     return b;
 }
@@ -71,12 +67,12 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmBrowseFolders"));
-    setWindowTitle(text(official::msg::AutoSaveCaption));
+    setWindowTitle(QString(official::msg::AutoSaveCaption));
     setModal(true);
     setFont(arial(8.25, false));
     setFixedSize(twips::toPixels(5820), twips::toPixels(7095));
 
-    Frame1 = new QGroupBox(text(official::msg::FileLocation), this);
+    Frame1 = new QGroupBox(QString(official::msg::FileLocation), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFont(arial(12, true));
     place(Frame1, 120, 120, 5535, 3375);
@@ -121,7 +117,7 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     splitter->addWidget(File1);
     QSplitterHandle* handle = splitter->handle(1);
     handle->setObjectName(QStringLiteral("Picture1"));
-    handle->setToolTip(text(official::msg::SplitterTip));
+    handle->setToolTip(QString(official::msg::SplitterTip));
     File1->hide();
 
     cmdShowFiles =
@@ -130,7 +126,7 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     cmdNewFold = button(Frame1, "cmdNewFold", official::msg::NewFolder, official::msg::NewFolderTip, 9.75);
     place(cmdNewFold, 1980, 2880, 1575, 375);
 
-    Frame2 = new QGroupBox(text(official::msg::BuildTheFileName), this);
+    Frame2 = new QGroupBox(QString(official::msg::BuildTheFileName), this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     Frame2->setFont(arial(12, true));
     place(Frame2, 120, 3480, 5535, 2895);
@@ -141,7 +137,7 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     for (int k = 0; k < 4; ++k) {
         cboFN[k] = new QComboBox(Frame2);
         cboFN[k]->setObjectName(QStringLiteral("cboFN%1").arg(k + 1));
-        cboFN[k]->setToolTip(text(tips[std::size_t(k)]));
+        cboFN[k]->setToolTip(QString(tips[std::size_t(k)]));
         cboFN[k]->setFont(arial(9.75, true));
         place(cboFN[k], 1200, 480 + 360 * k, 1935, 360);
         auto* label = new QLabel(QStringLiteral("Field &%1").arg(k + 1), Frame2);
@@ -153,9 +149,9 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     }
     cboDelim = new QComboBox(Frame2);
     cboDelim->setObjectName(QStringLiteral("cboDelim"));
-    cboDelim->setToolTip(text(official::msg::DelimiterTip));
+    cboDelim->setToolTip(QString(official::msg::DelimiterTip));
     cboDelim->setFont(arial(9.75, true));
-    cboDelim->setAccessibleName(text(official::msg::DelimiterLabel));
+    cboDelim->setAccessibleName(QString(official::msg::DelimiterLabel));
     place(cboDelim, 1200, 1920, 855, 360);
     auto* label5 = new QLabel(QStringLiteral("&Delimiter"), Frame2);
     label5->setObjectName(QStringLiteral("Label5"));
@@ -168,7 +164,7 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     lblFileName = new QLabel(Frame2);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
     lblFileName->setFrameStyle(QFrame::Box | QFrame::Plain);
-    lblFileName->setToolTip(text(official::msg::PreviewTip));
+    lblFileName->setToolTip(QString(official::msg::PreviewTip));
     lblFileName->setFont(arial(8.25, false));
     lblFileName->setAccessibleName(QStringLiteral("File name"));
     place(lblFileName, 120, 2400, 5295, 300);
@@ -256,7 +252,7 @@ void frmBrowseFolders::drv1_Change() {
     const QStorageInfo volume(root);
     if (volume.isValid() && volume.isReady() && QFileInfo(root).isReadable() && setFolderPath(root))
         return;
-    dialogs::msgBox(text(official::msg::DriveNotReady), dialogs::Buttons::Ok, dialogs::Icon::Critical);
+    dialogs::msgBox(QString(official::msg::DriveNotReady), dialogs::Buttons::Ok, dialogs::Icon::Critical);
     const QSignalBlocker block(drv1);
     drv1->setCurrentIndex(drv1->findData(volumeOf(folderPath())));
 }
@@ -269,34 +265,34 @@ void frmBrowseFolders::cmdShowFiles_Click() {
     handlers::runHandler(this, "cmdShowFiles_Click", Reporter::Minor, [this] {
         if (File1->isVisible()) {
             File1->hide();
-            cmdShowFiles->setText(text(official::msg::ShowFiles));
-            cmdShowFiles->setToolTip(text(official::msg::ShowFilesTip));
+            cmdShowFiles->setText(QString(official::msg::ShowFiles));
+            cmdShowFiles->setToolTip(QString(official::msg::ShowFilesTip));
         } else {
             File1->show();
             splitter->setSizes({twips::toPixels(2640 - 240), twips::toPixels(2505)});
-            cmdShowFiles->setText(text(official::msg::HideFiles));
-            cmdShowFiles->setToolTip(text(official::msg::HideFilesTip));
+            cmdShowFiles->setText(QString(official::msg::HideFiles));
+            cmdShowFiles->setToolTip(QString(official::msg::HideFilesTip));
         }
     });
 }
 
 void frmBrowseFolders::cmdNewFold_Click() {
     const std::optional<QString> name = dialogs::current().inputText(
-        text(official::msg::EnterFolderName), QString::fromLatin1(dialogs::DefaultCaption), QString());
+        QString(official::msg::EnterFolderName), QString(dialogs::DefaultCaption), QString());
     if (!name || name->isEmpty())
         return;
     const std::optional<QString> made = official::makeFolder(folderPath(), *name);
     if (!made || !setFolderPath(*made))
-        dialogs::msgBox(text(official::msg::InvalidFolderName), dialogs::Buttons::Ok,
+        dialogs::msgBox(QString(official::msg::InvalidFolderName), dialogs::Buttons::Ok,
                         dialogs::Icon::Critical);
 }
 
 void frmBrowseFolders::PopFieldCbo(QComboBox* combo) {
     const QSignalBlocker block(combo);
     combo->clear();
-    combo->addItems({text(official::msg::FieldNone), text(official::msg::FieldEventNum),
-                     text(official::msg::FieldEventName), text(official::msg::FieldClassDivision),
-                     text(official::msg::FieldSheetType)});
+    combo->addItems({QString(official::msg::FieldNone), QString(official::msg::FieldEventNum),
+                     QString(official::msg::FieldEventName), QString(official::msg::FieldClassDivision),
+                     QString(official::msg::FieldSheetType)});
     combo->setCurrentIndex(-1);
 }
 
@@ -369,7 +365,8 @@ void frmBrowseFolders::cmdOK_Click() {
     handlers::runHandler(this, "cmdOK_Click", Reporter::Minor, [this] {
         timesheets::AutoNamePattern pattern = chosenPattern();
         if (cboFN[0]->currentIndex() <= 0) {
-            dialogs::msgBox(text(official::msg::NameNotBuilt), dialogs::Buttons::Ok, dialogs::Icon::Warning);
+            dialogs::msgBox(QString(official::msg::NameNotBuilt), dialogs::Buttons::Ok,
+                            dialogs::Icon::Warning);
             pattern = defaults_;
         }
         official::saveAutoNameSettings(mdlProgCode::MasterConn, pattern, folderPath());

@@ -36,10 +36,6 @@ namespace {
 
 constexpr int DataRole = Qt::UserRole;
 
-QString text(QLatin1StringView s) {
-    return QString(s);
-}
-
 void setArial(QWidget* w, double points, bool bold) {
     QFont f(QStringLiteral("Arial"));
     f.setPointSizeF(points);
@@ -48,12 +44,12 @@ void setArial(QWidget* w, double points, bool bold) {
 }
 
 QLabel* label(QWidget* parent, const char* name, QLatin1StringView caption, QWidget* buddy) {
-    auto* l = new QLabel(text(caption), parent);
+    auto* l = new QLabel(QString(caption), parent);
     l->setObjectName(QLatin1String(name));
     setArial(l, 11.25, true);
     if (buddy) {
         l->setBuddy(buddy);
-        buddy->setAccessibleName(text(caption));
+        buddy->setAccessibleName(QString(caption));
     }
     return l;
 }
@@ -64,7 +60,7 @@ void box(const QString& message, Icon icon) {
 
 // The kind's word in the messages about a sheet of another kind.
 QString kindWord(official::SheetKind kind) {
-    return text(kind == official::SheetKind::Official ? omsg::KindOfficial : omsg::KindEnhanced);
+    return QString(kind == official::SheetKind::Official ? omsg::KindOfficial : omsg::KindEnhanced);
 }
 
 // What one run holds while it lasts; its end closes the workbook unsaved unless saved.
@@ -86,20 +82,20 @@ struct Run {
 
 } // namespace
 
-frmUpdateTS::frmUpdateTS() : DataForm(QStringLiteral("frmUpdateTS"), text(omsg::UpdateCaption)) {
-    Frame->setTitle(text(omsg::UpdateFrame));
+frmUpdateTS::frmUpdateTS() : DataForm(QStringLiteral("frmUpdateTS"), QString(omsg::UpdateCaption)) {
+    Frame->setTitle(QString(omsg::UpdateFrame));
     setArial(Frame, 12, true);
     setFrameSizeTwips(7815, 6855);
 
     cboEventNum = new ListCombo(Frame);
     cboEventNum->setObjectName(QStringLiteral("cboEventNum"));
     cboEventNum->setSorted(true);
-    cboEventNum->setToolTip(text(omsg::EventTip));
-    cboEventNum->setAccessibleName(text(omsg::UpdateFrame));
+    cboEventNum->setToolTip(QString(omsg::EventTip));
+    cboEventNum->setAccessibleName(QString(omsg::UpdateFrame));
     setArial(cboEventNum, 9.75, true);
-    chkShowAll = new PushCheckBox(text(omsg::ShowAllEvents), Frame);
+    chkShowAll = new PushCheckBox(QString(omsg::ShowAllEvents), Frame);
     chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
-    chkShowAll->setToolTip(text(omsg::ShowPastTip));
+    chkShowAll->setToolTip(QString(omsg::ShowPastTip));
     setArial(chkShowAll, 8.25, false);
 
     lstDivs = new QListWidget(Frame);
@@ -120,10 +116,10 @@ frmUpdateTS::frmUpdateTS() : DataForm(QStringLiteral("frmUpdateTS"), text(omsg::
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     cmdBrowse->setAccessibleName(QStringLiteral("Browse"));
     setArial(cmdBrowse, 9.75, true);
-    cmdUpdate = new QPushButton(QStringLiteral("&") + text(omsg::Update), Frame);
+    cmdUpdate = new QPushButton(QStringLiteral("&") + QString(omsg::Update), Frame);
     cmdUpdate->setObjectName(QStringLiteral("cmdUpdate"));
     setArial(cmdUpdate, 9.75, true);
-    Label1 = new QLabel(text(omsg::UpdateNotice), Frame);
+    Label1 = new QLabel(QString(omsg::UpdateNotice), Frame);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     setArial(Label1, 9.75, true);
@@ -163,7 +159,7 @@ void frmUpdateTS::chkShowAll_Click() {
     handlers::runHandler(this, "chkShowAll_Click", Reporter::Minor, [this] {
         const bool ticked = chkShowAll->isChecked();
         mdlProgCode::PopEventNumCbo(cboEventNum, ticked, cboEventNum->Text());
-        chkShowAll->setToolTip(text(ticked ? omsg::HidePastTip : omsg::ShowPastTip));
+        chkShowAll->setToolTip(QString(ticked ? omsg::HidePastTip : omsg::ShowPastTip));
     });
 }
 
@@ -199,7 +195,7 @@ bool frmUpdateTS::PopDivList() {
     lstDivs->clear();
     const auto divisions = official::eventDivisions(mdlProgCode::MasterConn, chosenEvent());
     if (divisions.empty()) {
-        box(text(omsg::NoDivisions), Icon::Critical);
+        box(QString(omsg::NoDivisions), Icon::Critical);
         return false;
     }
     for (const official::DivisionItem& d : divisions) {
@@ -227,7 +223,7 @@ bool frmUpdateTS::PopTeamList(int divisionNum, int classCode) {
     const auto teams =
         official::divisionTeams(mdlProgCode::MasterConn, chosenEvent(), classCode, divisionNum);
     if (teams.empty()) {
-        box(text(omsg::NoTeams), Icon::Critical);
+        box(QString(omsg::NoTeams), Icon::Critical);
         return false;
     }
     for (const official::TeamItem& t : teams) {
@@ -243,25 +239,25 @@ void frmUpdateTS::lstTeams_Click() {
 
 void frmUpdateTS::cmdBrowse_Click() {
     dialogs::FileRequest request;
-    request.filter = text(omsg::WorkbookFilter);
+    request.filter = QString(omsg::WorkbookFilter);
     request.fileName = txtFileName->text();
     if (const std::optional<QString> path = dialogs::current().openFile(request))
         txtFileName->setText(*path);
 }
 
 bool frmUpdateTS::FormFilled() {
-    const char* missing = nullptr;
+    QLatin1StringView missing;
     if (cboEventNum->Text().isEmpty())
-        missing = omsg::MustSelectEvent.data();
+        missing = omsg::MustSelectEvent;
     else if (chosenDivision().isEmpty())
-        missing = omsg::MustSelectDivision.data();
+        missing = omsg::MustSelectDivision;
     else if (lstTeams->selectedItems().isEmpty())
-        missing = omsg::MustSelectTeam.data();
+        missing = omsg::MustSelectTeam;
     else if (txtFileName->text().isEmpty())
-        missing = omsg::MustSelectFile.data();
-    if (missing)
-        box(QString::fromLatin1(missing), Icon::Critical);
-    return !missing;
+        missing = omsg::MustSelectFile;
+    if (!missing.isEmpty())
+        box(missing, Icon::Critical);
+    return missing.isEmpty();
 }
 
 void frmUpdateTS::SizeFormSetPGB(frmProgress& dlg) {
@@ -297,7 +293,7 @@ void frmUpdateTS::cmdUpdate_Click() {
             auto labels = [&](bool reset, int maximum, const QString& caption) {
                 mdlProgCode::SetProgressLabels(dlg, reset, maximum, caption, division, false);
             };
-            labels(true, teamCount, text(omsg::OpeningWorkbook));
+            labels(true, teamCount, QString(omsg::OpeningWorkbook));
 
             try {
                 run.book = std::make_unique<workbook::XlsxPatcher>(txtFileName->text());
@@ -313,10 +309,10 @@ void frmUpdateTS::cmdUpdate_Click() {
             QStringList needPageTwo;
             SheetKind kind = SheetKind::Unknown;
             if (n < 1) {
-                box(text(omsg::NoValidSheets), Icon::Critical);
+                box(QString(omsg::NoValidSheets), Icon::Critical);
             } else {
                 dlg.pgbtotal->setMaximum(teamCount + n + 2);
-                labels(true, n, text(omsg::Initializing));
+                labels(true, n, QString(omsg::Initializing));
                 auto& sinks = timesheets::currentJob().updateSinks;
                 sinks.assign(std::size_t(n) + 1, nullptr);
                 for (int i = 1; i <= n; ++i) {
@@ -325,11 +321,11 @@ void frmUpdateTS::cmdUpdate_Click() {
                 }
                 kind = official::sheetKind(book.sheet(1).text(3, 1));
                 if (kind == SheetKind::Official) {
-                    dlg.setWindowTitle(text(omsg::UpdatingOfficial));
+                    dlg.setWindowTitle(QString(omsg::UpdatingOfficial));
                 } else if (kind == SheetKind::Enhanced) {
-                    dlg.setWindowTitle(text(omsg::UpdatingEnhanced));
+                    dlg.setWindowTitle(QString(omsg::UpdatingEnhanced));
                 } else {
-                    box(text(omsg::InvalidFormat), Icon::Critical);
+                    box(QString(omsg::InvalidFormat), Icon::Critical);
                     cancel = true;
                 }
                 const QString password = mdlExcelCode::workbookPassword();
@@ -342,7 +338,7 @@ void frmUpdateTS::cmdUpdate_Click() {
                         break;
                     const QString alias = team ? team->alias : item->text();
                     job.step();
-                    labels(false, 3, text(omsg::CreatingSheet) + alias);
+                    labels(false, 3, QString(omsg::CreatingSheet) + alias);
                     int index = 0;
                     for (int i = 1; i <= n && team; ++i)
                         if (book.sheet(i).name() == alias) {
@@ -399,7 +395,7 @@ void frmUpdateTS::cmdUpdate_Click() {
             }
             const bool saveIt = !cancel && n >= 1;
             if (saveIt) {
-                labels(false, 1, text(omsg::SavingWorkbook));
+                labels(false, 1, QString(omsg::SavingWorkbook));
                 try {
                     book.save();
                 } catch (const AppError& refused) {
@@ -413,15 +409,15 @@ void frmUpdateTS::cmdUpdate_Click() {
             run.end();
 
             if (cancel) {
-                box(text(omsg::UpdateCancelled), Icon::Information);
+                box(QString(omsg::UpdateCancelled), Icon::Information);
                 return;
             }
             if (found == 0)
-                box(text(omsg::NoTeamsInFile), Icon::Warning);
+                box(QString(omsg::NoTeamsInFile), Icon::Warning);
             else if (found == teamCount && needPageTwo.isEmpty())
-                box(text(omsg::UpdatedSuccessfully), Icon::Information);
+                box(QString(omsg::UpdatedSuccessfully), Icon::Information);
             else if (found != teamCount)
-                box(text(omsg::SomeTeamsMissing), Icon::Warning);
+                box(QString(omsg::SomeTeamsMissing), Icon::Warning);
             if (!needPageTwo.isEmpty()) {
                 QStringList quoted;
                 for (const QString& a : needPageTwo)

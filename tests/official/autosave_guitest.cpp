@@ -84,7 +84,7 @@ private slots:
             QCOMPARE(dlg.cboFN[k]->currentIndex(), 0);
             QVERIFY(!dlg.cboFN[k]->isEnabled());
         }
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
     }
 
     void emptyFolderOpensAtDocuments() {
@@ -92,7 +92,7 @@ private slots:
         const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(dlg.folderPath(), QDir::cleanPath(QFileInfo(docs).isDir() ? docs : QDir::homePath()));
         QCOMPARE(dlg.lblFileName->text(), s("[Event Numer] - [Class Division] - [Sheet Type].xlsx"));
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
     }
 
     void fieldOneNoneOpensOnTheDefault() {
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QCOMPARE(record(1), s("1,4,0,0,2|"));
         QCOMPARE(record(3).section(u'|', 1), QDir::cleanPath(saves.path()) + u'/');
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
     }
 
     void okWithFieldOneNoneWarnsAndStoresTheDefault() {
@@ -140,7 +140,7 @@ private slots:
         choose(dlg.cboFN[0], 0);
         script->answer(Answer::Ok);
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
-        checkBoxes({s("File name not built.  The default file name will be used.")});
+        QVERIFY(checkBoxes({s("File name not built.  The default file name will be used.")}));
         QCOMPARE(script->shown().first().icon, dialogs::Icon::Warning);
         QCOMPARE(record(1), s("1,3,4,0,1|"));
         QCOMPARE(record(3).section(u'|', 1), QDir::cleanPath(saves.path()) + u'/');
@@ -154,7 +154,7 @@ private slots:
         choose(dlg.cboFN[1], 1);
         script->answer(Answer::No);
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
-        checkBoxes({errlog::question(errlog::Kind::Minor, errlog::problemReportAddress())});
+        QVERIFY(checkBoxes({errlog::question(errlog::Kind::Minor, errlog::problemReportAddress())}));
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(record(1), s("2,4,0,0,2|"));
     }
@@ -200,7 +200,7 @@ private slots:
         QCOMPARE(script->shown().first().kind, dialogs::Shown::Kind::Input);
         QCOMPARE(script->shown().first().text, s("Enter the folder name"));
         QCOMPARE(script->shown().first().caption, s("Heatsmith"));
-        checkBoxes(box.isEmpty() ? QStringList{} : QStringList{box});
+        QVERIFY(checkBoxes(box.isEmpty() ? QStringList{} : QStringList{box}));
         const QString expected = answer == s("Day 1") ? QDir(saves.path()).filePath(answer) : saves.path();
         QCOMPARE(dlg.folderPath(), QDir::cleanPath(expected));
         QCOMPARE(QDir(saves.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),

@@ -69,7 +69,7 @@ private slots:
         QVERIFY(form);
         QCOMPARE(main->ActiveForm(), form);
 
-        chooseListItem(form->cboEventNum, s("8001"));
+        QVERIFY(chooseListItem(form->cboEventNum, s("8001")));
         QTest::mouseClick(form->lstDivs->viewport(), Qt::LeftButton, {},
                           form->lstDivs->visualItemRect(form->lstDivs->item(0)).center());
         QTest::mouseClick(form->lstTeams->viewport(), Qt::LeftButton, {},

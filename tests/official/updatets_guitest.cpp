@@ -30,9 +30,6 @@ namespace {
 QString s(const char* text) {
     return QString::fromUtf8(text);
 }
-QString m(QLatin1StringView text) {
-    return QString(text);
-}
 
 db::Connection& master() {
     return mdlProgCode::MasterConn;
@@ -82,13 +79,13 @@ class UpdateTest : public QObject, FormSession {
         form->lstTeams->selectAll();
     }
     void fillForm(const QString& file) {
-        chooseListItem(form->cboEventNum, Event);
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
         chooseDivision("Regular 1");
         chooseAllTeams();
         form->txtFileName->setText(file);
     }
     void update() { QTest::mouseClick(form->cmdUpdate, Qt::LeftButton); }
-    QStringList withCancelled(QStringList boxes) { return boxes << m(omsg::UpdateCancelled); }
+    QStringList withCancelled(QStringList boxes) { return boxes << QString(omsg::UpdateCancelled); }
 
 private slots:
     void init() {
@@ -131,7 +128,7 @@ private slots:
     }
 
     void listsFollowTheChoices() {
-        chooseListItem(form->cboEventNum, Event);
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
         QVERIFY(form->lstDivs->isEnabled());
         QStringList divisions;
         for (int i = 0; i < form->lstDivs->count(); ++i)
@@ -148,21 +145,21 @@ private slots:
         script->answerFile(path);
         form->cmdBrowse->click();
         QCOMPARE(form->txtFileName->text(), path);
-        QCOMPARE(script->shown().last().request.filter, m(omsg::WorkbookFilter));
+        QCOMPARE(script->shown().last().request.filter, QString(omsg::WorkbookFilter));
         script->answer(Answer::Ok);
         chooseDivision("Regular 2");
-        checkBoxes({s("This division has no teams.")});
+        QVERIFY(checkBoxes({s("This division has no teams.")}));
         QVERIFY(!form->txtFileName->isEnabled());
         script->clear();
         script->answer(Answer::Ok);
-        chooseListItem(form->cboEventNum, s("7002"));
-        checkBoxes({s("This tournament has no divisions.")});
+        QVERIFY(chooseListItem(form->cboEventNum, s("7002")));
+        QVERIFY(checkBoxes({s("This tournament has no divisions.")}));
     }
 
     void missingChoicesAreNamed() {
         script->answer(Answer::Ok);
         update();
-        chooseListItem(form->cboEventNum, Event);
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
         script->answer(Answer::Ok);
         update();
         chooseDivision("Regular 1");
@@ -171,8 +168,8 @@ private slots:
         chooseAllTeams();
         script->answer(Answer::Ok);
         update();
-        checkBoxes({s("You must select an event number."), s("You must select a division."),
-                    s("You must select a team."), s("You must select a file to update.")});
+        QVERIFY(checkBoxes({s("You must select an event number."), s("You must select a division."),
+                            s("You must select a team."), s("You must select a file to update.")}));
     }
 
     void outcomes_data() {
@@ -182,18 +179,19 @@ private slots:
                                    << QStringList{s("Time sheets updated successfully.")};
         QTest::newRow("one renamed") << s("Alpha:C.2,Beta2:C.2,Gamma:C.2")
                                      << QStringList{s("The sheet \"Beta\" could not be found."),
-                                                    m(omsg::SomeTeamsMissing)};
+                                                    QString(omsg::SomeTeamsMissing)};
         QTest::newRow("none") << s("Other:C.2")
                               << QStringList{s("The sheet \"Alpha\" could not be found."),
                                              s("The sheet \"Beta\" could not be found."),
                                              s("The sheet \"Gamma\" could not be found."),
-                                             m(omsg::NoTeamsInFile)};
+                                             QString(omsg::NoTeamsInFile)};
         QTest::newRow("mixed kinds")
             << s("Alpha:C.2,Beta:Judge,Gamma:C.2")
             << QStringList{s("The sheet \"Beta\" is not an official time sheet and was not updated."),
-                           m(omsg::SomeTeamsMissing)};
+                           QString(omsg::SomeTeamsMissing)};
         QTest::newRow("not a time sheet")
-            << s("Alpha:Foo,Beta:C.2") << QStringList{m(omsg::InvalidFormat), m(omsg::UpdateCancelled)};
+            << s("Alpha:Foo,Beta:C.2")
+            << QStringList{QString(omsg::InvalidFormat), QString(omsg::UpdateCancelled)};
     }
     void outcomes() {
         QFETCH(QString, sheets);
@@ -212,10 +210,10 @@ private slots:
         for (qsizetype i = 0; i < boxes.size(); ++i)
             script->answer(Answer::Ok);
         update();
-        checkBoxes(boxes);
+        QVERIFY(checkBoxes(boxes));
         QCOMPARE(readAll(path), before); // nothing to write: the file was not rewritten
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("sheets.xlsx")});
-        QVERIFY(!mdlProgCode::CancelSheets || boxes.last() == m(omsg::UpdateCancelled));
+        QVERIFY(!mdlProgCode::CancelSheets || boxes.last() == QString(omsg::UpdateCancelled));
     }
 
     void enhancedSheetsAreProtectedWithTheWorkbookPassword() {
@@ -223,7 +221,7 @@ private slots:
         fillForm(path);
         script->answer(Answer::Ok);
         update();
-        checkBoxes({s("Time sheets updated successfully.")});
+        QVERIFY(checkBoxes({s("Time sheets updated successfully.")}));
         workbook::XlsxPatcher book(path);
         for (int i = 1; i <= 3; ++i) {
             QVERIFY(book.sheet(i).passwordIs(mdlExcelCode::workbookPassword()));
@@ -238,9 +236,9 @@ private slots:
         fillForm(path);
         script->answer(Answer::Ok).answer(Answer::Ok);
         update();
-        checkBoxes(
+        QVERIFY(checkBoxes(
             withCancelled({s("The sheet \"Alpha\" is protected with a password Heatsmith does not know, so "
-                             "the workbook was not updated.  Remove the sheet's password and try again.")}));
+                             "the workbook was not updated.  Remove the sheet's password and try again.")})));
         QCOMPARE(readAll(path), before);
     }
 
@@ -301,7 +299,7 @@ private slots:
         update();
         clicker.stop();
         QVERIFY(passes >= pause);
-        checkBoxes({m(omsg::UpdateCancelled)});
+        QVERIFY(checkBoxes({QString(omsg::UpdateCancelled)}));
         QCOMPARE(readAll(path), before);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("sheets.xlsx")});
     }
