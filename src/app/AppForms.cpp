@@ -5,6 +5,7 @@
 #include "divisions/Forms.h"
 #include "events/Forms.h"
 #include "help/Forms.h"
+#include "official/Forms.h"
 #include "records/Forms.h"
 #include "reports/Forms.h"
 #include "schedule/Forms.h"
@@ -19,7 +20,6 @@ void registerPlaceholders(FormRegistry& registry) {
         });
     };
     plain("frmCreateSheets", "Create Time Sheets");
-    plain("frmUpdateTS", "Update Time Sheets");
 }
 
 } // namespace
@@ -33,6 +33,7 @@ void registerAllForms(FormRegistry& registry) {
     divisions::registerForms(registry);
     reports::registerForms(registry);
     schedule::registerForms(registry);
+    official::registerForms(registry);
 }
 
 } // namespace app

@@ -6,7 +6,8 @@
 #include <array>
 
 // How an automatically saved workbook is named: the stored pattern of Autonamedata and the
-// rule that turns it and a book's values into a path.
+// rule that turns it and a book's values into a path. Exported for other subsystems: the Auto
+// Save dialog previews names with it.
 namespace timesheets {
 
 // Field codes: 0 none, 1 event number, 2 event name, 3 class and division, 4 sheet type.

@@ -79,3 +79,18 @@ TEST(Dialogs, FiltersTranslateToQtForm) {
     EXPECT_EQ(toQtFilter(QStringLiteral("Backups|*.hxb|All|*.*")),
               QStringLiteral("Backups (*.hxb);;All (*.*)"));
 }
+
+TEST(ScriptedDialogs, InputBoxesAnswerTextOrCancel) {
+    ScriptedDialogs script;
+    script.answerInput(QStringLiteral("Sheets")).answerInput(std::nullopt);
+    EXPECT_EQ(current().inputText(QStringLiteral("Name?"), QStringLiteral("Heatsmith"), {}),
+              std::optional<QString>(QStringLiteral("Sheets")));
+    EXPECT_EQ(current().inputText(QStringLiteral("Again?"), QStringLiteral("Heatsmith"), {}), std::nullopt);
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[0].kind, Shown::Kind::Input);
+    EXPECT_EQ(script.shown()[0].text, QStringLiteral("Name?"));
+    EXPECT_EQ(script.shown()[0].caption, QStringLiteral("Heatsmith"));
+    // An input box nobody expected is cancelled and recorded.
+    EXPECT_EQ(current().inputText(QStringLiteral("Surprise"), QStringLiteral("Heatsmith"), {}), std::nullopt);
+    EXPECT_EQ(script.unexpected().size(), 1);
+}

@@ -41,6 +41,9 @@ public:
     virtual std::optional<QString> saveFile(const FileRequest& request) = 0;
     virtual std::optional<QString> chooseFolder(const QString& title, const QString& startDir) = 0;
     virtual std::optional<QColor> chooseColor(const QColor& initial) = 0;
+    // A one-line text box with a prompt and OK/Cancel: the text typed, or nothing when cancelled.
+    virtual std::optional<QString> inputText(const QString& prompt, const QString& title,
+                                             const QString& initial) = 0;
     // Shows the print dialog for the printer; false when cancelled.
     virtual bool print(QPrinter& printer) = 0;
     // Shows one of our own dialogs modally; returns its result code.

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -112,6 +114,14 @@ std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QStri
 std::optional<QColor> QtDialogs::chooseColor(const QColor& initial) {
     const QColor c = QColorDialog::getColor(initial, parentWindow());
     return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+}
+
+std::optional<QString> QtDialogs::inputText(const QString& prompt, const QString& title,
+                                            const QString& initial) {
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
+    return ok ? std::optional<QString>(text) : std::nullopt;
 }
 
 bool QtDialogs::print(QPrinter& printer) {

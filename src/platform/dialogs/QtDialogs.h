@@ -12,6 +12,8 @@ public:
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& startDir) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
+    std::optional<QString> inputText(const QString& prompt, const QString& title,
+                                     const QString& initial) override;
     bool print(QPrinter& printer) override;
     int exec(QDialog& dialog) override;
 };

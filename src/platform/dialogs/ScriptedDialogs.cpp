@@ -21,6 +21,8 @@ QString describe(const Shown& s) {
         return QStringLiteral("print dialog");
     case Shown::Kind::Dialog:
         return QStringLiteral("dialog %1").arg(s.text);
+    case Shown::Kind::Input:
+        return QStringLiteral("input box \"%1\" (caption \"%2\")").arg(s.text, s.caption);
     }
     return {};
 }
@@ -50,6 +52,10 @@ ScriptedDialogs& ScriptedDialogs::answerFolder(std::optional<QString> path) {
 }
 ScriptedDialogs& ScriptedDialogs::answerColor(std::optional<QColor> color) {
     queue_ << Item(std::move(color));
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::answerInput(std::optional<QString> text) {
+    queue_ << Item(InputAnswer{std::move(text)});
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::answerPrint(bool accept, const QString& pdfPath) {
@@ -138,6 +144,17 @@ std::optional<QColor> ScriptedDialogs::chooseColor(const QColor& initial) {
     s.text = initial.name();
     std::optional<QColor> a;
     return take(s, a) ? a : std::nullopt;
+}
+
+std::optional<QString> ScriptedDialogs::inputText(const QString& prompt, const QString& title,
+                                                  const QString& initial) {
+    Shown s;
+    s.kind = Shown::Kind::Input;
+    s.text = prompt;
+    s.caption = title;
+    s.request.fileName = initial;
+    InputAnswer a;
+    return take(s, a) ? a.text : std::nullopt;
 }
 
 bool ScriptedDialogs::print(QPrinter& printer) {

@@ -12,10 +12,10 @@ namespace dialogs {
 
 // What one shown box or dialog was, as a test reads it afterwards.
 struct Shown {
-    enum class Kind { Message, OpenFile, SaveFile, Folder, Color, Print, Dialog };
+    enum class Kind { Message, OpenFile, SaveFile, Folder, Color, Print, Dialog, Input };
     Kind kind = Kind::Message;
-    QString text;    // message text, or the file dialog's title, or the dialog's objectName
-    QString caption; // message caption
+    QString text;    // message text or input prompt, or the file dialog's title, or the dialog's objectName
+    QString caption; // message or input box caption
     Icon icon = Icon::None;
     Buttons buttons = Buttons::Ok;
     FileRequest request; // file dialogs: what was asked
@@ -35,6 +35,8 @@ public:
     ScriptedDialogs& answerFile(std::optional<QString> path); // open or save dialog
     ScriptedDialogs& answerFolder(std::optional<QString> path);
     ScriptedDialogs& answerColor(std::optional<QColor> color);
+    // Input box: the text typed and OK, or nothing for Cancel.
+    ScriptedDialogs& answerInput(std::optional<QString> text);
     // Print dialog: accepted or not; when accepted and pdfPath is given, the printer
     // writes a PDF there.
     ScriptedDialogs& answerPrint(bool accept, const QString& pdfPath = {});
@@ -54,6 +56,8 @@ public:
     std::optional<QString> saveFile(const FileRequest& request) override;
     std::optional<QString> chooseFolder(const QString& title, const QString& startDir) override;
     std::optional<QColor> chooseColor(const QColor& initial) override;
+    std::optional<QString> inputText(const QString& prompt, const QString& title,
+                                     const QString& initial) override;
     bool print(QPrinter& printer) override;
     int exec(QDialog& dialog) override;
 
@@ -68,8 +72,12 @@ private:
     struct FolderAnswer {
         std::optional<QString> path;
     };
+    struct InputAnswer {
+        std::optional<QString> text;
+    };
     using Script = std::function<void(QDialog&)>;
-    using Item = std::variant<Answer, FileAnswer, FolderAnswer, std::optional<QColor>, PrintAnswer, Script>;
+    using Item = std::variant<Answer, FileAnswer, FolderAnswer, std::optional<QColor>, PrintAnswer, Script,
+                              InputAnswer>;
 
     template <typename T> bool take(const Shown& shown, T& out);
 

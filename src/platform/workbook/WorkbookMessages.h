@@ -24,4 +24,24 @@ inline constexpr QLatin1StringView PatchFailed =
     "The workbook written to \"%1\" could not be finished: %2"_L1;
 inline constexpr QLatin1StringView ReplaceFailed = "The workbook could not be saved as \"%1\": %2"_L1;
 
+// Updating a saved workbook in place
+inline constexpr QLatin1StringView UpdateNotFound = "The workbook \"%1\" could not be found."_L1;
+inline constexpr QLatin1StringView UpdateNotWorkbook =
+    "The file \"%1\" is not a workbook that can be updated (%2)."_L1;
+inline constexpr QLatin1StringView UpdateOldOrEncrypted =
+    "The file \"%1\" is an older (.xls) or password-encrypted workbook, which cannot be updated.  "
+    "Save it as an .xlsx workbook without a password to open and try again."_L1;
+inline constexpr QLatin1StringView UpdateBinary =
+    "The file \"%1\" is a binary (.xlsb) workbook, which cannot be updated.  Save it as an .xlsx "
+    "workbook and try again."_L1;
+inline constexpr QLatin1StringView UpdateOpenDocument =
+    "The file \"%1\" is an OpenDocument (.ods) spreadsheet, which cannot be updated.  Save it as an "
+    ".xlsx workbook and try again."_L1;
+inline constexpr QLatin1StringView UpdateLocked =
+    "The workbook \"%1\" is open in another program.  Close it there and try again."_L1;
+inline constexpr QLatin1StringView UpdateChangedMeanwhile =
+    "The workbook \"%1\" was changed by another program during the update, so the update was not "
+    "saved."_L1;
+inline constexpr QLatin1StringView UpdateSaveFailed = "The workbook \"%1\" could not be saved: %2"_L1;
+
 } // namespace workbook::msg

@@ -5,6 +5,7 @@
 #include "platform/workbook/Formula.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookMessages.h"
+#include "platform/workbook/ZipXml.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,9 +30,10 @@ std::function<void(const QString&)>& beforePatchHook() {
 constexpr double DefaultRowHeight = LXW_DEF_ROW_HEIGHT;
 constexpr double DefaultColumnWidth = LXW_DEF_COL_WIDTH;
 
-struct WriteFailure {
-    QString why;
-};
+using WriteFailure = package::Failure;
+using package::readXml;
+using package::replaceXml;
+using package::syncFile;
 
 void check(lxw_error err, const char* what) {
     if (err != LXW_NO_ERROR)
@@ -352,69 +354,10 @@ QString inches(double points) {
     return QString::number(points / 72.0, 'g', 6);
 }
 
-struct Zip {
-    zip_t* z = nullptr;
-    ~Zip() {
-        if (z)
-            zip_discard(z);
-    }
-};
-
-QString zipError(zip_t* z) {
-    return QString::fromUtf8(zip_strerror(z));
-}
-
-pugi::xml_document readXml(zip_t* z, const char* name) {
-    zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat(z, name, 0, &st) != 0)
-        throw WriteFailure{QStringLiteral("%1 is missing").arg(QLatin1String(name))};
-    std::string data(st.size, '\0');
-    zip_file_t* f = zip_fopen(z, name, 0);
-    if (!f)
-        throw WriteFailure{zipError(z)};
-    const zip_int64_t n = zip_fread(f, data.data(), st.size);
-    zip_fclose(f);
-    if (n < 0 || zip_uint64_t(n) != st.size)
-        throw WriteFailure{QStringLiteral("%1 could not be read").arg(QLatin1String(name))};
-    pugi::xml_document doc;
-    if (!doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_declaration))
-        throw WriteFailure{QStringLiteral("%1 is not XML").arg(QLatin1String(name))};
-    return doc;
-}
-
-struct StringWriter : pugi::xml_writer {
-    std::string out;
-    void write(const void* data, size_t size) override { out.append(static_cast<const char*>(data), size); }
-};
-
-void replaceXml(zip_t* z, const char* name, const pugi::xml_document& doc, std::vector<std::string>& keep) {
-    StringWriter w;
-    doc.save(w, "", pugi::format_raw);
-    keep.push_back(std::move(w.out));
-    zip_source_t* src = zip_source_buffer(z, keep.back().data(), keep.back().size(), 0);
-    if (!src)
-        throw WriteFailure{zipError(z)};
-    const zip_int64_t index = zip_name_locate(z, name, 0);
-    if (index < 0 || zip_file_replace(z, zip_uint64_t(index), src, ZIP_FL_ENC_UTF_8) != 0) {
-        zip_source_free(src);
-        throw WriteFailure{zipError(z)};
-    }
-}
-
 void patchPackage(const Workbook& book, const QString& tempPath) {
-    int err = 0;
-    Zip zip;
-    zip.z = zip_open(QFile::encodeName(tempPath).constData(), 0, &err);
-    if (!zip.z) {
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, err);
-        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        throw WriteFailure{why};
-    }
-    std::vector<std::string> keep; // buffers libzip reads when the archive is closed
-    keep.reserve(std::size_t(book.sheetCount()) + 1);
+    package::Zip zip;
+    zip.open(tempPath, 0);
+    package::Buffers keep; // what libzip reads when the archive is closed
 
     if (book.isStructureProtected()) {
         pugi::xml_document doc = readXml(zip.z, "xl/workbook.xml");
@@ -432,7 +375,7 @@ void patchPackage(const Workbook& book, const QString& tempPath) {
     for (int i = 1; i <= book.sheetCount(); ++i) {
         const Sheet& sheet = book.sheet(i);
         const std::string name = "xl/worksheets/sheet" + std::to_string(i) + ".xml";
-        pugi::xml_document doc = readXml(zip.z, name.c_str());
+        pugi::xml_document doc = readXml(zip.z, name);
         pugi::xml_node ws = doc.child("worksheet");
         if (!sheet.view().headings) {
             pugi::xml_node view = ws.child("sheetViews").child("sheetView");
@@ -452,22 +395,9 @@ void patchPackage(const Workbook& book, const QString& tempPath) {
                 a = margins.append_attribute(attr);
             a = inches(value).toUtf8().constData();
         }
-        replaceXml(zip.z, name.c_str(), doc, keep);
+        replaceXml(zip.z, name, doc, keep);
     }
-    if (zip_close(zip.z) != 0)
-        throw WriteFailure{zipError(zip.z)};
-    zip.z = nullptr;
-}
-
-void syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw WriteFailure{QString::fromLocal8Bit(strerror(errno))};
-    const int rc = ::fsync(fd);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0)
-        throw WriteFailure{QString::fromLocal8Bit(strerror(err))};
+    zip.close();
 }
 
 } // namespace

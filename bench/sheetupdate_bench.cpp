@@ -1,0 +1,90 @@
+// Updating time sheets in place: one and all sheets of a 200-sheet workbook, against a plain
+// copy of the same file (the least any safe rewrite costs).
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxPatcher.h"
+#include "platform/workbook/XlsxWriter.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int SheetCount = 200;
+
+// A book shaped like an official one: a header, a roster, 46 race rows with carry-down
+// formulas and typed results, on each of 200 sheets.
+struct Book {
+    QTemporaryDir dir;
+    QString original;
+    Book() {
+        original = dir.filePath(QStringLiteral("book.xlsx"));
+        workbook::Workbook book;
+        for (int s = 1; s <= SheetCount; ++s) {
+            workbook::Sheet& sh = book.addSheet(QStringLiteral("Team %1").arg(s));
+            sh.writeText(3, 1, QStringLiteral("C.2"));
+            sh.writeText(5, 3, QStringLiteral("Team %1").arg(s));
+            sh.setBold(u"A1:M20");
+            for (int r = 8; r <= 13; ++r)
+                sh.writeText(r, 2, QStringLiteral("Dog %1").arg(r));
+            for (int r = 22; r <= 67; ++r) {
+                sh.writeNumber(r, 1, r - 21);
+                sh.writeText(r, 2, QStringLiteral("Opponent %1").arg(r));
+                sh.writeFormula(r, 3, QStringLiteral("=A%1").arg(r), double(r - 21));
+                sh.writeNumber(r, 9, 20 + r / 100.0);
+            }
+            sh.protect();
+        }
+        workbook::saveXlsx(book, original);
+    }
+    static Book& get() {
+        static Book b;
+        return b;
+    }
+};
+
+QString freshCopy(const QString& name) {
+    Book& b = Book::get();
+    const QString path = b.dir.filePath(name);
+    QFile::remove(path);
+    QFile::copy(b.original, path);
+    return path;
+}
+
+void refill(workbook::PatchedSheet& sh, int seed) {
+    sh.writeText(5, 3, QStringLiteral("Renamed %1").arg(seed));
+    for (int r = 8; r <= 13; ++r)
+        sh.writeText(r, 2, QStringLiteral("Dog %1 %2").arg(r).arg(seed));
+    for (int r = 22; r <= 67; ++r) {
+        sh.writeNumber(r, 1, r - 20 + seed);
+        sh.writeText(r, 2, QStringLiteral("Rival %1").arg(r));
+    }
+    sh.protect(QStringLiteral("hxw"));
+}
+
+void BM_PlainCopy(benchmark::State& state) {
+    Book& b = Book::get();
+    const QString target = b.dir.filePath(QStringLiteral("copy.xlsx"));
+    for (auto _ : state) {
+        QFile::remove(target);
+        benchmark::DoNotOptimize(QFile::copy(b.original, target));
+    }
+}
+BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+
+void BM_UpdateSheets(benchmark::State& state) {
+    const int sheets = int(state.range(0));
+    int seed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString path = freshCopy(QStringLiteral("work.xlsx"));
+        state.ResumeTiming();
+        workbook::XlsxPatcher book(path);
+        for (int s = 1; s <= sheets; ++s)
+            refill(book.sheet(s * SheetCount / sheets), ++seed);
+        benchmark::DoNotOptimize(book.save());
+    }
+}
+BENCHMARK(BM_UpdateSheets)->Arg(1)->Arg(SheetCount)->Unit(benchmark::kMillisecond);
+
+} // namespace

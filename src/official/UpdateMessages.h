@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+// The Update Time Sheets window's texts, each written once so the code and its tests share them.
+// Line breaks inside a box are "\n".
+namespace official::msg {
+
+using namespace Qt::Literals::StringLiterals;
+
+inline constexpr QLatin1StringView UpdateCaption = "Update Time Sheets"_L1;
+inline constexpr QLatin1StringView UpdateFrame = "Select an Event Number"_L1;
+inline constexpr QLatin1StringView EventTip = "Click to select an event number from the drop down list."_L1;
+inline constexpr QLatin1StringView ShowAllEvents = "Show All Events"_L1;
+inline constexpr QLatin1StringView ShowPastTip = "Click to show past events."_L1;
+inline constexpr QLatin1StringView HidePastTip = "Click to hide past events."_L1;
+inline constexpr QLatin1StringView SelectDivision = "Select Division"_L1;
+inline constexpr QLatin1StringView SelectTeams = "Select Team(s)"_L1;
+inline constexpr QLatin1StringView FileToUpdate = "File To Update:"_L1;
+inline constexpr QLatin1StringView Update = "Update"_L1;
+inline constexpr QLatin1StringView UpdateNotice =
+    "Only enhanced and official time sheets that have been created by Heatsmith can be updated.  The "
+    "update will not delete any data that has been entered into the sheets (ie: times, wins/losses).  The "
+    "update process will only update basic team information from the database (ie: races, dog info, ect.).  "
+    "The update will not reformat a time sheet (ie: adding a second page, adding color, ect).  If you need "
+    "to "
+    "reformat time sheets you must re-create them, not update them."_L1;
+inline constexpr QLatin1StringView WorkbookFilter =
+    "Excel Files (*.xlsx *.xlsm)|*.xlsx;*.xlsm|All Files (*.*)|*"_L1;
+
+inline constexpr QLatin1StringView NoDivisions = "This tournament has no divisions."_L1;
+inline constexpr QLatin1StringView NoTeams = "This division has no teams."_L1;
+inline constexpr QLatin1StringView MustSelectEvent = "You must select an event number."_L1;
+inline constexpr QLatin1StringView MustSelectDivision = "You must select a division."_L1;
+inline constexpr QLatin1StringView MustSelectTeam = "You must select a team."_L1;
+inline constexpr QLatin1StringView MustSelectFile = "You must select a file to update."_L1;
+
+inline constexpr QLatin1StringView OpeningWorkbook = "Opening Workbook"_L1;
+inline constexpr QLatin1StringView Initializing = "Initializing..."_L1;
+inline constexpr QLatin1StringView CreatingSheet = "Creating Sheet: "_L1;
+inline constexpr QLatin1StringView SavingWorkbook = "Saving Workbook"_L1;
+inline constexpr QLatin1StringView UpdatingOfficial = "Updating Official Time Sheets"_L1;
+inline constexpr QLatin1StringView UpdatingEnhanced = "Updating Enhanced Time Sheets"_L1;
+
+inline constexpr QLatin1StringView NoValidSheets =
+    "The file you selected does not contain any valid\ntimesheets.  Please select another file."_L1;
+inline constexpr QLatin1StringView InvalidFormat =
+    "Invalid time sheet format.  Only enhanced or official sheets\ncreated by heatsmith can be updated."_L1;
+inline constexpr QLatin1StringView SheetNotFound = "The sheet \"%1\" could not be found."_L1;
+inline constexpr QLatin1StringView SheetOfOtherKind =
+    "The sheet \"%1\" is not an %2 time sheet and was not updated."_L1;
+inline constexpr QLatin1StringView KindOfficial = "official"_L1;
+inline constexpr QLatin1StringView KindEnhanced = "enhanced"_L1;
+inline constexpr QLatin1StringView ForeignPassword =
+    "The sheet \"%1\" is protected with a password Heatsmith does not know, so the workbook was not "
+    "updated.  Remove the sheet's password and try again."_L1;
+inline constexpr QLatin1StringView UpdateCancelled = "Time sheets update cancelled."_L1;
+inline constexpr QLatin1StringView NoTeamsInFile =
+    "The file you selected does not contain any of the teams\nyou selected to update.  Make sure you have "
+    "chosen the\ncorrect division or file to update."_L1;
+inline constexpr QLatin1StringView UpdatedSuccessfully = "Time sheets updated successfully."_L1;
+inline constexpr QLatin1StringView SomeTeamsMissing = "Some of the teams you selected for update could not "
+                                                      "be\nfound in the file you selected.  This could have "
+                                                      "if any\nof the sheet names have been changed."_L1;
+inline constexpr QLatin1StringView NeedSecondPage =
+    "These sheets were updated, but their races no longer fit on one page and an update does not add a "
+    "second page:\n%1\nRe-create these time sheets to print every race."_L1;
+
+} // namespace official::msg

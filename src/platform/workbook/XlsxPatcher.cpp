@@ -1,0 +1,797 @@
+#include "platform/workbook/XlsxPatcher.h"
+
+#include "platform/AppError.h"
+#include "platform/db/Copy.h"
+#include "platform/workbook/WorkbookMessages.h"
+#include "platform/workbook/XlsxWriter.h"
+#include "platform/workbook/ZipXml.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <charconv>
+#include <map>
+#include <string_view>
+
+namespace workbook {
+namespace {
+
+constexpr int UpdateError = 1004;
+
+// Parts may carry a namespace prefix ("x:c"); they are matched by their local name.
+std::string_view localName(const char* name) {
+    std::string_view n(name);
+    const auto colon = n.find(':');
+    return colon == std::string_view::npos ? n : n.substr(colon + 1);
+}
+
+pugi::xml_node child(pugi::xml_node node, std::string_view local) {
+    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
+        if (c.type() == pugi::node_element && localName(c.name()) == local)
+            return c;
+    return {};
+}
+
+pugi::xml_node rootElement(const pugi::xml_document& doc) {
+    return doc.document_element();
+}
+
+// The prefix of a part's elements ("x:" or ""), for the elements we add.
+std::string prefixOf(pugi::xml_node root) {
+    std::string_view n(root.name());
+    const auto colon = n.find(':');
+    return colon == std::string_view::npos ? std::string() : std::string(n.substr(0, colon + 1));
+}
+
+// An attribute by local name too: relationship ids are "r:id" under whatever prefix.
+pugi::xml_attribute attributeEnding(pugi::xml_node node, std::string_view local) {
+    for (pugi::xml_attribute a = node.first_attribute(); a; a = a.next_attribute())
+        if (localName(a.name()) == local)
+            return a;
+    return {};
+}
+
+QString qs(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+// "AB12" into column 28, row 12; false when it is not a cell reference.
+bool parseRef(std::string_view ref, int& row, int& col) {
+    std::size_t i = 0;
+    col = 0;
+    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z')
+        col = col * 26 + (ref[i++] - 'A' + 1);
+    if (i == 0 || i == ref.size())
+        return false;
+    row = 0;
+    for (; i < ref.size(); ++i) {
+        if (ref[i] < '0' || ref[i] > '9')
+            return false;
+        row = row * 10 + (ref[i] - '0');
+    }
+    return row > 0;
+}
+
+std::string cellRef(int row, int col) {
+    std::string letters;
+    for (int c = col; c > 0; c = (c - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (c - 1) % 26));
+    return letters + std::to_string(row);
+}
+
+std::string shortest(double v) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+// Text the XML can hold: control characters other than tab and line ends are dropped.
+std::string xmlSafe(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
+            out += c;
+    return out.toStdString();
+}
+
+// The text of a string item: its own <t>, or its rich-text runs' <t> joined; phonetic runs
+// are not part of it.
+QString stringItemText(pugi::xml_node si) {
+    QString out;
+    for (pugi::xml_node c = si.first_child(); c; c = c.next_sibling()) {
+        const std::string_view n = localName(c.name());
+        if (n == "t")
+            out += qs(c.child_value());
+        else if (n == "r")
+            out += qs(child(c, "t").child_value());
+    }
+    return out;
+}
+
+// The password check of the sheet protection written by newer spreadsheet programs: the salted
+// hash iterated spinCount times over the UTF-16 password.
+QString iteratedHash(const QString& algorithm, const QByteArray& salt, int spinCount,
+                     const QString& password) {
+    QCryptographicHash::Algorithm a;
+    if (algorithm == u"SHA-512")
+        a = QCryptographicHash::Sha512;
+    else if (algorithm == u"SHA-384")
+        a = QCryptographicHash::Sha384;
+    else if (algorithm == u"SHA-256")
+        a = QCryptographicHash::Sha256;
+    else if (algorithm == u"SHA-1")
+        a = QCryptographicHash::Sha1;
+    else
+        return {};
+    QByteArray utf16;
+    for (QChar c : password) {
+        utf16.append(char(c.unicode() & 0xff));
+        utf16.append(char(c.unicode() >> 8));
+    }
+    QByteArray h = QCryptographicHash::hash(salt + utf16, a);
+    for (int i = 0; i < spinCount; ++i) {
+        QByteArray iter(4, '\0');
+        for (int b = 0; b < 4; ++b)
+            iter[b] = char((quint32(i) >> (8 * b)) & 0xff);
+        h = QCryptographicHash::hash(h + iter, a);
+    }
+    return QString::fromLatin1(h.toBase64());
+}
+
+bool sameFileState(const QFileInfo& info, const QDateTime& modified, qint64 size) {
+    return info.exists() && info.lastModified() == modified && info.size() == size;
+}
+
+[[noreturn]] void refuse(QLatin1StringView text, const QString& path, const QString& why = {}) {
+    QString message = QString(text).arg(path);
+    if (message.contains(QStringLiteral("%2")))
+        message = message.arg(why);
+    throw AppError(UpdateError, message);
+}
+
+} // namespace
+
+struct PatchedSheet::Xml {
+    pugi::xml_document doc;
+    std::string prefix;
+    pugi::xml_node worksheet;
+    pugi::xml_node sheetData;
+    bool zeroHeight = false;
+    std::map<int, pugi::xml_node> rows;
+    std::map<std::pair<int, int>, pugi::xml_node> cells;
+    struct ColumnStyle {
+        int min, max;
+        std::string style;
+    };
+    std::vector<ColumnStyle> columnStyles;
+
+    std::string tag(const char* local) const { return prefix + local; }
+};
+
+// --- the package -------------------------------------------------------------------------
+
+struct XlsxPatcher::Package {
+    package::Zip zip;
+    std::string workbookPart;
+    pugi::xml_document workbook;
+    std::string sharedStringsPart;
+    mutable bool stringsRead = false;
+    mutable std::vector<QString> strings;
+};
+
+namespace {
+
+// Where a relationship's target lies in the package, from the folder of the part that names it.
+std::string resolveTarget(const std::string& fromFolder, const std::string& target) {
+    if (!target.empty() && target[0] == '/')
+        return target.substr(1);
+    return QDir::cleanPath(QString::fromStdString(fromFolder + target)).toStdString();
+}
+
+std::string folderOf(const std::string& part) {
+    const auto slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+std::string relsOf(const std::string& part) {
+    const auto slash = part.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+    const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return folder + "_rels/" + file + ".rels";
+}
+
+// Relationship id to (type, part) of a part's relationships; empty when it has none.
+std::map<std::string, std::pair<std::string, std::string>> relationships(zip_t* z, const std::string& part) {
+    std::map<std::string, std::pair<std::string, std::string>> out;
+    const std::string rels = relsOf(part);
+    if (zip_name_locate(z, rels.c_str(), 0) < 0)
+        return out;
+    const pugi::xml_document doc = package::readXml(z, rels);
+    for (pugi::xml_node r = rootElement(doc).first_child(); r; r = r.next_sibling())
+        if (localName(r.name()) == "Relationship")
+            out[r.attribute("Id").value()] = {r.attribute("Type").value(),
+                                              resolveTarget(folderOf(part), r.attribute("Target").value())};
+    return out;
+}
+
+bool endsWith(std::string_view s, std::string_view tail) {
+    return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
+}
+
+} // namespace
+
+void XlsxPatcher::checkNotLocked(const QString& path) {
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    const QString name = info.fileName();
+    // The lock files the office programs leave beside a workbook they have open.
+    const QStringList locks{QStringLiteral(".~lock.%1#").arg(name), QStringLiteral("~$%1").arg(name),
+                            QStringLiteral("~$%1").arg(name.mid(2))};
+    for (const QString& lock : locks)
+        if (QFileInfo::exists(dir.filePath(lock)))
+            refuse(msg::UpdateLocked, path);
+}
+
+XlsxPatcher::XlsxPatcher(const QString& path) : path_(path), package_(std::make_unique<Package>()) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        refuse(msg::UpdateNotFound, path);
+    checkNotLocked(path);
+    modified_ = info.lastModified();
+    size_ = info.size();
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(msg::UpdateNotWorkbook, path, file.errorString());
+    const QByteArray head = file.read(8);
+    file.close();
+    if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        refuse(msg::UpdateOldOrEncrypted, path);
+    if (!head.startsWith("PK\x03\x04"))
+        refuse(msg::UpdateNotWorkbook, path, QStringLiteral("not a zip package"));
+    try {
+        zip_t*& z = package_->zip.z;
+        package_->zip.open(path, ZIP_RDONLY);
+        std::string officeDocument;
+        for (const auto& [id, rel] : relationships(z, std::string()))
+            if (endsWith(rel.first, "/officeDocument"))
+                officeDocument = rel.second;
+        if (officeDocument.empty()) {
+            if (package_->zip.has("mimetype") &&
+                package::readEntry(z, "mimetype").find("opendocument") != std::string::npos)
+                refuse(msg::UpdateOpenDocument, path);
+            refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds no workbook"));
+        }
+        if (endsWith(officeDocument, ".bin"))
+            refuse(msg::UpdateBinary, path);
+        package_->workbookPart = officeDocument;
+        package_->workbook = package::readXml(z, officeDocument);
+        const auto rels = relationships(z, officeDocument);
+        for (const auto& [id, rel] : rels)
+            if (endsWith(rel.first, "/sharedStrings"))
+                package_->sharedStringsPart = rel.second;
+        const pugi::xml_node sheets = child(rootElement(package_->workbook), "sheets");
+        for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
+            if (localName(s.name()) != "sheet")
+                continue;
+            const auto rel = rels.find(attributeEnding(s, "id").value());
+            // Chart sheets and dialog sheets hold no cells: they stay, unlisted.
+            if (rel == rels.end() || !endsWith(rel->second.first, "/worksheet"))
+                continue;
+            sheets_.push_back(std::unique_ptr<PatchedSheet>(
+                new PatchedSheet(*this, qs(s.attribute("name").value()), rel->second.second)));
+        }
+    } catch (const package::Failure& f) {
+        refuse(msg::UpdateNotWorkbook, path, f.why);
+    }
+}
+
+XlsxPatcher::~XlsxPatcher() = default;
+
+PatchedSheet& XlsxPatcher::sheet(int index) {
+    if (index < 1 || index > sheetCount())
+        throw AppError(9, QStringLiteral("Subscript out of range"));
+    return *sheets_[std::size_t(index - 1)];
+}
+
+PatchedSheet* XlsxPatcher::findSheet(const QString& name) {
+    for (auto& s : sheets_)
+        if (s->name() == name)
+            return s.get();
+    return nullptr;
+}
+
+bool XlsxPatcher::changed() const {
+    for (const auto& s : sheets_)
+        if (s->changed())
+            return true;
+    return false;
+}
+
+std::string XlsxPatcher::readPart(const std::string& part) const {
+    try {
+        return package::readEntry(package_->zip.z, part);
+    } catch (const package::Failure& f) {
+        refuse(msg::UpdateNotWorkbook, path_, f.why);
+    }
+}
+
+const std::vector<QString>& XlsxPatcher::sharedStrings() const {
+    if (!package_->stringsRead) {
+        package_->stringsRead = true;
+        if (!package_->sharedStringsPart.empty()) {
+            pugi::xml_document doc;
+            const std::string data = readPart(package_->sharedStringsPart);
+            if (!doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+                refuse(msg::UpdateNotWorkbook, path_, QStringLiteral("its shared strings are not XML"));
+            for (pugi::xml_node si = rootElement(doc).first_child(); si; si = si.next_sibling())
+                if (localName(si.name()) == "si")
+                    package_->strings.push_back(stringItemText(si));
+        }
+    }
+    return package_->strings;
+}
+
+void XlsxPatcher::checkUnchangedOnDisk() const {
+    if (!sameFileState(QFileInfo(path_), modified_, size_))
+        refuse(msg::UpdateChangedMeanwhile, path_);
+    checkNotLocked(path_);
+}
+
+bool XlsxPatcher::save() {
+    if (!changed())
+        return false;
+    for (auto& s : sheets_)
+        if (s->changed())
+            s->refreshReferenceCaches();
+    checkUnchangedOnDisk();
+
+    // Recalculate on opening, so every formula sees the new values.
+    pugi::xml_node root = rootElement(package_->workbook);
+    pugi::xml_node calcPr = child(root, "calcPr");
+    if (!calcPr) {
+        pugi::xml_node after;
+        for (const char* name : {"sheets", "functionGroups", "externalReferences", "definedNames"})
+            if (pugi::xml_node n = child(root, name))
+                after = n;
+        const std::string tag = prefixOf(root) + "calcPr";
+        calcPr = after ? root.insert_child_after(tag.c_str(), after) : root.append_child(tag.c_str());
+    }
+    const std::string_view recalc = calcPr.attribute("fullCalcOnLoad").value();
+    const bool markRecalc = recalc != "1" && recalc != "true";
+    if (markRecalc) {
+        if (!calcPr.attribute("fullCalcOnLoad"))
+            calcPr.append_attribute("fullCalcOnLoad");
+        calcPr.attribute("fullCalcOnLoad") = "1";
+    }
+
+    const QFileInfo target(path_);
+    QTemporaryFile temp(
+        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
+    temp.setAutoRemove(false);
+    if (!temp.open())
+        refuse(msg::UpdateSaveFailed, path_, temp.errorString());
+    const QString tempPath = temp.fileName();
+    temp.close();
+    try {
+        // The new package is written once: changed parts from memory, every other entry's
+        // compressed bytes copied from the open original without unpacking them.
+        std::map<std::string, std::string> changedParts;
+        for (auto& s : sheets_)
+            if (s->changed())
+                changedParts[s->part_] = package::xmlText(s->xml().doc);
+        if (markRecalc)
+            changedParts[package_->workbookPart] = package::xmlText(package_->workbook);
+        package::Zip out;
+        out.open(tempPath, ZIP_CREATE | ZIP_TRUNCATE);
+        package::Buffers keep;
+        zip_t* src = package_->zip.z;
+        const zip_int64_t count = zip_get_num_entries(src, 0);
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* name = zip_get_name(src, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+            if (!name)
+                throw package::Failure{package::zipError(src)};
+            const auto part = changedParts.find(name);
+            zip_source_t* data = nullptr;
+            if (part != changedParts.end()) {
+                keep.push_back(std::move(part->second));
+                data = zip_source_buffer(out.z, keep.back().data(), keep.back().size(), 0);
+            } else {
+                data = zip_source_zip(out.z, src, zip_uint64_t(i), 0, 0, -1);
+            }
+            if (!data)
+                throw package::Failure{package::zipError(out.z)};
+            const zip_int64_t added = zip_file_add(out.z, name, data, ZIP_FL_ENC_RAW);
+            if (added < 0) {
+                zip_source_free(data);
+                throw package::Failure{package::zipError(out.z)};
+            }
+            zip_stat_t st;
+            zip_stat_init(&st);
+            if (zip_stat_index(src, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
+                zip_file_set_mtime(out.z, zip_uint64_t(added), st.mtime, 0);
+        }
+        out.close();
+        package::syncFile(tempPath);
+        checkUnchangedOnDisk();
+        db::replaceFile(tempPath, path_);
+    } catch (const package::Failure& f) {
+        QFile::remove(tempPath);
+        refuse(msg::UpdateSaveFailed, path_, f.why);
+    } catch (...) {
+        QFile::remove(tempPath);
+        throw;
+    }
+    const QFileInfo saved(path_);
+    modified_ = saved.lastModified();
+    size_ = saved.size();
+    for (auto& s : sheets_)
+        s->changed_ = false;
+    return true;
+}
+
+// --- one sheet ---------------------------------------------------------------------------
+
+PatchedSheet::PatchedSheet(XlsxPatcher& book, QString name, std::string part)
+    : book_(book), name_(std::move(name)), part_(std::move(part)) {}
+
+PatchedSheet::~PatchedSheet() = default;
+
+PatchedSheet::Xml& PatchedSheet::xml() const {
+    if (xml_)
+        return *xml_;
+    auto x = std::make_unique<Xml>();
+    const std::string data = book_.readPart(part_);
+    if (!x->doc.load_buffer(data.data(), data.size(),
+                            pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata))
+        refuse(msg::UpdateNotWorkbook, book_.path(),
+               QStringLiteral("the sheet \"%1\" is not XML").arg(name_));
+    x->worksheet = rootElement(x->doc);
+    x->prefix = prefixOf(x->worksheet);
+    x->sheetData = child(x->worksheet, "sheetData");
+    if (!x->sheetData)
+        refuse(msg::UpdateNotWorkbook, book_.path(),
+               QStringLiteral("the sheet \"%1\" has no cells").arg(name_));
+    const pugi::xml_node format = child(x->worksheet, "sheetFormatPr");
+    const std::string_view zero = format.attribute("zeroHeight").value();
+    x->zeroHeight = zero == "1" || zero == "true";
+    for (pugi::xml_node c = child(x->worksheet, "cols").first_child(); c; c = c.next_sibling())
+        if (localName(c.name()) == "col" && c.attribute("style"))
+            x->columnStyles.push_back(
+                {c.attribute("min").as_int(), c.attribute("max").as_int(), c.attribute("style").value()});
+    // Index the cells; rows and cells a writer left without their reference get it.
+    int lastRow = 0;
+    for (pugi::xml_node r = x->sheetData.first_child(); r; r = r.next_sibling()) {
+        if (localName(r.name()) != "row")
+            continue;
+        int row = r.attribute("r").as_int();
+        if (row <= 0) {
+            row = lastRow + 1;
+            r.remove_attribute("r");
+            r.prepend_attribute("r") = row;
+        }
+        lastRow = row;
+        x->rows[row] = r;
+        int lastCol = 0;
+        for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
+            if (localName(c.name()) != "c")
+                continue;
+            int cr = 0, col = 0;
+            if (!parseRef(c.attribute("r").value(), cr, col)) {
+                col = lastCol + 1;
+                c.remove_attribute("r");
+                c.prepend_attribute("r") = cellRef(row, col).c_str();
+            }
+            lastCol = col;
+            x->cells[{row, col}] = c;
+        }
+    }
+    xml_ = std::move(x);
+    return *xml_;
+}
+
+namespace {
+
+pugi::xml_node formulaOf(pugi::xml_node cell) {
+    return child(cell, "f");
+}
+
+Cached cachedOf(pugi::xml_node cell, const std::vector<QString>& strings) {
+    if (!cell)
+        return {};
+    const std::string_view t = cell.attribute("t").value();
+    const pugi::xml_node v = child(cell, "v");
+    if (t == "inlineStr")
+        return stringItemText(child(cell, "is"));
+    if (!v)
+        return {};
+    const char* text = v.child_value();
+    if (t == "s") {
+        const std::size_t i = std::size_t(std::strtoul(text, nullptr, 10));
+        return i < strings.size() ? strings[i] : QString();
+    }
+    if (t == "b")
+        return QString::fromLatin1(
+            std::string_view(text) == "1" || std::string_view(text) == "true" ? "TRUE" : "FALSE");
+    if (t == "str" || t == "e")
+        return qs(text);
+    return QString::fromUtf8(text).trimmed().toDouble();
+}
+
+void clearValue(pugi::xml_node cell) {
+    cell.remove_attribute("t");
+    while (pugi::xml_node c = cell.first_child())
+        cell.remove_child(c);
+}
+
+void setCached(pugi::xml_node cell, const std::string& prefix, const Cached& cached) {
+    pugi::xml_node v = child(cell, "v");
+    if (std::holds_alternative<std::monostate>(cached)) {
+        cell.remove_child(v);
+        cell.remove_attribute("t");
+        return;
+    }
+    if (!v)
+        v = cell.append_child((prefix + "v").c_str());
+    if (const double* d = std::get_if<double>(&cached)) {
+        cell.remove_attribute("t");
+        v.text() = shortest(*d).c_str();
+    } else {
+        if (!cell.attribute("t"))
+            cell.append_attribute("t");
+        cell.attribute("t") = "str";
+        v.text() = xmlSafe(std::get<QString>(cached)).c_str();
+    }
+}
+
+bool sameCached(const Cached& a, const Cached& b) {
+    if (a.index() != b.index())
+        return false;
+    if (const double* d = std::get_if<double>(&a))
+        return shortest(*d) == shortest(std::get<double>(b));
+    return a == b;
+}
+
+} // namespace
+
+Cached PatchedSheet::value(int row, int col) const {
+    const Xml& x = xml();
+    const auto it = x.cells.find({row, col});
+    return it == x.cells.end() ? Cached{} : cachedOf(it->second, book_.sharedStrings());
+}
+
+QString PatchedSheet::text(int row, int col) const {
+    const Cached v = value(row, col);
+    if (const double* d = std::get_if<double>(&v))
+        return QString::fromStdString(shortest(*d));
+    if (const QString* s = std::get_if<QString>(&v))
+        return *s;
+    return {};
+}
+
+bool PatchedSheet::hasFormula(int row, int col) const {
+    const Xml& x = xml();
+    const auto it = x.cells.find({row, col});
+    return it != x.cells.end() && formulaOf(it->second);
+}
+
+void PatchedSheet::noteWrite(int row) {
+    if (firstWritten_ == 0 || row < firstWritten_)
+        firstWritten_ = row;
+    lastWritten_ = std::max(lastWritten_, row);
+}
+
+namespace {
+
+// The cell at (row, col), made in its place with the style its row or column gives new cells.
+pugi::xml_node makeCell(PatchedSheet::Xml& x, int row, int col) {
+    pugi::xml_node r;
+    if (const auto it = x.rows.find(row); it != x.rows.end()) {
+        r = it->second;
+    } else {
+        const auto next = x.rows.upper_bound(row);
+        const std::string tag = x.tag("row");
+        r = next == x.rows.end() ? x.sheetData.append_child(tag.c_str())
+                                 : x.sheetData.insert_child_before(tag.c_str(), next->second);
+        r.append_attribute("r") = row;
+        // Under a zero-height default a row absent from the sheet is hidden; so it stays.
+        if (x.zeroHeight)
+            r.append_attribute("hidden") = "1";
+        x.rows[row] = r;
+    }
+    const auto next = x.cells.lower_bound({row, col});
+    const std::string tag = x.tag("c");
+    pugi::xml_node c = next != x.cells.end() && next->first.first == row
+                           ? r.insert_child_before(tag.c_str(), next->second)
+                           : r.append_child(tag.c_str());
+    c.append_attribute("r") = cellRef(row, col).c_str();
+    std::string style;
+    const std::string_view customFormat = r.attribute("customFormat").value();
+    if ((customFormat == "1" || customFormat == "true") && r.attribute("s"))
+        style = r.attribute("s").value();
+    else
+        for (const auto& cs : x.columnStyles)
+            if (col >= cs.min && col <= cs.max)
+                style = cs.style;
+    if (!style.empty() && style != "0")
+        c.append_attribute("s") = style.c_str();
+    x.cells[{row, col}] = c;
+    return c;
+}
+
+} // namespace
+
+void PatchedSheet::writeNumber(int row, int col, double value) {
+    Xml& x = xml();
+    noteWrite(row);
+    const auto it = x.cells.find({row, col});
+    pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
+    if (c && formulaOf(c))
+        return;
+    const std::string text = shortest(value);
+    if (c) {
+        const std::string_view t = c.attribute("t").value();
+        const pugi::xml_node v = child(c, "v");
+        if ((t.empty() || t == "n") && v && std::string_view(v.child_value()) == text)
+            return;
+    } else {
+        c = makeCell(x, row, col);
+    }
+    clearValue(c);
+    c.append_child(x.tag("v").c_str()).text() = text.c_str();
+    changed_ = true;
+}
+
+void PatchedSheet::writeText(int row, int col, const QString& text) {
+    Xml& x = xml();
+    noteWrite(row);
+    const auto it = x.cells.find({row, col});
+    pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
+    if (c && formulaOf(c))
+        return;
+    if (text.isEmpty()) {
+        // An empty text empties the cell and keeps its style.
+        if (!c || (!c.first_child() && !c.attribute("t")))
+            return;
+        clearValue(c);
+        changed_ = true;
+        return;
+    }
+    if (c) {
+        const Cached now = cachedOf(c, book_.sharedStrings());
+        const std::string_view t = c.attribute("t").value();
+        if ((t == "s" || t == "inlineStr" || t == "str") && std::holds_alternative<QString>(now) &&
+            std::get<QString>(now) == text)
+            return;
+    } else {
+        c = makeCell(x, row, col);
+    }
+    clearValue(c);
+    c.append_attribute("t") = "inlineStr";
+    pugi::xml_node t = c.append_child(x.tag("is").c_str()).append_child(x.tag("t").c_str());
+    if (text.front().isSpace() || text.back().isSpace())
+        t.append_attribute("xml:space") = "preserve";
+    t.text() = xmlSafe(text).c_str();
+    changed_ = true;
+}
+
+void PatchedSheet::writeFormula(int row, int col, const QString& formula, const Cached& cached) {
+    Xml& x = xml();
+    noteWrite(row);
+    const auto it = x.cells.find({row, col});
+    pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
+    if (c && formulaOf(c)) {
+        // The sheet's own formula stays; only its remembered result follows the new values.
+        if (!std::holds_alternative<std::monostate>(cached) &&
+            !sameCached(cachedOf(c, book_.sharedStrings()), cached)) {
+            setCached(c, x.prefix, cached);
+            changed_ = true;
+        }
+        return;
+    }
+    if (!c)
+        c = makeCell(x, row, col);
+    clearValue(c);
+    const QString body = formula.startsWith(u'=') ? formula.mid(1) : formula;
+    c.append_child(x.tag("f").c_str()).text() = xmlSafe(body).c_str();
+    setCached(c, x.prefix, cached);
+    changed_ = true;
+}
+
+void PatchedSheet::refreshReferenceCaches() {
+    static const QRegularExpression plainRef(QStringLiteral("^\\$?([A-Z]{1,3})\\$?([0-9]+)$"));
+    Xml& x = xml();
+    const auto& strings = book_.sharedStrings();
+    // A reference to a reference (a carry-down chain) settles within a few passes.
+    for (int pass = 0; pass < 8; ++pass) {
+        bool moved = false;
+        for (auto& [at, c] : x.cells) {
+            const pugi::xml_node f = formulaOf(c);
+            if (!f)
+                continue;
+            const QRegularExpressionMatch m = plainRef.match(qs(f.child_value()).trimmed());
+            if (!m.hasMatch())
+                continue;
+            int row = 0, col = 0;
+            if (!parseRef((m.captured(1) + m.captured(2)).toStdString(), row, col))
+                continue;
+            const auto source = x.cells.find({row, col});
+            Cached v = source == x.cells.end() ? Cached{} : cachedOf(source->second, strings);
+            if (std::holds_alternative<std::monostate>(v))
+                v = 0.0; // a reference to an empty cell shows 0
+            if (!sameCached(cachedOf(c, strings), v)) {
+                setCached(c, x.prefix, v);
+                moved = true;
+            }
+        }
+        if (!moved)
+            break;
+    }
+}
+
+bool PatchedSheet::isProtected() const {
+    const pugi::xml_node p = child(xml().worksheet, "sheetProtection");
+    const std::string_view sheet = p.attribute("sheet").value();
+    return p && (sheet == "1" || sheet == "true");
+}
+
+bool PatchedSheet::passwordIs(const QString& password) const {
+    const pugi::xml_node p = child(xml().worksheet, "sheetProtection");
+    if (!p)
+        return true;
+    if (const pugi::xml_attribute hash = p.attribute("hashValue")) {
+        const QString want = qs(hash.value());
+        const QByteArray salt = QByteArray::fromBase64(p.attribute("saltValue").value());
+        const QString algorithm = qs(p.attribute("algorithmName").value());
+        const int spin = p.attribute("spinCount").as_int();
+        return iteratedHash(algorithm, salt, spin, QString()) == want ||
+               iteratedHash(algorithm, salt, spin, password) == want;
+    }
+    const QString legacy = qs(p.attribute("password").value());
+    return legacy.isEmpty() || legacy.compare(passwordHash(password), Qt::CaseInsensitive) == 0;
+}
+
+void PatchedSheet::protect(const QString& password) {
+    Xml& x = xml();
+    pugi::xml_node p = child(x.worksheet, "sheetProtection");
+    const std::string before = p ? [&] {
+        std::string s;
+        for (pugi::xml_attribute a = p.first_attribute(); a; a = a.next_attribute())
+            s += std::string(a.name()) + '=' + a.value() + ';';
+        return s;
+    }()
+                                 : std::string();
+    if (!p) {
+        pugi::xml_node after = child(x.worksheet, "sheetCalcPr");
+        if (!after)
+            after = x.sheetData;
+        p = x.worksheet.insert_child_after(x.tag("sheetProtection").c_str(), after);
+        p.append_attribute("sheet") = "1";
+        p.append_attribute("objects") = "1";
+        p.append_attribute("scenarios") = "1";
+    }
+    for (const char* a : {"algorithmName", "hashValue", "saltValue", "spinCount"})
+        p.remove_attribute(a);
+    if (!p.attribute("sheet"))
+        p.append_attribute("sheet");
+    p.attribute("sheet") = "1";
+    if (password.isEmpty()) {
+        p.remove_attribute("password");
+    } else {
+        if (!p.attribute("password"))
+            p.prepend_attribute("password");
+        p.attribute("password") = passwordHash(password).toUtf8().constData();
+    }
+    std::string after;
+    for (pugi::xml_attribute a = p.first_attribute(); a; a = a.next_attribute())
+        after += std::string(a.name()) + '=' + a.value() + ';';
+    if (after != before)
+        changed_ = true;
+}
+
+} // namespace workbook

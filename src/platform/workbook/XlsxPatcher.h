@@ -1,0 +1,107 @@
+#pragma once
+
+#include "platform/workbook/CellSink.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace workbook {
+
+class XlsxPatcher;
+
+// One worksheet of a saved workbook being updated in place. Writes change only the cells they
+// reach: a cell keeps its style (a new cell takes its row's or column's), text goes in as an
+// inline string, and a cell holding a formula is never overwritten by a value (a formula write
+// there refreshes only its cached result). Writing what a cell already holds changes nothing.
+class PatchedSheet : public CellSink {
+public:
+    ~PatchedSheet() override;
+
+    const QString& name() const { return name_; }
+    // The cell's value (a formula cell's cached result): nothing, a number or a text; booleans
+    // read "TRUE" or "FALSE".
+    Cached value(int row, int col) const;
+    // The value as text: numbers in their shortest form, nothing as "".
+    QString text(int row, int col) const;
+    bool hasFormula(int row, int col) const;
+
+    void writeNumber(int row, int col, double value) override;
+    void writeText(int row, int col, const QString& text) override;
+    void writeFormula(int row, int col, const QString& formula, const Cached& cached = {}) override;
+
+    bool isProtected() const;
+    // True when the sheet is unprotected, or protected without a password or with this one.
+    bool passwordIs(const QString& password) const;
+    // Protects the sheet with password (its other protection settings kept).
+    void protect(const QString& password);
+
+    bool changed() const { return changed_; }
+    // The parsed sheet, read on first use; opaque outside the patcher.
+    struct Xml;
+    // The lowest and highest row a write reached, 0 when none did.
+    int firstWrittenRow() const { return firstWritten_; }
+    int lastWrittenRow() const { return lastWritten_; }
+
+private:
+    friend class XlsxPatcher;
+    PatchedSheet(XlsxPatcher& book, QString name, std::string part);
+    Xml& xml() const;
+    void noteWrite(int row);
+    // Puts each plain-reference formula's cached result in line with the cell it refers to.
+    void refreshReferenceCaches();
+
+    XlsxPatcher& book_;
+    QString name_;
+    std::string part_; // its entry in the package
+    mutable std::unique_ptr<Xml> xml_;
+    bool changed_ = false;
+    int firstWritten_ = 0;
+    int lastWritten_ = 0;
+};
+
+// A saved .xlsx (or .xlsm) workbook opened for updating in place. Opening refuses, with
+// AppError and a message naming the file, a file that is absent, not a zip package, an older
+// .xls or encrypted workbook, an .xlsb or .ods one, or one that another program has open (its
+// lock file lies beside it). save() writes only when a sheet changed: the package is copied
+// beside the file under a temporary name, the changed sheets and the workbook part (marked to
+// recalculate on opening) replaced, the copy flushed to disk and renamed over the file; every
+// other entry keeps its bytes. A file changed by another program since it was opened is not
+// overwritten. Until save() succeeds the file on disk stays as it was.
+class XlsxPatcher {
+public:
+    explicit XlsxPatcher(const QString& path);
+    ~XlsxPatcher();
+    XlsxPatcher(const XlsxPatcher&) = delete;
+    XlsxPatcher& operator=(const XlsxPatcher&) = delete;
+
+    const QString& path() const { return path_; }
+    int sheetCount() const { return int(sheets_.size()); }
+    // Sheet index from 1, in the workbook's order.
+    PatchedSheet& sheet(int index);
+    // The first sheet named exactly name (case counts), or null.
+    PatchedSheet* findSheet(const QString& name);
+    bool changed() const;
+    // Writes the changes; false when there were none and the file was left alone. Raises
+    // AppError 1004 when the file cannot be written or changed meanwhile.
+    bool save();
+
+    // Refuses, as opening does, when another program has the file open now.
+    static void checkNotLocked(const QString& path);
+
+private:
+    friend class PatchedSheet;
+    struct Package;
+    std::string readPart(const std::string& part) const;
+    const std::vector<QString>& sharedStrings() const;
+    void checkUnchangedOnDisk() const;
+
+    QString path_;
+    std::unique_ptr<Package> package_;
+    std::vector<std::unique_ptr<PatchedSheet>> sheets_;
+    QDateTime modified_;
+    qint64 size_ = 0;
+};
+
+} // namespace workbook

@@ -1,0 +1,309 @@
+#include "AppSession.h"
+#include "EventRows.h"
+#include "core/mdlProgCode.h"
+#include "official/UpdateMessages.h"
+#include "official/frmUpdateTS.h"
+#include "platform/widgets/ListCombo.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxPatcher.h"
+#include "platform/workbook/XlsxWriter.h"
+#include "timesheets/frmProgress.h"
+#include "timesheets/mdlExcelCode.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using dialogs::Answer;
+namespace omsg = official::msg;
+
+namespace {
+
+QString s(const char* text) {
+    return QString::fromUtf8(text);
+}
+
+db::Connection& master() {
+    return mdlProgCode::MasterConn;
+}
+
+const QString Event = s("7001");
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A workbook of time sheets: one sheet per (name, A3 text); enhanced ones protected with
+// password (empty as creation leaves them).
+void makeBook(const QString& path, const QList<std::pair<const char*, const char*>>& sheets,
+              const QString& password = {}) {
+    workbook::Workbook book;
+    for (const auto& [name, kind] : sheets) {
+        workbook::Sheet& sh = book.addSheet(s(name));
+        sh.writeText(3, 1, s(kind));
+        sh.writeNumber(22, 9, 20.25); // a typed time
+        if (s(kind) == u"Judge")
+            sh.protect(password);
+    }
+    workbook::saveXlsx(book, path);
+}
+
+} // namespace
+
+class UpdateTest : public QObject, FormSession {
+    Q_OBJECT
+
+    QPointer<frmUpdateTS> form;
+    QTemporaryDir out;
+    QString path;
+
+    void chooseDivision(const char* text) {
+        const auto items = form->lstDivs->findItems(s(text), Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        const QRect r = form->lstDivs->visualItemRect(items.first());
+        QTest::mouseClick(form->lstDivs->viewport(), Qt::LeftButton, {}, r.center());
+    }
+    void chooseAllTeams() {
+        form->lstTeams->setFocus();
+        const QRect r = form->lstTeams->visualItemRect(form->lstTeams->item(0));
+        QTest::mouseClick(form->lstTeams->viewport(), Qt::LeftButton, {}, r.center());
+        form->lstTeams->selectAll();
+    }
+    void fillForm(const QString& file) {
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        chooseDivision("Regular 1");
+        chooseAllTeams();
+        form->txtFileName->setText(file);
+    }
+    void update() { QTest::mouseClick(form->cmdUpdate, Qt::LeftButton); }
+    QStringList withCancelled(QStringList boxes) { return boxes << QString(omsg::UpdateCancelled); }
+
+private slots:
+    void init() {
+        openSession();
+        fixtures::addHostClub(master());
+        fixtures::addEvent(master(), Event, QDate::currentDate().addDays(10));
+        fixtures::addEvent(master(), s("7002"), QDate::currentDate().addDays(11));
+        for (int d : {1, 12, 2})
+            master().execute(
+                s("INSERT INTO Divisions (eventnum, divisionnum, class, bo) VALUES (?, ?, 0, 0)"),
+                {Event, d});
+        fixtures::addTeam(master(), Event, s("Alpha"), 0, 20, 1);
+        fixtures::addTeam(master(), Event, s("Beta"), 0, 21, 1);
+        fixtures::addTeam(master(), Event, s("Gamma"), 0, 22, 1);
+        fixtures::addTeam(master(), Event, s("Zed"), 0, 23, 12);
+        path = out.filePath(s("sheets.xlsx"));
+        form = new frmUpdateTS;
+        QVERIFY(loadActive(form));
+    }
+    void cleanup() {
+        frmUpdateTS* f = form.data();
+        deleteForm(f);
+        QFile::remove(path);
+        const QStringList unexpected = closeSession();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+    }
+
+    void opensAsLaidOut() {
+        QCOMPARE(form->Caption(), s("Update Time Sheets"));
+        QCOMPARE(form->Frame->title(), s("Select an Event Number"));
+        QCOMPARE(form->cboEventNum->toolTip(), s("Click to select an event number from the drop down list."));
+        QCOMPARE(form->chkShowAll->toolTip(), s("Click to show past events."));
+        QVERIFY(!form->lstDivs->isEnabled());
+        QVERIFY(!form->lstTeams->isEnabled());
+        QVERIFY(!form->txtFileName->isEnabled());
+        QVERIFY(!form->cmdBrowse->isEnabled());
+        QVERIFY(form->Label1->text().startsWith(s("Only enhanced and official time sheets")));
+        form->chkShowAll->click();
+        QCOMPARE(form->chkShowAll->toolTip(), s("Click to hide past events."));
+    }
+
+    void listsFollowTheChoices() {
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        QVERIFY(form->lstDivs->isEnabled());
+        QStringList divisions;
+        for (int i = 0; i < form->lstDivs->count(); ++i)
+            divisions << form->lstDivs->item(i)->text();
+        QCOMPARE(divisions, (QStringList{s("Regular 1"), s("Regular 12"), s("Regular 2")}));
+        chooseDivision("Regular 12");
+        QCOMPARE(form->lstTeams->count(), 1);
+        QCOMPARE(form->lstTeams->item(0)->text(), s("Zed")); // not division 1's or 2's teams
+        QVERIFY(form->lstTeams->isEnabled());
+        QVERIFY(!form->txtFileName->isEnabled());
+        chooseAllTeams();
+        QVERIFY(form->txtFileName->isEnabled());
+        QVERIFY(form->cmdBrowse->isEnabled());
+        script->answerFile(path);
+        form->cmdBrowse->click();
+        QCOMPARE(form->txtFileName->text(), path);
+        QCOMPARE(script->shown().last().request.filter, QString(omsg::WorkbookFilter));
+        script->answer(Answer::Ok);
+        chooseDivision("Regular 2");
+        QVERIFY(checkBoxes({s("This division has no teams.")}));
+        QVERIFY(!form->txtFileName->isEnabled());
+        script->clear();
+        script->answer(Answer::Ok);
+        QVERIFY(chooseListItem(form->cboEventNum, s("7002")));
+        QVERIFY(checkBoxes({s("This tournament has no divisions.")}));
+    }
+
+    void missingChoicesAreNamed() {
+        script->answer(Answer::Ok);
+        update();
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        script->answer(Answer::Ok);
+        update();
+        chooseDivision("Regular 1");
+        script->answer(Answer::Ok);
+        update();
+        chooseAllTeams();
+        script->answer(Answer::Ok);
+        update();
+        QVERIFY(checkBoxes({s("You must select an event number."), s("You must select a division."),
+                            s("You must select a team."), s("You must select a file to update.")}));
+    }
+
+    void outcomes_data() {
+        QTest::addColumn<QString>("sheets"); // name:kind,...
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("all found") << s("Alpha:C.2,Beta:C.2,Gamma:C.2")
+                                   << QStringList{s("Time sheets updated successfully.")};
+        QTest::newRow("one renamed") << s("Alpha:C.2,Beta2:C.2,Gamma:C.2")
+                                     << QStringList{s("The sheet \"Beta\" could not be found."),
+                                                    QString(omsg::SomeTeamsMissing)};
+        QTest::newRow("none") << s("Other:C.2")
+                              << QStringList{s("The sheet \"Alpha\" could not be found."),
+                                             s("The sheet \"Beta\" could not be found."),
+                                             s("The sheet \"Gamma\" could not be found."),
+                                             QString(omsg::NoTeamsInFile)};
+        QTest::newRow("mixed kinds")
+            << s("Alpha:C.2,Beta:Judge,Gamma:C.2")
+            << QStringList{s("The sheet \"Beta\" is not an official time sheet and was not updated."),
+                           QString(omsg::SomeTeamsMissing)};
+        QTest::newRow("not a time sheet")
+            << s("Alpha:Foo,Beta:C.2")
+            << QStringList{QString(omsg::InvalidFormat), QString(omsg::UpdateCancelled)};
+    }
+    void outcomes() {
+        QFETCH(QString, sheets);
+        QFETCH(QStringList, boxes);
+        QList<std::pair<const char*, const char*>> spec;
+        std::vector<QByteArray> keep;
+        for (const QString& one : sheets.split(u',')) {
+            keep.push_back(one.section(u':', 0, 0).toUtf8());
+            keep.push_back(one.section(u':', 1).toUtf8());
+        }
+        for (std::size_t i = 0; i < keep.size(); i += 2)
+            spec << std::pair{keep[i].constData(), keep[i + 1].constData()};
+        makeBook(path, spec);
+        const QByteArray before = readAll(path);
+        fillForm(path);
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            script->answer(Answer::Ok);
+        update();
+        QVERIFY(checkBoxes(boxes));
+        QCOMPARE(readAll(path), before); // nothing to write: the file was not rewritten
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("sheets.xlsx")});
+        QVERIFY(!mdlProgCode::CancelSheets || boxes.last() == QString(omsg::UpdateCancelled));
+    }
+
+    void enhancedSheetsAreProtectedWithTheWorkbookPassword() {
+        makeBook(path, {{"Alpha", "Judge"}, {"Beta", "Judge"}, {"Gamma", "Judge"}});
+        fillForm(path);
+        script->answer(Answer::Ok);
+        update();
+        QVERIFY(checkBoxes({s("Time sheets updated successfully.")}));
+        workbook::XlsxPatcher book(path);
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(book.sheet(i).passwordIs(mdlExcelCode::workbookPassword()));
+            QVERIFY(!book.sheet(i).passwordIs(s("zzz")));
+            QCOMPARE(book.sheet(i).text(22, 9), s("20.25")); // the typed time stays
+        }
+    }
+
+    void aForeignPasswordStopsUnsaved() {
+        makeBook(path, {{"Alpha", "Judge"}, {"Beta", "Judge"}, {"Gamma", "Judge"}}, s("abc"));
+        const QByteArray before = readAll(path);
+        fillForm(path);
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        update();
+        QVERIFY(checkBoxes(
+            withCancelled({s("The sheet \"Alpha\" is protected with a password Heatsmith does not know, so "
+                             "the workbook was not updated.  Remove the sheet's password and try again.")})));
+        QCOMPARE(readAll(path), before);
+    }
+
+    void refusedFilesStayAsTheyWere_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("lock file") << s("lock") << s("is open in another program");
+        QTest::newRow("not a workbook") << s("text") << s("is not a workbook that can be updated");
+        QTest::newRow("absent") << s("absent") << s("could not be found");
+    }
+    void refusedFilesStayAsTheyWere() {
+        QFETCH(QString, kind);
+        QFETCH(QString, box);
+        makeBook(path, {{"Alpha", "C.2"}});
+        if (kind == u"lock")
+            QFile(out.filePath(s(".~lock.sheets.xlsx#"))).open(QIODevice::WriteOnly);
+        if (kind == u"text") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a workbook");
+        }
+        if (kind == u"absent")
+            QFile::remove(path);
+        const QByteArray before = readAll(path);
+        const QDateTime mtime = QFileInfo(path).lastModified();
+        fillForm(path);
+        script->answer(Answer::Ok);
+        update();
+        QCOMPARE(script->messages().size(), 1);
+        QVERIFY2(script->messages().first().contains(box), qPrintable(script->messages().first()));
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QFileInfo(path).lastModified(), mtime);
+        QFile::remove(out.filePath(s(".~lock.sheets.xlsx#")));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), kind == u"absent" ? 0 : 1);
+    }
+
+    void cancelAtAnyPauseSavesNothing_data() {
+        QTest::addColumn<int>("pause");
+        for (int k = 1; k <= 8; ++k)
+            QTest::newRow(qPrintable(QString::number(k))) << k;
+    }
+    void cancelAtAnyPauseSavesNothing() {
+        QFETCH(int, pause);
+        // Enhanced sheets would be saved re-protected; a cancel must leave them as they were.
+        makeBook(path, {{"Alpha", "Judge"}, {"Beta", "Judge"}, {"Gamma", "Judge"}});
+        const QByteArray before = readAll(path);
+        fillForm(path);
+        int passes = 0;
+        QTimer clicker;
+        clicker.setInterval(0);
+        connect(&clicker, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* dlg = qobject_cast<frmProgress*>(w); dlg && dlg->isVisible() && ++passes == pause)
+                    dlg->cmdCancel->click();
+        });
+        clicker.start();
+        script->answer(Answer::Ok);
+        update();
+        clicker.stop();
+        QVERIFY(passes >= pause);
+        QVERIFY(checkBoxes({QString(omsg::UpdateCancelled)}));
+        QCOMPARE(readAll(path), before);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("sheets.xlsx")});
+    }
+};
+
+QTEST_MAIN(UpdateTest)
+#include "updatets_guitest.moc"
