@@ -10,6 +10,7 @@
 #include "platform/widgets/ListCombo.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -235,6 +236,36 @@ private slots:
         QTest::keyClicks(form->txtEventName, s("A,B'C"));
         QCOMPARE(form->txtEventName->text(), s("ABC"));
         expectMessages({m(msg::events::EventNameBadCharacter), m(msg::events::EventNameBadCharacter)});
+    }
+
+    // A name pasted with a character that typing refuses is refused by Add and Update alike,
+    // before the date question.
+    void pastedSeparatorInTheEventNameRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("apostrophe") << s("Joe's Dash");
+        QTest::newRow("double quote") << s("The \"Dash\"");
+        QTest::newRow("comma") << s("Dash, Spring");
+    }
+    void pastedSeparatorInTheEventNameRefused() {
+        QFETCH(QString, name);
+        addEvent(s("20990102"), today().addDays(3));
+        openForm();
+        fillNew(s("20990101"), today().addDays(-3));
+        QApplication::clipboard()->setText(name);
+        form->txtEventName->selectAll();
+        form->txtEventName->setFocus();
+        QTest::keyClick(form->txtEventName, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->txtEventName->text(), name);
+        for (const char* eventnum : {"20990101", "20990102"}) {
+            form->cboEventNum->setText(s(eventnum));
+            script->answer(Answer::Ok);
+            QTest::mouseClick(s(eventnum).endsWith(QLatin1Char('1')) ? form->cmdAdd : form->cmdUpdate,
+                              Qt::LeftButton);
+            expectMessages({m(msg::events::EventNameBadCharacter)});
+            QCOMPARE(form->focusWidget(), form->txtEventName);
+        }
+        QCOMPARE(count(s("SELECT count(*) FROM Tournys")), 1);
+        QCOMPARE(master().scalar(s("SELECT eventname FROM Tournys")).toString(), s("Event 20990102"));
     }
 
     void classBoxesFollowTheirRules() {

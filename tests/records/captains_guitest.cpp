@@ -6,6 +6,7 @@
 #include "records/RecordFormMessages.h"
 #include "records/frmCaptains.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -186,6 +187,42 @@ private slots:
         checkBoxes(QStringList(4, s(m::CaptainNameChar)));
         QCOMPARE(s(m::CaptainNameChar), s("This character can not be used in the captain name.\nThe "
                                           "charaters that can not be used are: \" ' ,"));
+    }
+
+    // A name pasted with a character that typing refuses is refused by Add and Update alike,
+    // in either name box.
+    void pastedSeparatorInANameRefused_data() {
+        QTest::addColumn<bool>("lastName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first, apostrophe") << false << s("O'Neil");
+        QTest::newRow("first, double quote") << false << s("\"Ann\"");
+        QTest::newRow("last, apostrophe") << true << s("O'Neil");
+        QTest::newRow("last, double quote") << true << s("\"Lee\"");
+    }
+    void pastedSeparatorInANameRefused() {
+        QFETCH(bool, lastName);
+        QFETCH(QString, name);
+        // The import may bring such a name in; the form still never writes one.
+        master().execute(s("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov) "
+                           "VALUES (?, ?, '9 Elm', 'Hull', 'QC')"),
+                         {lastName ? s("Ann") : name, lastName ? name : s("Lee")});
+        const int before = captains();
+        type("Ann", "Lee");
+        QLineEdit* box = lastName ? form->txtlname : form->txtfname;
+        box->clear();
+        QApplication::clipboard()->setText(name);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), name);
+        for (QPushButton* button : {form->cmdAdd, form->cmdUpdate}) {
+            script->answer(Answer::Ok);
+            QTest::mouseClick(button, Qt::LeftButton);
+            checkBoxes({s(m::CaptainNameChar)});
+            script->clear();
+            QCOMPARE(QApplication::focusWidget(), box);
+        }
+        QCOMPARE(captains(), before);
+        QCOMPARE(captains("capaddr = '1 Main St'"), 0);
     }
 
     void addAsksBeforeAddingANamesake() {
