@@ -52,6 +52,14 @@ QString plainCaption(QString text) {
 // What of a caption does not show, or an empty string when it shows whole.
 QString clipped(QWidget* control) {
     const QFontMetrics fm = control->fontMetrics();
+    // The room a text of one or more lines needs.
+    auto textSize = [&](const QString& text) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        return QSize(widest, fm.height() * int(lines.size()));
+    };
     auto tooSmall = [&](const QString& text, int needWidth, int needHeight, QSize room) {
         if (needWidth <= room.width() && needHeight <= room.height())
             return QString();
@@ -70,10 +78,8 @@ QString clipped(QWidget* control) {
         const QSize room = label->contentsRect().size();
         if (label->wordWrap())
             return tooSmall(text, 0, label->heightForWidth(label->width()), label->size());
-        int widest = 0;
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            widest = std::max(widest, fm.horizontalAdvance(line));
-        return tooSmall(text, widest, fm.height() * int(text.count(QLatin1Char('\n')) + 1), room);
+        const QSize need = textSize(text);
+        return tooSmall(text, need.width(), need.height(), room);
     }
     if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
         auto* box = static_cast<QAbstractButton*>(control);
@@ -85,15 +91,12 @@ QString clipped(QWidget* control) {
         if (button->text().isEmpty())
             return QString();
         const QString text = plainCaption(button->text());
-        const QStringList lines = text.split(QLatin1Char('\n'));
-        int widest = 0;
-        for (const QString& line : lines)
-            widest = std::max(widest, fm.horizontalAdvance(line));
+        const QSize need = textSize(text);
         // The text shows within the button's bevel.
         QStyleOptionButton option;
         option.initFrom(button);
         const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        return tooSmall(text, widest, fm.height() * int(lines.size()), inside.size());
+        return tooSmall(text, need.width(), need.height(), inside.size());
     }
     if (auto* group = qobject_cast<QGroupBox*>(control)) {
         if (group->title().isEmpty())
