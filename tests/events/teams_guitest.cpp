@@ -514,7 +514,7 @@ private slots:
 
     // The place numbers beside the roster stand level with its six rows, every row in sight.
     void rosterPlacesLineUpWithTheRows() {
-        chooseListItem(form->cboClubNum, QString("123"));
+        QVERIFY(chooseListItem(form->cboClubNum, QString("123")));
         for (const char* crn : {"100001", "100002", "100003", "100004", "100005", "100006"}) {
             typeCrn(crn);
             form->cmdAddDog->click();
