@@ -212,7 +212,7 @@ private slots:
         for (QPushButton* button : {form->cmdAdd, form->cmdUpdate}) {
             script->answer(Answer::Ok);
             QTest::mouseClick(button, Qt::LeftButton);
-            checkBoxes({QString(m::CaptainNameChar)});
+            QVERIFY(checkBoxes({QString(m::CaptainNameChar)}));
             script->clear();
             QCOMPARE(QApplication::focusWidget(), box);
         }
