@@ -25,10 +25,12 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QValidator>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -65,6 +67,49 @@ public:
         return Acceptable;
     }
 };
+
+// A caption a larger platform font would cut: the width its text needs, or 0 when it fits or
+// is no one-line caption.
+int captionShortfall(const QWidget* control) {
+    const auto* label = qobject_cast<const QLabel*>(control);
+    if (label && (label->wordWrap() || label->frameShape() != QFrame::NoFrame || label->text().isEmpty()))
+        return 0;
+    if (!label && !qobject_cast<const QCheckBox*>(control) && !qobject_cast<const QRadioButton*>(control))
+        return 0;
+    const int needed = control->sizeHint().width();
+    return needed > control->width() ? needed : 0;
+}
+
+// Widens every caption whose text the font in use would cut, into the free room beside it (to
+// the left for a caption aligned right), never over another control.
+void fitCaptions(QWidget* form) {
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        QWidget* parent = control->parentWidget();
+        if (!parent || mdlProgCode::insideCompositeControl(control, form))
+            continue;
+        const int needed = captionShortfall(control);
+        if (!needed)
+            continue;
+        const auto* label = qobject_cast<const QLabel*>(control);
+        const bool leftwards = label && (label->alignment() & Qt::AlignRight);
+        const QRect now = control->geometry();
+        QRect room = leftwards ? QRect(0, now.top(), now.right() + 1, now.height())
+                               : QRect(now.left(), now.top(), parent->width() - now.left(), now.height());
+        for (const QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == control || other->isHidden() || !room.intersects(other->geometry()) ||
+                now.intersects(other->geometry()))
+                continue;
+            if (leftwards)
+                room.setLeft(std::max(room.left(), other->geometry().right() + 1));
+            else
+                room.setRight(std::min(room.right(), other->geometry().left() - 1));
+        }
+        const int width = std::min(needed, room.width());
+        if (width > now.width())
+            control->setGeometry(leftwards ? now.right() + 1 - width : now.left(), now.top(), width,
+                                 now.height());
+    }
+}
 
 mdlProgCode::WindowState stateOf(Qt::WindowStates states) {
     if (states & Qt::WindowMinimized)
@@ -147,6 +192,13 @@ void DataForm::Load() {
     Form_Load();
     loaded_ = true;
     wireControls();
+    fitCaptions(this);
+    // Qt moves the focus on to the next control when a child window is hidden behind another
+    // one; only moves while the window is shown tell where the user was.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && isVisible() && isAncestorOf(now))
+            lastInput_ = now;
+    });
     if (FormHost* main = formhost::current()) {
         // No control box: a data window is closed through File > Close or with the main window.
         subWindow_ = main->workspace()->addSubWindow(this, Qt::SubWindow | Qt::CustomizeWindowHint |
@@ -175,10 +227,14 @@ void DataForm::wireControls() {
 
 void DataForm::Show() {
     if (subWindow_) {
+        // Bringing the child window forward puts the focus where Qt last saw it, which can be
+        // the control after the user's: the one the user had goes back.
+        const QPointer<QWidget> had = lastInput_;
         subWindow_->showMaximized();
         subWindow_->raise();
         if (QMdiArea* area = subWindow_->mdiArea())
             area->setActiveSubWindow(subWindow_);
+        lastInput_ = had;
         focusFirstInput();
     } else {
         showMaximized();
@@ -188,13 +244,10 @@ void DataForm::Show() {
 
 // The user types at once: into the input that had the focus, else into the first one.
 void DataForm::focusFirstInput() {
-    // The child window brought forward has put the focus back where it was, if it could.
-    QWidget* had = QApplication::focusWidget();
-    if (!had || !isAncestorOf(had))
-        had = focusWidget();
+    QPointer<QWidget> had = lastInput_;
     // The form itself first: its got-focus handler runs as before.
     setFocus();
-    if (had && had != this && isAncestorOf(had) && had->isVisibleTo(this) && had->isEnabled()) {
+    if (had && isAncestorOf(had) && had->isVisibleTo(this) && had->isEnabled()) {
         had->setFocus(Qt::OtherFocusReason);
         return;
     }
@@ -328,20 +381,52 @@ bool insideCompositeControl(const QWidget* control, const QWidget* form) {
     return false;
 }
 
-FramePlace frameCentre(const CenterInput& in) {
-    double w = in.screenWidth;
-    double h = in.screenHeight;
-    const bool mainMaximized = in.mainState == WindowState::Maximized;
-    if (in.screenWidth > 15000 && mainMaximized && in.mainOuterWidth < 12200)
-        w = 12000;
-    if (in.screenHeight > 11000 && mainMaximized && in.mainOuterHeight < 10000)
-        h = 9000;
+namespace {
+
+// The frame's margins when it does not stand centred.
+constexpr int MarginLeft = 50;
+constexpr int MarginTop = 10;
+
+struct BarsNeeded {
+    bool h = false;
+    bool v = false;
+};
+
+// The space the frame is shown in: the form's client area, within the main window's.
+int spaceWidth(const ScrollInput& in) {
+    return std::min(in.formClientWidth, in.mainClientWidth);
+}
+int spaceHeight(const ScrollInput& in) {
+    return std::min(in.formClientHeight, in.mainClientHeight);
+}
+
+// A bar is needed when the frame at its margin does not fit. The vertical bar's room counts
+// whether it is shown or not; the horizontal bar's when it is shown, as it covers the bottom.
+BarsNeeded barsNeeded(const ScrollInput& in) {
+    BarsNeeded need;
+    need.h = spaceWidth(in) < MarginLeft + in.frameWidth + in.vBarWidth;
+    need.v = spaceHeight(in) - (need.h ? in.hBarHeight : 0) < MarginTop + in.frameHeight;
+    return need;
+}
+
+FramePlace placeFrame(const ScrollInput& in, const BarsNeeded& need) {
     const bool eitherNormal = in.formState == WindowState::Normal || in.mainState == WindowState::Normal;
-    FramePlace place;
-    place.left = eitherNormal || in.mainClientWidth < in.frameWidth ? 50.0 : w / 2 - in.frameWidth / 2.0;
-    place.top =
-        eitherNormal || in.mainClientHeight < in.frameHeight ? 10.0 : h / 2 - in.frameHeight / 2.0 - 1000;
+    FramePlace place{double(MarginLeft), double(MarginTop)};
+    if (eitherNormal)
+        return place;
+    if (!need.h)
+        place.left =
+            std::max(place.left, (spaceWidth(in) - (need.v ? in.vBarWidth : 0) - in.frameWidth) / 2.0);
+    if (!need.v)
+        place.top =
+            std::max(place.top, (spaceHeight(in) - (need.h ? in.hBarHeight : 0) - in.frameHeight) / 2.0);
     return place;
+}
+
+} // namespace
+
+FramePlace frameCentre(const ScrollInput& in) {
+    return placeFrame(in, barsNeeded(in));
 }
 
 BarSteps barSteps(int max) {
@@ -349,35 +434,24 @@ BarSteps barSteps(int max) {
 }
 
 ScrollLayout scrollBarLayout(const ScrollInput& in) {
+    const BarsNeeded need = barsNeeded(in);
     ScrollLayout out;
-    out.frame = frameCentre(in.center);
-    const int frameW = in.center.frameWidth;
-    const int frameH = in.center.frameHeight;
+    out.frame = placeFrame(in, need);
 
     out.h.left = 0;
     out.h.top = in.formClientHeight - in.hBarHeight;
     out.v.top = 0;
     out.v.left = in.formClientWidth - in.vBarWidth;
 
-    if (in.center.mainClientHeight < frameH || in.formClientHeight < frameH) {
-        out.h.length = in.formClientWidth - in.vBarWidth;
-        out.v.visible = true;
-        out.v.steps = barSteps(frameH - out.h.top + in.hBarHeight);
-    } else {
-        out.h.length = in.formClientWidth;
-        out.v.visible = false;
-    }
+    out.v.visible = need.v;
+    out.h.length = in.formClientWidth - (need.v ? in.vBarWidth : 0);
+    if (need.v)
+        out.v.steps = barSteps(in.frameHeight - out.h.top + in.hBarHeight);
 
-    // The vertical bar's width counts whether it is shown or not.
-    const int neededWidth = frameW + in.vBarWidth + 50;
-    if (in.center.mainClientWidth < neededWidth || in.formClientWidth < neededWidth) {
-        out.v.length = in.formClientHeight - in.hBarHeight;
-        out.h.visible = true;
-        out.h.steps = barSteps(frameW - out.v.left + in.vBarWidth);
-    } else {
-        out.v.length = in.formClientHeight;
-        out.h.visible = false;
-    }
+    out.h.visible = need.h;
+    out.v.length = in.formClientHeight - (need.h ? in.hBarHeight : 0);
+    if (need.h)
+        out.h.steps = barSteps(in.frameWidth - out.v.left + in.vBarWidth);
 
     out.zeroVisible = out.h.visible && out.v.visible;
     if (out.zeroVisible) {
@@ -387,28 +461,28 @@ ScrollLayout scrollBarLayout(const ScrollInput& in) {
     return out;
 }
 
-CenterInput centerInputFor(const DataForm& form) {
-    CenterInput in;
-    const QScreen* screen = form.screen() ? form.screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        in.screenWidth = toTwips(screen->geometry().width());
-        in.screenHeight = toTwips(screen->geometry().height());
-    }
+ScrollInput scrollInputFor(const DataForm& form) {
+    ScrollInput in;
+    in.formClientWidth = toTwips(form.width());
+    in.formClientHeight = toTwips(form.height());
     if (FormHost* main = formhost::current()) {
-        const QWidget* window = main->hostWindow();
-        in.mainState = stateOf(window->windowState());
-        in.mainOuterWidth = toTwips(window->frameGeometry().width());
-        in.mainOuterHeight = toTwips(window->frameGeometry().height());
+        in.mainState = stateOf(main->hostWindow()->windowState());
         const QSize client = main->workspace()->viewport()->size();
         in.mainClientWidth = toTwips(client.width());
         in.mainClientHeight = toTwips(client.height());
     } else {
         in.mainState = WindowState::Normal;
+        in.mainClientWidth = in.formClientWidth;
+        in.mainClientHeight = in.formClientHeight;
     }
     in.formState = stateOf(form.subWindow() ? form.subWindow()->windowState() : form.windowState());
     if (form.Frame) {
         in.frameWidth = toTwips(form.Frame->width());
         in.frameHeight = toTwips(form.Frame->height());
+    }
+    if (form.HScroll1 && form.VScroll1) {
+        in.hBarHeight = toTwips(form.HScroll1->height());
+        in.vBarWidth = toTwips(form.VScroll1->width());
     }
     return in;
 }
@@ -416,7 +490,7 @@ CenterInput centerInputFor(const DataForm& form) {
 void CenterFrame(DataForm* form) {
     if (!form->Frame)
         throw AppError(91, QStringLiteral("Object variable or With block variable not set"));
-    const FramePlace place = frameCentre(centerInputFor(*form));
+    const FramePlace place = frameCentre(scrollInputFor(*form));
     form->Frame->move(twips::toPixels(static_cast<int>(std::lround(place.left))),
                       twips::toPixels(static_cast<int>(std::lround(place.top))));
 }
@@ -436,16 +510,14 @@ void SetupScrollBars(DataForm* form) {
         return;
     try {
         CenterFrame(form);
-        ScrollInput in;
-        in.center = centerInputFor(*form);
-        in.formClientWidth = toTwips(form->width());
-        in.formClientHeight = toTwips(form->height());
-        in.hBarHeight = toTwips(form->HScroll1->height());
-        in.vBarWidth = toTwips(form->VScroll1->width());
-        const ScrollLayout layout = scrollBarLayout(in);
+        const ScrollLayout layout = scrollBarLayout(scrollInputFor(*form));
 
+        // The picture holds the whole frame however small the screen.
+        const QRect frame = form->Frame->geometry();
+        QSize picture(frame.x() + frame.width(), frame.y() + frame.height());
         if (const QScreen* screen = form->screen())
-            form->Picture1->setGeometry(QRect(QPoint(0, 0), screen->geometry().size()));
+            picture = picture.expandedTo(screen->geometry().size());
+        form->Picture1->setGeometry(QRect(QPoint(0, 0), picture));
 
         form->HScroll1->setGeometry(twips::toPixels(layout.h.left), twips::toPixels(layout.h.top),
                                     twips::toPixels(layout.h.length), form->HScroll1->height());

@@ -49,7 +49,8 @@ public:
     // Shows the window maximized in the main window and makes it the active child
     // (a window outside the main window is shown on its own).
     void Show();
-    // Gives the keyboard focus to the input that had it, else to the first input.
+    // Gives the keyboard focus to the input that had it when the window was last shown, else
+    // to the first input.
     void focusFirstInput();
     // Closes the window: its unload handler runs and it goes away.
     void Unload();
@@ -112,6 +113,8 @@ private:
     bool unloaded_ = false;
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QPushButton> defaultButton_;
+    // The control that last had the focus while the window was shown.
+    QPointer<QWidget> lastInput_;
 };
 
 // The shared routines of the data windows.
@@ -119,18 +122,18 @@ namespace mdlProgCode {
 
 enum class WindowState { Normal, Minimized, Maximized };
 
-// What CenterFrame looks at, every measure in twips.
-struct CenterInput {
-    int screenWidth = 0;
-    int screenHeight = 0;
+// What the layout of a window's frame and bars looks at, every measure in twips.
+struct ScrollInput {
     WindowState mainState = WindowState::Maximized;
-    int mainOuterWidth = 0;
-    int mainOuterHeight = 0;
     int mainClientWidth = 0;
     int mainClientHeight = 0;
     WindowState formState = WindowState::Maximized;
+    int formClientWidth = 0;
+    int formClientHeight = 0;
     int frameWidth = 0;
     int frameHeight = 0;
+    int hBarHeight = 0;
+    int vBarWidth = 0;
 };
 
 struct FramePlace {
@@ -138,18 +141,10 @@ struct FramePlace {
     double top = 0;
 };
 
-// Where the frame goes: centred on the screen (less 1000 twips upwards) when both windows are
-// maximized and the main window's client area holds it; else at the top-left margin.
-FramePlace frameCentre(const CenterInput& in);
-
-// What SetupScrollBars looks at, in twips.
-struct ScrollInput {
-    CenterInput center;
-    int formClientWidth = 0;
-    int formClientHeight = 0;
-    int hBarHeight = 0;
-    int vBarWidth = 0;
-};
+// Where the frame goes: centred in the space the window shows it in (its client area, within
+// the main window's), less the room of the bars it needs, when both windows are maximized;
+// else, and along a side where it needs a bar, at the top-left margin.
+FramePlace frameCentre(const ScrollInput& in);
 
 struct BarSteps {
     int max = 0;
@@ -177,13 +172,14 @@ struct ScrollLayout {
     int zeroTop = 0;
 };
 
-// The layout of the frame, the two bars and the corner button for one window size.
+// The layout of the frame, the two bars and the corner button for one window size. A bar shows
+// whenever the frame at its margin does not fit the space beside the other bar.
 ScrollLayout scrollBarLayout(const ScrollInput& in);
 // A bar's steps for its maximum: |max \ 16| + 1 and |max \ 4| + 1.
 BarSteps barSteps(int max);
 
 // The measures of a window as it stands.
-CenterInput centerInputFor(const DataForm& form);
+ScrollInput scrollInputFor(const DataForm& form);
 
 // Positions the form's Frame (errors go to the caller).
 void CenterFrame(DataForm* form);

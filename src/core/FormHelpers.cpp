@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace formhelpers {
 
@@ -57,6 +58,15 @@ bool allPresent(std::initializer_list<Required> fields, bool tell) {
         return false;
     }
     return true;
+}
+
+bool typableOnly(QLineEdit* box, const std::function<bool(QChar)>& refused, const QString& message) {
+    const QString text = box->text();
+    if (std::none_of(text.begin(), text.end(), refused))
+        return true;
+    tellError(message);
+    box->setFocus();
+    return false;
 }
 
 QString cutAtQuotes(const QString& text) {

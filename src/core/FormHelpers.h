@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <initializer_list>
 
 class QLabel;
@@ -52,6 +53,10 @@ struct Required {
 // True when no field is missing. Otherwise, with tell, the first missing one is named in a
 // critical box and takes the focus.
 bool allPresent(std::initializer_list<Required> fields, bool tell);
+
+// Add and Update refuse what typing refuses but pasting lets in: when box holds a character
+// refused answers true for, the message is told, the box takes the focus and the answer is false.
+bool typableOnly(QLineEdit* box, const std::function<bool(QChar)>& refused, const QString& message);
 
 // A search box's text cut before its first apostrophe, then before its first double quote.
 QString cutAtQuotes(const QString& text);

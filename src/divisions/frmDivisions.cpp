@@ -168,17 +168,17 @@ void frmDivisions::buildCounts() {
         *r.box = numberBox(Frame1, r.boxName, 2, QString("[0-9]{0,2}"), "0");
         *r.label = formhelpers::caption(Frame1, r.labelName, r.caption, *r.box);
         *r.upDown = new divisions::UpDown(Frame1, QString(r.upDownName), *r.box, 0, divisions::MaxDivisions);
-        placeTwips(*r.label, 150, top + 30, 1300, 300);
-        placeTwips(*r.box, 1500, top, 560, 315);
-        placeTwips(*r.upDown, 2070, top, 255, 315);
+        placeTwips(*r.label, 150, top + 30, 1560, 300);
+        placeTwips(*r.box, 1740, top, 560, 315);
+        placeTwips(*r.upDown, 2310, top, 255, 315);
         top += 480;
     }
     mskNumRings = numberBox(Frame1, "mskNumRings", 1, QString("[12]?"), "1");
     Label8 = formhelpers::caption(Frame1, "Label8", "N&umber of Rings:", mskNumRings);
     UpDown1 = new divisions::UpDown(Frame1, QString("UpDown1"), mskNumRings, 1, 2);
-    placeTwips(Label8, 150, top + 150, 1300, 300);
-    placeTwips(mskNumRings, 1500, top + 120, 560, 315);
-    placeTwips(UpDown1, 2070, top + 120, 255, 315);
+    placeTwips(Label8, 150, top + 150, 1560, 300);
+    placeTwips(mskNumRings, 1740, top + 120, 560, 315);
+    placeTwips(UpDown1, 2310, top + 120, 255, 315);
 }
 
 void frmDivisions::buildFormats() {

@@ -11,6 +11,7 @@
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
 #include "platform/widgets/PushCheckBox.h"
+#include "platform/widgets/Twips.h"
 #include "records/DogRules.h"
 #include "records/Forms.h"
 #include "records/PickLists.h"
@@ -26,6 +27,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
 
@@ -44,6 +46,18 @@ namespace {
 Answer ask(const QString& text) {
     return dialogs::msgBox(text, Buttons::YesNo, Icon::Question);
 }
+
+// Rows of one fixed height, so the roster's place numbers can stand level with them.
+class RowHeightDelegate : public QStyledItemDelegate {
+public:
+    RowHeightDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
 
 // A bordered label showing one detail of the selected dog.
 QLabel* detail(const char* name, const char* captionText, QWidget* parent) {
@@ -154,26 +168,39 @@ void frmTeams::buildRoster() {
     fraDogs = new QGroupBox(QStringLiteral("Dogs Racing"), Frame);
     fraDogs->setObjectName(QStringLiteral("fraDogs"));
     placeTwips(fraDogs, 6600, 900, 3360, 3000);
-    for (int i = 0; i < 6; ++i) {
-        lblPlace[i] = new QLabel(QString::number(i + 1), fraDogs);
-        lblPlace[i]->setObjectName(QStringLiteral("lblPlace%1").arg(i + 1));
-        placeTwips(lblPlace[i], 150, 330 + i * 255, 240, 255);
-    }
     lstDogs = new QListWidget(fraDogs);
     lstDogs->setObjectName(QStringLiteral("lstDogs"));
     lstDogs->setToolTip(QStringLiteral("Click to select a dog you want to remove from this team."));
     lstDogs->setAccessibleName(QStringLiteral("Dogs Racing"));
     lstDogs->setSelectionMode(QAbstractItemView::SingleSelection);
-    placeTwips(lstDogs, 420, 300, 1500, 1620);
+    // The place numbers stand level with the rows: every row has one height, the designed one
+    // or more when the font needs it, and the list shows all six.
+    const int rowHeight = std::max(twips::toPixels(255), lstDogs->fontMetrics().height() + 2);
+    lstDogs->setUniformItemSizes(true);
+    lstDogs->setItemDelegate(new RowHeightDelegate(rowHeight, lstDogs));
+    const int listTop = twips::toPixels(300), frame = lstDogs->frameWidth();
+    lstDogs->setGeometry(twips::toPixels(420), listTop, twips::toPixels(1500), 6 * rowHeight + 2 * frame);
+    for (int i = 0; i < 6; ++i) {
+        lblPlace[i] = new QLabel(QString::number(i + 1), fraDogs);
+        lblPlace[i]->setObjectName(QStringLiteral("lblPlace%1").arg(i + 1));
+        lblPlace[i]->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        lblPlace[i]->setGeometry(twips::toPixels(150), listTop + frame + i * rowHeight, twips::toPixels(240),
+                                 rowHeight);
+    }
     mskAddDog = new MaskedBox(fraDogs);
     mskAddDog->setObjectName(QStringLiteral("mskAddDog"));
     mskAddDog->setToolTip(QStringLiteral("Type the CRN number of a dog you want to add to this team."));
     mskAddDog->setAccessibleName(QStringLiteral("CRN of a dog to add"));
     mskAddDog->setMask(QString(dogs::CrnMask));
-    placeTwips(mskAddDog, 420, 2100, 1000, 315);
     cmdAddDog =
         formhelpers::button(fraDogs, "cmdAddDog", "Add", "Click to add the dog typed above to this team.");
+    // Below the list however tall its rows made it.
+    const int drop =
+        std::max(0, lstDogs->geometry().bottom() + 1 + twips::toPixels(120) - twips::toPixels(2100));
+    placeTwips(mskAddDog, 420, 2100, 1000, 315);
     placeTwips(cmdAddDog, 1560, 2070, 900, 375);
+    mskAddDog->move(mskAddDog->pos() + QPoint(0, drop));
+    cmdAddDog->move(cmdAddDog->pos() + QPoint(0, drop));
     cmdRemoveDog = formhelpers::button(fraDogs, "cmdRemoveDog", "Remove",
                                        "Click to remove the selected dog from this team.");
     placeTwips(cmdRemoveDog, 2040, 300, 1100, 375);
@@ -198,8 +225,8 @@ void frmTeams::buildDogInfo() {
         const auto& [text, name, label, width] = details[i];
         const int left = i < 3 ? 150 : 4700;
         const int top = 330 + (i % 3) * 420;
-        placeTwips(caption(fraDogInfo, name, text), left, top, 1150, 255);
-        placeTwips(label, left + 1200, top - 30, width, 315);
+        placeTwips(caption(fraDogInfo, name, text), left, top, 1350, 255);
+        placeTwips(label, left + 1400, top - 30, width, 315);
     }
 }
 
@@ -355,12 +382,7 @@ bool frmTeams::seedTimeAccepted(double& value) {
 
 // A pasted team name may hold a character that typing refuses; Add and Update refuse it too.
 bool frmTeams::teamNameTypable() {
-    const QString name = txtTeamName->text();
-    if (std::none_of(name.begin(), name.end(), [](QChar c) { return teams::teamNameKeyRefused(c); }))
-        return true;
-    tellError(msg::teams::TeamNameCharRefused);
-    txtTeamName->setFocus();
-    return false;
+    return formhelpers::typableOnly(txtTeamName, teams::teamNameKeyRefused, msg::teams::TeamNameCharRefused);
 }
 
 // The short name names a worksheet; a pasted one or one followed from the team name may not.

@@ -405,6 +405,14 @@ bool frmTourny::txtEventName_KeyPress(const QString& keyText) {
     return false;
 }
 
+// A pasted name may hold a character that typing refuses; Add and Update refuse it too, before
+// the date question.
+bool frmTourny::eventNameTypable() {
+    return formhelpers::typableOnly(
+        txtEventName, [](QChar c) { return events::eventNameKeyRefused(QString(c)); },
+        msg::events::EventNameBadCharacter);
+}
+
 void frmTourny::chkShowAll_Click() {
     handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Critical, [&] {
         mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(),
@@ -585,7 +593,7 @@ void frmTourny::refillEvents() {
 
 void frmTourny::cmdAdd_Click() {
     handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [&] {
-        if (!FormFilled())
+        if (!eventNameTypable() || !FormFilled())
             return;
         if (CheckTourny()) {
             formhelpers::tellError(msg::events::TournyExists);
@@ -639,7 +647,7 @@ void frmTourny::cmdDelete_Click() {
 
 void frmTourny::cmdUpdate_Click() {
     handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [&] {
-        if (!FormFilled())
+        if (!eventNameTypable() || !FormFilled())
             return;
         const QString eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
         const events::EventFields f = fields();

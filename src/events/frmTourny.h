@@ -114,6 +114,7 @@ private:
 
     void PopForm();
     bool FormFilled();
+    bool eventNameTypable();
     bool CheckTourny();
 
     // Applies a class row: values first (each through its box's handler), then the locks.

@@ -4,6 +4,7 @@
 #include "core/mdlProgCode.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 
 namespace records {
@@ -29,6 +30,10 @@ private:
     std::function<bool(QChar)> refuse_;
 };
 
+bool isNameSeparator(QChar c) {
+    return c == QLatin1Char(',') || c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`');
+}
+
 } // namespace
 
 void filterTypedChars(QWidget* box, std::function<bool(QChar)> refuse) {
@@ -37,11 +42,15 @@ void filterTypedChars(QWidget* box, std::function<bool(QChar)> refuse) {
 
 void refuseNameSeparators(QWidget* box, const QString& message) {
     filterTypedChars(box, [message](QChar c) {
-        if (c != QLatin1Char(',') && c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('`'))
+        if (!isNameSeparator(c))
             return false;
         formhelpers::tellError(message);
         return true;
     });
+}
+
+bool nameTypable(QLineEdit* box, const QString& message) {
+    return formhelpers::typableOnly(box, isNameSeparator, message);
 }
 
 } // namespace records

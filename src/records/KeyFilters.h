@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
 // What the record forms share to filter typed keys.
@@ -15,5 +16,7 @@ void filterTypedChars(QWidget* box, std::function<bool(QChar)> refuse);
 // Refuses the characters a typed name may not hold (, ' " `), telling the user message: they
 // would break the pick-list answers and the list items built from names.
 void refuseNameSeparators(QWidget* box, const QString& message);
+// A name pasted with one of those characters: Add and Update refuse it with the same message.
+bool nameTypable(QLineEdit* box, const QString& message);
 
 } // namespace records

@@ -143,9 +143,15 @@ bool frmCaptains::FormFilled(bool tell) {
     return filled;
 }
 
+// Names pasted with a character that typing refuses are refused as typing would.
+bool frmCaptains::namesTypable() {
+    return records::nameTypable(txtfname, m::CaptainNameChar) &&
+           records::nameTypable(txtlname, m::CaptainNameChar);
+}
+
 void frmCaptains::cmdAdd_Click() {
     handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [this] {
-        if (!FormFilled(true))
+        if (!FormFilled(true) || !namesTypable())
             return;
         txtemail->setText(records::storedEmail(txtemail->text()));
         if (records::captainsNamed(mdlProgCode::MasterConn, txtfname->text(), txtlname->text())
@@ -198,7 +204,7 @@ void frmCaptains::cmdSearch_Click() {
 
 void frmCaptains::cmdUpdate_Click() {
     handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [this] {
-        if (!FormFilled(true))
+        if (!FormFilled(true) || !namesTypable())
             return;
         txtemail->setText(records::storedEmail(txtemail->text()));
         if (records::isSystemCaptainName(txtfname->text()) ||

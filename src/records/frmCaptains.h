@@ -54,6 +54,7 @@ private:
     // True when the five required boxes hold text; with tell the first empty one is named and
     // focused. A complete form gets a single blank in an empty e-mail box.
     bool FormFilled(bool tell);
+    bool namesTypable();
     void clearBoxes();
     // Shows the captain with that number; false when it is gone.
     bool loadCaptain(int capnum);

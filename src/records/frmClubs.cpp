@@ -156,7 +156,7 @@ bool frmClubs::CheckClub() {
 
 void frmClubs::cmdAdd_Click() {
     handlers::runHandler(this, "cmdAdd_Click", handlers::Reporter::Critical, [this] {
-        if (!FormFilled(true))
+        if (!FormFilled(true) || !records::nameTypable(txtclubName, m::ClubNameChar))
             return;
         const QString number = mskClubNum->Text();
         if (CheckClub()) {
@@ -180,7 +180,7 @@ void frmClubs::cmdAdd_Click() {
 
 void frmClubs::cmdUpdate_Click() {
     handlers::runHandler(this, "cmdUpdate_Click", handlers::Reporter::Critical, [this] {
-        if (!FormFilled(true))
+        if (!FormFilled(true) || !records::nameTypable(txtclubName, m::ClubNameChar))
             return;
         const QString number = mskClubNum->Text();
         int changed = 0;

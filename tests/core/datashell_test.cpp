@@ -12,28 +12,23 @@
 #include <vector>
 
 using mdlProgCode::BarSteps;
-using mdlProgCode::CenterInput;
 using mdlProgCode::ScrollInput;
 using mdlProgCode::WindowState;
 
 namespace {
 
-// A 1024 x 768 screen with both windows maximized; the main window's client area is
-// 15360 x 9000 twips, the form's the same, the bars 255 twips thick.
+// Both windows maximized on a 1024 x 768 screen; the main window's client area and the form's
+// are 15360 x 9000 twips, the bars 255 twips thick.
 ScrollInput maximizedOn1024(int frameWidth, int frameHeight) {
     ScrollInput in;
-    in.center.screenWidth = 15360;
-    in.center.screenHeight = 11520;
-    in.center.mainState = WindowState::Maximized;
-    in.center.mainOuterWidth = 15360;
-    in.center.mainOuterHeight = 11520;
-    in.center.mainClientWidth = 15360;
-    in.center.mainClientHeight = 9000;
-    in.center.formState = WindowState::Maximized;
-    in.center.frameWidth = frameWidth;
-    in.center.frameHeight = frameHeight;
+    in.mainState = WindowState::Maximized;
+    in.mainClientWidth = 15360;
+    in.mainClientHeight = 9000;
+    in.formState = WindowState::Maximized;
     in.formClientWidth = 15360;
     in.formClientHeight = 9000;
+    in.frameWidth = frameWidth;
+    in.frameHeight = frameHeight;
     in.hBarHeight = 255;
     in.vBarWidth = 255;
     return in;
@@ -51,28 +46,40 @@ TEST(SetupScrollBars, LayoutByFrameSize) {
         std::optional<BarSteps> hSteps, vSteps;
     };
     ScrollInput normalForm = maximizedOn1024(9000, 6000);
-    normalForm.center.formState = WindowState::Normal;
+    normalForm.formState = WindowState::Normal;
     ScrollInput smallMain = maximizedOn1024(9000, 6000);
-    smallMain.center.mainOuterWidth = 12000;
-    smallMain.center.mainOuterHeight = 9900;
-    smallMain.center.mainClientWidth = 11000;
-    smallMain.center.mainClientHeight = 8000;
+    smallMain.mainClientWidth = 11000;
+    smallMain.mainClientHeight = 8000;
+    // A main window of 1024 x 700 restored on a larger screen, the form maximized inside it.
+    ScrollInput restoredMain = maximizedOn1024(9900, 8000);
+    restoredMain.mainState = WindowState::Normal;
+    restoredMain.mainClientWidth = restoredMain.formClientWidth = 15000;
+    restoredMain.mainClientHeight = restoredMain.formClientHeight = 8000;
+    // The frame is centred in the space the form has, less the room of a bar it shows.
     const std::vector<Case> cases = {
-        {"fits both ways: no bars, frame centred", maximizedOn1024(9000, 6000), 3180, 1760, false, false,
+        {"fits both ways: no bars, frame centred", maximizedOn1024(9000, 6000), 3180, 1500, false, false,
          false, 15360, 9000, std::nullopt, std::nullopt},
-        {"too wide only: the horizontal bar", maximizedOn1024(16000, 6000), 50, 1760, true, false, false,
+        {"too wide only: the horizontal bar", maximizedOn1024(16000, 6000), 50, 1372.5, true, false, false,
          15360, 8745, BarSteps{1150, 72, 288}, std::nullopt},
         // The vertical bar's width and 50 twips count even while that bar is hidden.
-        {"just too wide with the bar's room", maximizedOn1024(15060, 6000), 7680 - 7530, 1760, true, false,
-         false, 15360, 8745, BarSteps{210, 14, 53}, std::nullopt},
-        {"too high only: the vertical bar", maximizedOn1024(9000, 10000), 3180, 10, false, true, false, 15105,
-         9000, std::nullopt, BarSteps{1510, 95, 378}},
+        {"just too wide with the bar's room", maximizedOn1024(15060, 6000), 50, 1372.5, true, false, false,
+         15360, 8745, BarSteps{210, 14, 53}, std::nullopt},
+        {"too high only: the vertical bar", maximizedOn1024(9000, 10000), 3052.5, 10, false, true, false,
+         15105, 9000, std::nullopt, BarSteps{1510, 95, 378}},
         {"too large both ways: both bars and the corner button", maximizedOn1024(16000, 10000), 50, 10, true,
          true, true, 15105, 8745, BarSteps{1150, 72, 288}, BarSteps{1510, 95, 378}},
+        // The bottom bar would cover the frame's last 55 twips: the vertical bar reaches them.
+        {"too wide, and too high beside the bottom bar: both bars", maximizedOn1024(16000, 8800), 50, 10,
+         true, true, true, 15105, 8745, BarSteps{1150, 72, 288}, BarSteps{310, 20, 78}},
+        {"as high as the space with no room for the top margin: the vertical bar",
+         maximizedOn1024(9000, 8995), 3052.5, 10, false, true, false, 15105, 9000, std::nullopt,
+         BarSteps{505, 32, 127}},
         {"a form not maximized keeps its frame at the margin", normalForm, 50, 10, false, false, false, 15360,
          9000, std::nullopt, std::nullopt},
-        {"a small maximized main window centres on 12000 x 9000", smallMain, 1500, 500, false, false, false,
-         15360, 9000, std::nullopt, std::nullopt},
+        {"a small main window: centred in its client area", smallMain, 1000, 1000, false, false, false, 15360,
+         9000, std::nullopt, std::nullopt},
+        {"a restored main window as high as the frame: the vertical bar", restoredMain, 50, 10, false, true,
+         false, 14745, 8000, std::nullopt, BarSteps{510, 32, 128}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -248,6 +248,47 @@ private slots:
         QVERIFY(inputOf(tourny));
     }
 
+    // A form opened anew has the focus on its first input; one brought back from the Window
+    // menu, its menu item or its toolbar button has it on the input it had when it was left.
+    void formBroughtBackKeepsItsInput() {
+        // A combo's own text box stands for the combo.
+        auto focusOwner = []() -> QWidget* {
+            QWidget* w = QApplication::focusWidget();
+            if (w && qobject_cast<QComboBox*>(w->parentWidget()))
+                return w->parentWidget();
+            return w;
+        };
+        action(*main, "mnuFOTourny")->trigger();
+        DataForm* tourny = main->ActiveForm();
+        QCOMPARE(focusOwner(), tourny->findChild<QWidget*>(QStringLiteral("cboEventNum")));
+        auto* judge = tourny->findChild<QLineEdit*>(QStringLiteral("txtjudge"));
+        QTest::mouseClick(judge, Qt::LeftButton);
+        QCOMPARE(focusOwner(), judge);
+
+        toolButton(*main, 3)->trigger(); // Team
+        DataForm* teams = main->ActiveForm();
+        QCOMPARE(teams->Name(), QStringLiteral("frmTeams"));
+        QWidget* teamFirst = teams->findChild<QWidget*>(QStringLiteral("cboEventNum"));
+        QCOMPARE(focusOwner(), teamFirst);
+        auto* teamName = teams->findChild<QLineEdit*>(QStringLiteral("txtTeamName"));
+        QTest::mouseClick(teamName, Qt::LeftButton);
+        QCOMPARE(focusOwner(), teamName);
+
+        const std::function<void()> roads[] = {
+            [&] { main->mnuwinapp(1)->trigger(); },
+            [&] { action(*main, "mnuFOTourny")->trigger(); },
+            [&] { toolButton(*main, 2)->trigger(); },
+        };
+        for (const auto& road : roads) {
+            road();
+            QCOMPARE(main->ActiveForm(), tourny);
+            QCOMPARE(focusOwner(), judge);
+            main->mnuwinapp(2)->trigger();
+            QCOMPARE(main->ActiveForm(), teams);
+            QCOMPARE(focusOwner(), teamName);
+        }
+    }
+
     // Every child window opens from its menu item and toolbar button with its caption.
     void menuAndToolbarOpenTheirWindows() {
         struct Road {

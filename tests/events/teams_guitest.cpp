@@ -14,12 +14,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <tuple>
@@ -28,6 +31,49 @@ using dialogs::Answer;
 using dialogs::Icon;
 
 namespace {} // namespace
+
+// Message boxes that stand open as on a screen: each is a modal window that takes the keyboard
+// focus until its button is pressed, then gives it back. The script answers and records them.
+class ModalBoxes : public dialogs::Dialogs {
+public:
+    ModalBoxes(dialogs::ScriptedDialogs& script, int lateBy) : script_(script), lateBy_(lateBy) {
+        dialogs::install(this);
+    }
+    ~ModalBoxes() override { dialogs::install(&script_); }
+
+    Answer message(const QString& text, dialogs::Buttons buttons, Icon icon,
+                   const QString& caption) override {
+        QDialog box(QApplication::activeWindow());
+        box.setObjectName(QString("box"));
+        auto* ok = new QPushButton(QString("OK"), &box);
+        QObject::connect(ok, &QPushButton::clicked, &box, &QDialog::accept);
+        // The user reads it and presses the button once it has the focus.
+        QTimer::singleShot(0, &box, [&box, ok] {
+            QTRY_VERIFY(QApplication::activeWindow() == &box);
+            QTest::keyClick(ok, Qt::Key_Space);
+            if (box.isVisible())
+                box.reject();
+        });
+        QPointer<QWidget> owner = QApplication::activeWindow();
+        box.exec();
+        // The window system hands the activation back to the window that had it, a moment later.
+        if (owner)
+            QTimer::singleShot(lateBy_, owner, [owner] { owner->activateWindow(); });
+        return script_.message(text, buttons, icon, caption);
+    }
+    std::optional<QString> openFile(const dialogs::FileRequest& r) override { return script_.openFile(r); }
+    std::optional<QString> saveFile(const dialogs::FileRequest& r) override { return script_.saveFile(r); }
+    std::optional<QString> chooseFolder(const QString& t, const QString& d) override {
+        return script_.chooseFolder(t, d);
+    }
+    std::optional<QColor> chooseColor(const QColor& c) override { return script_.chooseColor(c); }
+    bool print(QPrinter& printer) override { return script_.print(printer); }
+    int exec(QDialog& dialog) override { return script_.exec(dialog); }
+
+private:
+    dialogs::ScriptedDialogs& script_;
+    int lateBy_;
+};
 
 class TeamsTest : public QObject, FormSession {
     Q_OBJECT
@@ -305,8 +351,21 @@ private slots:
         expectBoxes({QString(msg::teams::MustEnterSeedTime)});
     }
 
-    // A refusal on leaving the box by Tab leaves the check working for every later leave.
+    // A refusal on leaving the box by Tab leaves the check working for every later leave, with
+    // boxes answered at once or boxes that take the focus while they stand open, as on a screen.
+    void seedTimeCheckedOnEveryLeaveAfterARefusal_data() {
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<int>("lateBy");
+        QTest::newRow("answered at once") << false << 0;
+        QTest::newRow("standing open, window back at once") << true << 0;
+        QTest::newRow("standing open, window back late") << true << 50;
+    }
     void seedTimeCheckedOnEveryLeaveAfterARefusal() {
+        QFETCH(bool, modal);
+        QFETCH(int, lateBy);
+        ModalBoxes boxes(*script, lateBy);
+        if (!modal)
+            dialogs::install(script.get());
         form->activateWindow();
         form->txtSeedTime->setFocus();
         QTRY_COMPARE(focused(), form->txtSeedTime);
@@ -316,19 +375,31 @@ private slots:
         expectBoxes({QString(msg::teams::SeedNegative)});
         QTRY_COMPARE(focused(), form->txtSeedTime);
 
-        form->txtSeedTime->selectAll();
         QTest::keyClicks(form->txtSeedTime, QString("abc"));
+        QCOMPARE(form->txtSeedTime->text(), QString("abc"));
         script->answer(Answer::Ok);
         QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
         expectBoxes({QString(msg::teams::SeedNotNumber)});
         QTRY_COMPARE(focused(), form->txtSeedTime);
 
-        form->txtSeedTime->selectAll();
         QTest::keyClicks(form->txtSeedTime, QString("5"));
         QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
         QCOMPARE(form->txtSeedTime->text(), QString("5.000"));
         QVERIFY(focused() != form->txtSeedTime);
         expectBoxes({});
+
+        // Once more after a refusal, leaving by a click elsewhere.
+        form->txtSeedTime->setFocus();
+        QTest::keyClicks(form->txtSeedTime, QString("x"));
+        script->answer(Answer::Ok);
+        QTest::mouseClick(form->txtTeamName, Qt::LeftButton);
+        expectBoxes({QString(msg::teams::SeedNotNumber)});
+        QTRY_COMPARE(focused(), form->txtSeedTime);
+        QTest::keyClicks(form->txtSeedTime, QString("7.5"));
+        QTest::mouseClick(form->txtTeamName, Qt::LeftButton);
+        QCOMPARE(form->txtSeedTime->text(), QString("7.500"));
+        expectBoxes({});
+        dialogs::install(script.get());
     }
 
     // A character of two UTF-16 units pasted at the box's limit is refused whole, never cut in
@@ -439,6 +510,28 @@ private slots:
         QCOMPARE(form->mskCRN->text(), QString("100001"));
         QCOMPARE(form->txtBreed->text(), QString("Border Collie"));
         QCOMPARE(form->mskJmpHeight->text(), QString("12\""));
+    }
+
+    // The place numbers beside the roster stand level with its six rows, every row in sight.
+    void rosterPlacesLineUpWithTheRows() {
+        QVERIFY(chooseListItem(form->cboClubNum, QString("123")));
+        for (const char* crn : {"100001", "100002", "100003", "100004", "100005", "100006"}) {
+            typeCrn(crn);
+            form->cmdAddDog->click();
+        }
+        QCOMPARE(roster().size(), 6);
+        QListWidget* list = form->lstDogs;
+        for (int i = 0; i < 6; ++i) {
+            const QRect row = list->visualItemRect(list->item(i));
+            QVERIFY2(list->viewport()->rect().contains(row), qPrintable(QString::number(i + 1)));
+            const int rowMiddle = list->viewport()->mapTo(form->fraDogs, row.center()).y();
+            const int placeMiddle = form->lblPlace[i]->geometry().center().y();
+            QVERIFY2(
+                std::abs(rowMiddle - placeMiddle) <= 1,
+                qPrintable(
+                    QString("place %1: row at %2, number at %3").arg(i + 1).arg(rowMiddle).arg(placeMiddle)));
+            QCOMPARE(form->lblPlace[i]->text(), QString::number(i + 1));
+        }
     }
 
     // Without a club chosen on the form there is nothing to move a dog to: no question.

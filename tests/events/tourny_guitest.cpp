@@ -11,6 +11,7 @@
 #include "platform/widgets/ListCombo.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -229,6 +230,37 @@ private slots:
         QCOMPARE(form->txtEventName->text(), QString("ABC"));
         expectMessages(
             {QString(msg::events::EventNameBadCharacter), QString(msg::events::EventNameBadCharacter)});
+    }
+
+    // A name pasted with a character that typing refuses is refused by Add and Update alike,
+    // before the date question.
+    void pastedSeparatorInTheEventNameRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("apostrophe") << QString("Joe's Dash");
+        QTest::newRow("double quote") << QString("The \"Dash\"");
+        QTest::newRow("comma") << QString("Dash, Spring");
+    }
+    void pastedSeparatorInTheEventNameRefused() {
+        QFETCH(QString, name);
+        addEvent(QString("20990102"), today().addDays(3));
+        openForm();
+        fillNew(QString("20990101"), today().addDays(-3));
+        QApplication::clipboard()->setText(name);
+        form->txtEventName->selectAll();
+        form->txtEventName->setFocus();
+        QTest::keyClick(form->txtEventName, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->txtEventName->text(), name);
+        for (const char* eventnum : {"20990101", "20990102"}) {
+            form->cboEventNum->setText(QString(eventnum));
+            script->answer(Answer::Ok);
+            QTest::mouseClick(QString(eventnum).endsWith(QLatin1Char('1')) ? form->cmdAdd : form->cmdUpdate,
+                              Qt::LeftButton);
+            expectMessages({QString(msg::events::EventNameBadCharacter)});
+            QCOMPARE(form->focusWidget(), form->txtEventName);
+        }
+        QCOMPARE(count(QString("SELECT count(*) FROM Tournys")), 1);
+        QCOMPARE(master().scalar(QString("SELECT eventname FROM Tournys")).toString(),
+                 QString("Event 20990102"));
     }
 
     void classBoxesFollowTheirRules() {

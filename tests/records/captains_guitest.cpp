@@ -7,6 +7,7 @@
 #include "records/RecordFormMessages.h"
 #include "records/frmCaptains.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -181,6 +182,42 @@ private slots:
         QCOMPARE(QString(m::CaptainNameChar),
                  QString("This character can not be used in the captain name.\nThe "
                          "charaters that can not be used are: \" ' ,"));
+    }
+
+    // A name pasted with a character that typing refuses is refused by Add and Update alike,
+    // in either name box.
+    void pastedSeparatorInANameRefused_data() {
+        QTest::addColumn<bool>("lastName");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first, apostrophe") << false << QString("O'Neil");
+        QTest::newRow("first, double quote") << false << QString("\"Ann\"");
+        QTest::newRow("last, apostrophe") << true << QString("O'Neil");
+        QTest::newRow("last, double quote") << true << QString("\"Lee\"");
+    }
+    void pastedSeparatorInANameRefused() {
+        QFETCH(bool, lastName);
+        QFETCH(QString, name);
+        // The import may bring such a name in; the form still never writes one.
+        master().execute(QString("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov) "
+                                 "VALUES (?, ?, '9 Elm', 'Hull', 'QC')"),
+                         {lastName ? QString("Ann") : name, lastName ? name : QString("Lee")});
+        const int before = captains();
+        type("Ann", "Lee");
+        QLineEdit* box = lastName ? form->txtlname : form->txtfname;
+        box->clear();
+        QApplication::clipboard()->setText(name);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(box->text(), name);
+        for (QPushButton* button : {form->cmdAdd, form->cmdUpdate}) {
+            script->answer(Answer::Ok);
+            QTest::mouseClick(button, Qt::LeftButton);
+            QVERIFY(checkBoxes({QString(m::CaptainNameChar)}));
+            script->clear();
+            QCOMPARE(QApplication::focusWidget(), box);
+        }
+        QCOMPARE(captains(), before);
+        QCOMPARE(captains("capaddr = '1 Main St'"), 0);
     }
 
     void addAsksBeforeAddingANamesake() {

@@ -7,11 +7,13 @@
 #include "records/RecordFormMessages.h"
 #include "records/frmClubs.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
+#include <string_view>
 
 using dialogs::Answer;
 using dialogs::Icon;
@@ -225,6 +227,35 @@ private slots:
             QCOMPARE(clubColumn(number, "capnum").toInt(), ann);
         }
         QCOMPARE(form->defaultButton(), form->cmdClear);
+    }
+
+    // A name pasted with a character that typing refuses is refused by Add and Update alike.
+    void pastedSeparatorInTheNameRefused_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("apostrophe") << QString("Joe's");
+        QTest::newRow("double quote") << QString("The \"Fast\"");
+        QTest::newRow("comma") << QString("Fast, Faster");
+    }
+    void pastedSeparatorInTheNameRefused() {
+        QFETCH(QString, name);
+        addClub("12", "Zoom", bob);
+        script->answerDialog(pickListRow(3, QString::number(ann)));
+        form->cmdload->click();
+        QApplication::clipboard()->setText(name);
+        form->txtclubName->setFocus();
+        QTest::keyClick(form->txtclubName, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->txtclubName->text(), name);
+        for (const char* number : {"77", "12"}) {
+            form->mskClubNum->setText(QString(number));
+            script->answer(Answer::Ok);
+            QTest::mouseClick(number == std::string_view("77") ? form->cmdAdd : form->cmdUpdate,
+                              Qt::LeftButton);
+            expectBoxes({QString(m::ClubNameChar)});
+            QCOMPARE(QApplication::focusWidget(), form->txtclubName);
+        }
+        QCOMPARE(count(QString("SELECT count(*) FROM Clubs WHERE clubnum = '77'")), 0);
+        QCOMPARE(clubColumn("12", "clubname"), QString("Zoom"));
+        QCOMPARE(clubColumn("12", "capnum").toInt(), bob);
     }
 
     // An owner deleted after it was picked: refused, nothing written.

@@ -1,0 +1,246 @@
+#include "AppSession.h"
+#include "app/mdimain.h"
+#include "core/DataForm.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+
+// Every data window on a main window smaller than its frame, and every caption at the fonts
+// the platform gives. The run has a screen of 1024 x 700 unless it names its own platform; a
+// second run does it all again at a scale of 1.25.
+
+namespace {
+
+struct Road {
+    const char* menu;
+    const char* form;
+};
+
+// Every data window the menus open.
+const Road Roads[] = {
+    {"mnuFOTourny", "frmTourny"},
+    {"mnuFOTeam", "frmTeams"},
+    {"mnuFCDivision", "frmDivisions"},
+    {"mnuFCSchedule", "frmRS"},
+    {"mnuFOClub", "frmClubs"},
+    {"mnuFOCaptain", "frmCaptains"},
+    {"mnuFODog", "frmDogs"},
+    {"cmdFCReports", "frmReports"},
+    {"mnuFCSheets", "frmCreateSheets"},
+    {"mnuFileUpdateTS", "frmUpdateTS"},
+};
+
+QString plainCaption(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+// What of a caption does not show, or an empty string when it shows whole.
+QString clipped(QWidget* control) {
+    const QFontMetrics fm = control->fontMetrics();
+    // The room a text of one or more lines needs.
+    auto textSize = [&](const QString& text) {
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        int widest = 0;
+        for (const QString& line : lines)
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        return QSize(widest, fm.height() * int(lines.size()));
+    };
+    auto tooSmall = [&](const QString& text, int needWidth, int needHeight, QSize room) {
+        if (needWidth <= room.width() && needHeight <= room.height())
+            return QString();
+        return QStringLiteral("%1 \"%2\": needs %3 x %4, has %5 x %6")
+            .arg(control->objectName(), text)
+            .arg(needWidth)
+            .arg(needHeight)
+            .arg(room.width())
+            .arg(room.height());
+    };
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        // Bordered labels show data, not captions; pictures have no text.
+        if (label->text().isEmpty() || label->frameShape() != QFrame::NoFrame)
+            return QString();
+        const QString text = label->buddy() ? plainCaption(label->text()) : label->text();
+        const QSize room = label->contentsRect().size();
+        if (label->wordWrap())
+            return tooSmall(text, 0, label->heightForWidth(label->width()), label->size());
+        const QSize need = textSize(text);
+        return tooSmall(text, need.width(), need.height(), room);
+    }
+    if (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) {
+        auto* box = static_cast<QAbstractButton*>(control);
+        if (box->text().isEmpty())
+            return QString();
+        return tooSmall(plainCaption(box->text()), box->sizeHint().width(), fm.height(), box->size());
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+        if (button->text().isEmpty())
+            return QString();
+        const QString text = plainCaption(button->text());
+        const QSize need = textSize(text);
+        // The text shows within the button's bevel.
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const QRect inside = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        return tooSmall(text, need.width(), need.height(), inside.size());
+    }
+    if (auto* group = qobject_cast<QGroupBox*>(control)) {
+        if (group->title().isEmpty())
+            return QString();
+        const QString text = plainCaption(group->title());
+        return tooSmall(text, fm.horizontalAdvance(text) + 16, fm.height(), group->size());
+    }
+    return QString();
+}
+
+// The form's client area less the bars it shows.
+QRect shownArea(const DataForm& form) {
+    QRect area = form.rect();
+    if (form.VScroll1->isVisible())
+        area.setRight(form.VScroll1->geometry().left() - 1);
+    if (form.HScroll1->isVisible())
+        area.setBottom(form.HScroll1->geometry().top() - 1);
+    return area;
+}
+
+// Scrolls the form, as its bars are dragged, until the control shows whole; false when no
+// place of the bars shows it.
+bool scrollIntoSight(DataForm& form, QWidget* control) {
+    for (int h = 0;; h = std::min(h + form.HScroll1->singleStep(), form.HScroll1->maximum())) {
+        form.HScroll1->setValue(form.HScroll1->isVisible() ? h : 0);
+        for (int v = 0;; v = std::min(v + form.VScroll1->singleStep(), form.VScroll1->maximum())) {
+            form.VScroll1->setValue(form.VScroll1->isVisible() ? v : 0);
+            const QRect at(control->mapTo(&form, QPoint(0, 0)), control->size());
+            if (shownArea(form).contains(at))
+                return true;
+            if (!form.VScroll1->isVisible() || v == form.VScroll1->maximum())
+                break;
+        }
+        if (!form.HScroll1->isVisible() || h == form.HScroll1->maximum())
+            return false;
+    }
+}
+
+} // namespace
+
+class FormFitTest : public QObject, FormSession {
+    Q_OBJECT
+
+    mdimain* main = nullptr;
+
+    DataForm* open(const Road& road) {
+        QAction* item = main->findChild<QAction*>(QString::fromLatin1(road.menu));
+        if (!item)
+            qFatal("no menu item %s", road.menu);
+        item->trigger();
+        QCoreApplication::processEvents();
+        DataForm* form = main->ActiveForm();
+        if (!form || form->Name() != QString::fromLatin1(road.form))
+            qFatal("%s did not open", road.form);
+        return form;
+    }
+
+    void closeActive() {
+        main->workspace()->closeActiveSubWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private slots:
+    void init() {
+        openSession();
+        main = new mdimain();
+    }
+
+    void cleanup() {
+        deleteMainWindow(main);
+        const QStringList unexpected = closeSession();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    // On a main window of 1024 x 700, maximized on a screen of that size or restored on a larger
+    // one, every control of every window is reached through the bars, and a frame that fits
+    // stands centred in the space the form has.
+    void everyControlWithinReach_data() {
+        QTest::addColumn<bool>("maximized");
+        QTest::newRow("maximized") << true;
+        QTest::newRow("restored") << false;
+    }
+    void everyControlWithinReach() {
+        QFETCH(bool, maximized);
+        if (maximized) {
+            main->showMaximized();
+        } else {
+            main->showNormal();
+            main->setGeometry(0, 0, 1024, 700);
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        for (const Road& road : Roads) {
+            DataForm* form = open(road);
+            QCoreApplication::processEvents();
+            QStringList outOfReach;
+            for (QWidget* control : form->Frame->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(form) || !(control->focusPolicy() & Qt::TabFocus) ||
+                    mdlProgCode::insideCompositeControl(control, form))
+                    continue;
+                if (!scrollIntoSight(*form, control))
+                    outOfReach << control->objectName();
+            }
+            QVERIFY2(outOfReach.isEmpty(), qPrintable(QString::fromLatin1(road.form) + QStringLiteral(": ") +
+                                                      outOfReach.join(u' ')));
+            form->cmdZero->click();
+            const QRect frame = form->Frame->geometry();
+            const QRect area = shownArea(*form);
+            if (maximized && !form->HScroll1->isVisible())
+                QVERIFY2(std::abs(frame.center().x() - area.center().x()) <= 1, road.form);
+            if (maximized && !form->VScroll1->isVisible())
+                QVERIFY2(std::abs(frame.center().y() - area.center().y()) <= 1, road.form);
+            closeActive();
+        }
+    }
+
+    // Every caption of every window shows whole: labels, check and option boxes, buttons and
+    // frame titles.
+    void everyCaptionShowsWhole() {
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QStringList cut;
+        for (const Road& road : Roads) {
+            DataForm* form = open(road);
+            for (QWidget* control : form->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(form) || mdlProgCode::insideCompositeControl(control, form))
+                    continue;
+                const QString what = clipped(control);
+                if (!what.isEmpty())
+                    cut << QString::fromLatin1(road.form) + QStringLiteral(": ") + what;
+            }
+            closeActive();
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+};
+
+int main(int argc, char** argv) {
+    // A screen as small as a small laptop's, unless the run names its own platform set-up.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" HEATSMITH_SOURCE_DIR "/tests/fixtures/screen1024x700.json");
+    QApplication app(argc, argv);
+    FormFitTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "formfit_guitest.moc"
