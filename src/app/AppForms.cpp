@@ -8,6 +8,7 @@
 #include "records/Forms.h"
 #include "reports/Forms.h"
 #include "schedule/Forms.h"
+#include "timesheets/Forms.h"
 
 namespace app {
 namespace {
@@ -18,7 +19,6 @@ void registerPlaceholders(FormRegistry& registry) {
             return new forms::PlaceholderForm(QLatin1String(name), QLatin1String(caption));
         });
     };
-    plain("frmCreateSheets", "Create Time Sheets");
     plain("frmUpdateTS", "Update Time Sheets");
 }
 
@@ -33,6 +33,7 @@ void registerAllForms(FormRegistry& registry) {
     divisions::registerForms(registry);
     reports::registerForms(registry);
     schedule::registerForms(registry);
+    timesheets::registerForms(registry);
 }
 
 } // namespace app
