@@ -100,7 +100,7 @@ TEST(Bands, SixteenthBookAndDivisionsOutsideTheTable) {
     EXPECT_EQ(chooseBand(bands, 0, team("A", 0, 0, "4")), s("None"));
 }
 
-TEST(ColorCardFile, SixtyQuotedLinesAndColoursWithoutLeadingZeros) {
+TEST(ColorSettingsFile, SixtyQuotedLinesAndColoursWithoutLeadingZeros) {
     BandTable bands;
     for (auto& t : bands)
         t.fill(s("None"));
