@@ -21,6 +21,11 @@ inline constexpr QLatin1StringView WorkbookFilter = "Excel Files (*.xlsx)|*.xlsx
 inline constexpr QLatin1StringView WorkbookExtension = "xlsx"_L1;
 inline constexpr QLatin1StringView NoWorkbook = "Object variable or With block variable not set"_L1;
 
+// Reading a team's sheet data; %1 is the event or team number.
+inline constexpr QLatin1StringView NoSheetEvent = "Event %1 is not in the database."_L1;
+inline constexpr QLatin1StringView NoSheetTeam =
+    "Team %1 is not in the database, or its captain or club is missing."_L1;
+
 // Progress dialog
 inline constexpr QLatin1StringView ProgressCaption = "Creating Timesheets"_L1;
 inline constexpr QLatin1StringView DivisionProgress = "Division Progress:"_L1;

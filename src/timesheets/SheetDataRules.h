@@ -1,0 +1,149 @@
+#pragma once
+
+#include "platform/db/Database.h"
+
+#include <QDate>
+#include <QLatin1StringView>
+#include <QString>
+#include <array>
+#include <vector>
+
+// What a team's time sheet shows, read from the master database: the event, the team with its
+// captain and club, the roster, the division and the team's races, and the texts built from
+// them that both sheet kinds print. Every value a query selects by is a bound parameter.
+// Exported for other subsystems: the enhanced and official sheets and the update fill their
+// sheets from these reads.
+namespace timesheets {
+
+using namespace Qt::Literals::StringLiterals;
+
+// The system dog that fills unused roster places.
+inline constexpr QLatin1StringView SystemDogCrn = "999999"_L1;
+// A jump height of the dog form's mask with nothing typed in it.
+inline constexpr QLatin1StringView EmptyJumpHeight = "  \""_L1;
+// The next-day event number when there is none.
+inline constexpr QLatin1StringView NoNextDayEvent = "NA"_L1;
+
+struct SheetEvent {
+    QString eventnum;
+    QString eventname;
+    QString judge;
+    QDate date;
+    QString city;
+    QString prov;
+    // Multibreed, Open, Veterans (class 1 to 3) run over both days.
+    std::array<bool, 3> overBoth{};
+    bool blankSheets = false;
+    int numrings = 1;
+
+    bool anyOverBoth() const { return overBoth[0] || overBoth[1] || overBoth[2]; }
+    // Whether this class runs over both days; Regular (0) never does.
+    bool runsOverBoth(int classCode) const {
+        return classCode >= 1 && classCode <= 3 && overBoth[std::size_t(classCode - 1)];
+    }
+};
+
+// The event's Tournys row. Raises AppError (no current record) when there is none.
+SheetEvent readSheetEvent(db::Connection& conn, const QString& eventnum);
+
+struct SheetTeam {
+    int teamnum = 0;
+    QString eventnum;
+    QString clubnum;
+    QString clubname;
+    QString teamname;
+    QString teamalias;
+    double seedtime = 0;
+    int classCode = 0;
+    int divisionnum = 0;
+    std::array<QString, 6> roster; // the CRNs of places 1 to 6 as stored; empty for NULL
+    QString capfname;
+    QString caplname;
+    QString capaddr;
+    QString capcity;
+    QString capprov;
+    QString cappc;
+    QString capphone;
+    QString capemail;
+
+    // Club name, " ~ ", team name: how the schedule's lanes name the team.
+    QString raceName() const { return clubname + " ~ "_L1 + teamname; }
+    QString captainName() const { return capfname + u' ' + caplname; }
+};
+
+// The team's Teams row with its captain and club. Raises AppError (no current record) when the
+// team, its captain or its club is missing. Null fields read as empty text.
+SheetTeam readSheetTeam(db::Connection& conn, int teamnum);
+
+// One roster row to write: place k goes into sheet row 11 + k of a page.
+struct RosterDog {
+    int place = 0;
+    QString crn; // as the team's place holds it
+    QString dogname;
+    QString dogbreed;
+    QString jumpHeight; // empty when no height was entered (the empty mask)
+    QString handlername;
+    QString clubnum; // the dog's club
+};
+
+// The roster rows a sheet shows, places in order. A place whose CRN is not in Dogs (an empty
+// place, or a dog deleted since) ends the roster there; the system dog's places are skipped.
+std::vector<RosterDog> readRoster(db::Connection& conn, const std::array<QString, 6>& places);
+
+struct SheetDivision {
+    bool exists = false;
+    bool rr = false;
+    int rrnum = 0;
+    bool elim = false;
+    int elimnum = 0;
+    int ring = 0; // 0 when there is no row: no ring title
+    double bo = 0;
+};
+
+// The Divisions row of the event's class and division. A team not placed in a division (0) in a
+// one-book run has none: that reads as a round robin without elimination and without a ring.
+SheetDivision readSheetDivision(db::Connection& conn, const QString& eventnum, int classCode,
+                                int divisionnum);
+
+// The event whose races a team of this class also lists: the first event dated the day after,
+// when the team's own class runs over both days; NoNextDayEvent otherwise.
+QString nextDayEvent(db::Connection& conn, const SheetEvent& event, int classCode);
+
+struct TeamRace {
+    QString eventnum;
+    QDate date;
+    int racenum = 0;
+    QString teamleft;
+    QString teamright;
+    QString opponent; // the other lane's entry
+};
+
+// The team's races in its division: of its own event with its class and, for a class other than
+// Regular with a next-day event, of that event too; by date, then race number. A lane names the
+// team when it holds the race name (compared without case, as the schedule stores it).
+std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnum,
+                                    const QString& nextDayEventNum, int classCode, int divisionnum,
+                                    const QString& raceName);
+
+// How many races fit a sheet's first page, by division format.
+struct PageFit {
+    int roundRobin = 0; // no elimination
+    int singleElim = 0; // elim with elimnum 0
+    int doubleElim = 0; // elim with elimnum 1
+};
+inline constexpr PageFit EnhancedPageFit{8, 6, 5};
+inline constexpr PageFit OfficialPageFit{7, 5, 4};
+
+// Whether the sheet gets a second page: always with blank sheets, else when the races do not fit.
+bool needsSecondPage(int races, bool blankSheets, const SheetDivision& division, const PageFit& fit);
+
+// "Regular Division 3" and so on for class 0 to 3; empty for any other class.
+QString longDivisionName(int classCode, int divisionnum);
+// "RING 2  TIME SHEET", or with " - Page 2" for a second page.
+QString ringTitle(int ring, bool page2);
+// City, ", ", province.
+QString eventPlace(const SheetEvent& event);
+// The date in the system locale's long format.
+QString longDate(const QDate& date);
+
+} // namespace timesheets
