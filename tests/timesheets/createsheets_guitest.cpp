@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -138,6 +139,12 @@ private slots:
                  s("Click if you want to create both standard and enhanced time sheets."));
         QCOMPARE(form->cmdColorSettings->toolTip(),
                  s("Click to change the color bands that appear at the top of each division's time sheets."));
+    }
+
+    void rightClickOnTheFrameOffersRefreshList() {
+        QTest::mouseClick(form->Frame, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(mdlProgCode::ErrContext, s("Frame_MouseDown  :  frmCreateSheets"));
+        QCOMPARE(mdlProgCode::PopupContext, s("event"));
     }
 
     void noEventSelected() {
