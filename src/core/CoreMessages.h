@@ -1,77 +1,83 @@
 #pragma once
 
+#include <QLatin1StringView>
+
 // The application core's message texts, each written once so the code and its tests share them.
 // Line breaks inside a box are "\n".
 namespace msg {
 
-inline constexpr const char* Caption = "Heatsmith";
+using namespace Qt::Literals::StringLiterals;
+
+inline constexpr QLatin1StringView Caption = "Heatsmith"_L1;
 
 // Start-up
-inline constexpr const char* VersionMismatch =
-    "The version of your database file does not match the program version.\nThe program cannot start.";
-inline constexpr const char* ConnectionFailed = "The connection to the database could not be made because \n";
-inline constexpr const char* ConnectionCaption = "Error setting up Microsoft.Jet.OLEDB.4.0";
+inline constexpr QLatin1StringView VersionMismatch =
+    "The version of your database file does not match the program version.\nThe program cannot start."_L1;
+inline constexpr QLatin1StringView ConnectionFailed =
+    "The connection to the database could not be made because \n"_L1;
+inline constexpr QLatin1StringView ConnectionCaption = "Error setting up Microsoft.Jet.OLEDB.4.0"_L1;
 // Followed by the program folder.
-inline constexpr const char* AlreadyRunning = "Heatsmith is already running on this folder:\n";
+inline constexpr QLatin1StringView AlreadyRunning = "Heatsmith is already running on this folder:\n"_L1;
 // Followed by the database file's path, then MasterNotWritableReason and the reason.
-inline constexpr const char* MasterNotWritable = "The database file cannot be written:\n";
-inline constexpr const char* MasterNotWritableReason = "\n\nReason: ";
-inline constexpr const char* MasterNotWritableEnd =
-    "\n\nHeatsmith cannot start: nothing you typed could be saved.";
+inline constexpr QLatin1StringView MasterNotWritable = "The database file cannot be written:\n"_L1;
+inline constexpr QLatin1StringView MasterNotWritableReason = "\n\nReason: "_L1;
+inline constexpr QLatin1StringView MasterNotWritableEnd =
+    "\n\nHeatsmith cannot start: nothing you typed could be saved."_L1;
 // A save met a database that another program held locked.
-inline constexpr const char* DatabaseLocked =
+inline constexpr QLatin1StringView DatabaseLocked =
     "The database is locked by another program, so nothing was saved.\n"
-    "Please try again in a moment.";
+    "Please try again in a moment."_L1;
 // Kept for completeness: our workbook layer is built in, so it always starts and this never shows.
-inline constexpr const char* SpreadsheetMissing =
+inline constexpr QLatin1StringView SpreadsheetMissing =
     "Microsoft Excel could not be initiallized.  The most likely reason\n"
     "is that Microsoft Excel is not installed on this computer.  You will\n"
     "not be able to create time sheets and the program might also behave\n"
-    "unexpectedly.";
-inline constexpr const char* UnexpectedStartup = "An unexpected error has occured.";
-inline constexpr const char* ErrorNumberLabel = "Error Number: ";
-inline constexpr const char* ErrorDescriptionLabel = "Error Description: ";
+    "unexpectedly."_L1;
+inline constexpr QLatin1StringView UnexpectedStartup = "An unexpected error has occured."_L1;
+inline constexpr QLatin1StringView ErrorNumberLabel = "Error Number: "_L1;
+inline constexpr QLatin1StringView ErrorDescriptionLabel = "Error Description: "_L1;
 
 // Error reporters
-inline constexpr const char* CriticalQuestionHead =
+inline constexpr QLatin1StringView CriticalQuestionHead =
     "An critical unexpected error has occured.  The progam will be shut down.\n"
     "In order to help prevent this error in the future, the error details can\n"
     "be saved to an error log file and should be emailed to Heatsmith\n"
-    "Bug Reports at: ";
-inline constexpr const char* MinorQuestionHead =
+    "Bug Reports at: "_L1;
+inline constexpr QLatin1StringView MinorQuestionHead =
     "An unexpected error has occured.  It is recomended that you close the\n"
     "program and re-open it.  In order to help prevent this error in the\n"
     "future, the error details can be saved to an error log file and should\n"
-    "be emailed to Heatsmith Bug Reports at:\n";
-inline constexpr const char* SheetQuestionHead =
+    "be emailed to Heatsmith Bug Reports at:\n"_L1;
+inline constexpr QLatin1StringView SheetQuestionHead =
     "An unexpected error has occured.  The creating of time sheets will be\n"
     "terminated.  It is recomended that you close the program and re-open it.\n"
     "In order to help prevent this error in the future, the error details can\n"
     "be saved to an error log file and should be emailed to Heatsmith\n"
-    "Bug Reports at:\n";
-inline constexpr const char* QuestionTail =
-    "\n\nWould you like to save the error information so you can send it to the\naddress above?";
-inline constexpr const char* ThankYouHead =
-    "Thank You.\nThe error log file has been saved.  Please email it to:\n";
-inline constexpr const char* ThankYouClosing = "\n\nThe program will now close.";
-inline constexpr const char* WillBeClosed = "The program will now be closed.";
-inline constexpr const char* LogNotSaved = "The error log file could not be saved:\n";
-inline constexpr const char* LogFilter = "Error Log Files (*.hxe)|*.hxe";
-inline constexpr const char* CriticalLogName = "hsmCritErrLog.hxe";
-inline constexpr const char* MinorLogName = "hsmMinorErrLog.hxe";
-inline constexpr const char* SheetLogName = "hsmExcelErrLog.hxe";
-inline constexpr const char* CriticalLogHeader = "Heatsmith Critical Error";
-inline constexpr const char* MinorLogHeader = "Heatsmith Minor Error";
+    "Bug Reports at:\n"_L1;
+inline constexpr QLatin1StringView QuestionTail =
+    "\n\nWould you like to save the error information so you can send it to the\naddress above?"_L1;
+inline constexpr QLatin1StringView ThankYouHead =
+    "Thank You.\nThe error log file has been saved.  Please email it to:\n"_L1;
+inline constexpr QLatin1StringView ThankYouClosing = "\n\nThe program will now close."_L1;
+inline constexpr QLatin1StringView WillBeClosed = "The program will now be closed."_L1;
+inline constexpr QLatin1StringView LogNotSaved = "The error log file could not be saved:\n"_L1;
+inline constexpr QLatin1StringView LogFilter = "Error Log Files (*.hxe)|*.hxe"_L1;
+inline constexpr QLatin1StringView CriticalLogName = "hsmCritErrLog.hxe"_L1;
+inline constexpr QLatin1StringView MinorLogName = "hsmMinorErrLog.hxe"_L1;
+inline constexpr QLatin1StringView SheetLogName = "hsmExcelErrLog.hxe"_L1;
+inline constexpr QLatin1StringView CriticalLogHeader = "Heatsmith Critical Error"_L1;
+inline constexpr QLatin1StringView MinorLogHeader = "Heatsmith Minor Error"_L1;
 
 // Main window
-inline constexpr const char* FormNotFound = "The VARO form you requested could not be found.";
+inline constexpr QLatin1StringView FormNotFound = "The VARO form you requested could not be found."_L1;
 
 // Printing
-inline constexpr const char* NoActiveFormToPrint = "No Active Form To Print";
-inline constexpr const char* InvalidPrinter = "Invalid printer";
-inline constexpr const char* InvalidPrinterCaption = "Error";
-inline constexpr const char* PrinterSettingsFailed = "Unable to set printer settings.  This report may not\n"
-                                                     "display correctly.  Please make sure your printer is\n"
-                                                     "installed correctly.";
+inline constexpr QLatin1StringView NoActiveFormToPrint = "No Active Form To Print"_L1;
+inline constexpr QLatin1StringView InvalidPrinter = "Invalid printer"_L1;
+inline constexpr QLatin1StringView InvalidPrinterCaption = "Error"_L1;
+inline constexpr QLatin1StringView PrinterSettingsFailed =
+    "Unable to set printer settings.  This report may not\n"
+    "display correctly.  Please make sure your printer is\n"
+    "installed correctly."_L1;
 
 } // namespace msg

@@ -1,4 +1,5 @@
 #include "core/DbMaintenance.h"
+#include <QLatin1StringView>
 
 #include "core/DatabaseRules.h"
 #include "core/MaintenanceMessages.h"
@@ -19,15 +20,12 @@ using dialogs::Buttons;
 using dialogs::Icon;
 using mdlProgCode::MasterConn;
 using mdlProgCode::MasterConnString;
+using namespace Qt::Literals::StringLiterals;
 
 // The only database version this program runs against.
-constexpr const char* ProgramDbVersion = "3.1";
+constexpr QLatin1StringView ProgramDbVersion = "3.1"_L1;
 // Numbered backups run from 01 to 98; the search gives up at 99 and starts over at 01.
 constexpr int LastNumberTried = 99;
-
-QString text(const char* s) {
-    return QString::fromLatin1(s);
-}
 
 QString masterPath() {
     return sysfolders::programFile(QStringLiteral("master.hxd"));
@@ -53,7 +51,7 @@ void reopenMaster() {
     try {
         MasterConn.open(MasterConnString);
     } catch (const AppError& e) {
-        dialogs::msgBox(text(msg::maint::ReopenFailed) + e.description(), Buttons::Ok, Icon::Critical);
+        dialogs::msgBox(QString(msg::maint::ReopenFailed) + e.description(), Buttons::Ok, Icon::Critical);
     }
 }
 
@@ -61,12 +59,14 @@ void reopenMaster() {
 
 namespace mdlProgCode {
 
+using namespace Qt::Literals::StringLiterals;
+
 void BackupDatabase() {
     try {
         const QString target = numberedBackupPath(nextBackupNumber());
         db::copyDatabase(masterPath(), target);
         if (QFileInfo::exists(target))
-            dialogs::msgBox(text(msg::maint::NumberedBackupCreated), Buttons::Ok, Icon::Information);
+            dialogs::msgBox(QString(msg::maint::NumberedBackupCreated), Buttons::Ok, Icon::Information);
     } catch (const AppError& e) {
         ReportCriticalError(QStringLiteral("BackupDatabase"), e.description(), e.number());
     }
@@ -79,7 +79,7 @@ bool IsValidDatabase(const QString& path) {
         return true;
     } catch (const AppError&) {
         MasterConn.close();
-        dialogs::msgBox(text(msg::maint::BadFileFormat), Buttons::Ok, Icon::Critical);
+        dialogs::msgBox(QString(msg::maint::BadFileFormat), Buttons::Ok, Icon::Critical);
         return false;
     }
 }
@@ -90,7 +90,7 @@ namespace dbmaint {
 
 void mnuToolsBkp_Click() {
     dialogs::CommonDialog& dlg = mdlProgCode::dlg1();
-    dlg.Filter = text(msg::maint::BackupFilter);
+    dlg.Filter = QString(msg::maint::BackupFilter);
     dlg.CancelError = true;
     dlg.InitDir = dbmaint::fileDialogFolder(dlg.FileName);
     try {
@@ -101,15 +101,16 @@ void mnuToolsBkp_Click() {
         if (db::sameFile(target, masterPath()))
             throw AppError(ErrNo::FileIo, QStringLiteral("A backup cannot replace the database itself."));
         db::copyDatabase(masterPath(), target);
-        dialogs::msgBox(text(msg::maint::BackupCompleted), Buttons::Ok, Icon::Information);
+        dialogs::msgBox(QString(msg::maint::BackupCompleted), Buttons::Ok, Icon::Information);
     } catch (const AppError&) {
-        dialogs::msgBox(text(msg::maint::BackupNotCompleted), Buttons::Ok, Icon::Warning);
+        dialogs::msgBox(QString(msg::maint::BackupNotCompleted), Buttons::Ok, Icon::Warning);
     }
 }
 
 void mnuToolsRepair_Click() {
     MasterConn.close();
-    if (dialogs::msgBox(text(msg::maint::BackupFirstQuestion), Buttons::YesNo, Icon::Question) == Answer::Yes)
+    if (dialogs::msgBox(QString(msg::maint::BackupFirstQuestion), Buttons::YesNo, Icon::Question) ==
+        Answer::Yes)
         mdlProgCode::BackupDatabase();
 
     const QString scratch = scratchPath();
@@ -122,20 +123,20 @@ void mnuToolsRepair_Click() {
         // The master file is written only here, in one rename of a finished, checked compaction.
         db::compactDatabase(masterPath(), scratch);
         db::replaceFile(scratch, masterPath());
-        dialogs::msgBox(text(msg::maint::Repaired), Buttons::Ok, Icon::Information);
+        dialogs::msgBox(QString(msg::maint::Repaired), Buttons::Ok, Icon::Information);
     } catch (const AppError& e) {
         if (scratchIsOurs) {
             QFile::remove(scratch);
             QFile::remove(scratch + QStringLiteral("-journal"));
         }
-        dialogs::msgBox(text(msg::maint::RepairFailed) + e.description(), Buttons::Ok, Icon::Critical);
+        dialogs::msgBox(QString(msg::maint::RepairFailed) + e.description(), Buttons::Ok, Icon::Critical);
     }
     reopenMaster();
 }
 
 void mnuToolsRestore_Click() {
     dialogs::CommonDialog& dlg = mdlProgCode::dlg1();
-    dlg.Filter = text(msg::maint::BackupFilter);
+    dlg.Filter = QString(msg::maint::BackupFilter);
     dlg.CancelError = true;
     dlg.InitDir = dbmaint::fileDialogFolder(dlg.FileName);
     MasterConn.close();
@@ -144,21 +145,22 @@ void mnuToolsRestore_Click() {
         const QString chosen = dlg.FileName;
         // Restoring the database onto itself would only risk it.
         if (db::sameFile(chosen, masterPath()))
-            throw AppError(ErrNo::FileIo, text(msg::maint::RestoreFromItself));
+            throw AppError(ErrNo::FileIo, QString(msg::maint::RestoreFromItself));
         // A damaged file, or one without the program's tables, would pass the version test
         // and then fail at the first window that reads it.
         if (!mdlProgCode::IsValidDatabase(chosen) ||
             mdlProgCode::CheckVersion(chosen) != QLatin1String(ProgramDbVersion) ||
             !dbmaint::isSoundProgramDatabase(chosen)) {
-            dialogs::msgBox(text(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
+            dialogs::msgBox(QString(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
         } else {
             db::copyDatabase(chosen, masterPath());
-            dialogs::msgBox(text(msg::maint::RestoreCompleted), Buttons::Ok, Icon::Information);
+            dialogs::msgBox(QString(msg::maint::RestoreCompleted), Buttons::Ok, Icon::Information);
         }
     } catch (const AppError& e) {
         // A cancel ends the command quietly; a copy that failed left the master file whole.
         if (e.number() != ErrNo::Cancelled)
-            dialogs::msgBox(text(msg::maint::RestoreFailed) + e.description(), Buttons::Ok, Icon::Critical);
+            dialogs::msgBox(QString(msg::maint::RestoreFailed) + e.description(), Buttons::Ok,
+                            Icon::Critical);
     }
     reopenMaster();
 }

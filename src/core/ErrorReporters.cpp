@@ -36,10 +36,10 @@ QString writeLog(const QString& path, const QStringList& lines) {
 }
 
 QString question(Kind kind, const QString& address) {
-    const char* head = kind == Kind::Critical ? msg::CriticalQuestionHead
-                       : kind == Kind::Minor  ? msg::MinorQuestionHead
-                                              : msg::SheetQuestionHead;
-    return QString::fromLatin1(head) + address + QString::fromLatin1(msg::QuestionTail);
+    const QLatin1StringView head = kind == Kind::Critical ? msg::CriticalQuestionHead
+                                   : kind == Kind::Minor  ? msg::MinorQuestionHead
+                                                          : msg::SheetQuestionHead;
+    return head + address + msg::QuestionTail;
 }
 
 QString thankYou(Kind kind, const QString& address) {

@@ -1,4 +1,5 @@
 #include "core/FieldCopies.h"
+#include <QLatin1StringView>
 
 #include "core/mdlProgCode.h"
 #include "platform/widgets/MaskedBox.h"
@@ -11,6 +12,8 @@
 #include <utility>
 
 namespace mdlProgCode {
+
+using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using Pair = std::pair<const char*, const char*>; // column, control
@@ -24,7 +27,7 @@ constexpr std::array<Pair, 8> CaptainText = {{{"capfname", "txtfname"},
                                               {"cappc", "txtpc"},
                                               {"capphone", "mskPhone"},
                                               {"capemail", "txtemail"}}};
-constexpr const char* CaptionPhone = "txtphone";
+constexpr QLatin1StringView CaptionPhone = "txtphone"_L1;
 
 constexpr std::array<Pair, 5> DogControls = {{{"crn", "mskCRN"},
                                               {"dogname", "txtName"},
@@ -35,6 +38,8 @@ constexpr std::array<Pair, 5> DogControls = {{{"crn", "mskCRN"},
 constexpr int ErrNoObject = 91;
 constexpr int ErrNoProperty = 438;
 constexpr int ErrNoControl = 730;
+
+bool missingControlsAreErrors = false;
 
 bool isCaptionMode(const QString& mode) {
     return mode == QLatin1String("Caption");
@@ -98,6 +103,10 @@ void copyIn(QWidget* form, const db::Recordset& rs, const Pair& pair, const QStr
 
 } // namespace
 
+void setMissingControlsAreErrors(bool on) {
+    missingControlsAreErrors = on;
+}
+
 void PopCaptain(QWidget* form, const db::Recordset& rs, const QString& mode) {
     if (!form)
         return;
@@ -108,8 +117,10 @@ void PopCaptain(QWidget* form, const db::Recordset& rs, const QString& mode) {
                                         : QLatin1String(pair.second);
         try {
             copyIn(form, rs, pair, controlName, caption);
-        } catch (const AppError&) {
+        } catch (const AppError& e) {
             // A control this window lacks, or one that cannot take the value: go on.
+            if (missingControlsAreErrors && e.number() == ErrNoControl)
+                throw;
         }
     }
 }

@@ -16,8 +16,12 @@ class QWidget;
 namespace mdlProgCode {
 
 // The current row of a captain recordset into the form's captain controls. A control that is
-// missing or cannot take the value is passed over silently.
+// missing or cannot take the value is passed over silently (but see below).
 void PopCaptain(QWidget* form, const db::Recordset& rs, const QString& mode);
+// Tests turn this on: a captain control that a window lacks is then an error (AppError 730
+// reaches PopCaptain's caller) instead of a field left blank, so a renamed control cannot go
+// unnoticed. Off in the program.
+void setMissingControlsAreErrors(bool on);
 // The texts of the form's captain boxes (text mode) into the current row of rs; a masked box
 // gives its whole pattern. Only assigns: updateCaptainRow() stores the row. A failure goes to
 // the critical reporter as "SaveCaptain(<form name>)".

@@ -12,36 +12,28 @@ namespace formhelpers {
 using dialogs::Buttons;
 using dialogs::Icon;
 
-void tellError(const char* text) {
-    tellError(QString::fromLatin1(text));
-}
-
 void tellError(const QString& text) {
     dialogs::msgBox(text, Buttons::Ok, Icon::Critical);
-}
-
-void tellInfo(const char* text) {
-    tellInfo(QString::fromLatin1(text));
 }
 
 void tellInfo(const QString& text) {
     dialogs::msgBox(text, Buttons::Ok, Icon::Information);
 }
 
-QLabel* caption(QWidget* parent, const char* name, const char* text, QWidget* buddy) {
-    auto* label = new QLabel(QString::fromLatin1(text), parent);
+QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
+    auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     if (buddy) {
         label->setBuddy(buddy);
-        buddy->setAccessibleName(QString::fromLatin1(text));
+        buddy->setAccessibleName(text);
     }
     return label;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip) {
-    auto* b = new QPushButton(QString::fromLatin1(caption), parent);
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
+    auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));
-    b->setToolTip(QString::fromLatin1(tip));
+    b->setToolTip(tip);
     return b;
 }
 

@@ -14,23 +14,21 @@ namespace formhelpers {
 
 // The handlers' message boxes, captioned "Heatsmith": a refusal or failure (critical) and a
 // report of what was done (information).
-void tellError(const char* text);
 void tellError(const QString& text);
-void tellInfo(const char* text);
 void tellInfo(const QString& text);
 
 // A caption label; with a buddy, its access key reaches the buddy, which takes the caption as
 // its accessible name.
-QLabel* caption(QWidget* parent, const char* name, const char* text, QWidget* buddy = nullptr);
+QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* buddy = nullptr);
 // A command button: named, captioned and with its tool tip.
-QPushButton* button(QWidget* parent, const char* name, const char* caption, const char* tip);
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip);
 
 // One button of a row, made into *button.
 struct RowButton {
     QPushButton** button;
     const char* name;
-    const char* caption;
-    const char* tip;
+    QString caption;
+    QString tip;
 };
 // Where a row of equal buttons stands on its parent, in twips: the first one's place and size,
 // and how far right each next one starts.
@@ -48,7 +46,7 @@ void buttonRow(QWidget* parent, std::initializer_list<RowButton> buttons, const 
 // then takes the focus.
 struct Required {
     bool missing;
-    const char* message;
+    QString message;
     QWidget* field;
 };
 // True when no field is missing. Otherwise, with tell, the first missing one is named in a

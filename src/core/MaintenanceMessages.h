@@ -1,37 +1,42 @@
 #pragma once
 
+#include <QLatin1StringView>
+
 // Texts of the database upkeep commands (backup, repair and compaction, restore), each written
 // once so the code and its tests share them. Line breaks inside a box are "\n".
 namespace msg::maint {
 
-inline constexpr const char* BackupFilter = "Database Backup Files (*.hxb)|*.hxb";
+using namespace Qt::Literals::StringLiterals;
+
+inline constexpr QLatin1StringView BackupFilter = "Database Backup Files (*.hxb)|*.hxb"_L1;
 
 // Numbered backup
-inline constexpr const char* NumberedBackupCreated = "Backup successfully created.";
+inline constexpr QLatin1StringView NumberedBackupCreated = "Backup successfully created."_L1;
 
 // Backup under a name the user chooses
-inline constexpr const char* BackupCompleted = "Backup completed successfully";
-inline constexpr const char* BackupNotCompleted = "Backup not completed successfully";
+inline constexpr QLatin1StringView BackupCompleted = "Backup completed successfully"_L1;
+inline constexpr QLatin1StringView BackupNotCompleted = "Backup not completed successfully"_L1;
 
 // Repair / compact
-inline constexpr const char* BackupFirstQuestion =
-    "Would you like to create a back of\nthe database before proceeding?";
-inline constexpr const char* Repaired = "Database successfully repaired and compacted.";
+inline constexpr QLatin1StringView BackupFirstQuestion =
+    "Would you like to create a back of\nthe database before proceeding?"_L1;
+inline constexpr QLatin1StringView Repaired = "Database successfully repaired and compacted."_L1;
 // Followed by the failure's description.
-inline constexpr const char* RepairFailed =
-    "The database could not be repaired and compacted.\nYour database was left as it was.\n\n";
+inline constexpr QLatin1StringView RepairFailed =
+    "The database could not be repaired and compacted.\nYour database was left as it was.\n\n"_L1;
 
 // Restore
-inline constexpr const char* BadFileFormat = "Bad file format.";
-inline constexpr const char* NotCompatible = "The file you chose is not a compatible database format or "
-                                             "version.\nThe database was not successfully restored.";
-inline constexpr const char* RestoreCompleted = "Restore completed successfully";
+inline constexpr QLatin1StringView BadFileFormat = "Bad file format."_L1;
+inline constexpr QLatin1StringView NotCompatible =
+    "The file you chose is not a compatible database format or "
+    "version.\nThe database was not successfully restored."_L1;
+inline constexpr QLatin1StringView RestoreCompleted = "Restore completed successfully"_L1;
 // The copy over the master file failed; followed by the failure's description.
-inline constexpr const char* RestoreFailed = "The database was not successfully restored.\n\n";
+inline constexpr QLatin1StringView RestoreFailed = "The database was not successfully restored.\n\n"_L1;
 
-inline constexpr const char* RestoreFromItself = "The file you chose is the database itself.";
+inline constexpr QLatin1StringView RestoreFromItself = "The file you chose is the database itself."_L1;
 
 // The database could not be opened again after a repair or restore; followed by the reason.
-inline constexpr const char* ReopenFailed = "The database could not be opened again:\n";
+inline constexpr QLatin1StringView ReopenFailed = "The database could not be opened again:\n"_L1;
 
 } // namespace msg::maint

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLatin1StringView>
+
 #include "platform/db/Database.h"
 #include "platform/dialogs/CommonDialog.h"
 #include "platform/workbook/Workbook.h"
@@ -13,6 +15,8 @@
 // Program-wide state shared by every subsystem. One thread, no locks.
 // Truth values are bool; a -1/0 flag of the stored data is converted where it is stored.
 namespace mdlProgCode {
+
+using namespace Qt::Literals::StringLiterals;
 
 // The one connection to master.hxd, open for the whole run.
 extern db::Connection MasterConn;
@@ -48,7 +52,7 @@ extern std::array<std::uint32_t, 2> ControlColors;
 extern std::uint32_t LabelBackColor;
 
 // The separator between a procedure's name and its form's name in ErrContext.
-inline constexpr const char* ContextSeparator = "  :  ";
+inline constexpr QLatin1StringView ContextSeparator = "  :  "_L1;
 // Sets ErrContext the way every form procedure does on entry.
 void setErrContext(const QString& procedure, const QString& formName);
 

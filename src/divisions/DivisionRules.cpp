@@ -18,21 +18,18 @@ constexpr std::array<const char*, ClassCount> OfferedColumns{"regdiv", "multidiv
 constexpr std::array<const char*, ClassCount> CountColumns{"numregdiv", "nummultidiv", "numopendiv",
                                                            "numvetsdiv"};
 
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
-
 [[noreturn]] void noEvent() {
     throw AppError(ErrNo::BadRecordNumber, QString(msg::divisions::EventGone));
 }
 
 int count(db::Connection& conn, const char* sql, const db::Params& params) {
-    return conn.scalar(s(sql), params).toInt();
+    return conn.scalar(QString(sql), params).toInt();
 }
 
 // The first row of the event's Tournys row with these columns; AppError when there is none.
 db::Recordset eventRow(db::Connection& conn, const QString& eventnum, const QString& columns) {
-    db::Recordset rs = conn.query(s("SELECT ") + columns + s(" FROM Tournys WHERE eventnum = ?"), {eventnum});
+    db::Recordset rs =
+        conn.query(QString("SELECT ") + columns + QString(" FROM Tournys WHERE eventnum = ?"), {eventnum});
     if (rs.eof())
         noEvent();
     return rs;
@@ -41,9 +38,9 @@ db::Recordset eventRow(db::Connection& conn, const QString& eventnum, const QStr
 // A stored flag or count read as a whole number; a missing value is an error, as it was
 // for the original's 16-bit reads.
 int wholeField(const db::Recordset& rs, const char* column) {
-    const QVariant v = rs.value(s(column));
+    const QVariant v = rs.value(QString(column));
     if (v.isNull())
-        throw AppError(94, s("Invalid use of Null"));
+        throw AppError(94, QString("Invalid use of Null"));
     return v.toInt();
 }
 
@@ -115,7 +112,7 @@ DivGate divisionsGate(db::Connection& conn, const QString& eventnum) {
     const int all = count(conn, "SELECT count(*) FROM Teams WHERE eventnum = ?", {eventnum});
     if (all == 0)
         return DivGate::NoTeams;
-    const db::Recordset rs = eventRow(conn, eventnum, s("regdiv, multidiv"));
+    const db::Recordset rs = eventRow(conn, eventnum, QString("regdiv, multidiv"));
     const bool regular = wholeField(rs, "regdiv") == 1;
     const bool multibreed = wholeField(rs, "multidiv") == 1;
     const auto classCount = [&](int classCode) {
@@ -137,8 +134,8 @@ DivGate divisionsGate(db::Connection& conn, const QString& eventnum) {
 bool scheduleReady(db::Connection& conn, const QString& eventnum) {
     const db::Recordset rs =
         eventRow(conn, eventnum,
-                 s("regdiv, multidiv, opendiv, vetsdiv, numregdiv, nummultidiv, numopendiv, "
-                   "numvetsdiv"));
+                 QString("regdiv, multidiv, opendiv, vetsdiv, numregdiv, nummultidiv, numopendiv, "
+                         "numvetsdiv"));
     bool ready = true;
     for (int k = 0; k < ClassCount; ++k) {
         if (wholeField(rs, OfferedColumns[k]) != 1)
@@ -166,8 +163,8 @@ int Counts::total() const {
 EventSetup readEventSetup(db::Connection& conn, const QString& eventnum) {
     const db::Recordset rs =
         eventRow(conn, eventnum,
-                 s("regdiv, multidiv, opendiv, vetsdiv, numregdiv, nummultidiv, numopendiv, "
-                   "numvetsdiv, numrings"));
+                 QString("regdiv, multidiv, opendiv, vetsdiv, numregdiv, nummultidiv, numopendiv, "
+                         "numvetsdiv, numrings"));
     EventSetup setup;
     for (int k = 0; k < ClassCount; ++k) {
         setup.offered[k] = wholeField(rs, OfferedColumns[k]) == 1;
@@ -178,9 +175,9 @@ EventSetup readEventSetup(db::Connection& conn, const QString& eventnum) {
 }
 
 QVector<TeamRow> readTeams(db::Connection& conn, const QString& eventnum) {
-    const db::Recordset rs =
-        conn.query(s("SELECT teamnum, teamname, seedtime, divisionnum, class FROM Teams WHERE eventnum = ?"),
-                   {eventnum});
+    const db::Recordset rs = conn.query(
+        QString("SELECT teamnum, teamname, seedtime, divisionnum, class FROM Teams WHERE eventnum = ?"),
+        {eventnum});
     QVector<TeamRow> rows;
     rows.reserve(rs.recordCount());
     for (const QVector<QVariant>& r : rs.rows()) {
@@ -198,8 +195,8 @@ QVector<TeamRow> readTeams(db::Connection& conn, const QString& eventnum) {
 
 QVector<DivisionRecord> readDivisions(db::Connection& conn, const QString& eventnum) {
     const db::Recordset rs =
-        conn.query(s("SELECT class, divisionnum, rr, elim, cons, rrnum, elimnum, ring, bo "
-                     "FROM Divisions WHERE eventnum = ?"),
+        conn.query(QString("SELECT class, divisionnum, rr, elim, cons, rrnum, elimnum, ring, bo "
+                           "FROM Divisions WHERE eventnum = ?"),
                    {eventnum});
     QVector<DivisionRecord> out;
     for (const QVector<QVariant>& r : rs.rows())
@@ -383,22 +380,24 @@ void applySave(db::Connection& conn, const SavePlan& plan) {
     db::Transaction transaction(conn);
     for (const Placement& p : plan.placements) {
         const int changed =
-            conn.execute(s("UPDATE Teams SET divisionnum = ? WHERE teamnum = ? AND eventnum = ?"),
+            conn.execute(QString("UPDATE Teams SET divisionnum = ? WHERE teamnum = ? AND eventnum = ?"),
                          {p.division, p.teamnum, plan.eventnum});
         if (changed == 0)
             throw AppError(ErrNo::BadRecordNumber, QString(msg::divisions::TeamGone) + p.name);
     }
     const std::array<int, ClassCount>& n = plan.counts.divisions;
-    const int changed = conn.execute(s("UPDATE Tournys SET numregdiv = ?, nummultidiv = ?, numopendiv = ?, "
-                                       "numvetsdiv = ?, numrings = ? WHERE eventnum = ?"),
-                                     {n[0], n[1], n[2], n[3], plan.rings, plan.eventnum});
+    const int changed =
+        conn.execute(QString("UPDATE Tournys SET numregdiv = ?, nummultidiv = ?, numopendiv = ?, "
+                             "numvetsdiv = ?, numrings = ? WHERE eventnum = ?"),
+                     {n[0], n[1], n[2], n[3], plan.rings, plan.eventnum});
     if (changed == 0)
         noEvent();
-    conn.execute(s("DELETE FROM Divisions WHERE eventnum = ?"), {plan.eventnum});
+    conn.execute(QString("DELETE FROM Divisions WHERE eventnum = ?"), {plan.eventnum});
     for (const DivisionRecord& d : plan.divisions)
         conn.execute(
-            s("INSERT INTO Divisions (eventnum, divisionnum, class, rr, elim, cons, rrnum, elimnum, ring, "
-              "bo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            QString(
+                "INSERT INTO Divisions (eventnum, divisionnum, class, rr, elim, cons, rrnum, elimnum, ring, "
+                "bo) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             {plan.eventnum, d.division, d.classCode, d.rr, d.elim, d.cons, d.rrnum, d.elimnum, d.ring, d.bo});
     transaction.commit();
 }

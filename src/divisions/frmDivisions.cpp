@@ -49,10 +49,6 @@ struct FlagRaised {
 };
 using handlers::runGuarded;
 
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
-
 // A box's text is a number (what the count checks call numeric).
 bool isNumber(const QString& text) {
     bool ok = false;
@@ -63,11 +59,11 @@ bool isNumber(const QString& text) {
 MaskedBox* numberBox(QWidget* parent, const char* name, int maxLength, const QString& pattern,
                      const char* start) {
     auto* box = new MaskedBox(parent);
-    box->setObjectName(s(name));
+    box->setObjectName(QString(name));
     box->setMaxLength(maxLength);
     // Digits only, typed or pasted: a sign or a point would make a count the lists cannot show.
     box->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), box));
-    box->setText(s(start));
+    box->setText(QString(start));
     return box;
 }
 
@@ -123,12 +119,12 @@ void frmDivisions::buildControls() {
     setFrameSizeTwips(9960, 8400);
 
     cboEventNum = new ListCombo(Frame);
-    cboEventNum->setObjectName(s("cboEventNum"));
+    cboEventNum->setObjectName(QString("cboEventNum"));
     cboEventNum->setSorted(true);
-    cboEventNum->setToolTip(s("Click to select an event number from the drop down list."));
+    cboEventNum->setToolTip(QString("Click to select an event number from the drop down list."));
     Label6 = formhelpers::caption(Frame, "Label6", "Event Number:", cboEventNum);
-    chkShowAll = new PushCheckBox(s("Show All Events"), Frame);
-    chkShowAll->setObjectName(s("chkShowAll"));
+    chkShowAll = new PushCheckBox(QString("Show All Events"), Frame);
+    chkShowAll->setObjectName(QString("chkShowAll"));
     chkShowAll->setToolTip(QString(dm::ShowPastTip));
     placeTwips(Label6, 240, 400, 1400, 300);
     placeTwips(cboEventNum, 1700, 360, 3800, 345);
@@ -139,7 +135,7 @@ void frmDivisions::buildControls() {
     buildTeams();
 
     Frame6 = new QGroupBox(Frame);
-    Frame6->setObjectName(s("Frame6"));
+    Frame6->setObjectName(QString("Frame6"));
     cmdSave = formhelpers::button(Frame6, "cmdSave", "&Save",
                                   "Click to save all division and format information to the database.  (Only "
                                   "after all information has be entered above)");
@@ -148,8 +144,8 @@ void frmDivisions::buildControls() {
 }
 
 void frmDivisions::buildCounts() {
-    Frame1 = new QGroupBox(s("Number of Divisions"), Frame);
-    Frame1->setObjectName(s("Frame1"));
+    Frame1 = new QGroupBox(QString("Number of Divisions"), Frame);
+    Frame1->setObjectName(QString("Frame1"));
     placeTwips(Frame1, 240, 840, 3000, 2760);
 
     struct CountRow {
@@ -169,43 +165,43 @@ void frmDivisions::buildCounts() {
     };
     int top = 360;
     for (const CountRow& r : rows) {
-        *r.box = numberBox(Frame1, r.boxName, 2, s("[0-9]{0,2}"), "0");
+        *r.box = numberBox(Frame1, r.boxName, 2, QString("[0-9]{0,2}"), "0");
         *r.label = formhelpers::caption(Frame1, r.labelName, r.caption, *r.box);
-        *r.upDown = new divisions::UpDown(Frame1, s(r.upDownName), *r.box, 0, divisions::MaxDivisions);
+        *r.upDown = new divisions::UpDown(Frame1, QString(r.upDownName), *r.box, 0, divisions::MaxDivisions);
         placeTwips(*r.label, 150, top + 30, 1300, 300);
         placeTwips(*r.box, 1500, top, 560, 315);
         placeTwips(*r.upDown, 2070, top, 255, 315);
         top += 480;
     }
-    mskNumRings = numberBox(Frame1, "mskNumRings", 1, s("[12]?"), "1");
+    mskNumRings = numberBox(Frame1, "mskNumRings", 1, QString("[12]?"), "1");
     Label8 = formhelpers::caption(Frame1, "Label8", "N&umber of Rings:", mskNumRings);
-    UpDown1 = new divisions::UpDown(Frame1, s("UpDown1"), mskNumRings, 1, 2);
+    UpDown1 = new divisions::UpDown(Frame1, QString("UpDown1"), mskNumRings, 1, 2);
     placeTwips(Label8, 150, top + 150, 1300, 300);
     placeTwips(mskNumRings, 1500, top + 120, 560, 315);
     placeTwips(UpDown1, 2070, top + 120, 255, 315);
 }
 
 void frmDivisions::buildFormats() {
-    Frame2 = new QGroupBox(s("Division Information"), Frame);
-    Frame2->setObjectName(s("Frame2"));
+    Frame2 = new QGroupBox(QString("Division Information"), Frame);
+    Frame2->setObjectName(QString("Frame2"));
     placeTwips(Frame2, 3420, 840, 6300, 2760);
 
     const QString listTip =
-        s("Click to pick a division from the drop down list.  Note: This list is populated "
-          "based on the number of divisions you type in on the left.");
+        QString("Click to pick a division from the drop down list.  Note: This list is populated "
+                "based on the number of divisions you type in on the left.");
     cboPopDiv = new ListCombo(Frame2);
-    cboPopDiv->setObjectName(s("cboPopDiv"));
+    cboPopDiv->setObjectName(QString("cboPopDiv"));
     cboPopDiv->setToolTip(listTip);
-    cboPopDiv->setAccessibleName(s("Division"));
+    cboPopDiv->setAccessibleName(QString("Division"));
     cboRings = new ListCombo(Frame2);
-    cboRings->setObjectName(s("cboRings"));
+    cboRings->setObjectName(QString("cboRings"));
     cboRings->setToolTip(listTip);
-    cboRings->setAccessibleName(s("Ring"));
+    cboRings->setAccessibleName(QString("Ring"));
     placeTwips(cboPopDiv, 150, 360, 3300, 345);
     placeTwips(cboRings, 3600, 360, 2500, 345);
 
-    Frame4 = new QGroupBox(s("Format"), Frame2);
-    Frame4->setObjectName(s("Frame4"));
+    Frame4 = new QGroupBox(QString("Format"), Frame2);
+    Frame4->setObjectName(QString("Frame4"));
     placeTwips(Frame4, 150, 840, 6000, 1800);
 
     const char* checkCaptions[] = {"Round Robin", "Elimination", "Seed by RR"};
@@ -214,9 +210,9 @@ void frmDivisions::buildFormats() {
         "Check this box if you would like this division to have an elimination.",
         "Check this box if you want your elimination to be seeded by the round robin."};
     for (int i = 0; i < 3; ++i) {
-        chkFormat[i] = new QCheckBox(s(checkCaptions[i]), Frame4);
-        chkFormat[i]->setObjectName(s("chkFormat%1").arg(i));
-        chkFormat[i]->setToolTip(s(checkTips[i]));
+        chkFormat[i] = new QCheckBox(QString(checkCaptions[i]), Frame4);
+        chkFormat[i]->setObjectName(QString("chkFormat%1").arg(i));
+        chkFormat[i]->setToolTip(QString(checkTips[i]));
     }
     placeTwips(chkFormat[0], 150, 300, 1900, 300);
     placeTwips(chkFormat[1], 3000, 300, 1900, 300);
@@ -228,9 +224,9 @@ void frmDivisions::buildFormats() {
         "Click here if you want a triple round robin.", "Click here if you want a quadruple round robin."};
     rrGroup_ = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        optRR[i] = new QRadioButton(s(rrCaptions[i]), Frame4);
-        optRR[i]->setObjectName(s("optRR%1").arg(i));
-        optRR[i]->setToolTip(s(rrTips[i]));
+        optRR[i] = new QRadioButton(QString(rrCaptions[i]), Frame4);
+        optRR[i]->setObjectName(QString("optRR%1").arg(i));
+        optRR[i]->setToolTip(QString(rrTips[i]));
         rrGroup_->addButton(optRR[i], i);
         placeTwips(optRR[i], 400, 620 + i * 270, 1500, 270);
     }
@@ -238,9 +234,9 @@ void frmDivisions::buildFormats() {
                               "Click here if you want a double elimination."};
     elimGroup_ = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
-        optElim[i] = new QRadioButton(s(rrCaptions[i]), Frame4);
-        optElim[i]->setObjectName(s("optElim%1").arg(i));
-        optElim[i]->setToolTip(s(elimTips[i]));
+        optElim[i] = new QRadioButton(QString(rrCaptions[i]), Frame4);
+        optElim[i]->setObjectName(QString("optElim%1").arg(i));
+        optElim[i]->setToolTip(QString(elimTips[i]));
         elimGroup_->addButton(optElim[i], i);
         placeTwips(optElim[i], 3250, 620 + i * 270, 1500, 270);
     }
@@ -248,20 +244,20 @@ void frmDivisions::buildFormats() {
     optElim[0]->setChecked(true);
     // Two spare option buttons stand outside the frame's visible part.
     Option4 = new QRadioButton(Frame4);
-    Option4->setObjectName(s("Option4"));
+    Option4->setObjectName(QString("Option4"));
     Option5 = new QRadioButton(Frame4);
-    Option5->setObjectName(s("Option5"));
+    Option5->setObjectName(QString("Option5"));
     Option4->hide();
     Option5->hide();
 }
 
 void frmDivisions::buildTeams() {
     Frame3 = new QGroupBox(Frame);
-    Frame3->setObjectName(s("Frame3"));
+    Frame3->setObjectName(QString("Frame3"));
     placeTwips(Frame3, 240, 3720, 5460, 3720);
     flgDiv = new FlexGrid(Frame3);
-    flgDiv->setObjectName(s("flgDiv"));
-    flgDiv->setToolTip(s("Click on a team to select that team."));
+    flgDiv->setObjectName(QString("flgDiv"));
+    flgDiv->setToolTip(QString("Click on a team to select that team."));
     FlexGridModel& g = flgDiv->grid();
     g.setCols(TeamColumns);
     g.setFixedRows(0);
@@ -276,12 +272,12 @@ void frmDivisions::buildTeams() {
     placeTwips(flgDiv, 120, 520, 5220, 3080);
 
     Frame5 = new QGroupBox(Frame);
-    Frame5->setObjectName(s("Frame5"));
+    Frame5->setObjectName(QString("Frame5"));
     placeTwips(Frame5, 5820, 3720, 3900, 3720);
     lstAddedTeams = new QListWidget(Frame5);
-    lstAddedTeams->setObjectName(s("lstAddedTeams"));
+    lstAddedTeams->setObjectName(QString("lstAddedTeams"));
     lstAddedTeams->setToolTip(
-        s("This box contains a list of team in the selected division.  Click to select a team."));
+        QString("This box contains a list of team in the selected division.  Click to select a team."));
     Label7 = formhelpers::caption(Frame5, "Label7", "&Teams In Division", lstAddedTeams);
     cmdAdd = formhelpers::button(Frame5, "cmdAdd", "&Add >>",
                                  "Click to add the selected team to the selected division.");
@@ -328,7 +324,7 @@ void frmDivisions::connectHandlers() {
                          static_cast<QWidget*>(mskNumRings)})
         box->installEventFilter(this);
     Label6->installEventFilter(this);
-    offerRefreshList(Label6, s("event"));
+    offerRefreshList(Label6, QString("event"));
 
     // Where the pointer last moved decides what the wheel scrolls.
     flgDiv->viewport()->setMouseTracking(true);
@@ -368,7 +364,7 @@ MaskedBox* frmDivisions::countBox(int classCode) const {
     case 3:
         return mskNumVetsDiv;
     default:
-        throw AppError(9, s("Subscript out of range"));
+        throw AppError(9, QString("Subscript out of range"));
     }
 }
 
@@ -402,7 +398,7 @@ bool frmDivisions::eventFilter(QObject* watched, QEvent* event) {
         break;
     case QEvent::MouseButtonPress:
         if (watched == Label6)
-            mdlProgCode::setErrContext(s("Label6_MouseDown"), FormName);
+            mdlProgCode::setErrContext(QString("Label6_MouseDown"), FormName);
         break;
     default:
         break;
@@ -583,7 +579,7 @@ bool frmDivisions::countKeyDown(MaskedBox* box, int classCode, int key) {
 
 void frmDivisions::countKeyUp(MaskedBox* box, int key) {
     if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && box->text().isEmpty()) {
-        box->setText(s("0"));
+        box->setText(QString("0"));
         mdlProgCode::SelectMe(box);
     }
 }
@@ -629,7 +625,7 @@ bool frmDivisions::ringsKeyDown(int key) {
 
 void frmDivisions::ringsKeyUp(int key) {
     if ((key == Qt::Key_Delete || key == Qt::Key_Backspace) && mskNumRings->text().isEmpty()) {
-        mskNumRings->setText(s("1"));
+        mskNumRings->setText(QString("1"));
         mdlProgCode::SelectMe(mskNumRings);
     }
 }
@@ -696,7 +692,7 @@ void frmDivisions::cboPopDiv_Click() {
         if (divisions::numericValue(mskNumRings->text()) == 1) {
             cboRings->setListIndex(1);
             cboRings->setEnabled(false);
-            divFormats_[GetIndex()][6] = s("1");
+            divFormats_[GetIndex()][6] = QString("1");
         }
         divFormats_[GetIndex()][0] = GetSelDiv();
     });
@@ -719,7 +715,7 @@ void frmDivisions::formatClick(const char* procedure, const std::function<void(F
 void frmDivisions::chkFormat_Click(int) {
     formatClick("chkFormat_Click", [&](FormatRow& row) {
         for (int j = 0; j < 3; ++j)
-            row[j + 1] = chkFormat[j]->isChecked() ? s("1") : s("0");
+            row[j + 1] = chkFormat[j]->isChecked() ? QString("1") : QString("0");
         EnableOptions();
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLatin1StringView>
+
 #include "events/EventRules.h"
 #include "platform/db/Database.h"
 
@@ -14,6 +16,8 @@
 // teams. Everything works on a connection and plain values; the form reads its controls,
 // calls these and shows the result.
 namespace teams {
+
+using namespace Qt::Literals::StringLiterals;
 
 // --- Numbers --------------------------------------------------------------------------------
 // Numbers are written and read with "." as the decimal point whatever the locale: the seed
@@ -65,7 +69,7 @@ bool isSheetName(const QString& alias);
 
 // --- Roster ---------------------------------------------------------------------------------
 
-inline constexpr const char* SystemDog = "999999";
+inline constexpr QLatin1StringView SystemDog = "999999"_L1;
 inline constexpr int RosterPlaces = 6;
 // Places 1 to 4 are always filled; places 5 and 6 only while the roster reaches them.
 inline constexpr int FilledPlaces = 4;

@@ -41,20 +41,16 @@ using mdlProgCode::rsTeams;
 
 namespace {
 
-QString t(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-Answer ask(const char* text) {
-    return dialogs::msgBox(t(text), Buttons::YesNo, Icon::Question);
+Answer ask(const QString& text) {
+    return dialogs::msgBox(text, Buttons::YesNo, Icon::Question);
 }
 
 // A bordered label showing one detail of the selected dog.
 QLabel* detail(const char* name, const char* captionText, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setObjectName(t(name));
+    label->setObjectName(QString(name));
     label->setFrameShape(QFrame::Box);
-    label->setAccessibleName(t(captionText));
+    label->setAccessibleName(QString(captionText));
     return label;
 }
 
@@ -68,8 +64,8 @@ template <typename Cut> int findItem(const ListCombo* combo, Cut key) {
 
 } // namespace
 
-frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), t(msg::teams::FormCaption)) {
-    Frame->setTitle(t(msg::teams::FormCaption));
+frmTeams::frmTeams() : DataForm(QStringLiteral("frmTeams"), QString(msg::teams::FormCaption)) {
+    Frame->setTitle(QString(msg::teams::FormCaption));
     setFrameSizeTwips(10200, 6800);
     buildTeamBoxes();
     buildRoster();
@@ -86,7 +82,7 @@ void frmTeams::buildTeamBoxes() {
     cboEventNum->setToolTip(QStringLiteral("Click to pick an event from the drop down list."));
     chkShowAll = new PushCheckBox(QStringLiteral("Show All Events"), Frame);
     chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
-    chkShowAll->setToolTip(t(msg::teams::ShowPastTip));
+    chkShowAll->setToolTip(QString(msg::teams::ShowPastTip));
     cboClubNum = new ListCombo(Frame);
     cboClubNum->setObjectName(QStringLiteral("cboClubNum"));
     cboClubNum->setSorted(true);
@@ -122,9 +118,9 @@ void frmTeams::buildTeamBoxes() {
         "Click if this is a regular class team.", "Click if this is a multibreed class team.",
         "Click if this is a open class team.", "Click if this is a veterans class team."};
     for (int i = 0; i < 4; ++i) {
-        optClass[i] = new QRadioButton(t(classNames[i]), fraClass);
+        optClass[i] = new QRadioButton(QString(classNames[i]), fraClass);
         optClass[i]->setObjectName(QStringLiteral("optClass%1").arg(i));
-        optClass[i]->setToolTip(t(classTips[i]));
+        optClass[i]->setToolTip(QString(classTips[i]));
         placeTwips(optClass[i], 150 + i * 1420, 270, 1350, 285);
     }
     optClass[0]->setChecked(true);
@@ -173,7 +169,7 @@ void frmTeams::buildRoster() {
     mskAddDog->setObjectName(QStringLiteral("mskAddDog"));
     mskAddDog->setToolTip(QStringLiteral("Type the CRN number of a dog you want to add to this team."));
     mskAddDog->setAccessibleName(QStringLiteral("CRN of a dog to add"));
-    mskAddDog->setMask(t(dogs::CrnMask));
+    mskAddDog->setMask(QString(dogs::CrnMask));
     placeTwips(mskAddDog, 420, 2100, 1000, 315);
     cmdAddDog =
         formhelpers::button(fraDogs, "cmdAddDog", "Add", "Click to add the dog typed above to this team.");
@@ -252,7 +248,7 @@ void frmTeams::chkShowAll_Click() {
     handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Critical, [&] {
         mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
         chkShowAll->setToolTip(
-            t(chkShowAll->isChecked() ? msg::teams::HidePastTip : msg::teams::ShowPastTip));
+            QString(chkShowAll->isChecked() ? msg::teams::HidePastTip : msg::teams::ShowPastTip));
     });
 }
 
@@ -433,7 +429,7 @@ void frmTeams::cmdUpdate_Click() {
             tellError(msg::teams::UpdateMissing);
             return;
         }
-        tellInfo(t(msg::teams::UpdatedHead) + txtTeamName->text() + t(msg::teams::UpdatedTail));
+        tellInfo(QString(msg::teams::UpdatedHead) + txtTeamName->text() + QString(msg::teams::UpdatedTail));
     });
 }
 
@@ -529,7 +525,7 @@ void frmTeams::PopTeam() {
             };
             int captain = findItem(cboCaptain, sameCaptain);
             if (captain < 0 && capnum == 1) {
-                cboCaptain->AddItem(t(msg::teams::SystemCaptainItem));
+                cboCaptain->AddItem(QString(msg::teams::SystemCaptainItem));
                 captain = findItem(cboCaptain, sameCaptain);
             }
             cboCaptain->setListIndex(captain);
@@ -682,7 +678,7 @@ bool frmTeams::eventFilter(QObject* watched, QEvent* event) {
 void frmTeams::resetAddDog() {
     mskAddDog->setMask(QString());
     mskAddDog->Clear();
-    mskAddDog->setMask(t(dogs::CrnMask));
+    mskAddDog->setMask(QString(dogs::CrnMask));
 }
 
 void frmTeams::ClearDogInfo() {

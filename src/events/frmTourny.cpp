@@ -27,26 +27,22 @@ namespace {
 
 const QString FormName = QStringLiteral("frmTourny");
 
-QString text(const char* latin1) {
-    return QString::fromLatin1(latin1);
-}
-
 QLineEdit* textBox(QWidget* parent, const char* name, int maxLength, const char* tip) {
     auto* box = new QLineEdit(parent);
-    box->setObjectName(text(name));
+    box->setObjectName(QString(name));
     box->setMaxLength(maxLength);
-    box->setToolTip(text(tip));
+    box->setToolTip(QString(tip));
     return box;
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const char* caption, const QString& tip) {
-    auto* box = new QCheckBox(text(caption), parent);
-    box->setObjectName(text(name));
+    auto* box = new QCheckBox(QString(caption), parent);
+    box->setObjectName(QString(name));
     box->setToolTip(tip);
     return box;
 }
 
-QLabel* notice(QWidget* parent, const char* name, const char* caption) {
+QLabel* notice(QWidget* parent, const char* name, const QString& caption) {
     QLabel* l = formhelpers::caption(parent, name, caption);
     QPalette red = l->palette();
     red.setColor(QPalette::WindowText, Qt::red);
@@ -56,13 +52,13 @@ QLabel* notice(QWidget* parent, const char* name, const char* caption) {
 
 } // namespace
 
-frmTourny::frmTourny() : DataForm(FormName, text(msg::events::TournyCaption)) {
+frmTourny::frmTourny() : DataForm(FormName, QString(msg::events::TournyCaption)) {
     buildControls();
     connectHandlers();
 }
 
 void frmTourny::buildControls() {
-    Frame->setTitle(text(msg::events::TournyCaption));
+    Frame->setTitle(QString(msg::events::TournyCaption));
     setFrameSizeTwips(9900, 8000);
 
     cboEventNum = new ListCombo(Frame);
@@ -75,7 +71,7 @@ void frmTourny::buildControls() {
     Label1 = formhelpers::caption(Frame, "Label1", "Event Number:", cboEventNum);
     chkShowAll = new PushCheckBox(QStringLiteral("Show All Events"), Frame);
     chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
-    chkShowAll->setToolTip(text(msg::events::ShowPastEventsTip));
+    chkShowAll->setToolTip(QString(msg::events::ShowPastEventsTip));
 
     cboClubNum = new ListCombo(Frame);
     cboClubNum->setObjectName(QStringLiteral("cboClubNum"));
@@ -168,7 +164,7 @@ void frmTourny::buildClasses() {
         const char* names[5];
         const char* caption;
         const char* lower;
-        const char* noticeText;
+        QLatin1StringView noticeText;
     };
     const ClassRowLayout rows[] = {
         {&chkmultidiv,
@@ -201,7 +197,7 @@ void frmTourny::buildClasses() {
     };
     int top = 900;
     for (const ClassRowLayout& r : rows) {
-        const QString lower = text(r.lower);
+        const QString lower = QString(r.lower);
         *r.classBox =
             checkBox(fraClasses, r.names[0], r.caption,
                      QStringLiteral("Check this box if your tournament has a %1 class.").arg(lower));
@@ -413,8 +409,8 @@ void frmTourny::chkShowAll_Click() {
     handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Critical, [&] {
         mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(),
                                     cboEventNum->Text() + QStringLiteral(" - ") + txtEventName->text());
-        chkShowAll->setToolTip(
-            text(chkShowAll->isChecked() ? msg::events::HidePastEventsTip : msg::events::ShowPastEventsTip));
+        chkShowAll->setToolTip(QString(chkShowAll->isChecked() ? msg::events::HidePastEventsTip
+                                                               : msg::events::ShowPastEventsTip));
     });
 }
 
@@ -543,7 +539,7 @@ bool frmTourny::FormFilled() {
                 true))
             return;
         if (dtDate->date() < mdlProgCode::Today() &&
-            dialogs::msgBox(text(msg::events::PastDateQuestion), Buttons::YesNo, Icon::Information) ==
+            dialogs::msgBox(QString(msg::events::PastDateQuestion), Buttons::YesNo, Icon::Information) ==
                 Answer::No) {
             dtDate->setFocus();
             return;
@@ -628,7 +624,7 @@ void frmTourny::cmdDelete_Click() {
             update();
             return;
         }
-        if (dialogs::msgBox(text(msg::events::DeleteQuestion), Buttons::YesNo, Icon::Warning) !=
+        if (dialogs::msgBox(QString(msg::events::DeleteQuestion), Buttons::YesNo, Icon::Warning) !=
             Answer::Yes) {
             formhelpers::tellInfo(msg::events::TournyNotDeleted);
             return;
@@ -660,7 +656,7 @@ void frmTourny::cmdUpdate_Click() {
             refillEvents();
             return;
         }
-        if (dialogs::msgBox(text(msg::events::CancelClassQuestion), Buttons::YesNo, Icon::Warning) !=
+        if (dialogs::msgBox(QString(msg::events::CancelClassQuestion), Buttons::YesNo, Icon::Warning) !=
             Answer::Yes) {
             formhelpers::tellInfo(msg::events::UpdateCancelled);
             return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLatin1StringView>
+
 #include "platform/AppError.h"
 #include "platform/system/SettingsFile.h"
 
@@ -12,6 +14,8 @@
 // The web-address settings file hsmurl.hxt: one item a line, key "<>" address.
 namespace help {
 
+using namespace Qt::Literals::StringLiterals;
+
 // The shared settings-file reading, under the names the readers have always used.
 using settingsfile::readSettingsText;
 using settingsfile::settingsItems;
@@ -23,7 +27,7 @@ using UrlRowTable = std::array<std::array<QString, 2>, UrlRows>;
 
 // The error logged for an item with no "<" (an invalid argument to the key split).
 inline constexpr int InvalidCallNumber = 5;
-inline constexpr const char* InvalidCallText = "Invalid procedure call or argument";
+inline constexpr QLatin1StringView InvalidCallText = "Invalid procedure call or argument"_L1;
 
 struct UrlCard {
     UrlRowTable rows;              // key (column 0) and address (column 1); unfilled rows are empty

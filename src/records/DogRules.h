@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLatin1StringView>
+
 #include "platform/db/Database.h"
 
 #include <QString>
@@ -9,10 +11,12 @@
 // values (the team form reads and moves dogs through them).
 namespace dogs {
 
-inline constexpr const char* SystemDog = "999999";
-inline constexpr const char* CrnMask = "######";
+using namespace Qt::Literals::StringLiterals;
+
+inline constexpr QLatin1StringView SystemDog = "999999"_L1;
+inline constexpr QLatin1StringView CrnMask = "######"_L1;
 // Two digit places and the inch mark.
-inline constexpr const char* JumpHeightMask = "##\"";
+inline constexpr QLatin1StringView JumpHeightMask = "##\""_L1;
 
 // A dog as the form writes it: every text as its box holds it (masks included).
 struct Dog {

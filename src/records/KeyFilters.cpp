@@ -35,7 +35,7 @@ void filterTypedChars(QWidget* box, std::function<bool(QChar)> refuse) {
     box->installEventFilter(new TypedCharFilter(box, std::move(refuse)));
 }
 
-void refuseNameSeparators(QWidget* box, const char* message) {
+void refuseNameSeparators(QWidget* box, const QString& message) {
     filterTypedChars(box, [message](QChar c) {
         if (c != QLatin1Char(',') && c != QLatin1Char('\'') && c != QLatin1Char('"') && c != QLatin1Char('`'))
             return false;

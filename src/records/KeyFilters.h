@@ -14,6 +14,6 @@ void filterTypedChars(QWidget* box, std::function<bool(QChar)> refuse);
 
 // Refuses the characters a typed name may not hold (, ' " `), telling the user message: they
 // would break the pick-list answers and the list items built from names.
-void refuseNameSeparators(QWidget* box, const char* message);
+void refuseNameSeparators(QWidget* box, const QString& message);
 
 } // namespace records

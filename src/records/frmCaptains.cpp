@@ -24,13 +24,7 @@ using formhelpers::tellError;
 using formhelpers::tellInfo;
 namespace m = msg::recordforms;
 
-namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 frmCaptains::frmCaptains() : DataForm(QStringLiteral("frmCaptains"), QStringLiteral("Captain Information")) {
     buildControls();
@@ -66,17 +60,17 @@ void frmCaptains::buildControls() {
         QLineEdit* box = b.box ? new QLineEdit(Frame) : mskPhone;
         if (b.box)
             *b.box = box;
-        box->setObjectName(s(b.name));
+        box->setObjectName(QString(b.name));
         box->setMaxLength(b.maxLength);
-        box->setToolTip(s(b.tip));
-        auto* label = new QLabel(s(b.label), Frame);
-        label->setObjectName(s(b.name) + QStringLiteral("Label"));
+        box->setToolTip(QString(b.tip));
+        auto* label = new QLabel(QString(b.label), Frame);
+        label->setObjectName(QString(b.name) + QStringLiteral("Label"));
         label->setBuddy(box);
         placeTwips(label, 240, top + 30, 1500, 285);
         placeTwips(box, 1800, top, b.width, 315);
         top += 480;
     }
-    mskPhone->setMask(s(PhoneMask));
+    mskPhone->setMask(QString(PhoneMask));
     // The phone box was made first; Tab still walks the boxes top to bottom.
     setTabOrder(txtpc, mskPhone);
     setTabOrder(mskPhone, txtemail);
@@ -156,7 +150,7 @@ void frmCaptains::cmdAdd_Click() {
         txtemail->setText(records::storedEmail(txtemail->text()));
         if (records::captainsNamed(mdlProgCode::MasterConn, txtfname->text(), txtlname->text())
                     .recordCount() > 0 &&
-            dialogs::msgBox(s(m::CaptainExists), Buttons::YesNo, Icon::Warning) != Answer::Yes)
+            dialogs::msgBox(QString(m::CaptainExists), Buttons::YesNo, Icon::Warning) != Answer::Yes)
             return;
         const records::CaptainFields fields{txtfname->text(), txtlname->text(), txtstreet->text(),
                                             txtcity->text(),  txtprov->text(),  txtpc->text(),
@@ -272,7 +266,7 @@ void frmCaptains::cmdDelete_Click() {
             update();
             return;
         }
-        if (dialogs::msgBox(s(m::CaptainDeleteWarning), Buttons::YesNo, Icon::Warning) != Answer::Yes) {
+        if (dialogs::msgBox(QString(m::CaptainDeleteWarning), Buttons::YesNo, Icon::Warning) != Answer::Yes) {
             mdlProgCode::rsCaptains.close();
             tellInfo(m::CaptainNotDeleted);
             return;
@@ -308,7 +302,7 @@ void frmCaptains::cmdClear_Click() {
 
 void frmCaptains::clearBoxes() {
     mdlProgCode::ClearForm(this);
-    mskPhone->setMask(s(PhoneMask));
+    mskPhone->setMask(QString(PhoneMask));
     CapLoaded_ = false;
     txtfname->setFocus();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLatin1StringView>
+
 #include "core/DataForm.h"
 #include "core/mdlProgCode.h"
 
@@ -32,7 +34,7 @@ public:
     QPushButton* cmdUpdate = nullptr;
     QPushButton* cmdClear = nullptr;
 
-    static constexpr const char* PhoneMask = "(###)###-####";
+    static constexpr QLatin1StringView PhoneMask{"(###)###-####"};
 
     bool CapLoaded() const { return CapLoaded_; }
     int CurCapNum() const { return CurCapNum_; }

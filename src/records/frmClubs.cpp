@@ -26,12 +26,8 @@ namespace m = msg::recordforms;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString clubDone(const QString& number, const char* suffix) {
-    return s(m::ClubNumberPrefix) + number + s(suffix);
+QString clubDone(const QString& number, QLatin1StringView suffix) {
+    return m::ClubNumberPrefix + number + suffix;
 }
 
 } // namespace
@@ -80,13 +76,13 @@ void frmClubs::buildControls() {
                  {"txtphone", "Phone Number:", 1800}, {"txtemail", "Email:", 4200}};
     int top = 360;
     for (size_t i = 0; i < ownerLabels.size(); ++i) {
-        auto* caption = new QLabel(s(owner[i].caption), Frame2);
-        caption->setObjectName(s(owner[i].name) + QStringLiteral("Caption"));
+        auto* caption = new QLabel(QString(owner[i].caption), Frame2);
+        caption->setObjectName(QString(owner[i].name) + QStringLiteral("Caption"));
         placeTwips(caption, 240, top + 30, 1500, 255);
         auto* value = new QLabel(Frame2);
-        value->setObjectName(s(owner[i].name));
+        value->setObjectName(QString(owner[i].name));
         value->setFrameShape(QFrame::Box); // bordered, so ClearForm empties it
-        value->setAccessibleName(s(owner[i].caption));
+        value->setAccessibleName(QString(owner[i].caption));
         placeTwips(value, 1800, top, owner[i].width, 315);
         ownerLabels[i] = value;
         top += 420;
@@ -219,7 +215,8 @@ void frmClubs::cmdDelete_Click() {
             tellError(m::ClubNotFoundForDelete);
             return;
         }
-        const Answer answer = dialogs::msgBox(s(m::ClubDeleteQuestion), Buttons::YesNoCancel, Icon::Warning);
+        const Answer answer =
+            dialogs::msgBox(QString(m::ClubDeleteQuestion), Buttons::YesNoCancel, Icon::Warning);
         if (answer != Answer::Yes && answer != Answer::No) {
             tellInfo(m::ClubNotDeleted);
             return;

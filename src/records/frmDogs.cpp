@@ -20,16 +20,10 @@ using formhelpers::tellError;
 using formhelpers::tellInfo;
 using mdlProgCode::MasterConn;
 
-namespace {
+namespace {} // namespace
 
-QString t(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
-
-frmDogs::frmDogs() : DataForm(QStringLiteral("frmDogs"), t(msg::dogs::FormCaption)) {
-    Frame->setTitle(t(msg::dogs::FormCaption));
+frmDogs::frmDogs() : DataForm(QStringLiteral("frmDogs"), QString(msg::dogs::FormCaption)) {
+    Frame->setTitle(QString(msg::dogs::FormCaption));
     setFrameSizeTwips(6600, 4300);
 
     mskCRN = new MaskedBox(Frame);
@@ -100,8 +94,8 @@ frmDogs::frmDogs() : DataForm(QStringLiteral("frmDogs"), t(msg::dogs::FormCaptio
 }
 
 void frmDogs::setMasks() {
-    mskCRN->setMask(t(dogs::CrnMask));
-    mskJmpHeight->setMask(t(dogs::JumpHeightMask));
+    mskCRN->setMask(QString(dogs::CrnMask));
+    mskJmpHeight->setMask(QString(dogs::JumpHeightMask));
 }
 
 void frmDogs::Form_Load() {
@@ -201,7 +195,7 @@ void frmDogs::cmdUpdate_Click() {
             tellError(msg::dogs::UpdateMissing);
             return;
         }
-        tellInfo(t(msg::dogs::DogNumberHead) + mskCRN->Text() + t(msg::dogs::UpdatedTail));
+        tellInfo(QString(msg::dogs::DogNumberHead) + mskCRN->Text() + QString(msg::dogs::UpdatedTail));
         mskCRN->setFocus();
         setDefaultButton(cmdClear);
     });
@@ -214,7 +208,7 @@ void frmDogs::cmdDelete_Click() {
             tellError(msg::dogs::MustEnterCrn);
         } else if (CheckCRN()) {
             dogs::deleteDog(MasterConn, crn);
-            tellInfo(t(msg::dogs::DogNumberHead) + crn + t(msg::dogs::DeletedTail));
+            tellInfo(QString(msg::dogs::DogNumberHead) + crn + QString(msg::dogs::DeletedTail));
             cmdClear_Click();
         } else {
             tellError(msg::dogs::DeleteMissing);

@@ -15,27 +15,21 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QString text(const char* latin1) {
-    return QString::fromLatin1(latin1);
-}
-
-} // namespace
+namespace {} // namespace
 
 frmImport::frmImport(QWidget* parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmImport"));
-    setWindowTitle(text(msg::records::ImportCaption));
+    setWindowTitle(QString(msg::records::ImportCaption));
     setModal(true);
 
-    Frame1 = new QGroupBox(text(msg::records::ImportFrame), this);
+    Frame1 = new QGroupBox(QString(msg::records::ImportFrame), this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
 
-    Label1 = new QLabel(text(msg::records::ImportFileLabel), Frame1);
+    Label1 = new QLabel(QString(msg::records::ImportFileLabel), Frame1);
     Label1->setObjectName(QStringLiteral("Label1"));
-    lblFileName = new QLabel(text(msg::records::NotSelected), Frame1);
+    lblFileName = new QLabel(QString(msg::records::NotSelected), Frame1);
     lblFileName->setObjectName(QStringLiteral("lblFileName"));
     lblFileName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblFileName->setMinimumWidth(320);
@@ -57,9 +51,9 @@ frmImport::frmImport(QWidget* parent)
     }};
     auto* optionsLayout = new QVBoxLayout(Frame2);
     for (int i = 0; i < int(options.size()); ++i) {
-        optData[i] = new QRadioButton(text(options[i].first), Frame2);
+        optData[i] = new QRadioButton(QString(options[i].first), Frame2);
         optData[i]->setObjectName(QStringLiteral("optData_%1").arg(i));
-        optData[i]->setToolTip(text(options[i].second));
+        optData[i]->setToolTip(QString(options[i].second));
         optDataGroup->addButton(optData[i], i);
         optionsLayout->addWidget(optData[i]);
     }
@@ -113,14 +107,14 @@ void frmImport::done(int result) {
 void frmImport::cmdBrowse_Click() {
     // A cancelled dialog or any other error leaves the earlier choice as it was, silently.
     try {
-        dlg2.Filter = text(msg::records::ImportFilter);
+        dlg2.Filter = QString(msg::records::ImportFilter);
         dlg2.CancelError = true;
         dlg2.InitDir = dbmaint::fileDialogFolder(dlg2.FileName);
         dlg2.ShowOpen();
         if (OpenImportDB(dlg2.FileName)) {
             lblFileName->setText(dlg2.FileName);
         } else {
-            lblFileName->setText(text(msg::records::NotSelected));
+            lblFileName->setText(QString(msg::records::NotSelected));
             ImportConn.close();
             if (!ImportIsMaster)
                 formhelpers::tellError(msg::records::NotCompatible);

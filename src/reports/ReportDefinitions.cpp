@@ -1,7 +1,8 @@
 #include "reports/ReportDefinitions.h"
 
+#include "core/ListRoutines.h"
+#include "core/ProgramTexts.h"
 #include "events/EventRules.h"
-#include "platform/system/Settings.h"
 #include "reports/ReportMessages.h"
 
 #include <QLocale>
@@ -24,8 +25,8 @@ QString S(const char* text) {
     return QString::fromLatin1(text);
 }
 
-ReportFont font(double points, bool bold = false, bool italic = false) {
-    return ReportFont{points, bold, italic};
+ReportFont font(double points, bool bold = false, bool italic = false, bool underline = false) {
+    return ReportFont{points, bold, italic, underline};
 }
 
 ReportSection section(const char* name, int height, QVector<ReportControl> controls = {}) {
@@ -50,9 +51,9 @@ ReportSection footer(const char* name, const FooterPlace& f) {
     };
     return section(name, f.height,
                    {place("Label5", f.label5, f.caption, Qt::AlignLeft),
-                    place("Label6", f.label6, makerMail(), Qt::AlignRight),
-                    place("Label7", f.label7, makerWeb(), Qt::AlignHCenter),
-                    place("Label8", f.label8, ownershipNotice(), Qt::AlignHCenter)});
+                    place("Label6", f.label6, programtexts::contactEmail(), Qt::AlignRight),
+                    place("Label7", f.label7, programtexts::homePage(), Qt::AlignHCenter),
+                    place("Label8", f.label8, programtexts::ownershipNotice(), Qt::AlignHCenter)});
 }
 
 const FooterPlace RsFooter{440,
@@ -248,7 +249,7 @@ ReportDefinition drAllOwners() {
     d.reportHeader =
         section("Section4", 885,
                 {label(S("lblrptName"), 0, 0, 14112, 370, S("Club Owner Contact Information"),
-                       font(15.75, true), Qt::AlignHCenter),
+                       font(15.75, true, false, true), Qt::AlignHCenter),
                  label(S("lblDate1"), 0, 450, 14112, 315, {}, font(12, true), Qt::AlignHCenter)});
     const ReportFont head = font(11.25, true), body = font(9.75);
     d.pageHeader = section(
@@ -360,8 +361,8 @@ QVector<ReportControl> postingLabel(const LabelSide& s) {
     ReportControl product = label(named("Label", s.productName), s.productLeft, s.productTop, 1200, 660,
                                   msg::reports::MakerName, font(8.25, true), Qt::AlignHCenter);
     product.color = QColor(128, 0, 0);
-    ReportControl web = label(named("Label", s.webName), s.webLeft, 2560, s.webWidth, 225, makerWeb(),
-                              font(8.25, true), Qt::AlignHCenter);
+    ReportControl web = label(named("Label", s.webName), s.webLeft, 2560, s.webWidth, 225,
+                              programtexts::homePage(), font(8.25, true), Qt::AlignHCenter);
     web.color = QColor(128, 64, 0);
     c << product << web;
     return c;
@@ -449,7 +450,7 @@ report::ReportDefinition definition(const QString& reportName) {
 void configure(report::ReportDefinition& d, db::Connection& conn, const QString& eventnum, int ring) {
     const QString name = d.name;
     if (name == QLatin1String("drAllOwners")) {
-        setCaption(d, "Section4", "lblDate1", longDate(QDate::currentDate()));
+        setCaption(d, "Section4", "lblDate1", longDate(mdlProgCode::Today()));
         return;
     }
     const EventRow e = readEvent(conn, eventnum);
@@ -482,19 +483,6 @@ void configure(report::ReportDefinition& d, db::Connection& conn, const QString&
 
 QString longDate(const QDate& date) {
     return QLocale::system().toString(date, QLocale::LongFormat);
-}
-
-QString makerMail() {
-    return settings::value(S("ReportMail"), S("info@heatsmith.example")).toString();
-}
-QString makerWeb() {
-    return settings::value(S("ReportWeb"), S("www.heatsmith.example")).toString();
-}
-QString ownershipNotice() {
-    return settings::value(S("ReportOwnership"), S("Heatsmith is the property of its authors.")).toString();
-}
-QString supportContact() {
-    return settings::value(S("SupportContact"), S("support@heatsmith.example")).toString();
 }
 
 } // namespace reports

@@ -6,9 +6,8 @@
 #include <QDate>
 #include <QString>
 
-// The nine report definitions and their start-up step. The four racing schedules are laid out
-// in full; the divisions, seeding, owners and time-posting reports are bare so far (caption,
-// width, font, orientation, the named sections their start-up step sets).
+// The nine report definitions and their start-up step. The footers print the maker's texts of
+// core/ProgramTexts.h, shared with the time sheets.
 namespace reports {
 
 // A fresh copy of the named definition (drRS, drRSSingle, drRSRing, drRSTeam, drFormats,
@@ -23,12 +22,5 @@ void configure(report::ReportDefinition& def, db::Connection& conn, const QStrin
 
 // A date the way the reports print it: the system's long date format.
 QString longDate(const QDate& date);
-
-// The maker's texts of the page footers and the support contact of the printer message:
-// settings, with defaults.
-QString makerMail();
-QString makerWeb();
-QString ownershipNotice();
-QString supportContact();
 
 } // namespace reports

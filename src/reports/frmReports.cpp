@@ -4,6 +4,7 @@
 #include "core/Handlers.h"
 #include "core/ListRoutines.h"
 #include "core/PrinterCode.h"
+#include "core/ProgramTexts.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
@@ -318,7 +319,7 @@ void frmReports::cmdGen_Click() {
     } catch (const AppError& e) {
         normalPointers();
         if (e.number() == report::ErrReportTooWide)
-            dialogs::msgBox(rmsg::PrinterHead + reports::supportContact() + rmsg::PrinterTail,
+            dialogs::msgBox(rmsg::PrinterHead + programtexts::supportContact() + rmsg::PrinterTail,
                             dialogs::Buttons::Ok, dialogs::Icon::Critical);
         else
             handlers::report(handlers::Reporter::Critical, QStringLiteral("cmdGen_Click"), e.description(),

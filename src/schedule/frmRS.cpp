@@ -32,20 +32,16 @@ const QString FormName = QStringLiteral("frmRS");
 constexpr int SingleFrameWidth = 8775;
 constexpr int DoubleFrameWidth = 11415;
 
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
-
 QFont arial(double points, bool bold) {
-    QFont font(s("Arial"));
+    QFont font(QString("Arial"));
     font.setPointSizeF(points);
     font.setBold(bold);
     return font;
 }
 
 QLabel* header(QWidget* parent, const char* name, const char* text) {
-    auto* label = new QLabel(s(text), parent);
-    label->setObjectName(s(name));
+    auto* label = new QLabel(QString(text), parent);
+    label->setObjectName(QString(name));
     label->setFont(arial(9, true));
     return label;
 }
@@ -65,36 +61,36 @@ struct BusyPointer {
 
 } // namespace
 
-frmRS::frmRS() : DataForm(FormName, s("Racing Schedule")) {
+frmRS::frmRS() : DataForm(FormName, QString("Racing Schedule")) {
     buildControls();
 }
 
 void frmRS::buildControls() {
-    Frame->setTitle(s("Racing Schedule"));
+    Frame->setTitle(QString("Racing Schedule"));
     Frame->setFont(arial(12, true));
     setFrameSizeTwips(DoubleFrameWidth, 8295);
 
     cboEventNum = new ListCombo(Frame);
-    cboEventNum->setObjectName(s("cboEventNum"));
+    cboEventNum->setObjectName(QString("cboEventNum"));
     cboEventNum->setFont(arial(9.75, true));
-    cboEventNum->setToolTip(s("Click to pick an event from the drop down list."));
+    cboEventNum->setToolTip(QString("Click to pick an event from the drop down list."));
     Label6 = formhelpers::caption(Frame, "Label6", "Event Number:", cboEventNum);
     Label6->setFont(arial(9.75, true));
-    chkShowAll = new PushCheckBox(s("Show All Events"), Frame);
-    chkShowAll->setObjectName(s("chkShowAll"));
+    chkShowAll = new PushCheckBox(QString("Show All Events"), Frame);
+    chkShowAll->setObjectName(QString("chkShowAll"));
     chkShowAll->setFont(arial(8.25, false));
-    chkShowAll->setToolTip(s("Click to show past events."));
+    chkShowAll->setToolTip(QString("Click to show past events."));
     placeTwips(Label6, 360, 480, 1455, 255);
     placeTwips(cboEventNum, 1920, 420, 4695, 360);
     placeTwips(chkShowAll, 6720, 480, 1575, 255);
 
     for (FlexGrid** grid : {&flgRS, &flgRS2}) {
         *grid = new FlexGrid(Frame);
-        (*grid)->setObjectName(s(grid == &flgRS ? "flgRS" : "flgRS2"));
+        (*grid)->setObjectName(QString(grid == &flgRS ? "flgRS" : "flgRS2"));
         (*grid)->grid().setObjectName((*grid)->objectName());
-        (*grid)->setToolTip(s("Click to select a race."));
+        (*grid)->setToolTip(QString("Click to select a race."));
         schedule::resetGrid((*grid)->grid());
-        (*grid)->setAccessibleName(s(grid == &flgRS ? "Ring 1 races" : "Ring 2 races"));
+        (*grid)->setAccessibleName(QString(grid == &flgRS ? "Ring 1 races" : "Ring 2 races"));
         (*grid)->viewport()->installEventFilter(this);
     }
     placeTwips(flgRS, 75, 1200, 5370, 5535);
@@ -105,13 +101,13 @@ void frmRS::buildControls() {
         formhelpers::button(Frame, "cmdDown", "", "Click to move the selected race down in the schedule.");
     cmdUp->setIcon(style()->standardIcon(QStyle::SP_ArrowUp));
     cmdDown->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-    cmdUp->setAccessibleName(s("Move race up"));
-    cmdDown->setAccessibleName(s("Move race down"));
+    cmdUp->setAccessibleName(QString("Move race up"));
+    cmdDown->setAccessibleName(QString("Move race down"));
     cmdUp->setEnabled(false);
     cmdDown->setEnabled(false);
     for (QLabel** img : {&imgRS, &imgRS2}) {
         *img = new QLabel(Frame);
-        (*img)->setObjectName(s(img == &imgRS ? "imgRS" : "imgRS2"));
+        (*img)->setObjectName(QString(img == &imgRS ? "imgRS" : "imgRS2"));
         (*img)->setPixmap(style()
                               ->standardIcon(img == &imgRS ? QStyle::SP_ArrowLeft : QStyle::SP_ArrowRight)
                               .pixmap(twips::toPixels(360)));
@@ -133,7 +129,7 @@ void frmRS::buildControls() {
     placeTwips(Label9, 9825, 975, 615, 255);
 
     Frame6 = new QGroupBox(Frame);
-    Frame6->setObjectName(s("Frame6"));
+    Frame6->setObjectName(QString("Frame6"));
     cmdSave = formhelpers::button(Frame6, "cmdSave", "&Save Current Racing Schedule",
                                   "Click to save the current racing schedule.");
     cmdReNum = formhelpers::button(Frame6, "cmdReNum", "&Renumber",
@@ -158,7 +154,7 @@ void frmRS::buildControls() {
     connect(flgRS2, &QAbstractItemView::pressed, this, &frmRS::flgRS2_Click);
     connect(&flgRS->grid(), &FlexGridModel::SelChange, this, &frmRS::flgRS_SelChange);
     connect(&flgRS2->grid(), &FlexGridModel::SelChange, this, &frmRS::flgRS2_SelChange);
-    offerRefreshList(Label6, s("event"));
+    offerRefreshList(Label6, QString("event"));
 }
 
 // ---- Layouts ------------------------------------------------------------------------------
@@ -171,8 +167,8 @@ void frmRS::placeHeaders(bool two) {
     const double size = two ? 9 : 9.75;
     for (QLabel* l : {Label1, Label2, Label3, Label4})
         l->setFont(arial(size, true));
-    Label1->setText(s(two ? "Rc" : "Race"));
-    Label2->setText(s(two ? "Div" : "Division"));
+    Label1->setText(QString(two ? "Rc" : "Race"));
+    Label2->setText(QString(two ? "Div" : "Division"));
     if (two) {
         placeTwips(Label1, 180, 975, 255, 255);
         placeTwips(Label2, 525, 975, 255, 255);
@@ -314,7 +310,7 @@ void frmRS::cboEventNum_Click() {
         for (const schedule::Race& race : loaded.ring2)
             schedule::appendRace(flgRS2->grid(), race);
         if (!loaded.orphans.isEmpty())
-            formhelpers::tellError(QString(sm::OrphanRaces).arg(loaded.orphans.join(s(", "))));
+            formhelpers::tellError(QString(sm::OrphanRaces).arg(loaded.orphans.join(QString(", "))));
     });
 }
 
@@ -324,7 +320,7 @@ void frmRS::chkShowAll_Click() {
         if (cboEventNum->Text().isEmpty())
             emptyGrids();
         chkShowAll->setToolTip(
-            s(chkShowAll->isChecked() ? "Click to hide past events." : "Click to show past events."));
+            QString(chkShowAll->isChecked() ? "Click to hide past events." : "Click to show past events."));
     });
 }
 
@@ -355,7 +351,7 @@ void frmRS::cmdCreateRS_Click() {
         if (g.races == 0)
             formhelpers::tellError(QString(sm::NothingToRenumber));
         if (!g.noRaces.isEmpty())
-            formhelpers::tellError(QString(sm::DivisionsWithoutRaces).arg(g.noRaces.join(s(", "))));
+            formhelpers::tellError(QString(sm::DivisionsWithoutRaces).arg(g.noRaces.join(QString(", "))));
     });
 }
 

@@ -222,9 +222,9 @@ void FormatText(int sheetIndex, int rowOffset) {
         text(u"h72", QStringLiteral("Avg (Includes Unclean)"));
         text(u"j69", QStringLiteral("Timesheet created by"));
         text(u"j70", QStringLiteral("Heatsmith"));
-        text(u"j71", QString(SheetHomePage));
-        text(u"j72", QString(SheetContactEmail));
-        text(u"a73", QString(SheetOwnershipNotice));
+        text(u"j71", SheetHomePage());
+        text(u"j72", SheetContactEmail());
+        text(u"a73", SheetOwnershipNotice());
     });
 }
 

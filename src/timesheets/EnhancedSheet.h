@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ProgramTexts.h"
+
 #include <QLatin1StringView>
 #include <QString>
 
@@ -12,11 +14,16 @@ namespace mdlExcelCode {
 
 using namespace Qt::Literals::StringLiterals;
 
-// The credit texts of the totals box and the line under it.
-inline constexpr QLatin1StringView SheetHomePage = "https://heatsmith.example.org"_L1;
-inline constexpr QLatin1StringView SheetContactEmail = "support@heatsmith.example.org"_L1;
-inline constexpr QLatin1StringView SheetOwnershipNotice =
-    "This time sheet was produced by Heatsmith. All rights reserved."_L1;
+// The credit texts of the totals box and the line under it: settings shared with the reports.
+inline QString SheetHomePage() {
+    return programtexts::homePage();
+}
+inline QString SheetContactEmail() {
+    return programtexts::contactEmail();
+}
+inline QString SheetOwnershipNotice() {
+    return programtexts::ownershipNotice();
+}
 
 inline constexpr int Page2Offset = 76;
 

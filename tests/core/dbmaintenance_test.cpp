@@ -1,5 +1,6 @@
 #include "DatabaseRows.h"
 #include "FullDisk.h"
+#include "RecordRows.h"
 #include "TestProgramFolder.h"
 #include "core/CoreMessages.h"
 #include "core/DbMaintenance.h"
@@ -23,10 +24,6 @@ using dialogs::Shown;
 using mdlProgCode::MasterConn;
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromLatin1(text);
-}
 
 QByteArray bytesOf(const QString& path) {
     QFile f(path);
@@ -62,8 +59,7 @@ protected:
     void TearDown() override { program::setEndHandler(nullptr); }
 
     static void addCaptain(const QString& lastName) {
-        MasterConn.execute(QStringLiteral("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
-                           {QStringLiteral("Pat"), lastName});
+        fixtures::addCaptainNamed(MasterConn, QStringLiteral("Pat"), lastName);
     }
 
     // After every command the shared connection is open on the master file and usable.
@@ -118,17 +114,17 @@ TEST_F(DbMaintenanceTest, NumberedBackupTakesTheFirstFreeNumber) {
 
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
         ASSERT_EQ(script.shown().size(), 1);
-        EXPECT_EQ(script.shown()[0].text, s(msg::maint::NumberedBackupCreated));
+        EXPECT_EQ(script.shown()[0].text, QString(msg::maint::NumberedBackupCreated));
         EXPECT_EQ(script.shown()[0].icon, Icon::Information);
-        EXPECT_TRUE(isDatabaseWithAble(folder.file(s(c.written))));
+        EXPECT_TRUE(isDatabaseWithAble(folder.file(QString(c.written))));
         for (const QString& old : present) {
-            if (old != s(c.written)) {
+            if (old != QString(c.written)) {
                 EXPECT_EQ(bytesOf(folder.file(old)), QByteArray("an old backup")) << old.toStdString();
             }
         }
         QStringList expected = present;
-        if (!expected.contains(s(c.written)))
-            expected << s(c.written);
+        if (!expected.contains(QString(c.written)))
+            expected << QString(c.written);
         expected.sort();
         EXPECT_EQ(numberedBackups(), expected);
         MasterConn.open(folder.masterPath());
@@ -143,8 +139,8 @@ TEST_F(DbMaintenanceTest, NumberedBackupFailureIsCritical) {
     EXPECT_THROW(mdlProgCode::BackupDatabase(), program::Ended);
 
     ASSERT_EQ(script.messages().size(), 2);
-    EXPECT_TRUE(script.messages()[0].startsWith(s(msg::CriticalQuestionHead)));
-    EXPECT_EQ(script.messages()[1], s(msg::WillBeClosed));
+    EXPECT_TRUE(script.messages()[0].startsWith(QString(msg::CriticalQuestionHead)));
+    EXPECT_EQ(script.messages()[1], QString(msg::WillBeClosed));
     EXPECT_TRUE(numberedBackups().isEmpty());
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.hxb*")}, QDir::Files).size(), 0);
 }
@@ -174,9 +170,9 @@ TEST_F(DbMaintenanceTest, BackupCommandCopiesTheDatabaseOrSaysItDidNot) {
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
         ASSERT_EQ(script.shown().size(), 2);
         EXPECT_EQ(script.shown()[0].kind, Shown::Kind::SaveFile);
-        EXPECT_EQ(script.shown()[0].request.filter, s(msg::maint::BackupFilter));
+        EXPECT_EQ(script.shown()[0].request.filter, QString(msg::maint::BackupFilter));
         EXPECT_EQ(script.shown()[1].text,
-                  s(c.copied ? msg::maint::BackupCompleted : msg::maint::BackupNotCompleted));
+                  QString(c.copied ? msg::maint::BackupCompleted : msg::maint::BackupNotCompleted));
         EXPECT_EQ(script.shown()[1].icon, c.copied ? Icon::Information : Icon::Warning);
         if (c.chosen && c.copied) {
             EXPECT_TRUE(isDatabaseWithAble(*c.chosen));
@@ -199,12 +195,12 @@ TEST_F(DbMaintenanceTest, RepairCompactsKeepsTheDataAndClearsTheScratchFile) {
         Answer backupFirst;
         QStringList messages;
     };
-    const QString question = s(msg::maint::BackupFirstQuestion);
+    const QString question = QString(msg::maint::BackupFirstQuestion);
     const Case cases[] = {
-        {"no backup", Answer::No, {question, s(msg::maint::Repaired)}},
+        {"no backup", Answer::No, {question, QString(msg::maint::Repaired)}},
         {"backup first",
          Answer::Yes,
-         {question, s(msg::maint::NumberedBackupCreated), s(msg::maint::Repaired)}},
+         {question, QString(msg::maint::NumberedBackupCreated), QString(msg::maint::Repaired)}},
     };
     const QString scratch = folder.file(QStringLiteral("tempcomp.hxd"));
     for (const Case& c : cases) {
@@ -255,8 +251,8 @@ TEST_F(DbMaintenanceTest, RepairThatCannotRunTellsTheUserAndLeavesTheDatabaseWho
 
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
     ASSERT_EQ(script.shown().size(), 2);
-    EXPECT_TRUE(script.shown()[1].text.startsWith(s(msg::maint::RepairFailed)));
-    EXPECT_GT(script.shown()[1].text.size(), int(qstrlen(msg::maint::RepairFailed)));
+    EXPECT_TRUE(script.shown()[1].text.startsWith(QString(msg::maint::RepairFailed)));
+    EXPECT_GT(script.shown()[1].text.size(), int(msg::maint::RepairFailed.size()));
     EXPECT_EQ(script.shown()[1].icon, Icon::Critical);
     EXPECT_EQ(bytesOf(folder.masterPath()), before);
     EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd/inside"))));
@@ -275,8 +271,8 @@ TEST_F(DbMaintenanceTest, RestoreReplacesTheDataWithTheBackup) {
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
     ASSERT_EQ(script.shown().size(), 2);
     EXPECT_EQ(script.shown()[0].kind, Shown::Kind::OpenFile);
-    EXPECT_EQ(script.shown()[0].request.filter, s(msg::maint::BackupFilter));
-    EXPECT_EQ(script.shown()[1].text, s(msg::maint::RestoreCompleted));
+    EXPECT_EQ(script.shown()[0].request.filter, QString(msg::maint::BackupFilter));
+    EXPECT_EQ(script.shown()[1].text, QString(msg::maint::RestoreCompleted));
     EXPECT_EQ(script.shown()[1].icon, Icon::Information);
     EXPECT_EQ(captainsIn(folder.masterPath()), QStringList{QStringLiteral("Able")});
     EXPECT_EQ(bytesOf(backup), backupBytes);
@@ -292,8 +288,8 @@ TEST_F(DbMaintenanceTest, RestoreRefusesWhatIsNotOurDatabaseAndChangesNothing) {
         std::function<std::optional<QString>(const TestProgramFolder&)> make;
         QStringList messages;
     };
-    const QString bad = s(msg::maint::BadFileFormat);
-    const QString notCompatible = s(msg::maint::NotCompatible);
+    const QString bad = QString(msg::maint::BadFileFormat);
+    const QString notCompatible = QString(msg::maint::NotCompatible);
     const Case cases[] = {
         {"text file",
          [](const TestProgramFolder& f) {
@@ -327,7 +323,7 @@ TEST_F(DbMaintenanceTest, RestoreRefusesWhatIsNotOurDatabaseAndChangesNothing) {
         {"cancelled", [](const TestProgramFolder&) { return std::optional<QString>(); }, {}},
         {"the database itself",
          [](const TestProgramFolder& f) { return std::optional(f.path() + QStringLiteral("/./master.hxd")); },
-         {s(msg::maint::RestoreFailed) + s(msg::maint::RestoreFromItself)}},
+         {QString(msg::maint::RestoreFailed) + QString(msg::maint::RestoreFromItself)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -400,7 +396,7 @@ TEST_F(DbMaintenanceTest, RestoreRefusesDamagedOrIncompleteDatabasesAndKeepsEver
         dbmaint::mnuToolsRestore_Click();
 
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
-        EXPECT_EQ(script.messages(), QStringList{s(msg::maint::NotCompatible)});
+        EXPECT_EQ(script.messages(), QStringList{QString(msg::maint::NotCompatible)});
         EXPECT_EQ(allRows(folder.masterPath()), before);
         expectMasterOpen();
     }
@@ -423,8 +419,8 @@ TEST_F(DbMaintenanceTest, RepairStopsWhenTheBackupBeforeItIsDamaged) {
 
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
     ASSERT_EQ(script.messages().size(), 3);
-    EXPECT_EQ(script.messages()[0], s(msg::maint::BackupFirstQuestion));
-    EXPECT_TRUE(script.messages()[1].startsWith(s(msg::CriticalQuestionHead)));
+    EXPECT_EQ(script.messages()[0], QString(msg::maint::BackupFirstQuestion));
+    EXPECT_TRUE(script.messages()[1].startsWith(QString(msg::CriticalQuestionHead)));
     EXPECT_EQ(bytesOf(folder.masterPath()), before);
     EXPECT_TRUE(numberedBackups().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
@@ -462,7 +458,7 @@ TEST_F(DbMaintenanceTest, RepairOnAFullDiskLeavesNoScratchFileOrJournal) {
 
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
     ASSERT_EQ(script.messages().size(), 2);
-    EXPECT_TRUE(script.messages()[1].startsWith(s(msg::maint::RepairFailed)));
+    EXPECT_TRUE(script.messages()[1].startsWith(QString(msg::maint::RepairFailed)));
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd-journal"))));
     EXPECT_EQ(allRows(folder.masterPath()), before);
@@ -480,7 +476,7 @@ TEST_F(DbMaintenanceTest, AFailedReopenIsTold) {
 
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
     ASSERT_EQ(script.messages().size(), 3);
-    EXPECT_TRUE(script.messages()[2].startsWith(s(msg::maint::ReopenFailed)));
+    EXPECT_TRUE(script.messages()[2].startsWith(QString(msg::maint::ReopenFailed)));
     EXPECT_FALSE(MasterConn.isOpen());
     EXPECT_FALSE(QFileInfo::exists(mdlProgCode::MasterConnString));
     mdlProgCode::MasterConnString = folder.masterPath();

@@ -3,6 +3,7 @@
 #include "TestProgramFolder.h"
 #include "core/ErrorReporters.h"
 #include "core/mdlProgCode.h"
+#include "platform/AppError.h"
 #include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/MaskedBox.h"
@@ -115,9 +116,19 @@ TEST_F(FieldCopyTest, CaptainCopyPassesOverMissingControls) {
     form.setObjectName("frmPartial");
     add<QLineEdit>(form, "TXTLNAME"); // names are found whatever their case
     openCaptain(14);
+    m::setMissingControlsAreErrors(false); // as the program runs
     m::PopCaptain(&form, m::rsCaptains, "Text");
+    m::setMissingControlsAreErrors(true);
     EXPECT_EQ(textOf(form, "TXTLNAME"), "Smith");
     EXPECT_TRUE(script.shown().isEmpty());
+
+    // Under the tests a lacking control is an error, so a renamed box cannot go unnoticed.
+    try {
+        m::PopCaptain(&form, m::rsCaptains, "Text");
+        FAIL() << "no error for the lacking controls";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 730);
+    }
 }
 
 TEST_F(FieldCopyTest, SavedCaptainStoresTheBoxesAsShown) {

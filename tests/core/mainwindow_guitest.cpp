@@ -35,8 +35,8 @@ using dialogs::Icon;
 
 namespace {
 
-QString caption(const char* text) {
-    return QString::fromLatin1(text);
+QString caption(QLatin1StringView text) {
+    return text;
 }
 
 // What the Window menu shows: the captions of the visible slots in slot order, the checked

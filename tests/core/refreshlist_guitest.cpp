@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "RecordRows.h"
 #include "app/mdimain.h"
 #include "core/DataForm.h"
 #include "core/ListRoutines.h"
@@ -84,14 +85,11 @@ void addEvent(const char* eventnum, const char* name, const QDate& date) {
 }
 
 void addClub(const char* clubnum, const char* name) {
-    MasterConn.execute(QStringLiteral("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES (?, ?, 1)"),
-                       {QString::fromLatin1(clubnum), QString::fromLatin1(name)});
+    fixtures::addClub(MasterConn, clubnum, name, 1);
 }
 
 int addCaptain(const char* first, const char* last) {
-    MasterConn.execute(QStringLiteral("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
-                       {QString::fromLatin1(first), QString::fromLatin1(last)});
-    return static_cast<int>(MasterConn.lastInsertRowId());
+    return int(fixtures::addCaptainNamed(MasterConn, first, last));
 }
 
 QStringList items(const ListCombo* combo) {

@@ -125,7 +125,7 @@ TEST_F(ReporterTest, CriticalEndsTheProgramWhateverTheAnswer) {
         const char* name;
         std::function<void(dialogs::ScriptedDialogs&, const QString&)> answers;
         bool logWritten;
-        const char* lastBox;
+        QLatin1StringView lastBox;
     };
     const QString path = folder.file(QStringLiteral("crit.hxe"));
     const Case cases[] = {
@@ -134,8 +134,10 @@ TEST_F(ReporterTest, CriticalEndsTheProgramWhateverTheAnswer) {
         {"cancel",
          [](auto& s, const QString&) { s.answer(Answer::Yes).answerFile(std::nullopt).answer(Answer::Ok); },
          false, msg::WillBeClosed},
-        {"saved", [](auto& s, const QString& p) { s.answer(Answer::Yes).answerFile(p).answer(Answer::Ok); },
-         true, nullptr},
+        {"saved",
+         [](auto& s, const QString& p) { s.answer(Answer::Yes).answerFile(p).answer(Answer::Ok); },
+         true,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,8 +150,8 @@ TEST_F(ReporterTest, CriticalEndsTheProgramWhateverTheAnswer) {
         EXPECT_EQ(script.pending(), 0);
         EXPECT_EQ(QFile::exists(path), c.logWritten);
         const QString last = script.shown().last().text;
-        if (c.lastBox) {
-            EXPECT_EQ(last, QString::fromLatin1(c.lastBox));
+        if (!c.lastBox.isEmpty()) {
+            EXPECT_EQ(last, QString(c.lastBox));
             EXPECT_EQ(script.shown().last().icon, Icon::Warning);
         } else {
             EXPECT_TRUE(last.endsWith(QStringLiteral("\n\nThe program will now close.")));

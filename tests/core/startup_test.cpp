@@ -50,14 +50,14 @@ struct Outcome {
     const char* name;
     std::function<void(TestProgramFolder&)> prepare;
     bool ends;
-    const char* message; // nullptr: no box
-    const char* caption;
+    QLatin1StringView message; // empty: no box
+    QLatin1StringView caption;
 };
 
 TEST_F(StartupTest, OutcomesByDatabaseFile) {
     const QString connection = QString::fromLatin1(msg::ConnectionFailed);
     const Outcome cases[] = {
-        {"good file", [](TestProgramFolder&) {}, false, nullptr, nullptr},
+        {"good file", [](TestProgramFolder&) {}, false, {}, {}},
         {"another version",
          [](TestProgramFolder& f) {
              db::Connection c;
@@ -87,15 +87,15 @@ TEST_F(StartupTest, OutcomesByDatabaseFile) {
         c.prepare(folder);
         const bool existed = QFile::exists(folder.masterPath());
         dialogs::ScriptedDialogs script;
-        if (c.message)
+        if (!c.message.isEmpty())
             script.answer(Answer::Ok);
 
         EXPECT_EQ(runMain(), c.ends);
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
-        if (c.message) {
+        if (!c.message.isEmpty()) {
             ASSERT_EQ(script.shown().size(), 1);
-            EXPECT_TRUE(script.shown()[0].text.startsWith(QString::fromLatin1(c.message)));
-            EXPECT_EQ(script.shown()[0].caption, QString::fromLatin1(c.caption));
+            EXPECT_TRUE(script.shown()[0].text.startsWith(QString(c.message)));
+            EXPECT_EQ(script.shown()[0].caption, QString(c.caption));
             EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
             EXPECT_EQ(mdimain::instance(), nullptr);
             EXPECT_EQ(mdlProgCode::StartupFailed, true);
@@ -260,7 +260,7 @@ TEST_F(StartupTest, AnyErrorWhileTheMainWindowLoadsEndsStartupWithItsNumberAndDe
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
         ASSERT_EQ(script.shown().size(), 1);
         EXPECT_EQ(script.shown()[0].text.split(u'\n'), c.text.split(u'\n'));
-        EXPECT_EQ(script.shown()[0].caption, QString::fromLatin1(msg::Caption));
+        EXPECT_EQ(script.shown()[0].caption, QString(msg::Caption));
         EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
         EXPECT_EQ(mdlProgCode::StartupFailed, true);
     }
@@ -283,7 +283,7 @@ TEST_F(StartupTest, ASecondCopyOnTheSameFolderEndsBeforeOpeningAnything) {
     ASSERT_EQ(script.shown().size(), 1);
     EXPECT_EQ(script.shown()[0].text,
               QString::fromLatin1(msg::AlreadyRunning) + QDir::toNativeSeparators(folder.path()));
-    EXPECT_EQ(script.shown()[0].caption, QString::fromLatin1(msg::Caption));
+    EXPECT_EQ(script.shown()[0].caption, QString(msg::Caption));
     EXPECT_FALSE(mdlProgCode::MasterConn.isOpen());
     EXPECT_EQ(mdimain::instance(), nullptr);
     QFile f(folder.masterPath());

@@ -17,16 +17,14 @@ using dialogs::Answer;
 class ToolsMenuRoad : public QObject, ProgramSession {
     Q_OBJECT
 
-    static QString s(const char* text) { return QString::fromUtf8(text); }
-
     static void trigger(const char* name) {
-        QAction* action = mdimain::instance()->findChild<QAction*>(s(name));
+        QAction* action = mdimain::instance()->findChild<QAction*>(QString(name));
         QVERIFY2(action, name);
         action->trigger();
     }
 
     static int captains() {
-        return mdlProgCode::MasterConn.scalar(s("SELECT count(*) FROM Captains")).toInt();
+        return mdlProgCode::MasterConn.scalar(QString("SELECT count(*) FROM Captains")).toInt();
     }
 
 private slots:
@@ -36,35 +34,35 @@ private slots:
         prepareProgram();
         mdlProgCode::Main();
         QVERIFY(mdimain::instance());
-        const QString backup = folder->file(s("friday.hxb"));
+        const QString backup = folder->file(QString("friday.hxb"));
         const int before = captains();
 
         script->answerFile(backup).answer(Answer::Ok);
         trigger("mnuToolsBkp");
-        QCOMPARE(script->messages().last(), s(msg::maint::BackupCompleted));
+        QCOMPARE(script->messages().last(), QString(msg::maint::BackupCompleted));
         QVERIFY(QFileInfo::exists(backup));
 
-        mdlProgCode::MasterConn.execute(s("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
-                                        {s("Ann"), s("Lee")});
+        mdlProgCode::MasterConn.execute(QString("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
+                                        {QString("Ann"), QString("Lee")});
         QCOMPARE(captains(), before + 1);
 
         // Repair with a numbered backup first; the record survives and the connection is back.
         script->answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Ok);
         trigger("mnuToolsRepair");
-        QCOMPARE(script->messages().last(), s(msg::maint::Repaired));
-        QVERIFY(QFileInfo::exists(folder->file(s("hxdbkp01.hxb"))));
-        QVERIFY(!QFileInfo::exists(folder->file(s("tempcomp.hxd"))));
+        QCOMPARE(script->messages().last(), QString(msg::maint::Repaired));
+        QVERIFY(QFileInfo::exists(folder->file(QString("hxdbkp01.hxb"))));
+        QVERIFY(!QFileInfo::exists(folder->file(QString("tempcomp.hxd"))));
         QCOMPARE(captains(), before + 1);
 
         script->answerFile(backup).answer(Answer::Ok);
         trigger("mnuToolsRestore");
-        QCOMPARE(script->messages().last(), s(msg::maint::RestoreCompleted));
+        QCOMPARE(script->messages().last(), QString(msg::maint::RestoreCompleted));
         QCOMPARE(captains(), before);
 
         // Import opens its dialog modally; closing it changes nothing.
         script->answerDialog([](QDialog& d) { d.reject(); });
         trigger("mnuToolsImport");
-        QCOMPARE(script->shown().last().text, s("frmImport"));
+        QCOMPARE(script->shown().last().text, QString("frmImport"));
         QCOMPARE(captains(), before);
         QCOMPARE(script->pending(), 0);
     }

@@ -18,15 +18,12 @@ using divisions::TeamRow;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-const QString Event = s("20261201");
+const QString Event = QString("20261201");
 
 FormatRow row(const char* code, const char* rr = "0", const char* elim = "0", const char* cons = "0",
               const char* rrnum = "0", const char* elimnum = "0", const char* ring = "1") {
-    return {s(code), s(rr), s(elim), s(cons), s(rrnum), s(elimnum), s(ring)};
+    return {QString(code),  QString(rr),      QString(elim), QString(cons),
+            QString(rrnum), QString(elimnum), QString(ring)};
 }
 
 FormatRow zeroRow() {
@@ -55,7 +52,7 @@ protected:
     db::Connection& conn = mdlProgCode::MasterConn;
 
     void SetUp() override { fixtures::addHostClub(conn); }
-    int rows(const char* sql) { return conn.scalar(s(sql)).toInt(); }
+    int rows(const char* sql) { return conn.scalar(QString(sql)).toInt(); }
 };
 
 } // namespace
@@ -63,27 +60,27 @@ protected:
 // ---- Codes and names ----------------------------------------------------------------------
 
 TEST(DivisionCodes, CodesLongNamesAndBack) {
-    EXPECT_EQ(divisions::divisionCode(0, 2), s("R2"));
-    EXPECT_EQ(divisions::divisionCode(1, 10), s("M10"));
-    EXPECT_EQ(divisions::longDivisionName(1, 2), s("Multibreed Division 2"));
-    EXPECT_EQ(divisions::longDivisionName(3, 12), s("Veterans Division 12"));
-    EXPECT_EQ(divisions::codeOfEntry(s("Veterans Division 12")), s("V12"));
-    EXPECT_EQ(divisions::codeOfEntry(s("Open Division 3")), s("O3"));
+    EXPECT_EQ(divisions::divisionCode(0, 2), QString("R2"));
+    EXPECT_EQ(divisions::divisionCode(1, 10), QString("M10"));
+    EXPECT_EQ(divisions::longDivisionName(1, 2), QString("Multibreed Division 2"));
+    EXPECT_EQ(divisions::longDivisionName(3, 12), QString("Veterans Division 12"));
+    EXPECT_EQ(divisions::codeOfEntry(QString("Veterans Division 12")), QString("V12"));
+    EXPECT_EQ(divisions::codeOfEntry(QString("Open Division 3")), QString("O3"));
     EXPECT_EQ(divisions::codeOfEntry(QString()), QString());
     EXPECT_EQ(divisions::classOfLetter(QLatin1Char('M')), 1);
     EXPECT_EQ(divisions::classOfLetter(QLatin1Char('x')), -1);
-    EXPECT_EQ(divisions::divisionOfCode(s("M10")), 10);
-    EXPECT_EQ(divisions::divisionOfCode(s("R")), 0);
+    EXPECT_EQ(divisions::divisionOfCode(QString("M10")), 10);
+    EXPECT_EQ(divisions::divisionOfCode(QString("R")), 0);
 }
 
 TEST(DivisionCodes, NumericValueOfATextIsItsLeadingNumber) {
-    EXPECT_EQ(divisions::numericValue(s("07")), 7);
-    EXPECT_EQ(divisions::numericValue(s("R")), 0);
-    EXPECT_EQ(divisions::numericValue(s("")), 0);
-    EXPECT_EQ(divisions::numericValue(s("19.250")), 19.25);
-    EXPECT_EQ(divisions::wholeValue(s("12ab")), 12);
-    EXPECT_EQ(divisions::seedText(4.5), s("4.500"));
-    EXPECT_EQ(divisions::seedText(12), s("12.000"));
+    EXPECT_EQ(divisions::numericValue(QString("07")), 7);
+    EXPECT_EQ(divisions::numericValue(QString("R")), 0);
+    EXPECT_EQ(divisions::numericValue(QString("")), 0);
+    EXPECT_EQ(divisions::numericValue(QString("19.250")), 19.25);
+    EXPECT_EQ(divisions::wholeValue(QString("12ab")), 12);
+    EXPECT_EQ(divisions::seedText(4.5), QString("4.500"));
+    EXPECT_EQ(divisions::seedText(12), QString("12.000"));
 }
 
 // ---- Readiness ----------------------------------------------------------------------------
@@ -118,14 +115,14 @@ TEST_F(DivisionsDb, DivisionsGateMessagesInTheirOrder) {
         fixtures::addEvent(conn, eventnum, QDate(2026, 1, n), c.offered);
         for (int k = 0; k < 4; ++k)
             for (int t = 0; t < c.teams[k]; ++t)
-                fixtures::addTeam(conn, eventnum, s("T%1-%2").arg(k).arg(t), k, 20);
+                fixtures::addTeam(conn, eventnum, QString("T%1-%2").arg(k).arg(t), k, 20);
         EXPECT_EQ(divisions::divisionsGate(conn, eventnum), c.gate) << c.name;
     }
 }
 
 TEST_F(DivisionsDb, TournyOKForDivShowsOneMessage) {
     fixtures::addEvent(conn, Event, QDate(2026, 12, 1), {true, true, false, false});
-    fixtures::addTeam(conn, Event, s("Open one"), 2, 20);
+    fixtures::addTeam(conn, Event, QString("Open one"), 2, 20);
     script.answer(dialogs::Answer::Ok);
     EXPECT_FALSE(divisions::TournyOKForDiv(Event));
     ASSERT_EQ(script.shown().size(), 1);
@@ -172,15 +169,16 @@ TEST_F(DivisionsDb, ScheduleReadinessByClass) {
     for (const Case& c : cases) {
         const QString eventnum = QString::number(20260100 + ++n);
         fixtures::addEvent(conn, eventnum, QDate(2026, 2, n), c.offered);
-        conn.execute(s("UPDATE Tournys SET numregdiv = ?, nummultidiv = ?, numopendiv = ?, numvetsdiv = ? "
-                       "WHERE eventnum = ?"),
-                     {c.counts[0], c.counts[1], c.counts[2], c.counts[3], eventnum});
+        conn.execute(
+            QString("UPDATE Tournys SET numregdiv = ?, nummultidiv = ?, numopendiv = ?, numvetsdiv = ? "
+                    "WHERE eventnum = ?"),
+            {c.counts[0], c.counts[1], c.counts[2], c.counts[3], eventnum});
         for (int k = 0; k < 4; ++k) {
             for (int d = 1; d <= c.divisionRows[k]; ++d)
-                conn.execute(s("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES (?, ?, ?)"),
+                conn.execute(QString("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES (?, ?, ?)"),
                              {eventnum, d, k});
             for (int t = 0; t < c.teams[k]; ++t)
-                fixtures::addTeam(conn, eventnum, s("T%1-%2").arg(k).arg(t), k, 20);
+                fixtures::addTeam(conn, eventnum, QString("T%1-%2").arg(k).arg(t), k, 20);
         }
         EXPECT_EQ(divisions::scheduleReady(conn, eventnum), c.ready) << c.name;
     }
@@ -188,13 +186,13 @@ TEST_F(DivisionsDb, ScheduleReadinessByClass) {
 
 TEST_F(DivisionsDb, ADatabaseErrorIsNeverReady) {
     fixtures::addEvent(conn, Event, QDate(2026, 12, 1));
-    fixtures::addTeam(conn, Event, s("Rockets"), 0, 20);
-    conn.execute(s("UPDATE Tournys SET numregdiv = 1 WHERE eventnum = ?"), {Event});
-    conn.execute(s("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES (?, 1, 0)"), {Event});
+    fixtures::addTeam(conn, Event, QString("Rockets"), 0, 20);
+    conn.execute(QString("UPDATE Tournys SET numregdiv = 1 WHERE eventnum = ?"), {Event});
+    conn.execute(QString("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES (?, 1, 0)"), {Event});
     ASSERT_TRUE(divisions::scheduleReady(conn, Event));
 
-    conn.execute(s("ALTER TABLE Divisions RENAME TO DivisionsGone"));
-    conn.execute(s("ALTER TABLE Tournys RENAME COLUMN multidiv TO multidivgone"));
+    conn.execute(QString("ALTER TABLE Divisions RENAME TO DivisionsGone"));
+    conn.execute(QString("ALTER TABLE Tournys RENAME COLUMN multidiv TO multidivgone"));
     // Each check reports the error as minor (answered No: no log) and answers False.
     script.answer(dialogs::Answer::No).answer(dialogs::Answer::No);
     EXPECT_FALSE(divisions::TournyOKForRS(Event));
@@ -202,7 +200,7 @@ TEST_F(DivisionsDb, ADatabaseErrorIsNeverReady) {
     EXPECT_TRUE(script.unexpected().isEmpty());
     EXPECT_EQ(script.shown().size(), 2);
     // A missing event is an error too, not a ready one.
-    EXPECT_THROW(divisions::scheduleReady(conn, s("99999999")), AppError);
+    EXPECT_THROW(divisions::scheduleReady(conn, QString("99999999")), AppError);
 }
 
 // ---- The formats table --------------------------------------------------------------------
@@ -218,10 +216,16 @@ TEST(FormatsTable, SizedAtEventLoad) {
         QStringList codes;
     };
     const Case cases[] = {
-        {"nothing saved, counts 0", {}, 0, {s("")}},
-        {"nothing saved, counts 3 and 2", {}, 5, {s(""), s(""), s(""), s(""), s(""), s("")}},
-        {"three saved, counts 2 and 1", {r1, r2, m1}, 3, {s("R1"), s("R2"), s("M1")}},
-        {"three saved, counts 2 and 2", {r1, r2, m1}, 4, {s("R1"), s("R2"), s("M1"), s(""), s("")}},
+        {"nothing saved, counts 0", {}, 0, {QString("")}},
+        {"nothing saved, counts 3 and 2",
+         {},
+         5,
+         {QString(""), QString(""), QString(""), QString(""), QString(""), QString("")}},
+        {"three saved, counts 2 and 1", {r1, r2, m1}, 3, {QString("R1"), QString("R2"), QString("M1")}},
+        {"three saved, counts 2 and 2",
+         {r1, r2, m1},
+         4,
+         {QString("R1"), QString("R2"), QString("M1"), QString(""), QString("")}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(codes(divisions::loadedFormats(c.saved, c.total)), c.codes) << c.name;
@@ -268,37 +272,38 @@ TEST(FormatsTable, RebuiltWhenACountChanges) {
 
 TEST(FormatsTable, RowOfADivision) {
     const Formats f{row("R1"), row("R0"), FormatRow{}, row("M1")};
-    EXPECT_EQ(divisions::formatRowFor(f, s("M1")), 3);
-    EXPECT_EQ(divisions::formatRowFor(f, s("R2")), 1); // "R0" is free for a regular division
-    EXPECT_EQ(divisions::formatRowFor(f, s("M2")), 2); // but not for a multibreed one
-    EXPECT_EQ(divisions::formatRowFor({row("R1")}, s("R2")), std::nullopt);
+    EXPECT_EQ(divisions::formatRowFor(f, QString("M1")), 3);
+    EXPECT_EQ(divisions::formatRowFor(f, QString("R2")), 1); // "R0" is free for a regular division
+    EXPECT_EQ(divisions::formatRowFor(f, QString("M2")), 2); // but not for a multibreed one
+    EXPECT_EQ(divisions::formatRowFor({row("R1")}, QString("R2")), std::nullopt);
 }
 
 // ---- Placements, breakout times and the save plan -----------------------------------------
 
 TEST(Placements, RemovedDivisionsByTheirHighestTeam) {
-    const QStringList c{s("R2"), s("R11"), s("R"), s("M12"), s(""), s("R0")};
+    const QStringList c{QString("R2"),  QString("R11"), QString("R"),
+                        QString("M12"), QString(""),    QString("R0")};
     EXPECT_EQ(divisions::highestDivision(c, QLatin1Char('R')), 11);
     EXPECT_EQ(divisions::highestDivision(c, QLatin1Char('O')), 0);
-    EXPECT_EQ(divisions::codeAfterCountFell(s("R11"), QLatin1Char('R'), 10), s("R"));
-    EXPECT_EQ(divisions::codeAfterCountFell(s("R2"), QLatin1Char('R'), 10), s("R2"));
-    EXPECT_EQ(divisions::codeAfterCountFell(s("M12"), QLatin1Char('R'), 10), s("M12"));
-    EXPECT_EQ(divisions::codeAfterCountFell(s(""), QLatin1Char('R'), 0), s(""));
+    EXPECT_EQ(divisions::codeAfterCountFell(QString("R11"), QLatin1Char('R'), 10), QString("R"));
+    EXPECT_EQ(divisions::codeAfterCountFell(QString("R2"), QLatin1Char('R'), 10), QString("R2"));
+    EXPECT_EQ(divisions::codeAfterCountFell(QString("M12"), QLatin1Char('R'), 10), QString("M12"));
+    EXPECT_EQ(divisions::codeAfterCountFell(QString(""), QLatin1Char('R'), 0), QString(""));
 }
 
 TEST(Placements, BreakoutTimes) {
-    const QVector<TeamRow> rows{{s("R1"), s("19.000"), s("A"), s("1")},
-                                {s("R2"), s("20.500"), s("B"), s("2")},
-                                {s("R2"), s("19.250"), s("C"), s("3")},
-                                {s("R10"), s("22.000"), s("D"), s("4")},
-                                {s("M2"), s("18.000"), s("E"), s("5")}};
-    EXPECT_EQ(divisions::breakoutTime(s("R1"), rows), 0);
-    EXPECT_EQ(divisions::breakoutTime(s("M1"), rows), 0); // division 1 even without teams
-    EXPECT_EQ(divisions::breakoutTime(s("R2"), rows), 18.25);
-    EXPECT_EQ(divisions::breakoutTime(s("R10"), rows), 21);
-    EXPECT_EQ(divisions::breakoutTime(s("R3"), rows), -1);
-    EXPECT_EQ(divisions::rowOfTeam(rows, s("3")), 2);
-    EXPECT_EQ(divisions::rowOfTeam(rows, s("3"), s("R1")), -1);
+    const QVector<TeamRow> rows{{QString("R1"), QString("19.000"), QString("A"), QString("1")},
+                                {QString("R2"), QString("20.500"), QString("B"), QString("2")},
+                                {QString("R2"), QString("19.250"), QString("C"), QString("3")},
+                                {QString("R10"), QString("22.000"), QString("D"), QString("4")},
+                                {QString("M2"), QString("18.000"), QString("E"), QString("5")}};
+    EXPECT_EQ(divisions::breakoutTime(QString("R1"), rows), 0);
+    EXPECT_EQ(divisions::breakoutTime(QString("M1"), rows), 0); // division 1 even without teams
+    EXPECT_EQ(divisions::breakoutTime(QString("R2"), rows), 18.25);
+    EXPECT_EQ(divisions::breakoutTime(QString("R10"), rows), 21);
+    EXPECT_EQ(divisions::breakoutTime(QString("R3"), rows), -1);
+    EXPECT_EQ(divisions::rowOfTeam(rows, QString("3")), 2);
+    EXPECT_EQ(divisions::rowOfTeam(rows, QString("3"), QString("R1")), -1);
 }
 
 TEST(SavePlan, FormatsAreMadeConsistent) {
@@ -328,47 +333,47 @@ TEST(SavePlan, FormatsAreMadeConsistent) {
         {"no ring chosen of two", row("R2", "1", "0", "0", "0", "0", "0"), 2, {0, 2, 1, 0, 0, 0, 0, 1, 5}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(divisions::divisionRecord(s("R2"), &c.row, c.rings, 5), c.expected) << c.name;
-    EXPECT_EQ(divisions::divisionRecord(s("V3"), nullptr, 2, -1),
+        EXPECT_EQ(divisions::divisionRecord(QString("R2"), &c.row, c.rings, 5), c.expected) << c.name;
+    EXPECT_EQ(divisions::divisionRecord(QString("V3"), nullptr, 2, -1),
               (DivisionRecord{3, 3, 0, 0, 0, 0, 0, 1, -1}));
 }
 
 TEST(SavePlan, RefusesTheFirstTeamThatCannotBeSaved) {
-    const TeamRow placed{s("R1"), s("20.000"), s("Placed"), s("1")};
-    const TeamRow openLoose{s("O"), s("21.000"), s("Loose Open"), s("2")};
-    const TeamRow vetsLoose{s("V"), s("21.000"), s("Loose Vets"), s("3")};
-    const TeamRow aboveCount{s("R3"), s("22.000"), s("Too High"), s("4")};
+    const TeamRow placed{QString("R1"), QString("20.000"), QString("Placed"), QString("1")};
+    const TeamRow openLoose{QString("O"), QString("21.000"), QString("Loose Open"), QString("2")};
+    const TeamRow vetsLoose{QString("V"), QString("21.000"), QString("Loose Vets"), QString("3")};
+    const TeamRow aboveCount{QString("R3"), QString("22.000"), QString("Too High"), QString("4")};
     const QString notAdded = QString(msg::divisions::NotAddedTail);
     EXPECT_EQ(divisions::saveRefusal({placed, openLoose, vetsLoose}, counts(1)),
-              s("The open team Loose Open") + notAdded);
+              QString("The open team Loose Open") + notAdded);
     // An unplaced team is named before one in a division that is gone, wherever it stands.
     EXPECT_EQ(divisions::saveRefusal({aboveCount, vetsLoose}, counts(2)),
-              s("The veterans team Loose Vets") + notAdded);
+              QString("The veterans team Loose Vets") + notAdded);
     EXPECT_EQ(divisions::saveRefusal({placed, aboveCount}, counts(2)),
-              s("The regular team Too High") + QString(msg::divisions::MissingDivisionTail));
-    EXPECT_EQ(divisions::saveRefusal({TeamRow{}}, counts(1)), s("The team ") + notAdded);
+              QString("The regular team Too High") + QString(msg::divisions::MissingDivisionTail));
+    EXPECT_EQ(divisions::saveRefusal({TeamRow{}}, counts(1)), QString("The team ") + notAdded);
     EXPECT_EQ(divisions::saveRefusal({placed, aboveCount}, counts(3)), std::nullopt);
 }
 
 TEST_F(DivisionsDb, SaveWritesEverythingOnceAndAgain) {
     fixtures::addEvent(conn, Event, QDate(2026, 12, 1), {true, true, false, false});
-    const qint64 a = fixtures::addTeam(conn, Event, s("Alpha"), 0, 20);
-    const qint64 b = fixtures::addTeam(conn, Event, s("Beta"), 0, 22.5);
-    const qint64 c = fixtures::addTeam(conn, Event, s("Gamma"), 1, 25);
+    const qint64 a = fixtures::addTeam(conn, Event, QString("Alpha"), 0, 20);
+    const qint64 b = fixtures::addTeam(conn, Event, QString("Beta"), 0, 22.5);
+    const qint64 c = fixtures::addTeam(conn, Event, QString("Gamma"), 1, 25);
     divisions::SaveInput in;
     in.eventnum = Event;
-    in.teams = {{s("R1"), s("20.000"), s("Alpha"), QString::number(a)},
-                {s("R2"), s("22.500"), s("Beta"), QString::number(b)},
-                {s("M1"), s("25.000"), s("Gamma"), QString::number(c)}};
+    in.teams = {{QString("R1"), QString("20.000"), QString("Alpha"), QString::number(a)},
+                {QString("R2"), QString("22.500"), QString("Beta"), QString::number(b)},
+                {QString("M1"), QString("25.000"), QString("Gamma"), QString::number(c)}};
     in.counts = counts(2, 1);
     in.rings = 2;
-    in.divisionCodes = {s("M1"), s("R1"), s("R2")};
+    in.divisionCodes = {QString("M1"), QString("R1"), QString("R2")};
     in.formats = {row("R2", "1", "1", "1", "1", "1", "2"), row("M1", "0", "1")};
     const auto plan = divisions::planSave(in);
     ASSERT_TRUE(std::holds_alternative<divisions::SavePlan>(plan));
     for (int pass = 0; pass < 2; ++pass) {
         divisions::applySave(conn, std::get<divisions::SavePlan>(plan));
-        EXPECT_EQ(conn.scalar(s("SELECT divisionnum FROM Teams WHERE teamnum = ?"), {b}).toInt(), 2);
+        EXPECT_EQ(conn.scalar(QString("SELECT divisionnum FROM Teams WHERE teamnum = ?"), {b}).toInt(), 2);
         EXPECT_EQ(rows("SELECT numregdiv * 100 + nummultidiv * 10 + numrings FROM Tournys"), 212);
         QVector<DivisionRecord> saved = divisions::readDivisions(conn, Event);
         std::sort(saved.begin(), saved.end(), [](const DivisionRecord& x, const DivisionRecord& y) {
@@ -382,13 +387,14 @@ TEST_F(DivisionsDb, SaveWritesEverythingOnceAndAgain) {
 
 TEST_F(DivisionsDb, SaveFailingAfterTheDeleteChangesNothing) {
     fixtures::addEvent(conn, Event, QDate(2026, 12, 1));
-    const qint64 a = fixtures::addTeam(conn, Event, s("Alpha"), 0, 20, 1);
-    conn.execute(s("UPDATE Tournys SET numregdiv = 1 WHERE eventnum = ?"), {Event});
-    conn.execute(s("INSERT INTO Divisions (eventnum, divisionnum, class, rr) VALUES (?, 1, 0, 1)"), {Event});
+    const qint64 a = fixtures::addTeam(conn, Event, QString("Alpha"), 0, 20, 1);
+    conn.execute(QString("UPDATE Tournys SET numregdiv = 1 WHERE eventnum = ?"), {Event});
+    conn.execute(QString("INSERT INTO Divisions (eventnum, divisionnum, class, rr) VALUES (?, 1, 0, 1)"),
+                 {Event});
 
     divisions::SavePlan plan;
     plan.eventnum = Event;
-    plan.placements = {{a, 2, s("Alpha")}};
+    plan.placements = {{a, 2, QString("Alpha")}};
     plan.counts = counts(2);
     plan.rings = 2;
     // The second row breaks a rule of the table, after the event's rows were deleted.
@@ -402,7 +408,7 @@ TEST_F(DivisionsDb, SaveFailingAfterTheDeleteChangesNothing) {
 
     // A team deleted elsewhere meanwhile is a failure too, not a silent skip.
     plan.divisions = {{0, 1, 0, 0, 0, 0, 0, 1, 0}};
-    plan.placements << divisions::Placement{a + 100, 1, s("Gone")};
+    plan.placements << divisions::Placement{a + 100, 1, QString("Gone")};
     EXPECT_THROW(divisions::applySave(conn, plan), AppError);
     EXPECT_EQ(rows("SELECT divisionnum FROM Teams"), 1);
     EXPECT_EQ(rows("SELECT numregdiv FROM Tournys"), 1);
@@ -410,9 +416,9 @@ TEST_F(DivisionsDb, SaveFailingAfterTheDeleteChangesNothing) {
 
 TEST_F(DivisionsDb, TeamsReadWithTheirCodes) {
     fixtures::addEvent(conn, Event, QDate(2026, 12, 1));
-    const qint64 a = fixtures::addTeam(conn, Event, s("Alpha"), 0, 4.5);
-    const qint64 b = fixtures::addTeam(conn, Event, s("Beta"), 3, 19.25, 10);
+    const qint64 a = fixtures::addTeam(conn, Event, QString("Alpha"), 0, 4.5);
+    const qint64 b = fixtures::addTeam(conn, Event, QString("Beta"), 3, 19.25, 10);
     EXPECT_EQ(divisions::readTeams(conn, Event),
-              (QVector<TeamRow>{{s("R"), s("4.500"), s("Alpha"), QString::number(a)},
-                                {s("V10"), s("19.250"), s("Beta"), QString::number(b)}}));
+              (QVector<TeamRow>{{QString("R"), QString("4.500"), QString("Alpha"), QString::number(a)},
+                                {QString("V10"), QString("19.250"), QString("Beta"), QString::number(b)}}));
 }

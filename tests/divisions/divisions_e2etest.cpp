@@ -24,13 +24,7 @@
 
 using dialogs::Answer;
 
-namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 // An organiser sets up an event's divisions through the running program: counts, rings and
 // formats, every team placed, saved; the window opened again shows it all back, and the
@@ -39,40 +33,42 @@ class DivisionsEndToEnd : public QObject, ProgramSession {
     Q_OBJECT
 
     frmDivisions* form = nullptr;
-    const QString eventnum = s("20261203");
+    const QString eventnum = QString("20261203");
 
     db::Connection& conn() { return mdlProgCode::MasterConn; }
 
     void openFromMenu() {
         mdimain* main = mdimain::instance();
-        main->findChild<QAction*>(s("mnuFCDivision"))->trigger();
+        main->findChild<QAction*>(QString("mnuFCDivision"))->trigger();
         form = qobject_cast<frmDivisions*>(main->ActiveForm());
         QVERIFY(form);
-        QCOMPARE(main->panelText(3), s("Divisions Setup"));
-        chooseListItem(form->cboEventNum, eventnum);
+        QCOMPARE(main->panelText(3), QString("Divisions Setup"));
+        QVERIFY(chooseListItem(form->cboEventNum, eventnum));
     }
     void typeCount(MaskedBox* box, const char* text) {
         box->setFocus();
         box->selectAll();
-        QTest::keyClicks(box, s(text));
+        QTest::keyClicks(box, QString(text));
     }
-    void chooseDivision(const QString& entry) {
+    [[nodiscard]] bool chooseDivision(const QString& entry) {
         for (int i = 0; i < form->cboPopDiv->ListCount(); ++i)
             if (form->cboPopDiv->List(i) == entry) {
                 form->cboPopDiv->setListIndex(i);
-                return;
+                return true;
             }
-        QFAIL(qPrintable(entry));
+        QTest::qFail(qPrintable(QStringLiteral("no division ") + entry), __FILE__, __LINE__);
+        return false;
     }
-    void clickTeam(const QString& name) {
+    [[nodiscard]] bool clickTeam(const QString& name) {
         FlexGrid* grid = form->flgDiv;
         for (int r = 0; r < grid->grid().Rows(); ++r)
             if (grid->grid().TextMatrix(r, 2) == name) {
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                                   grid->visualRect(grid->model()->index(r, 2)).center());
-                return;
+                return true;
             }
-        QFAIL(qPrintable(name));
+        QTest::qFail(qPrintable(QStringLiteral("no team ") + name), __FILE__, __LINE__);
+        return false;
     }
     QStringList added() const {
         QStringList out;
@@ -95,13 +91,13 @@ private slots:
         } teams[] = {{"Rockets", 0, 18.5}, {"Comets", 0, 19.25}, {"Meteors", 0, 23},
                      {"Mixers", 1, 21},    {"Mutts", 1, 24.75},  {"Openers", 2, 20}};
         for (const auto& t : teams)
-            fixtures::addTeam(conn(), eventnum, s(t.name), t.cls, t.seed);
+            fixtures::addTeam(conn(), eventnum, QString(t.name), t.cls, t.seed);
     }
 
     void cleanupTestCase() {
         form = nullptr;
         const QStringList unexpected = stopProgram();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QString("\n"))));
     }
 
     void setsUpAndSavesTheDivisions() {
@@ -116,7 +112,7 @@ private slots:
         typeCount(form->mskNumMultiDiv, "1");
         typeCount(form->mskNumOpenDiv, "1");
         form->UpDown1->upButton()->click();
-        QCOMPARE(form->mskNumRings->text(), s("2"));
+        QCOMPARE(form->mskNumRings->text(), QString("2"));
 
         struct Setup {
             const char* entry;
@@ -125,13 +121,13 @@ private slots:
             QStringList teams;
         };
         const Setup setups[] = {
-            {"Regular Division 1", true, true, true, 1, 0, 1, {s("Rockets"), s("Comets")}},
-            {"Regular Division 2", true, false, false, 0, 0, 2, {s("Meteors")}},
-            {"Multibreed Division 1", false, true, false, 0, 1, 2, {s("Mixers"), s("Mutts")}},
-            {"Open Division 1", true, false, false, 3, 0, 1, {s("Openers")}},
+            {"Regular Division 1", true, true, true, 1, 0, 1, {QString("Rockets"), QString("Comets")}},
+            {"Regular Division 2", true, false, false, 0, 0, 2, {QString("Meteors")}},
+            {"Multibreed Division 1", false, true, false, 0, 1, 2, {QString("Mixers"), QString("Mutts")}},
+            {"Open Division 1", true, false, false, 3, 0, 1, {QString("Openers")}},
         };
         for (const Setup& d : setups) {
-            chooseDivision(s(d.entry));
+            QVERIFY(chooseDivision(QString(d.entry)));
             if (d.rr)
                 form->chkFormat[0]->click();
             if (d.elim)
@@ -144,7 +140,7 @@ private slots:
                 form->optElim[d.kind]->click();
             form->cboRings->setListIndex(d.ring);
             for (const QString& team : d.teams) {
-                clickTeam(team);
+                QVERIFY(clickTeam(team));
                 QTest::mouseClick(form->cmdAdd, Qt::LeftButton);
             }
             QCOMPARE(added(), d.teams);
@@ -158,34 +154,35 @@ private slots:
         script->clear();
 
         // What the schedule reads.
-        QCOMPARE(conn()
-                     .scalar(s("SELECT numregdiv || nummultidiv || numopendiv || numvetsdiv || numrings "
-                               "FROM Tournys WHERE eventnum = ?"),
-                             {eventnum})
-                     .toString(),
-                 s("21102"));
+        QCOMPARE(
+            conn()
+                .scalar(QString("SELECT numregdiv || nummultidiv || numopendiv || numvetsdiv || numrings "
+                                "FROM Tournys WHERE eventnum = ?"),
+                        {eventnum})
+                .toString(),
+            QString("21102"));
         const db::Recordset rows = conn().query(
-            s("SELECT class, divisionnum, rr, elim, cons, rrnum, elimnum, ring, bo FROM Divisions "
-              "WHERE eventnum = ? ORDER BY class, divisionnum"),
+            QString("SELECT class, divisionnum, rr, elim, cons, rrnum, elimnum, ring, bo FROM Divisions "
+                    "WHERE eventnum = ? ORDER BY class, divisionnum"),
             {eventnum});
         QStringList got;
         for (const auto& r : rows.rows()) {
             QStringList cells;
             for (const QVariant& v : r)
                 cells << v.toString();
-            got << cells.join(s(","));
+            got << cells.join(QString(","));
         }
-        QCOMPARE(got, (QStringList{s("0,1,1,1,1,1,0,1,0"), s("0,2,1,0,0,0,0,2,22"), s("1,1,0,1,0,0,1,2,0"),
-                                   s("2,1,1,0,0,3,0,1,0")}));
+        QCOMPARE(got, (QStringList{QString("0,1,1,1,1,1,0,1,0"), QString("0,2,1,0,0,0,0,2,22"),
+                                   QString("1,1,0,1,0,0,1,2,0"), QString("2,1,1,0,0,3,0,1,0")}));
         QCOMPARE(conn()
-                     .scalar(s("SELECT group_concat(teamname || divisionnum, ' ') FROM "
-                               "(SELECT teamname, divisionnum FROM Teams ORDER BY teamnum)"))
+                     .scalar(QString("SELECT group_concat(teamname || divisionnum, ' ') FROM "
+                                     "(SELECT teamname, divisionnum FROM Teams ORDER BY teamnum)"))
                      .toString(),
-                 s("Rockets1 Comets1 Meteors2 Mixers1 Mutts1 Openers1"));
+                 QString("Rockets1 Comets1 Meteors2 Mixers1 Mutts1 Openers1"));
         QVERIFY(divisions::TournyOKForRS(eventnum));
         QVERIFY(script->messages().isEmpty());
 
-        mdimain::instance()->findChild<QAction*>(s("mnuFileClose"))->trigger();
+        mdimain::instance()->findChild<QAction*>(QString("mnuFileClose"))->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         form = nullptr;
     }
@@ -193,28 +190,28 @@ private slots:
     void reopensAndShowsItBack() {
         openFromMenu();
         QVERIFY(form);
-        QCOMPARE(form->mskNumRegDiv->text(), s("2"));
-        QCOMPARE(form->mskNumMultiDiv->text(), s("1"));
-        QCOMPARE(form->mskNumOpenDiv->text(), s("1"));
-        QCOMPARE(form->mskNumVetsDiv->text(), s("0"));
+        QCOMPARE(form->mskNumRegDiv->text(), QString("2"));
+        QCOMPARE(form->mskNumMultiDiv->text(), QString("1"));
+        QCOMPARE(form->mskNumOpenDiv->text(), QString("1"));
+        QCOMPARE(form->mskNumVetsDiv->text(), QString("0"));
         QVERIFY(!form->mskNumVetsDiv->isEnabled());
-        QCOMPARE(form->mskNumRings->text(), s("2"));
+        QCOMPARE(form->mskNumRings->text(), QString("2"));
         QCOMPARE(form->cboPopDiv->ListCount(), 4);
 
-        chooseDivision(s("Regular Division 1"));
+        QVERIFY(chooseDivision(QString("Regular Division 1")));
         QVERIFY(form->chkFormat[0]->isChecked());
         QVERIFY(form->chkFormat[1]->isChecked());
         QVERIFY(form->chkFormat[2]->isChecked());
         QVERIFY(form->optRR[1]->isChecked());
         QVERIFY(form->optElim[0]->isChecked());
-        QCOMPARE(form->cboRings->Text(), s("Ring 1"));
-        QCOMPARE(added(), (QStringList{s("Rockets"), s("Comets")}));
+        QCOMPARE(form->cboRings->Text(), QString("Ring 1"));
+        QCOMPARE(added(), (QStringList{QString("Rockets"), QString("Comets")}));
 
-        chooseDivision(s("Multibreed Division 1"));
+        QVERIFY(chooseDivision(QString("Multibreed Division 1")));
         QVERIFY(!form->chkFormat[0]->isChecked());
         QVERIFY(form->optElim[1]->isChecked());
-        QCOMPARE(form->cboRings->Text(), s("Ring 2"));
-        QCOMPARE(added(), (QStringList{s("Mixers"), s("Mutts")}));
+        QCOMPARE(form->cboRings->Text(), QString("Ring 2"));
+        QCOMPARE(added(), (QStringList{QString("Mixers"), QString("Mutts")}));
 
         // Refresh List on the event label loads the event again: no division chosen, every team shown.
         mdimain* main = mdimain::instance();
@@ -222,25 +219,26 @@ private slots:
         QVERIFY(main->mnuPop()->isVisible());
         main->mnuPopRef()->trigger();
         main->mnuPop()->hide();
-        QCOMPARE(form->cboEventNum->Text(), eventnum + s(" - Cup ") + eventnum);
+        QCOMPARE(form->cboEventNum->Text(), eventnum + QString(" - Cup ") + eventnum);
         QCOMPARE(form->cboPopDiv->Text(), QString());
         QCOMPARE(form->flgDiv->grid().Rows(), 6);
 
         // Saving again unchanged leaves the same rows.
         const QString before =
             conn()
-                .scalar(s("SELECT group_concat(class || divisionnum || rr || elim || cons || "
-                          "rrnum || elimnum || ring || bo, ';') FROM Divisions"))
+                .scalar(QString("SELECT group_concat(class || divisionnum || rr || elim || cons || "
+                                "rrnum || elimnum || ring || bo, ';') FROM Divisions"))
                 .toString();
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdSave, Qt::LeftButton);
         QCOMPARE(script->messages(), QStringList{QString(msg::divisions::Saved)});
         script->clear();
-        QCOMPARE(conn()
-                     .scalar(s("SELECT group_concat(class || divisionnum || rr || elim || cons || rrnum || "
-                               "elimnum || ring || bo, ';') FROM Divisions"))
-                     .toString(),
-                 before);
+        QCOMPARE(
+            conn()
+                .scalar(QString("SELECT group_concat(class || divisionnum || rr || elim || cons || rrnum || "
+                                "elimnum || ring || bo, ';') FROM Divisions"))
+                .toString(),
+            before);
     }
 };
 

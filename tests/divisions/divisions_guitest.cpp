@@ -21,16 +21,12 @@ namespace dm = msg::divisions;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 db::Connection& master() {
     return mdlProgCode::MasterConn;
 }
 
-const QString Event = s("20261201");
-const QString Empty = s("20261202");
+const QString Event = QString("20261201");
+const QString Empty = QString("20261202");
 
 } // namespace
 
@@ -48,7 +44,7 @@ class DivisionsFormTest : public QObject, FormSession {
     }
 
     void expect(const QStringList& texts) {
-        checkBoxes(texts);
+        QVERIFY(checkBoxes(texts));
         script->clear();
     }
 
@@ -88,34 +84,34 @@ class DivisionsFormTest : public QObject, FormSession {
         QCOMPARE(grid->grid().Row(), r);
     }
     void chooseDivision(const char* entry) {
-        const int i = listed(form->cboPopDiv).indexOf(s(entry));
+        const int i = listed(form->cboPopDiv).indexOf(QString(entry));
         QVERIFY2(i >= 0, entry);
         form->cboPopDiv->setListIndex(i);
     }
     void typeCount(MaskedBox* box, const char* text) {
         box->setFocus();
         box->selectAll();
-        QTest::keyClicks(box, s(text));
+        QTest::keyClicks(box, QString(text));
     }
     void chooseEvent() {
-        chooseListItem(form->cboEventNum, Event);
-        QCOMPARE(form->cboEventNum->Text(), Event + s(" - Cup ") + Event);
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        QCOMPARE(form->cboEventNum->Text(), Event + QString(" - Cup ") + Event);
     }
 
 private slots:
     void init() {
         openSession();
         fixtures::addHostClub(master());
-        fixtures::addHostClub(master(), s("456"), s("Comets"));
+        fixtures::addHostClub(master(), QString("456"), QString("Comets"));
         const QDate today = QDate::currentDate();
         fixtures::addEvent(master(), Event, today, {true, true, true, false});
         fixtures::addEvent(master(), Empty, today.addDays(1));
-        fixtures::addTeam(master(), Event, s("Alpha"), 0, 20);
-        fixtures::addTeam(master(), Event, s("Beta"), 0, 21.5);
-        twinA = fixtures::addTeam(master(), Event, s("Twin"), 0, 19);
-        twinB = fixtures::addTeam(master(), Event, s("Twin"), 0, 22, 0, s("456"));
-        fixtures::addTeam(master(), Event, s("Mutt"), 1, 24);
-        fixtures::addTeam(master(), Event, s("Opal"), 2, 22);
+        fixtures::addTeam(master(), Event, QString("Alpha"), 0, 20);
+        fixtures::addTeam(master(), Event, QString("Beta"), 0, 21.5);
+        twinA = fixtures::addTeam(master(), Event, QString("Twin"), 0, 19);
+        twinB = fixtures::addTeam(master(), Event, QString("Twin"), 0, 22, 0, QString("456"));
+        fixtures::addTeam(master(), Event, QString("Mutt"), 1, 24);
+        fixtures::addTeam(master(), Event, QString("Opal"), 2, 22);
     }
 
     void cleanup() {
@@ -133,13 +129,13 @@ private slots:
               "mskNumMultiDiv", "mskNumOpenDiv", "mskNumVetsDiv", "mskNumRings", "UpDown1",  "UpDown5",
               "cboPopDiv",      "cboRings",      "chkFormat2",    "optRR3",      "optElim1", "lstAddedTeams",
               "cmdAdd",         "Command1",      "Frame1",        "Frame2",      "Frame4"})
-            QVERIFY2(form->findChild<QWidget*>(s(name)), name);
-        QCOMPARE(form->Caption(), s("Divisions Setup"));
+            QVERIFY2(form->findChild<QWidget*>(QString(name)), name);
+        QCOMPARE(form->Caption(), QString("Divisions Setup"));
         QCOMPARE(form->cboEventNum->Text(), QString());
         QCOMPARE(column(0), QStringList{QString()});
         QCOMPARE(form->DivFormats().size(), 2);
-        QCOMPARE(listed(form->cboRings), (QStringList{s("<select a ring>"), s("Ring 1")}));
-        QCOMPARE(form->cboRings->Text(), s("Ring 1"));
+        QCOMPARE(listed(form->cboRings), (QStringList{QString("<select a ring>"), QString("Ring 1")}));
+        QCOMPARE(form->cboRings->Text(), QString("Ring 1"));
         QVERIFY(!form->cboRings->isEnabled());
         QVERIFY(!form->optRR[0]->isEnabled());
         QVERIFY(!form->chkFormat[2]->isEnabled());
@@ -159,7 +155,7 @@ private slots:
         chooseEvent();
         const QStringList codes = column(0);
         script->answer(Answer::Ok);
-        chooseListItem(form->cboEventNum, Empty);
+        QVERIFY(chooseListItem(form->cboEventNum, Empty));
         expect({QString(dm::NoTeams)});
         QCOMPARE(form->cboEventNum->Text(), QString());
         QCOMPARE(column(0), codes);
@@ -169,27 +165,30 @@ private slots:
         openForm();
         chooseEvent();
         // Sorted by code, then seed time.
-        QCOMPARE(column(2), (QStringList{s("Mutt"), s("Opal"), s("Twin"), s("Alpha"), s("Beta"), s("Twin")}));
-        QCOMPARE(column(0), (QStringList{s("M"), s("O"), s("R"), s("R"), s("R"), s("R")}));
-        QCOMPARE(column(1).mid(2), (QStringList{s("19.000"), s("20.000"), s("21.500"), s("22.000")}));
+        QCOMPARE(column(2), (QStringList{QString("Mutt"), QString("Opal"), QString("Twin"), QString("Alpha"),
+                                         QString("Beta"), QString("Twin")}));
+        QCOMPARE(column(0), (QStringList{QString("M"), QString("O"), QString("R"), QString("R"), QString("R"),
+                                         QString("R")}));
+        QCOMPARE(column(1).mid(2),
+                 (QStringList{QString("19.000"), QString("20.000"), QString("21.500"), QString("22.000")}));
         typeCount(form->mskNumRegDiv, "5");
-        QTest::keyClicks(form->mskNumOpenDiv, s("a"));
-        QCOMPARE(form->mskNumOpenDiv->text(), s("0"));
+        QTest::keyClicks(form->mskNumOpenDiv, QString("a"));
+        QCOMPARE(form->mskNumOpenDiv->text(), QString("0"));
         QTest::keyClick(form->mskNumRegDiv, Qt::Key_Up);
-        QCOMPARE(form->mskNumRegDiv->text(), s("6"));
-        QCOMPARE(form->mskNumRegDiv->selectedText(), s("6"));
+        QCOMPARE(form->mskNumRegDiv->text(), QString("6"));
+        QCOMPARE(form->mskNumRegDiv->selectedText(), QString("6"));
         QCOMPARE(listed(form->cboPopDiv).size(), 6);
-        QCOMPARE(listed(form->cboPopDiv).last(), s("Regular Division 6"));
+        QCOMPARE(listed(form->cboPopDiv).last(), QString("Regular Division 6"));
         QCOMPARE(form->DivFormats().size(), 6);
 
         // The up-down button of the open box steps it; Backspace leaves "0".
         form->UpDown4->upButton()->click();
-        QCOMPARE(form->mskNumOpenDiv->text(), s("1"));
-        QCOMPARE(listed(form->cboPopDiv).last(), s("Open Division 1"));
+        QCOMPARE(form->mskNumOpenDiv->text(), QString("1"));
+        QCOMPARE(listed(form->cboPopDiv).last(), QString("Open Division 1"));
         typeCount(form->mskNumRegDiv, "");
         QTest::keyClick(form->mskNumRegDiv, Qt::Key_Backspace);
-        QCOMPARE(form->mskNumRegDiv->text(), s("0"));
-        QCOMPARE(listed(form->cboPopDiv), QStringList{s("Open Division 1")});
+        QCOMPARE(form->mskNumRegDiv->text(), QString("0"));
+        QCOMPARE(listed(form->cboPopDiv), QStringList{QString("Open Division 1")});
         expect({});
     }
 
@@ -199,19 +198,19 @@ private slots:
         typeCount(form->mskNumRegDiv, "2");
         chooseDivision("Regular Division 2");
         // Only regular teams show while a regular division is chosen.
-        QCOMPARE(column(0), (QStringList{s("R"), s("R"), s("R"), s("R")}));
+        QCOMPARE(column(0), (QStringList{QString("R"), QString("R"), QString("R"), QString("R")}));
         QCOMPARE(form->HiddenTeams().size(), 2);
-        QCOMPARE(form->DivFormats()[0][0], s("R2"));
-        QCOMPARE(form->DivFormats()[0][6], s("1"));
+        QCOMPARE(form->DivFormats()[0][0], QString("R2"));
+        QCOMPARE(form->DivFormats()[0][6], QString("1"));
 
         form->chkFormat[0]->click();
         QVERIFY(form->optRR[3]->isEnabled());
         form->optRR[2]->click();
-        QCOMPARE(form->DivFormats()[0][4], s("2"));
+        QCOMPARE(form->DivFormats()[0][4], QString("2"));
         form->chkFormat[0]->click();
         QVERIFY(form->optRR[0]->isChecked());
-        QCOMPARE(form->DivFormats()[0][1], s("0"));
-        QCOMPARE(form->DivFormats()[0][4], s("0"));
+        QCOMPARE(form->DivFormats()[0][1], QString("0"));
+        QCOMPARE(form->DivFormats()[0][4], QString("0"));
 
         form->chkFormat[1]->click();
         QVERIFY(!form->chkFormat[2]->isEnabled());
@@ -219,18 +218,19 @@ private slots:
         QVERIFY(form->chkFormat[2]->isEnabled());
         form->chkFormat[2]->click();
         QCOMPARE(form->DivFormats()[0],
-                 (divisions::FormatRow{s("R2"), s("1"), s("1"), s("1"), s("0"), s("0"), s("1")}));
+                 (divisions::FormatRow{QString("R2"), QString("1"), QString("1"), QString("1"), QString("0"),
+                                       QString("0"), QString("1")}));
 
         // Two rings: the list opens at "<select a ring>", which clears the stored ring.
         form->UpDown1->upButton()->click();
-        QCOMPARE(form->mskNumRings->text(), s("2"));
+        QCOMPARE(form->mskNumRings->text(), QString("2"));
         QVERIFY(form->cboRings->isEnabled());
         QCOMPARE(form->DivFormats()[0][6], QString());
         form->cboRings->setListIndex(2);
-        QCOMPARE(form->DivFormats()[0][6], s("2"));
+        QCOMPARE(form->DivFormats()[0][6], QString("2"));
         // Typing a ring count of 3 is refused.
-        QTest::keyClicks(form->mskNumRings, s("3"));
-        QCOMPARE(form->mskNumRings->text(), s("2"));
+        QTest::keyClicks(form->mskNumRings, QString("3"));
+        QCOMPARE(form->mskNumRings->text(), QString("2"));
         expect({});
     }
 
@@ -241,11 +241,11 @@ private slots:
         chooseDivision("Regular Division 1");
         clickTeam(twinA);
         form->cmdAdd->click();
-        QCOMPARE(added(), QStringList{s("Twin")});
+        QCOMPARE(added(), QStringList{QString("Twin")});
         // The other club's team of the same name is another team.
         clickTeam(twinB);
         form->cmdAdd->click();
-        QCOMPARE(added(), (QStringList{s("Twin"), s("Twin")}));
+        QCOMPARE(added(), (QStringList{QString("Twin"), QString("Twin")}));
         clickTeam(twinB);
         script->answer(Answer::Ok);
         form->cmdAdd->click();
@@ -254,10 +254,10 @@ private slots:
         // Removing the second entry unplaces the second club's team only.
         form->lstAddedTeams->setCurrentRow(1);
         form->Command1->click();
-        QCOMPARE(added(), QStringList{s("Twin")});
+        QCOMPARE(added(), QStringList{QString("Twin")});
         const FlexGridModel& g = form->flgDiv->grid();
-        QCOMPARE(g.TextMatrix(gridRowOf(QString::number(twinA)), 0), s("R1"));
-        QCOMPARE(g.TextMatrix(gridRowOf(QString::number(twinB)), 0), s("R"));
+        QCOMPARE(g.TextMatrix(gridRowOf(QString::number(twinA)), 0), QString("R1"));
+        QCOMPARE(g.TextMatrix(gridRowOf(QString::number(twinB)), 0), QString("R"));
     }
 
     void loweringACountAsksAboutPlacedTeams() {
@@ -275,22 +275,22 @@ private slots:
         script->answer(Answer::No);
         typeCount(form->mskNumRegDiv, "1");
         expect({QString(dm::RemovedDivisionQuestion)});
-        QCOMPARE(form->mskNumRegDiv->text(), s("3"));
-        QCOMPARE(listed(form->cboPopDiv).filter(s("Regular")).size(), 3);
+        QCOMPARE(form->mskNumRegDiv->text(), QString("3"));
+        QCOMPARE(listed(form->cboPopDiv).filter(QString("Regular")).size(), 3);
         // The division that was kept kept its format.
         bool kept = false;
         for (const divisions::FormatRow& row : form->DivFormats())
-            kept = kept || (row[0] == s("R3") && row[1] == s("1"));
+            kept = kept || (row[0] == QString("R3") && row[1] == QString("1"));
         QVERIFY(kept);
 
         script->answer(Answer::Yes);
         typeCount(form->mskNumRegDiv, "2");
         expect({QString(dm::RemovedDivisionQuestion)});
-        QCOMPARE(form->mskNumRegDiv->text(), s("2"));
+        QCOMPARE(form->mskNumRegDiv->text(), QString("2"));
         bool unplaced = false;
         for (const divisions::TeamRow& r : form->HiddenTeams())
             if (r.teamnum == QString::number(twinA))
-                unplaced = r.code == s("R");
+                unplaced = r.code == QString("R");
         QVERIFY(unplaced);
     }
 
@@ -303,9 +303,9 @@ private slots:
             form->cmdAdd->click();
         script->answer(Answer::Ok);
         form->cmdSave->click();
-        expect({s("The multibreed team Mutt has not been added to a division.")});
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Teams WHERE divisionnum <> 0")).toInt(), 0);
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Divisions")).toInt(), 0);
+        expect({QString("The multibreed team Mutt has not been added to a division.")});
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Teams WHERE divisionnum <> 0")).toInt(), 0);
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Divisions")).toInt(), 0);
         // Save brought every team back and left no division chosen.
         QCOMPARE(column(0).size(), 6);
         QCOMPARE(form->cboPopDiv->Text(), QString());
@@ -325,38 +325,40 @@ private slots:
                 form->cmdAdd->click();
         }
         // The divisions table refuses new rows, after the old ones were deleted.
-        master().execute(s("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES (?, 5, 3)"), {Event});
-        master().execute(
-            s("CREATE TRIGGER refuse BEFORE INSERT ON Divisions BEGIN SELECT RAISE(ABORT, 'full'); END"));
+        master().execute(QString("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES (?, 5, 3)"),
+                         {Event});
+        master().execute(QString(
+            "CREATE TRIGGER refuse BEFORE INSERT ON Divisions BEGIN SELECT RAISE(ABORT, 'full'); END"));
         script->answer(Answer::No);
         form->cmdSave->click();
         QCOMPARE(script->shown().size(), 1);
         QCOMPARE(script->shown()[0].icon, dialogs::Icon::Critical);
         script->clear();
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Teams WHERE divisionnum <> 0")).toInt(), 0);
-        QCOMPARE(master().scalar(s("SELECT numregdiv FROM Tournys WHERE eventnum = ?"), {Event}).toInt(), 0);
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Divisions")).toInt(), 1);
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Teams WHERE divisionnum <> 0")).toInt(), 0);
+        QCOMPARE(
+            master().scalar(QString("SELECT numregdiv FROM Tournys WHERE eventnum = ?"), {Event}).toInt(), 0);
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Divisions")).toInt(), 1);
         // The window keeps its work: once the table takes rows again, Save stores it.
-        master().execute(s("DROP TRIGGER refuse"));
+        master().execute(QString("DROP TRIGGER refuse"));
         script->answer(Answer::Ok);
         form->cmdSave->click();
         expect({QString(dm::Saved)});
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Divisions")).toInt(), 3);
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Teams WHERE divisionnum = 1")).toInt(), 6);
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Divisions")).toInt(), 3);
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Teams WHERE divisionnum = 1")).toInt(), 6);
     }
 
     void aTeamAboveItsCountIsRefusedAtSave() {
         // Stored placements above the stored counts load without a question.
-        master().execute(s("UPDATE Teams SET divisionnum = 1"));
-        master().execute(s("UPDATE Teams SET divisionnum = 3 WHERE teamname = 'Opal'"));
-        master().execute(s("UPDATE Tournys SET numregdiv = 1, nummultidiv = 1, numopendiv = 1"));
+        master().execute(QString("UPDATE Teams SET divisionnum = 1"));
+        master().execute(QString("UPDATE Teams SET divisionnum = 3 WHERE teamname = 'Opal'"));
+        master().execute(QString("UPDATE Tournys SET numregdiv = 1, nummultidiv = 1, numopendiv = 1"));
         openForm();
         chooseEvent();
         expect({});
         script->answer(Answer::Ok);
         form->cmdSave->click();
-        expect({s("The open team Opal") + QString(dm::MissingDivisionTail)});
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Divisions")).toInt(), 0);
+        expect({QString("The open team Opal") + QString(dm::MissingDivisionTail)});
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Divisions")).toInt(), 0);
     }
 
     void ringsBoxShowAllAndThePointer() {
@@ -364,24 +366,24 @@ private slots:
         chooseEvent();
         form->mskNumRings->setFocus();
         QTest::keyClick(form->mskNumRings, Qt::Key_Up);
-        QCOMPARE(form->mskNumRings->text(), s("2"));
-        QCOMPARE(form->mskNumRings->selectedText(), s("2"));
+        QCOMPARE(form->mskNumRings->text(), QString("2"));
+        QCOMPARE(form->mskNumRings->selectedText(), QString("2"));
         QVERIFY(form->cboRings->isEnabled());
         QCOMPARE(form->cboRings->ListCount(), 3);
         QTest::keyClick(form->mskNumRings, Qt::Key_Up);
-        QCOMPARE(form->mskNumRings->text(), s("2"));
+        QCOMPARE(form->mskNumRings->text(), QString("2"));
         // Backspace cannot leave the box empty.
         form->mskNumRings->end(false);
         QTest::keyClick(form->mskNumRings, Qt::Key_Backspace);
-        QCOMPARE(form->mskNumRings->text(), s("1"));
-        QCOMPARE(form->cboRings->Text(), s("Ring 1"));
+        QCOMPARE(form->mskNumRings->text(), QString("1"));
+        QCOMPARE(form->cboRings->Text(), QString("Ring 1"));
         QVERIFY(!form->cboRings->isEnabled());
 
         // Show All keeps the chosen event, which loads again.
         form->chkShowAll->click();
         QCOMPARE(form->chkShowAll->toolTip(), QString(dm::HidePastTip));
-        QCOMPARE(form->cboEventNum->Text(), Event + s(" - Cup ") + Event);
-        QCOMPARE(form->mskNumRings->text(), s("1"));
+        QCOMPARE(form->cboEventNum->Text(), Event + QString(" - Cup ") + Event);
+        QCOMPARE(form->mskNumRings->text(), QString("1"));
 
         // The wheel goes to the grid only while the pointer last moved over it.
         QTest::mouseMove(form->flgDiv->viewport(), QPoint(5, 5));
@@ -394,24 +396,25 @@ private slots:
     }
 
     void aTeamDeletedMeanwhileIsNamedAndNothingIsSaved() {
-        master().execute(s("UPDATE Teams SET divisionnum = 1"));
-        master().execute(s("UPDATE Tournys SET numregdiv = 1, nummultidiv = 1, numopendiv = 1"));
+        master().execute(QString("UPDATE Teams SET divisionnum = 1"));
+        master().execute(QString("UPDATE Tournys SET numregdiv = 1, nummultidiv = 1, numopendiv = 1"));
         openForm();
         chooseEvent();
-        master().execute(s("DELETE FROM Teams WHERE teamname = 'Opal'"));
-        master().execute(s("UPDATE Tournys SET numrings = 2"));
+        master().execute(QString("DELETE FROM Teams WHERE teamname = 'Opal'"));
+        master().execute(QString("UPDATE Tournys SET numrings = 2"));
         script->answer(Answer::Ok);
         form->cmdSave->click();
-        expect({QString(dm::TeamGone) + s("Opal")});
-        QCOMPARE(master().scalar(s("SELECT numrings FROM Tournys WHERE eventnum = ?"), {Event}).toInt(), 2);
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Divisions")).toInt(), 0);
+        expect({QString(dm::TeamGone) + QString("Opal")});
+        QCOMPARE(master().scalar(QString("SELECT numrings FROM Tournys WHERE eventnum = ?"), {Event}).toInt(),
+                 2);
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Divisions")).toInt(), 0);
     }
 
     void aDivisionOfAClassWithoutTeamsLeavesTheBlankRow() {
         // Multibreed no longer offered, its count still stored, no multibreed team left.
-        master().execute(s("DELETE FROM Teams WHERE class = 1"));
+        master().execute(QString("DELETE FROM Teams WHERE class = 1"));
         master().execute(
-            s("UPDATE Tournys SET multidiv = 0, nummultidiv = 1, numopendiv = 1 WHERE eventnum = ?"),
+            QString("UPDATE Tournys SET multidiv = 0, nummultidiv = 1, numopendiv = 1 WHERE eventnum = ?"),
             {Event});
         openForm();
         chooseEvent();
@@ -426,7 +429,7 @@ private slots:
         expect({QString(dm::NoTeamsToAdd)});
         // The open class's one team fills the blank row; no message.
         chooseDivision("Open Division 1");
-        QCOMPARE(column(2), QStringList{s("Opal")});
+        QCOMPARE(column(2), QStringList{QString("Opal")});
         expect({});
     }
 };

@@ -10,10 +10,6 @@ using events::KeyVerdict;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 TEST(EventNumberTyping, KeysByTheTextAlreadyTyped) {
     struct Case {
         const char* name;
@@ -38,25 +34,26 @@ TEST(EventNumberTyping, KeysByTheTextAlreadyTyped) {
         {"a key that types nothing", "", 8, false, KeyVerdict::Pass},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(events::eventNumberKey(s(c.key), c.length, c.selection), c.verdict) << c.name;
+        EXPECT_EQ(events::eventNumberKey(QString(c.key), c.length, c.selection), c.verdict) << c.name;
 }
 
 TEST(EventNumberTyping, HostDigitsAreCharactersFourToSixOfAnEightDigitNumber) {
-    EXPECT_EQ(events::hostClubDigits(s("12345678")), s("456"));
-    EXPECT_EQ(events::hostClubDigits(s("00012300")), s("123"));
-    EXPECT_EQ(events::hostClubDigits(s("1234567")), QString());
-    EXPECT_EQ(events::hostClubDigits(s("")), QString());
+    EXPECT_EQ(events::hostClubDigits(QString("12345678")), QString("456"));
+    EXPECT_EQ(events::hostClubDigits(QString("00012300")), QString("123"));
+    EXPECT_EQ(events::hostClubDigits(QString("1234567")), QString());
+    EXPECT_EQ(events::hostClubDigits(QString("")), QString());
 }
 
 TEST(EventNumberTyping, HostItemIsTheFirstWhoseFirstThreeCharactersMatch) {
     // The host list is sorted, so club 123 stands before club 1234.
-    const QStringList both{s("123 - Alpha Flyers"), s("1234 - Beta Dash"), s("500 - Gamma")};
-    const QStringList longOnly{s("1234 - Beta Dash"), s("500 - Gamma")};
-    EXPECT_EQ(events::findHostClubItem(both, s("123")), 0);
-    EXPECT_EQ(events::findHostClubItem(longOnly, s("123")), 0);
-    EXPECT_EQ(events::findHostClubItem(longOnly, s("500")), 1);
-    EXPECT_EQ(events::findHostClubItem(longOnly, s("777")), -1);
-    EXPECT_EQ(events::findHostClubItem({}, s("123")), -1);
+    const QStringList both{QString("123 - Alpha Flyers"), QString("1234 - Beta Dash"),
+                           QString("500 - Gamma")};
+    const QStringList longOnly{QString("1234 - Beta Dash"), QString("500 - Gamma")};
+    EXPECT_EQ(events::findHostClubItem(both, QString("123")), 0);
+    EXPECT_EQ(events::findHostClubItem(longOnly, QString("123")), 0);
+    EXPECT_EQ(events::findHostClubItem(longOnly, QString("500")), 1);
+    EXPECT_EQ(events::findHostClubItem(longOnly, QString("777")), -1);
+    EXPECT_EQ(events::findHostClubItem({}, QString("123")), -1);
     EXPECT_EQ(events::findHostClubItem(both, QString()), -1);
 }
 
@@ -64,24 +61,24 @@ TEST(EventNumberTyping, HostPlaceComesFromTheOwnerOfExactlyThatClub) {
     TestProgramFolder folder;
     db::Connection conn;
     conn.open(folder.masterPath());
-    conn.execute(s("INSERT INTO Captains (capnum, capfname, caplname, capcity, capprov) "
-                   "VALUES (2, 'Ann', 'Lee', 'Ottawa', 'ON'), (3, 'Bo', 'Ray', 'Hull', 'QC')"));
-    conn.execute(
-        s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Alpha', 2), ('1234', 'Beta', 3)"));
+    conn.execute(QString("INSERT INTO Captains (capnum, capfname, caplname, capcity, capprov) "
+                         "VALUES (2, 'Ann', 'Lee', 'Ottawa', 'ON'), (3, 'Bo', 'Ray', 'Hull', 'QC')"));
+    conn.execute(QString(
+        "INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Alpha', 2), ('1234', 'Beta', 3)"));
 
-    const auto alpha = events::hostClubPlace(conn, s("123"));
+    const auto alpha = events::hostClubPlace(conn, QString("123"));
     ASSERT_TRUE(alpha.has_value());
-    EXPECT_EQ(alpha->city, s("Ottawa"));
-    EXPECT_EQ(alpha->prov, s("ON"));
-    conn.execute(s("DELETE FROM Clubs WHERE clubnum = '123'"));
-    EXPECT_FALSE(events::hostClubPlace(conn, s("123")).has_value()) << "club 1234 is not club 123";
+    EXPECT_EQ(alpha->city, QString("Ottawa"));
+    EXPECT_EQ(alpha->prov, QString("ON"));
+    conn.execute(QString("DELETE FROM Clubs WHERE clubnum = '123'"));
+    EXPECT_FALSE(events::hostClubPlace(conn, QString("123")).has_value()) << "club 1234 is not club 123";
 }
 
 TEST(EventNameTyping, RefusesCommaQuotesAndBackquoteOnly) {
     for (const char* key : {",", "'", "\"", "`"})
-        EXPECT_TRUE(events::eventNameKeyRefused(s(key))) << key;
+        EXPECT_TRUE(events::eventNameKeyRefused(QString(key))) << key;
     for (const char* key : {"a", " ", "-", ".", "\b", "\r", ""})
-        EXPECT_FALSE(events::eventNameKeyRefused(s(key))) << key;
+        EXPECT_FALSE(events::eventNameKeyRefused(QString(key))) << key;
 }
 
 // ---- Class boxes ----------------------------------------------------------------------
@@ -165,12 +162,15 @@ protected:
     db::Connection conn;
     void SetUp() override { conn.open(folder.masterPath()); }
     void addEvent(const char* eventnum, const char* date, bool multiOverBoth = false) {
-        conn.execute(
-            s("INSERT INTO Tournys (eventnum, eventname, date, multidiv, multioverboth) VALUES (?, ?, ?, ?, "
-              "?)"),
-            {s(eventnum), s("Event ") + s(eventnum), s(date), multiOverBoth ? 1 : 0, multiOverBoth ? 1 : 0});
+        conn.execute(QString("INSERT INTO Tournys (eventnum, eventname, date, multidiv, multioverboth) "
+                             "VALUES (?, ?, ?, ?, "
+                             "?)"),
+                     {QString(eventnum), QString("Event ") + QString(eventnum), QString(date),
+                      multiOverBoth ? 1 : 0, multiOverBoth ? 1 : 0});
     }
-    static QString eventOf(const std::optional<events::DayEvent>& e) { return e ? e->eventnum : s("none"); }
+    static QString eventOf(const std::optional<events::DayEvent>& e) {
+        return e ? e->eventnum : QString("none");
+    }
 };
 
 TEST_F(DayLookups, AcrossMonthAndYearEnds) {
@@ -195,9 +195,9 @@ TEST_F(DayLookups, AcrossMonthAndYearEnds) {
         {"2024-04-29", "none", "10000007"}, {"2024-02-28", "none", "10000003"},
     };
     for (const Case& c : cases) {
-        const QDate date = QDate::fromString(s(c.date), Qt::ISODate);
-        EXPECT_EQ(eventOf(events::previousDayEvent(conn, date)), s(c.previous)) << c.date;
-        EXPECT_EQ(eventOf(events::nextDayEvent(conn, date)), s(c.next)) << c.date;
+        const QDate date = QDate::fromString(QString(c.date), Qt::ISODate);
+        EXPECT_EQ(eventOf(events::previousDayEvent(conn, date)), QString(c.previous)) << c.date;
+        EXPECT_EQ(eventOf(events::nextDayEvent(conn, date)), QString(c.next)) << c.date;
     }
 }
 
@@ -215,15 +215,15 @@ TEST_F(DayLookups, TwoEventsOnOneDateGiveTheLowestNumber) {
     addEvent("20000009", "2025-06-01");
     addEvent("20000002", "2025-06-01");
     addEvent("20000005", "2025-06-01");
-    EXPECT_EQ(eventOf(events::nextDayEvent(conn, QDate(2025, 5, 31))), s("20000002"));
-    EXPECT_EQ(eventOf(events::previousDayEvent(conn, QDate(2025, 6, 2))), s("20000002"));
+    EXPECT_EQ(eventOf(events::nextDayEvent(conn, QDate(2025, 5, 31))), QString("20000002"));
+    EXPECT_EQ(eventOf(events::previousDayEvent(conn, QDate(2025, 6, 2))), QString("20000002"));
 }
 
 TEST_F(DayLookups, FindEventIsExact) {
     addEvent("10000001", "2024-12-31");
-    EXPECT_EQ(eventOf(events::findEvent(conn, s("10000001"))), s("10000001"));
-    EXPECT_EQ(eventOf(events::findEvent(conn, s("1000000"))), s("none"));
-    EXPECT_EQ(eventOf(events::findEvent(conn, s("10000001 - Event 10000001"))), s("none"));
+    EXPECT_EQ(eventOf(events::findEvent(conn, QString("10000001"))), QString("10000001"));
+    EXPECT_EQ(eventOf(events::findEvent(conn, QString("1000000"))), QString("none"));
+    EXPECT_EQ(eventOf(events::findEvent(conn, QString("10000001 - Event 10000001"))), QString("none"));
 }
 
 } // namespace

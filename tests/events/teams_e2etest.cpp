@@ -22,16 +22,7 @@
 
 using dialogs::Answer;
 
-namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString m(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 // An organiser enters an event's teams with full rosters through the running program, finds
 // one again, changes its roster and deletes it.
@@ -39,7 +30,7 @@ class TeamsEndToEnd : public QObject, ProgramSession {
     Q_OBJECT
 
     frmTeams* form = nullptr;
-    QString eventnum = s("20249901");
+    QString eventnum = QString("20249901");
 
     db::Connection& conn() { return mdlProgCode::MasterConn; }
 
@@ -54,7 +45,7 @@ class TeamsEndToEnd : public QObject, ProgramSession {
         QTest::keyClick(form->mskAddDog, Qt::Key_Return);
     }
     QStringList storedRoster(const char* club, const char* name) {
-        db::Recordset rs = teams::readTeam(conn(), {eventnum, s(club), s(name)});
+        db::Recordset rs = teams::readTeam(conn(), {eventnum, QString(club), QString(name)});
         if (rs.eof())
             return {};
         QStringList out;
@@ -68,40 +59,42 @@ private slots:
         prepareProgram();
         QVERIFY(startProgram());
 
-        conn().execute(s(
+        conn().execute(QString(
             "INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Ann', 'Lee'), (3, 'Bo', 'Ray')"));
-        conn().execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Rockets', 2), "
-                         "('456', 'Comets', 3)"));
-        conn().execute(
-            s("INSERT INTO Tournys (eventnum, eventname, clubnum, date) VALUES (?, 'Summer Cup', '123', ?)"),
-            {eventnum, QDate::currentDate()});
+        conn().execute(QString("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Rockets', 2), "
+                               "('456', 'Comets', 3)"));
+        conn().execute(QString("INSERT INTO Tournys (eventnum, eventname, clubnum, date) VALUES (?, 'Summer "
+                               "Cup', '123', ?)"),
+                       {eventnum, QDate::currentDate()});
         for (int i = 1; i <= 20; ++i)
-            conn().execute(s("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) "
-                             "VALUES (?, ?, 'Mix', '  \"', 'Owner', ?)"),
-                           {QString::number(300000 + i), s("Dog %1").arg(i), i <= 12 ? s("123") : s("456")});
+            conn().execute(
+                QString("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) "
+                        "VALUES (?, ?, 'Mix', '  \"', 'Owner', ?)"),
+                {QString::number(300000 + i), QString("Dog %1").arg(i),
+                 i <= 12 ? QString("123") : QString("456")});
     }
 
     void cleanupTestCase() {
         form = nullptr;
         const QStringList unexpected = stopProgram();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QString("\n"))));
     }
 
     void opensFromTheMenu() {
         mdimain* main = mdimain::instance();
-        main->findChild<QAction*>(s("mnuFOTeam"))->trigger();
+        main->findChild<QAction*>(QString("mnuFOTeam"))->trigger();
         form = qobject_cast<frmTeams*>(main->ActiveForm());
         QVERIFY(form);
         QCOMPARE(main->ActiveForm(), form);
-        QCOMPARE(main->mnuwinapp(1)->text(), s("Team Information"));
-        QCOMPARE(main->panelText(3), s("Team Information"));
+        QCOMPARE(main->mnuwinapp(1)->text(), QString("Team Information"));
+        QCOMPARE(main->panelText(3), QString("Team Information"));
         QVERIFY(script->messages().isEmpty());
     }
 
     void entersTheEventsTeamsWithFullRosters() {
         QVERIFY(form);
         // A fresh event has no teams, but nothing was held the day before: no question.
-        chooseListItem(form->cboEventNum, eventnum);
+        QVERIFY(chooseListItem(form->cboEventNum, eventnum));
         struct Entry {
             const char* club;
             const char* name;
@@ -118,38 +111,40 @@ private slots:
         };
         for (const Entry& e : entries) {
             form->cmdClear->click();
-            chooseListItem(form->cboClubNum, s(e.club));
-            type(form->txtTeamName, s(e.name));
-            type(form->txtAlias, s(e.alias));
-            type(form->txtSeedTime, s(e.seed));
-            chooseListItem(form->cboCaptain, s(e.captain));
+            QVERIFY(chooseListItem(form->cboClubNum, QString(e.club)));
+            type(form->txtTeamName, QString(e.name));
+            type(form->txtAlias, QString(e.alias));
+            type(form->txtSeedTime, QString(e.seed));
+            QVERIFY(chooseListItem(form->cboCaptain, QString(e.captain)));
             form->optClass[e.cls]->setChecked(true);
             for (int d = 0; d < 6; ++d)
                 addDog(QString::number(300000 + e.firstDog + d));
             QCOMPARE(form->lstDogs->count(), 6);
             script->answer(Answer::Ok);
             QTest::mouseClick(form->cmdAdd, Qt::LeftButton);
-            QCOMPARE(script->messages(), QStringList{m(msg::teams::TeamAdded)});
+            QCOMPARE(script->messages(), QStringList{QString(msg::teams::TeamAdded)});
             script->clear();
         }
-        QCOMPARE(conn().scalar(s("SELECT count(*) FROM Teams WHERE eventnum = ?"), {eventnum}).toInt(), 3);
-        QCOMPARE(conn().scalar(s("SELECT seedtime FROM Teams WHERE teamname = 'Rocket Jr'")).toDouble(),
+        QCOMPARE(conn().scalar(QString("SELECT count(*) FROM Teams WHERE eventnum = ?"), {eventnum}).toInt(),
+                 3);
+        QCOMPARE(conn().scalar(QString("SELECT seedtime FROM Teams WHERE teamname = 'Rocket Jr'")).toDouble(),
                  22.05);
-        QCOMPARE(conn().scalar(s("SELECT class FROM Teams WHERE teamname = 'Rocket Jr'")).toInt(), 2);
+        QCOMPARE(conn().scalar(QString("SELECT class FROM Teams WHERE teamname = 'Rocket Jr'")).toInt(), 2);
         QCOMPARE(storedRoster("456", "Comets"),
-                 (QStringList{s("300013"), s("300014"), s("300015"), s("300016"), s("300017"), s("300018")}));
+                 (QStringList{QString("300013"), QString("300014"), QString("300015"), QString("300016"),
+                              QString("300017"), QString("300018")}));
     }
 
     void searchesChangesAndDeletesATeam() {
         QVERIFY(form);
         form->cmdClear->click();
-        type(form->txtTeamName, s("Comets"));
+        type(form->txtTeamName, QString("Comets"));
         form->txtAlias->clear();
         QTest::mouseClick(form->cmdSearch, Qt::LeftButton);
         QVERIFY(script->messages().isEmpty());
-        QCOMPARE(form->txtAlias->text(), s("Comets"));
-        QCOMPARE(form->txtSeedTime->text(), s("20.000"));
-        QCOMPARE(form->cboCaptain->Text(), s("Bo Ray - 3"));
+        QCOMPARE(form->txtAlias->text(), QString("Comets"));
+        QCOMPARE(form->txtSeedTime->text(), QString("20.000"));
+        QCOMPARE(form->cboCaptain->Text(), QString("Bo Ray - 3"));
         QCOMPARE(form->lstDogs->count(), 6);
 
         // Two dogs off, one on: the roster of five is written with an empty sixth place.
@@ -157,24 +152,26 @@ private slots:
             form->lstDogs->setCurrentRow(0);
             QTest::mouseClick(form->cmdRemoveDog, Qt::LeftButton);
         }
-        addDog(s("300019"));
+        addDog(QString("300019"));
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdUpdate, Qt::LeftButton);
-        QCOMPARE(script->messages(), QStringList{s("The team Comets has been updated")});
+        QCOMPARE(script->messages(), QStringList{QString("The team Comets has been updated")});
         script->clear();
         QCOMPARE(storedRoster("456", "Comets"),
-                 (QStringList{s("300015"), s("300016"), s("300017"), s("300018"), s("300019"), s("")}));
+                 (QStringList{QString("300015"), QString("300016"), QString("300017"), QString("300018"),
+                              QString("300019"), QString("")}));
 
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdDelete, Qt::LeftButton);
-        QCOMPARE(script->messages(), QStringList{m(msg::teams::TeamDeleted)});
+        QCOMPARE(script->messages(), QStringList{QString(msg::teams::TeamDeleted)});
         script->clear();
         QVERIFY(storedRoster("456", "Comets").isEmpty());
-        QCOMPARE(conn().scalar(s("SELECT count(*) FROM Teams WHERE eventnum = ?"), {eventnum}).toInt(), 2);
+        QCOMPARE(conn().scalar(QString("SELECT count(*) FROM Teams WHERE eventnum = ?"), {eventnum}).toInt(),
+                 2);
         QCOMPARE(form->txtTeamName->text(), QString());
         QCOMPARE(form->lstDogs->count(), 0);
         // The dogs and the club stay.
-        QCOMPARE(conn().scalar(s("SELECT count(*) FROM Dogs WHERE clubnum = '456'")).toInt(), 8);
+        QCOMPARE(conn().scalar(QString("SELECT count(*) FROM Dogs WHERE clubnum = '456'")).toInt(), 8);
     }
 };
 

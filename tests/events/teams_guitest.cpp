@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "RecordRows.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
 #include "events/TeamMessages.h"
@@ -26,16 +27,7 @@
 using dialogs::Answer;
 using dialogs::Icon;
 
-namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString m(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 class TeamsTest : public QObject, FormSession {
     Q_OBJECT
@@ -43,8 +35,10 @@ class TeamsTest : public QObject, FormSession {
     frmTeams* form = nullptr;
 
     db::Connection& conn() { return mdlProgCode::MasterConn; }
-    void sql(const char* text, const db::Params& params = {}) { conn().execute(s(text), params); }
-    QVariant value(const char* text, const db::Params& params = {}) { return conn().scalar(s(text), params); }
+    void sql(const char* text, const db::Params& params = {}) { fixtures::sql(conn(), text, params); }
+    QVariant value(const char* text, const db::Params& params = {}) {
+        return fixtures::value(conn(), text, params);
+    }
     int teamCount() { return value("SELECT count(*) FROM Teams").toInt(); }
 
     void openForm() {
@@ -56,15 +50,15 @@ class TeamsTest : public QObject, FormSession {
     // otherwise propose its own).
     void fill(const char* eventnum, const char* club, const char* name, const char* alias,
               const char* seed = "23.4", const char* captain = "2") {
-        if (mdlProgCode::LeftOfDash(form->cboEventNum->Text()) != s(eventnum))
-            chooseListItem(form->cboEventNum, s(eventnum));
-        chooseListItem(form->cboClubNum, s(club));
-        form->txtTeamName->setText(s(name));
-        form->txtAlias->setText(s(alias));
-        form->txtSeedTime->setText(s(seed));
-        chooseListItem(form->cboCaptain, s(captain));
+        if (mdlProgCode::LeftOfDash(form->cboEventNum->Text()) != QString(eventnum))
+            QVERIFY(chooseListItem(form->cboEventNum, QString(eventnum)));
+        QVERIFY(chooseListItem(form->cboClubNum, QString(club)));
+        form->txtTeamName->setText(QString(name));
+        form->txtAlias->setText(QString(alias));
+        form->txtSeedTime->setText(QString(seed));
+        QVERIFY(chooseListItem(form->cboCaptain, QString(captain)));
     }
-    void typeCrn(const char* crn) { form->mskAddDog->setText(s(crn)); }
+    void typeCrn(const char* crn) { form->mskAddDog->setText(QString(crn)); }
     QStringList roster() {
         QStringList out;
         for (int i = 0; i < form->lstDogs->count(); ++i)
@@ -72,17 +66,17 @@ class TeamsTest : public QObject, FormSession {
         return out;
     }
     QStringList places(const char* eventnum, const char* club, const char* name) {
-        db::Recordset rs = teams::readTeam(conn(), {s(eventnum), s(club), s(name)});
+        db::Recordset rs = teams::readTeam(conn(), {QString(eventnum), QString(club), QString(name)});
         QStringList out;
         for (int p = 0; p < teams::RosterPlaces; ++p) {
             const QVariant v = rs.value(teams::FirstRosterField + p);
-            out << (v.isNull() ? s("<null>") : v.toString());
+            out << (v.isNull() ? QString("<null>") : v.toString());
         }
         return out;
     }
     // The boxes shown since the last call, in order; then forgets them.
     void expectBoxes(const QStringList& texts) {
-        checkBoxes(texts);
+        QVERIFY(checkBoxes(texts));
         QCOMPARE(script->pending(), 0);
         script->clear();
     }
@@ -115,22 +109,22 @@ private slots:
         deleteForm(form);
         const QStringList unexpected = closeSession();
         mdlProgCode::setTodayFunction(nullptr);
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QString("\n"))));
     }
 
     void opensAsLaidOut() {
-        QCOMPARE(form->Caption(), s("Team Information"));
-        QCOMPARE(form->Frame->title(), s("Team Information"));
+        QCOMPARE(form->Caption(), QString("Team Information"));
+        QCOMPARE(form->Frame->title(), QString("Team Information"));
         // Events from yesterday on; the club list without "000", the captain list without 1.
         QCOMPARE(form->cboEventNum->ListCount(), 2);
         QCOMPARE(form->cboClubNum->ListCount(), 2);
-        QCOMPARE(form->cboCaptain->List(0), s("Ann Lee - 2"));
+        QCOMPARE(form->cboCaptain->List(0), QString("Ann Lee - 2"));
         QVERIFY(form->optClass[0]->isChecked());
         QCOMPARE(form->Label3->buddy(), form->txtAlias);
         QCOMPARE(form->txtAlias->maxLength(), 12);
         form->chkShowAll->setChecked(true);
         QCOMPARE(form->cboEventNum->ListCount(), 3);
-        QCOMPARE(form->chkShowAll->toolTip(), m(msg::teams::HidePastTip));
+        QCOMPARE(form->chkShowAll->toolTip(), QString(msg::teams::HidePastTip));
         expectBoxes({});
     }
 
@@ -146,12 +140,12 @@ private slots:
             mdlProgCode::ErrContext.clear();
             mdlProgCode::PopupContext.clear();
             QTest::mouseClick(label, Qt::LeftButton);
-            QCOMPARE(mdlProgCode::ErrContext, s(context));
+            QCOMPARE(mdlProgCode::ErrContext, QString(context));
             QCOMPARE(mdlProgCode::PopupContext, QString());
             mdlProgCode::ErrContext.clear();
             QTest::mouseClick(label, Qt::RightButton);
-            QCOMPARE(mdlProgCode::ErrContext, s(context));
-            QCOMPARE(mdlProgCode::PopupContext, s(list));
+            QCOMPARE(mdlProgCode::ErrContext, QString(context));
+            QCOMPARE(mdlProgCode::PopupContext, QString(list));
         }
     }
 
@@ -161,77 +155,78 @@ private slots:
         fill("20240601", "123", "Rockets A", "Fast");
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::TeamAdded)});
+        expectBoxes({QString(msg::teams::TeamAdded)});
 
         fill("20240601", "456", "Comets A", "Fast");
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::AliasTaken)});
+        expectBoxes({QString(msg::teams::AliasTaken)});
         QCOMPARE(focused(), form->txtAlias);
         QCOMPARE(teamCount(), 1);
 
-        form->txtAlias->setText(s("Slow"));
+        form->txtAlias->setText(QString("Slow"));
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::TeamAdded)});
+        expectBoxes({QString(msg::teams::TeamAdded)});
 
         // Day two: the copy question comes first (no teams yet, an event the day before).
         script->answer(Answer::No);
-        chooseListItem(form->cboEventNum, s("20240602"));
+        QVERIFY(chooseListItem(form->cboEventNum, QString("20240602")));
         fill("20240602", "456", "Comets B", "Fast");
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::CopyQuestion), m(msg::teams::TeamAdded)});
+        expectBoxes({QString(msg::teams::CopyQuestion), QString(msg::teams::TeamAdded)});
 
         // Update of Comets A to Rockets A's short name is refused; its own name is fine.
         fill("20240601", "456", "Comets A", "fast");
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectBoxes({m(msg::teams::AliasTaken)});
-        QCOMPARE(value("SELECT teamalias FROM Teams WHERE teamname = 'Comets A'").toString(), s("Slow"));
-        form->txtAlias->setText(s("Slow"));
+        expectBoxes({QString(msg::teams::AliasTaken)});
+        QCOMPARE(value("SELECT teamalias FROM Teams WHERE teamname = 'Comets A'").toString(),
+                 QString("Slow"));
+        form->txtAlias->setText(QString("Slow"));
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
         QCOMPARE(lastIcon(), Icon::Information);
-        expectBoxes({s("The team Comets A has been updated")});
+        expectBoxes({QString("The team Comets A has been updated")});
     }
 
     // Typed refused characters are dropped with the message; pasted or followed ones are
     // refused when the team is saved, since the short name names a worksheet.
     void shortNameKeysAndPastedCharacters() {
         form->txtAlias->setFocus();
-        QTest::keyClicks(form->txtAlias, s("Ab"));
+        QTest::keyClicks(form->txtAlias, QString("Ab"));
         script->answer(Answer::Ok);
         QTest::keyClick(form->txtAlias, '/');
-        QCOMPARE(form->txtAlias->text(), s("Ab"));
-        expectBoxes({m(msg::teams::AliasCharRefused)});
+        QCOMPARE(form->txtAlias->text(), QString("Ab"));
+        expectBoxes({QString(msg::teams::AliasCharRefused)});
 
         // A refused short-name key is accepted in the team name, and the short name stops there.
         form->txtAlias->clear();
         form->txtTeamName->setFocus();
-        QTest::keyClicks(form->txtTeamName, s("Fast*Dogs"));
-        QCOMPARE(form->txtTeamName->text(), s("Fast*Dogs"));
-        QCOMPARE(form->txtAlias->text(), s("Fast"));
+        QTest::keyClicks(form->txtTeamName, QString("Fast*Dogs"));
+        QCOMPARE(form->txtTeamName->text(), QString("Fast*Dogs"));
+        QCOMPARE(form->txtAlias->text(), QString("Fast"));
         script->answer(Answer::Ok);
         QTest::keyClick(form->txtTeamName, '\'');
-        QCOMPARE(form->txtTeamName->text(), s("Fast*Dogs"));
-        expectBoxes({m(msg::teams::TeamNameCharRefused)});
+        QCOMPARE(form->txtTeamName->text(), QString("Fast*Dogs"));
+        expectBoxes({QString(msg::teams::TeamNameCharRefused)});
 
         const char* pasted[] = {"A:B", "A/B", "Q[1]", "'Quoted'", "End'"};
         for (const char* alias : pasted) {
             fill("20240601", "123", "Rockets A", alias);
             script->answer(Answer::Ok);
             form->cmdAdd->click();
-            expectBoxes({m(msg::teams::AliasNotSheetName)});
+            expectBoxes({QString(msg::teams::AliasNotSheetName)});
             QCOMPARE(focused(), form->txtAlias);
         }
         // A name pasted into the team name is followed as it is.
         form->txtAlias->clear();
-        form->txtTeamName->setText(s("Fast:Dogs"));
-        QCOMPARE(form->txtAlias->text(), s("Fast:Dogs"));
+        form->txtTeamName->setText(QString("Fast:Dogs"));
+        QCOMPARE(form->txtAlias->text(), QString("Fast:Dogs"));
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::AliasNotSheetName)});
+        expectBoxes({QString(msg::teams::AliasNotSheetName)});
         QCOMPARE(teamCount(), 0);
     }
 
@@ -241,11 +236,11 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("text") << s("abc") << m(msg::teams::SeedNotNumber) << QString();
-        QTest::newRow("negative") << s("-1") << m(msg::teams::SeedNegative) << QString();
-        QTest::newRow("comma") << s("23,4") << m(msg::teams::SeedNotNumber) << QString();
-        QTest::newRow("valid") << s("23.4") << m(msg::teams::TeamAdded) << s("23.400");
-        QTest::newRow("leading point") << s(".5") << m(msg::teams::TeamAdded) << s("0.500");
+        QTest::newRow("text") << QString("abc") << QString(msg::teams::SeedNotNumber) << QString();
+        QTest::newRow("negative") << QString("-1") << QString(msg::teams::SeedNegative) << QString();
+        QTest::newRow("comma") << QString("23,4") << QString(msg::teams::SeedNotNumber) << QString();
+        QTest::newRow("valid") << QString("23.4") << QString(msg::teams::TeamAdded) << QString("23.400");
+        QTest::newRow("leading point") << QString(".5") << QString(msg::teams::TeamAdded) << QString("0.500");
     }
     void seedTimeCheckedWithTheFocusInTheBox() {
         QFETCH(QString, typed);
@@ -277,28 +272,28 @@ private slots:
     void seedTimeRefusedOnceWhenClickingAdd() {
         fill("20240601", "123", "Rockets A", "RA");
         form->txtSeedTime->setFocus();
-        form->txtSeedTime->setText(s("abc"));
+        form->txtSeedTime->setText(QString("abc"));
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdAdd, Qt::LeftButton);
-        expectBoxes({m(msg::teams::SeedNotNumber)});
+        expectBoxes({QString(msg::teams::SeedNotNumber)});
         QCOMPARE(teamCount(), 0);
         QTRY_COMPARE(focused(), form->txtSeedTime);
         // Pressed again, Add says it again.
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::SeedNotNumber)});
+        expectBoxes({QString(msg::teams::SeedNotNumber)});
     }
 
     void seedTimeCheckedOnLeavingTheBox() {
         form->txtSeedTime->setFocus();
-        form->txtSeedTime->setText(s("-2"));
+        form->txtSeedTime->setText(QString("-2"));
         script->answer(Answer::Ok);
         form->txtAlias->setFocus();
-        expectBoxes({m(msg::teams::SeedNegative)});
+        expectBoxes({QString(msg::teams::SeedNegative)});
         QTRY_COMPARE(focused(), form->txtSeedTime);
-        form->txtSeedTime->setText(s("19.25"));
+        form->txtSeedTime->setText(QString("19.25"));
         form->txtAlias->setFocus();
-        QCOMPARE(form->txtSeedTime->text(), s("19.250"));
+        QCOMPARE(form->txtSeedTime->text(), QString("19.250"));
         // An empty box passes on leaving; Add names it.
         form->txtSeedTime->setFocus();
         form->txtSeedTime->clear();
@@ -307,7 +302,7 @@ private slots:
         fill("20240601", "123", "Rockets A", "RA", "");
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::MustEnterSeedTime)});
+        expectBoxes({QString(msg::teams::MustEnterSeedTime)});
     }
 
     // A refusal on leaving the box by Tab leaves the check working for every later leave.
@@ -315,23 +310,23 @@ private slots:
         form->activateWindow();
         form->txtSeedTime->setFocus();
         QTRY_COMPARE(focused(), form->txtSeedTime);
-        QTest::keyClicks(form->txtSeedTime, s("-1"));
+        QTest::keyClicks(form->txtSeedTime, QString("-1"));
         script->answer(Answer::Ok);
         QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
-        expectBoxes({m(msg::teams::SeedNegative)});
+        expectBoxes({QString(msg::teams::SeedNegative)});
         QTRY_COMPARE(focused(), form->txtSeedTime);
 
         form->txtSeedTime->selectAll();
-        QTest::keyClicks(form->txtSeedTime, s("abc"));
+        QTest::keyClicks(form->txtSeedTime, QString("abc"));
         script->answer(Answer::Ok);
         QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
-        expectBoxes({m(msg::teams::SeedNotNumber)});
+        expectBoxes({QString(msg::teams::SeedNotNumber)});
         QTRY_COMPARE(focused(), form->txtSeedTime);
 
         form->txtSeedTime->selectAll();
-        QTest::keyClicks(form->txtSeedTime, s("5"));
+        QTest::keyClicks(form->txtSeedTime, QString("5"));
         QTest::keyClick(form->txtSeedTime, Qt::Key_Tab);
-        QCOMPARE(form->txtSeedTime->text(), s("5.000"));
+        QCOMPARE(form->txtSeedTime->text(), QString("5.000"));
         QVERIFY(focused() != form->txtSeedTime);
         expectBoxes({});
     }
@@ -356,8 +351,8 @@ private slots:
     // A quote that typing refuses, pasted into the team name, is refused by Add and Update.
     void pastedQuoteInTheTeamNameRefused_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("apostrophe") << s("Joe's");
-        QTest::newRow("double quote") << s("The \"Fast\"");
+        QTest::newRow("apostrophe") << QString("Joe's");
+        QTest::newRow("double quote") << QString("The \"Fast\"");
     }
     void pastedQuoteInTheTeamNameRefused() {
         QFETCH(QString, name);
@@ -366,33 +361,33 @@ private slots:
         form->txtTeamName->setFocus();
         QTest::keyClick(form->txtTeamName, Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(form->txtTeamName->text(), name);
-        form->txtAlias->setText(s("RA"));
+        form->txtAlias->setText(QString("RA"));
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::TeamNameCharRefused)});
+        expectBoxes({QString(msg::teams::TeamNameCharRefused)});
         QCOMPARE(teamCount(), 0);
         sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, seedtime, capnum, class) "
             "VALUES ('20240601', '123', ?, 'RA', 20, 2, 0)",
             {name});
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectBoxes({m(msg::teams::TeamNameCharRefused)});
+        expectBoxes({QString(msg::teams::TeamNameCharRefused)});
         QCOMPARE(value("SELECT seedtime FROM Teams").toDouble(), 20.0);
     }
 
     void rosterEntry() {
-        chooseListItem(form->cboClubNum, s("123"));
+        QVERIFY(chooseListItem(form->cboClubNum, QString("123")));
 
         // The system dog: refused at once, the box emptied.
         script->answer(Answer::Ok);
         typeCrn("999999");
-        expectBoxes({m(msg::teams::SystemDogRefused)});
-        QCOMPARE(form->mskAddDog->Text(), s("      "));
+        expectBoxes({QString(msg::teams::SystemDogRefused)});
+        QCOMPARE(form->mskAddDog->Text(), QString("      "));
 
         // Five digits clear the details; the sixth looks the dog up.
         typeCrn("100001");
-        QCOMPARE(form->txtName->text(), s("Zip"));
-        QCOMPARE(form->lblClubNum->text(), s("123"));
+        QCOMPARE(form->txtName->text(), QString("Zip"));
+        QCOMPARE(form->lblClubNum->text(), QString("123"));
         typeCrn("10000");
         QCOMPARE(form->txtName->text(), QString());
         QCOMPARE(form->defaultButton(), form->cmdAddDog);
@@ -400,34 +395,34 @@ private slots:
         // An unknown dog, not entered now: the CRN stays and can go on the roster.
         script->answer(Answer::No);
         typeCrn("123450");
-        expectBoxes({m(msg::teams::DogNotStored)});
-        QCOMPARE(form->mskAddDog->Text(), s("123450"));
+        expectBoxes({QString(msg::teams::DogNotStored)});
+        QCOMPARE(form->mskAddDog->Text(), QString("123450"));
         form->cmdAddDog->click();
-        QCOMPARE(roster(), QStringList{s("123450")});
-        QCOMPARE(form->mskAddDog->Text(), s("      "));
+        QCOMPARE(roster(), QStringList{QString("123450")});
+        QCOMPARE(form->mskAddDog->Text(), QString("      "));
 
         // A dog of another club: No changes nothing, Yes moves it to the team's club.
         script->answer(Answer::No);
         typeCrn("200001");
-        expectBoxes({m(msg::teams::DogOtherClub)});
-        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '200001'").toString(), s("456"));
+        expectBoxes({QString(msg::teams::DogOtherClub)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '200001'").toString(), QString("456"));
         typeCrn("20000");
         script->answer(Answer::Yes).answer(Answer::Ok);
         typeCrn("200001");
         QCOMPARE(lastIcon(), Icon::Information);
-        expectBoxes({m(msg::teams::DogOtherClub), m(msg::teams::DogClubUpdated)});
-        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '200001'").toString(), s("123"));
-        QCOMPARE(form->lblClubNum->text(), s("123"));
+        expectBoxes({QString(msg::teams::DogOtherClub), QString(msg::teams::DogClubUpdated)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '200001'").toString(), QString("123"));
+        QCOMPARE(form->lblClubNum->text(), QString("123"));
         form->cmdAddDog->click();
 
         // Refusals: an empty box, a dog already listed, a seventh dog.
         script->answer(Answer::Ok);
         form->cmdAddDog->click();
-        expectBoxes({m(msg::teams::MustEnterCrn)});
+        expectBoxes({QString(msg::teams::MustEnterCrn)});
         typeCrn("200001");
         script->answer(Answer::Ok);
         form->cmdAddDog->click();
-        expectBoxes({m(msg::teams::DogAlreadyListed)});
+        expectBoxes({QString(msg::teams::DogAlreadyListed)});
         for (const char* crn : {"100001", "100002", "100003", "100004"}) {
             typeCrn(crn);
             form->cmdAddDog->click();
@@ -436,14 +431,14 @@ private slots:
         typeCrn("100005");
         script->answer(Answer::Ok);
         form->cmdAddDog->click();
-        expectBoxes({m(msg::teams::RosterFull)});
+        expectBoxes({QString(msg::teams::RosterFull)});
         QCOMPARE(roster().size(), 6);
 
         // Clicking an entry shows its dog.
         form->lstDogs->setCurrentRow(2);
-        QCOMPARE(form->mskCRN->text(), s("100001"));
-        QCOMPARE(form->txtBreed->text(), s("Border Collie"));
-        QCOMPARE(form->mskJmpHeight->text(), s("12\""));
+        QCOMPARE(form->mskCRN->text(), QString("100001"));
+        QCOMPARE(form->txtBreed->text(), QString("Border Collie"));
+        QCOMPARE(form->mskJmpHeight->text(), QString("12\""));
     }
 
     // Without a club chosen on the form there is nothing to move a dog to: no question.
@@ -451,8 +446,8 @@ private slots:
         QCOMPARE(form->cboClubNum->ListIndex(), -1);
         typeCrn("200001");
         expectBoxes({});
-        QCOMPARE(form->lblClubNum->text(), s("456"));
-        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '200001'").toString(), s("456"));
+        QCOMPARE(form->lblClubNum->text(), QString("456"));
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '200001'").toString(), QString("456"));
     }
 
     void rosterPlacesOnAddAndUpdate() {
@@ -463,27 +458,30 @@ private slots:
         }
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::TeamAdded)});
+        expectBoxes({QString(msg::teams::TeamAdded)});
         QCOMPARE(places("20240601", "123", "Rockets A"),
-                 (QStringList{s("100001"), s("100002"), s("100003"), s("100004"), s("100005"), s("<null>")}));
+                 (QStringList{QString("100001"), QString("100002"), QString("100003"), QString("100004"),
+                              QString("100005"), QString("<null>")}));
 
         // Removing the second entry moves the others up.
         form->lstDogs->setCurrentRow(1);
         form->cmdRemoveDog->click();
-        QCOMPARE(roster(), (QStringList{s("100001"), s("100003"), s("100004"), s("100005")}));
+        QCOMPARE(roster(),
+                 (QStringList{QString("100001"), QString("100003"), QString("100004"), QString("100005")}));
         // From five dogs to two.
         for (int i = 0; i < 2; ++i) {
             form->lstDogs->setCurrentRow(2);
             form->cmdRemoveDog->click();
         }
-        QCOMPARE(roster(), (QStringList{s("100001"), s("100003")}));
+        QCOMPARE(roster(), (QStringList{QString("100001"), QString("100003")}));
         form->cmdRemoveDog->click(); // nothing selected: nothing happens
         QCOMPARE(roster().size(), 2);
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectBoxes({s("The team Rockets A has been updated")});
+        expectBoxes({QString("The team Rockets A has been updated")});
         QCOMPARE(places("20240601", "123", "Rockets A"),
-                 (QStringList{s("100001"), s("100003"), s("999999"), s("999999"), s(""), s("")}));
+                 (QStringList{QString("100001"), QString("100003"), QString("999999"), QString("999999"),
+                              QString(""), QString("")}));
     }
 
     void searchLoadsTheTeam() {
@@ -495,21 +493,21 @@ private slots:
             "('20240601', '123', 'Rockets R', 'RR', 23.4, 2, 0, '999999', '999999', '999999', '999999')");
         form->cmdSearch->click(); // every field empty, Regular: the one Regular team
         expectBoxes({});
-        QCOMPARE(form->txtTeamName->text(), s("Rockets R"));
-        QCOMPARE(form->txtSeedTime->text(), s("23.400"));
+        QCOMPARE(form->txtTeamName->text(), QString("Rockets R"));
+        QCOMPARE(form->txtSeedTime->text(), QString("23.400"));
         QCOMPARE(roster(), QStringList{});
 
         // 23.400 searches for 23.4: the Open teams of 23.4 and 123.45 are offered.
         form->cmdClear->click();
         form->cboEventNum->setListIndex(-1);
         form->optClass[2]->setChecked(true);
-        form->txtSeedTime->setText(s("23.400"));
+        form->txtSeedTime->setText(QString("23.400"));
         int offered = 0;
         script->answerDialog([&](QDialog& dialog) {
             auto& list = static_cast<records::PickListDialog&>(dialog);
             offered = list.grid().Rows();
             for (int row = 0; row < list.grid().Rows(); ++row)
-                if (list.grid().TextMatrix(row, 1) == s("Old-Timers_2"))
+                if (list.grid().TextMatrix(row, 1) == QString("Old-Timers_2"))
                     list.grid().setRow(row);
             list.findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         });
@@ -517,21 +515,21 @@ private slots:
         QCOMPARE(offered, 2);
         // Picked among several, a name holding "-" and "_" comes back whole; the past event
         // ticks Show All Events, and loading never offers the copy.
-        QCOMPARE(form->txtTeamName->text(), s("Old-Timers_2"));
+        QCOMPARE(form->txtTeamName->text(), QString("Old-Timers_2"));
         QVERIFY(form->chkShowAll->isChecked());
-        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), s("20240501"));
-        QCOMPARE(mdlProgCode::LeftOfDash(form->cboClubNum->Text()), s("456"));
-        QCOMPARE(form->cboCaptain->Text(), s("Bo Ray - 3"));
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), QString("20240501"));
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboClubNum->Text()), QString("456"));
+        QCOMPARE(form->cboCaptain->Text(), QString("Bo Ray - 3"));
         QVERIFY(form->optClass[2]->isChecked());
-        QCOMPARE(roster(), QStringList{s("200001")});
+        QCOMPARE(roster(), QStringList{QString("200001")});
         QCOMPARE(script->shown().size(), 1);
-        QCOMPARE(script->shown().front().text, s("frmSearchTeams"));
+        QCOMPARE(script->shown().front().text, QString("frmSearchTeams"));
         script->clear();
 
-        form->txtTeamName->setText(s("Nobody"));
+        form->txtTeamName->setText(QString("Nobody"));
         script->answer(Answer::Ok);
         form->cmdSearch->click();
-        expectBoxes({m(msg::teams::NoMatches)});
+        expectBoxes({QString(msg::teams::NoMatches)});
     }
 
     // Loading a past team ticks Show All Events, whose refill chooses the current event again:
@@ -556,22 +554,22 @@ private slots:
         deleteForm(form);
         openForm();
         script->answer(Answer::No);
-        chooseListItem(form->cboEventNum, s("0602"));
-        expectBoxes({m(msg::teams::CopyQuestion)});
+        QVERIFY(chooseListItem(form->cboEventNum, QString("0602")));
+        expectBoxes({QString(msg::teams::CopyQuestion)});
         if (pick)
             script->answerDialog([&](QDialog& dialog) {
                 auto& list = static_cast<records::PickListDialog&>(dialog);
                 for (int row = 0; row < list.grid().Rows(); ++row)
-                    if (list.grid().TextMatrix(row, 1) == s("Old"))
+                    if (list.grid().TextMatrix(row, 1) == QString("Old"))
                         list.grid().setRow(row);
                 list.findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
             });
         form->cmdSearch->click();
-        QCOMPARE(form->txtTeamName->text(), s("Old"));
+        QCOMPARE(form->txtTeamName->text(), QString("Old"));
         QVERIFY(form->chkShowAll->isChecked());
-        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), s("20230602"));
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), QString("20230602"));
         for (const dialogs::Shown& box : script->shown())
-            QVERIFY2(box.text != m(msg::teams::CopyQuestion), "the copy question was asked");
+            QVERIFY2(box.text != QString(msg::teams::CopyQuestion), "the copy question was asked");
         script->clear();
         QCOMPARE(value("SELECT count(*) FROM Teams WHERE eventnum = '0602'").toInt(), 0);
     }
@@ -588,25 +586,25 @@ private slots:
         // Club 123 and captain 2 chosen; the search by contains still finds club 1234's team.
         fill("20240601", "123", "Late", "", "");
         form->cmdSearch->click();
-        QCOMPARE(form->txtAlias->text(), s("Late"));
+        QCOMPARE(form->txtAlias->text(), QString("Late"));
         QCOMPARE(form->cboClubNum->ListIndex(), -1);
         QCOMPARE(form->cboCaptain->ListIndex(), -1);
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectBoxes({m(msg::teams::MustSelectClub)});
+        expectBoxes({QString(msg::teams::MustSelectClub)});
         script->answer(Answer::Ok);
         form->cmdDelete->click();
-        expectBoxes({m(msg::teams::DeleteNeedsIdentity)});
+        expectBoxes({QString(msg::teams::DeleteNeedsIdentity)});
         QCOMPARE(teamCount(), 2);
 
         form->cmdClear->click();
-        form->txtTeamName->setText(s("Sys"));
+        form->txtTeamName->setText(QString("Sys"));
         form->cmdSearch->click();
-        QCOMPARE(form->cboCaptain->Text(), m(msg::teams::SystemCaptainItem));
+        QCOMPARE(form->cboCaptain->Text(), QString(msg::teams::SystemCaptainItem));
         form->cmdSearch->click();
         int items = 0;
         for (int i = 0; i < form->cboCaptain->ListCount(); ++i)
-            items += form->cboCaptain->List(i) == m(msg::teams::SystemCaptainItem);
+            items += form->cboCaptain->List(i) == QString(msg::teams::SystemCaptainItem);
         QCOMPARE(items, 1);
         expectBoxes({});
     }
@@ -617,87 +615,89 @@ private slots:
         sql("DELETE FROM Clubs WHERE clubnum = '456'");
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::ClubOrCaptainGone)});
+        expectBoxes({QString(msg::teams::ClubOrCaptainGone)});
         QCOMPARE(teamCount(), 0);
 
         // The dog's move to that club is refused the same way.
         script->answer(Answer::Yes).answer(Answer::Ok);
         typeCrn("100001");
-        expectBoxes({m(msg::teams::DogOtherClub), m(msg::teams::DogClubGone)});
-        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100001'").toString(), s("123"));
+        expectBoxes({QString(msg::teams::DogOtherClub), QString(msg::teams::DogClubGone)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100001'").toString(), QString("123"));
 
         fill("20240601", "123", "Rockets A", "RA", "20", "2");
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::TeamAdded)});
+        expectBoxes({QString(msg::teams::TeamAdded)});
         sql("DELETE FROM Captains WHERE capnum = 3");
-        chooseListItem(form->cboCaptain, s("3"));
+        QVERIFY(chooseListItem(form->cboCaptain, QString("3")));
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectBoxes({m(msg::teams::ClubOrCaptainGone)});
+        expectBoxes({QString(msg::teams::ClubOrCaptainGone)});
     }
 
     void requiredFieldsAndIdentity() {
-        const std::pair<std::function<void()>, const char*> steps[] = {
+        const std::pair<std::function<void()>, QLatin1StringView> steps[] = {
             {[] {}, msg::teams::MustSelectEvent},
-            {[&] { chooseListItem(form->cboEventNum, s("20240601")); }, msg::teams::MustSelectClub},
-            {[&] { chooseListItem(form->cboClubNum, s("123")); }, msg::teams::MustEnterTeamName},
+            {[&] { QVERIFY(chooseListItem(form->cboEventNum, QString("20240601"))); },
+             msg::teams::MustSelectClub},
+            {[&] { QVERIFY(chooseListItem(form->cboClubNum, QString("123"))); },
+             msg::teams::MustEnterTeamName},
             {[&] {
-                 form->txtTeamName->setText(s("Rockets A"));
+                 form->txtTeamName->setText(QString("Rockets A"));
                  form->txtAlias->clear();
              },
              msg::teams::MustEnterAlias},
-            {[&] { form->txtAlias->setText(s("RA")); }, msg::teams::MustEnterSeedTime},
-            {[&] { form->txtSeedTime->setText(s("20")); }, msg::teams::MustSelectCaptain},
+            {[&] { form->txtAlias->setText(QString("RA")); }, msg::teams::MustEnterSeedTime},
+            {[&] { form->txtSeedTime->setText(QString("20")); }, msg::teams::MustSelectCaptain},
         };
         for (const auto& [step, message] : steps) {
             step();
             script->answer(Answer::Ok);
             form->cmdAdd->click();
             QCOMPARE(lastIcon(), Icon::Critical);
-            expectBoxes({m(message)});
+            expectBoxes({QString(message)});
         }
-        chooseListItem(form->cboCaptain, s("2"));
+        QVERIFY(chooseListItem(form->cboCaptain, QString("2")));
         script->answer(Answer::Ok).answer(Answer::Ok);
         form->cmdAdd->click();
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::TeamAdded), m(msg::teams::TeamExists)});
+        expectBoxes({QString(msg::teams::TeamAdded), QString(msg::teams::TeamExists)});
 
         // The same name under another club of the event is another team.
-        chooseListItem(form->cboClubNum, s("456"));
-        form->txtAlias->setText(s("RA2"));
+        QVERIFY(chooseListItem(form->cboClubNum, QString("456")));
+        form->txtAlias->setText(QString("RA2"));
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::teams::TeamAdded)});
+        expectBoxes({QString(msg::teams::TeamAdded)});
 
         // Update after the team name was changed: no such team.
-        form->txtTeamName->setText(s("Renamed"));
-        form->txtAlias->setText(s("RA2"));
+        form->txtTeamName->setText(QString("Renamed"));
+        form->txtAlias->setText(QString("RA2"));
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectBoxes({m(msg::teams::UpdateMissing)});
+        expectBoxes({QString(msg::teams::UpdateMissing)});
 
         script->answer(Answer::Ok);
         form->cmdDelete->click();
-        expectBoxes({m(msg::teams::DeleteMissing)});
-        form->txtTeamName->setText(s("Rockets A"));
+        expectBoxes({QString(msg::teams::DeleteMissing)});
+        form->txtTeamName->setText(QString("Rockets A"));
         script->answer(Answer::Ok);
         form->cmdDelete->click();
-        expectBoxes({m(msg::teams::TeamDeleted)});
+        expectBoxes({QString(msg::teams::TeamDeleted)});
         QCOMPARE(teamCount(), 1);
         // Delete clears the form as Clear does: the event stays, the lists have no choice.
         QCOMPARE(form->txtTeamName->text(), QString());
-        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), s("20240601"));
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), QString("20240601"));
         QCOMPARE(form->cboClubNum->ListIndex(), -1);
-        form->txtTeamName->setText(s("Rockets A"));
+        form->txtTeamName->setText(QString("Rockets A"));
         script->answer(Answer::Ok);
         form->cmdDelete->click();
-        expectBoxes({m(msg::teams::DeleteNeedsIdentity)});
+        expectBoxes({QString(msg::teams::DeleteNeedsIdentity)});
     }
 
     // The copy is offered only for an event with no teams and an event the day before.
     void copyOfTheDayBeforesTeams() {
-        chooseListItem(form->cboEventNum, s("20240601")); // nothing on May 31
+        QVERIFY(chooseListItem(form->cboEventNum, QString("20240601"))); // nothing on May 31
         expectBoxes({});
 
         sql("UPDATE Tournys SET multidiv = 1, multioverboth = 1, opendiv = 1 WHERE eventnum = '20240601'");
@@ -707,25 +707,25 @@ private slots:
             "('20240601', '123', 'Multi', 'Mul', 21, 2, 1, '100002'), "
             "('20240601', '456', 'Open', 'Ope', 22, 3, 2, '200001')");
         script->answer(Answer::No);
-        chooseListItem(form->cboEventNum, s("20240602"));
+        QVERIFY(chooseListItem(form->cboEventNum, QString("20240602")));
         QCOMPARE(lastIcon(), Icon::Question);
-        expectBoxes({m(msg::teams::CopyQuestion)});
+        expectBoxes({QString(msg::teams::CopyQuestion)});
         QCOMPARE(value("SELECT count(*) FROM Teams WHERE eventnum = '20240602'").toInt(), 0);
 
         // Show All refills the list and chooses the event again: asked again.
         script->answer(Answer::Yes);
         form->chkShowAll->setChecked(true);
-        expectBoxes({m(msg::teams::CopyQuestion)});
+        expectBoxes({QString(msg::teams::CopyQuestion)});
         QCOMPARE(value("SELECT group_concat(teamname) FROM (SELECT teamname FROM Teams "
                        "WHERE eventnum = '20240602' ORDER BY teamnum)")
                      .toString(),
-                 s("Regular,Open"));
+                 QString("Regular,Open"));
         QCOMPARE(form->txtTeamName->text(), QString()); // the choice fills nothing
 
         // Now it has teams: no more question.
         form->chkShowAll->setChecked(false);
-        chooseListItem(form->cboEventNum, s("20240601"));
-        chooseListItem(form->cboEventNum, s("20240602"));
+        QVERIFY(chooseListItem(form->cboEventNum, QString("20240601")));
+        QVERIFY(chooseListItem(form->cboEventNum, QString("20240602")));
         expectBoxes({});
     }
 };

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "RecordRows.h"
 #include "app/Startup.h"
 #include "app/frmSplash2.h"
 #include "app/mdimain.h"
@@ -23,16 +24,8 @@ using dialogs::Answer;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString m(const char* text) {
-    return QString::fromLatin1(text);
-}
-
 int count(const QString& sql, const db::Params& params = {}) {
-    return mdlProgCode::MasterConn.scalar(sql, params).toInt();
+    return fixtures::count(mdlProgCode::MasterConn, sql, params);
 }
 
 } // namespace
@@ -51,19 +44,19 @@ class TournyRoadTest : public QObject, ProgramSession {
 
     // The tournament form from File > Open > Tournament Information.
     frmTourny* openTournyForm(mdimain& main) {
-        auto* menu = main.findChild<QAction*>(s("mnuFOTourny"));
+        auto* menu = main.findChild<QAction*>(QString("mnuFOTourny"));
         if (!menu)
             return nullptr;
         menu->trigger();
-        return qobject_cast<frmTourny*>(forms::find(s("frmTourny")));
+        return qobject_cast<frmTourny*>(forms::find(QString("frmTourny")));
     }
 
     // Types a new event as the user does: the number key by key, then the other fields.
     void enterEvent(frmTourny& form, const char* number, const char* name, const QDate& date) {
         form.cmdClear->click();
-        QTest::keyClicks(form.cboEventNum, s(number));
-        QTest::keyClicks(form.txtEventName, s(name));
-        QTest::keyClicks(form.txtjudge, s("Pat Judge"));
+        QTest::keyClicks(form.cboEventNum, QString(number));
+        QTest::keyClicks(form.txtEventName, QString(name));
+        QTest::keyClicks(form.txtjudge, QString("Pat Judge"));
         form.dtDate->setDate(date);
     }
 
@@ -73,10 +66,10 @@ private slots:
         {
             db::Connection seed;
             seed.open(folder->masterPath());
-            seed.execute(s("INSERT INTO Captains (capnum, capfname, caplname, capcity, capprov) "
-                           "VALUES (2, 'Ann', 'Lee', 'Kingston', 'ON')"));
+            seed.execute(QString("INSERT INTO Captains (capnum, capfname, caplname, capcity, capprov) "
+                                 "VALUES (2, 'Ann', 'Lee', 'Kingston', 'ON')"));
             seed.execute(
-                s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Alpha Flyers', 2)"));
+                QString("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('123', 'Alpha Flyers', 2)"));
         }
     }
 
@@ -104,14 +97,14 @@ private slots:
 
         // Day one: the host club and its place come from the event number.
         enterEvent(*form, "12312301", "Alpha Day One", day1);
-        QCOMPARE(form->cboClubNum->Text(), s("123 - Alpha Flyers"));
-        QCOMPARE(form->txtCity->text(), s("Kingston"));
+        QCOMPARE(form->cboClubNum->Text(), QString("123 - Alpha Flyers"));
+        QCOMPARE(form->txtCity->text(), QString("Kingston"));
         form->chkmultidiv->click();
         form->chkMultiOverBoth->click();
         form->chkMultiFirst->click();
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectMessages({m(msg::events::TournyAdded)});
+        expectMessages({QString(msg::events::TournyAdded)});
 
         // Day two: choosing its date carries Multibreed over and locks it.
         enterEvent(*form, "12312302", "Alpha Day Two", day2);
@@ -120,51 +113,53 @@ private slots:
         QVERIFY(form->lblMultimsg->isVisible());
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectMessages({m(msg::events::TournyAdded)});
-        QCOMPARE(
-            count(
-                s("SELECT multidiv * 100 + multioverboth * 10 + multifirst FROM Tournys WHERE eventnum = ?"),
-                {s("12312302")}),
-            11);
+        expectMessages({QString(msg::events::TournyAdded)});
+        QCOMPARE(count(QString("SELECT multidiv * 100 + multioverboth * 10 + multifirst FROM Tournys WHERE "
+                               "eventnum = ?"),
+                       {QString("12312302")}),
+                 11);
 
         // What the later stages would have stored for Multibreed over the two days.
         auto& conn = mdlProgCode::MasterConn;
-        conn.execute(s("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES "
-                       "('12312301', '123', 'Multi Mob', 2, 1), ('12312301', '123', 'Reg Rockets', 2, 0)"));
-        conn.execute(s("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES ('12312301', 1, 1)"));
+        conn.execute(
+            QString("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES "
+                    "('12312301', '123', 'Multi Mob', 2, 1), ('12312301', '123', 'Reg Rockets', 2, 0)"));
+        conn.execute(
+            QString("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES ('12312301', 1, 1)"));
         for (const char* e : {"12312301", "12312302"})
             for (int c : {0, 1}) {
-                conn.execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"),
-                             {s(e), c});
                 conn.execute(
-                    s("INSERT INTO Temprs (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"),
-                    {s(e), c});
+                    QString("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"),
+                    {QString(e), c});
+                conn.execute(
+                    QString("INSERT INTO Temprs (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"),
+                    {QString(e), c});
             }
 
         // Loaded from the list, the second day shows the class carried and locked.
         form->cmdClear->click();
-        chooseListItem(form->cboEventNum, s("12312302"));
-        QCOMPARE(form->cboEventNum->Text(), s("12312302"));
+        QVERIFY(chooseListItem(form->cboEventNum, QString("12312302")));
+        QCOMPARE(form->cboEventNum->Text(), QString("12312302"));
         QVERIFY(!form->chkmultidiv->isChecked() && !form->chkmultidiv->isEnabled());
         QVERIFY(form->chkMultiOverBoth->isChecked() && !form->chkMultiOverBoth->isEnabled());
         QVERIFY(form->chkMultiFirst->isChecked() && !form->chkMultiFirst->isEnabled());
         QVERIFY(form->lblMultimsg->isVisible());
 
         // Cancelled on day one: both days' Multibreed rows go, Regular's stay.
-        chooseListItem(form->cboEventNum, s("12312301"));
+        QVERIFY(chooseListItem(form->cboEventNum, QString("12312301")));
         form->chkmultidiv->click();
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectMessages({m(msg::events::CancelClassQuestion), m(msg::events::UpdateCompleted)});
+        expectMessages({QString(msg::events::CancelClassQuestion), QString(msg::events::UpdateCompleted)});
         for (const char* table : {"Teams", "Divisions", "RS"})
-            QCOMPARE(count(s("SELECT count(*) FROM %1 WHERE class = 1").arg(QLatin1String(table))), 0);
-        QCOMPARE(count(s("SELECT count(*) FROM Temprs WHERE class = 1 AND eventnum = '12312302'")), 0);
-        QCOMPARE(count(s("SELECT count(*) FROM Temprs WHERE class = 1 AND eventnum = '12312301'")), 1);
-        QCOMPARE(count(s("SELECT count(*) FROM RS WHERE class = 0")), 2);
-        QCOMPARE(count(s("SELECT count(*) FROM Teams WHERE class = 0")), 1);
+            QCOMPARE(count(QString("SELECT count(*) FROM %1 WHERE class = 1").arg(QLatin1String(table))), 0);
+        QCOMPARE(count(QString("SELECT count(*) FROM Temprs WHERE class = 1 AND eventnum = '12312302'")), 0);
+        QCOMPARE(count(QString("SELECT count(*) FROM Temprs WHERE class = 1 AND eventnum = '12312301'")), 1);
+        QCOMPARE(count(QString("SELECT count(*) FROM RS WHERE class = 0")), 2);
+        QCOMPARE(count(QString("SELECT count(*) FROM Teams WHERE class = 0")), 1);
 
         // Day two is no longer locked; it shows what it stored.
-        chooseListItem(form->cboEventNum, s("12312302"));
+        QVERIFY(chooseListItem(form->cboEventNum, QString("12312302")));
         QVERIFY(form->chkmultidiv->isEnabled() && form->chkMultiOverBoth->isEnabled());
         QVERIFY(form->chkMultiOverBoth->isChecked());
         QVERIFY(!form->lblMultimsg->isVisible());

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "RecordRows.h"
 #include "core/CoreMessages.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
@@ -25,20 +26,12 @@ using events::ClassFlags;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString m(const char* text) {
-    return QString::fromLatin1(text);
-}
-
 db::Connection& master() {
     return mdlProgCode::MasterConn;
 }
 
 int count(const QString& sql, const db::Params& params = {}) {
-    return master().scalar(sql, params).toInt();
+    return fixtures::count(master(), sql, params);
 }
 
 QDate today() {
@@ -49,7 +42,7 @@ QDate today() {
 // offered, over both, First, Last, class enabled, boxes enabled, notice.
 QString rowText(const frmTourny& f, int classCode) {
     const events::ClassRow r = f.classRow(classCode);
-    return s("%1%2%3%4 %5%6 %7")
+    return QString("%1%2%3%4 %5%6 %7")
         .arg(int(r.offered))
         .arg(int(r.overBoth))
         .arg(int(r.first))
@@ -80,36 +73,36 @@ class TournyFormTest : public QObject, FormSession {
     }
 
     void addEvent(const QString& eventnum, const QDate& date, const std::array<ClassFlags, 3>& classes = {},
-                  const QString& clubnum = s("123")) {
+                  const QString& clubnum = QString("123")) {
         events::EventFields f;
         f.clubnum = clubnum;
-        f.city = s("City ") + eventnum;
-        f.prov = s("ON");
-        f.eventname = s("Event ") + eventnum;
-        f.judge = s("Judge");
+        f.city = QString("City ") + eventnum;
+        f.prov = QString("ON");
+        f.eventname = QString("Event ") + eventnum;
+        f.judge = QString("Judge");
         f.date = date;
         f.classes = classes;
         events::insertEvent(master(), eventnum, f);
     }
 
     // Picks the event's item in the event list, as the user would.
-    void pick(const QString& eventnum) { chooseListItem(form->cboEventNum, eventnum); }
+    [[nodiscard]] bool pick(const QString& eventnum) { return chooseListItem(form->cboEventNum, eventnum); }
 
     // Fills every required field of a new event.
     void fillNew(const QString& eventnum, const QDate& date) {
         form->cboEventNum->setText(eventnum);
         form->cboClubNum->setListIndex(0);
-        form->txtCity->setText(s("Ottawa"));
-        form->txtProv->setText(s("ON"));
-        form->txtEventName->setText(s("Spring Dash"));
-        form->txtjudge->setText(s("Judge Judy"));
+        form->txtCity->setText(QString("Ottawa"));
+        form->txtProv->setText(QString("ON"));
+        form->txtEventName->setText(QString("Spring Dash"));
+        form->txtjudge->setText(QString("Judge Judy"));
         form->dtDate->setDate(date);
     }
 
     void expectMessages(const QStringList& texts) {
         QCOMPARE(script->messages(), texts);
         for (const dialogs::Shown& shown : script->shown())
-            QCOMPARE(shown.caption, s("Heatsmith"));
+            QCOMPARE(shown.caption, QString("Heatsmith"));
         QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
         script->clear();
     }
@@ -124,11 +117,11 @@ class TournyFormTest : public QObject, FormSession {
 private slots:
     void init() {
         openSession();
-        master().execute(s("INSERT INTO Captains (capnum, capfname, caplname, capcity, capprov) "
-                           "VALUES (2, 'Ann', 'Lee', 'Ottawa', 'ON'), (3, 'Bo', 'Ray', 'Hull', 'QC')"));
+        master().execute(QString("INSERT INTO Captains (capnum, capfname, caplname, capcity, capprov) "
+                                 "VALUES (2, 'Ann', 'Lee', 'Ottawa', 'ON'), (3, 'Bo', 'Ray', 'Hull', 'QC')"));
         master().execute(
-            s("INSERT INTO Clubs (clubnum, clubname, capnum) "
-              "VALUES ('500', 'Gamma', 2), ('1234', 'Beta Dash', 3), ('123', 'Alpha Flyers', 2)"));
+            QString("INSERT INTO Clubs (clubnum, clubname, capnum) "
+                    "VALUES ('500', 'Gamma', 2), ('1234', 'Beta Dash', 3), ('123', 'Alpha Flyers', 2)"));
     }
 
     void cleanup() {
@@ -138,8 +131,8 @@ private slots:
     }
 
     void startsEmptyWithItsControlsNamed() {
-        addEvent(s("10000001"), today().addDays(-1));
-        addEvent(s("10000002"), today().addDays(-2));
+        addEvent(QString("10000001"), today().addDays(-1));
+        addEvent(QString("10000002"), today().addDays(-2));
         openForm();
         for (const char* name : {"Frame",           "Picture1",        "HScroll1",
                                  "VScroll1",        "cmdZero",         "Label1",
@@ -154,45 +147,45 @@ private slots:
                                  "chkVetsOverBoth", "chkVetsFirst",    "chkVetsLast",
                                  "lblVetsmsg",      "cmdAdd",          "cmdDelete",
                                  "cmdUpdate",       "cmdClear"})
-            QVERIFY2(form->findChild<QWidget*>(m(name)), name);
-        QCOMPARE(form->Caption(), s("Tournament Information"));
+            QVERIFY2(form->findChild<QWidget*>(QString(name)), name);
+        QCOMPARE(form->Caption(), QString("Tournament Information"));
         QCOMPARE(form->Label1->buddy(), form->cboEventNum);
         QCOMPARE(form->Label5->buddy(), form->cboClubNum);
-        QCOMPARE(form->cmdUpdate->text(), s("&Update"));
-        QCOMPARE(form->lblMultimsg->text(), m(msg::events::MultiCarried));
+        QCOMPARE(form->cmdUpdate->text(), QString("&Update"));
+        QCOMPARE(form->lblMultimsg->text(), QString(msg::events::MultiCarried));
 
         // Only events dated after today less two days; nothing chosen; no system club.
-        QCOMPARE(listed(), QStringList{s("10000001 - Event 10000001")});
+        QCOMPARE(listed(), QStringList{QString("10000001 - Event 10000001")});
         QCOMPARE(form->cboEventNum->Text(), QString());
         QCOMPARE(form->cboClubNum->ListIndex(), -1);
-        QCOMPARE(form->cboClubNum->List(0), s("123 - Alpha Flyers"));
+        QCOMPARE(form->cboClubNum->List(0), QString("123 - Alpha Flyers"));
         QCOMPARE(form->cboClubNum->ListCount(), 3);
         QCOMPARE(form->dtDate->date(), today());
         QVERIFY(form->chkregdiv->isChecked());
         QVERIFY(!form->chkShowAll->isChecked());
-        QCOMPARE(form->chkShowAll->toolTip(), m(msg::events::ShowPastEventsTip));
+        QCOMPARE(form->chkShowAll->toolTip(), QString(msg::events::ShowPastEventsTip));
         for (int code : events::OptionalClasses)
-            QCOMPARE(rowText(*form, code), s("0000 10 0"));
+            QCOMPARE(rowText(*form, code), QString("0000 10 0"));
         expectMessages({});
     }
 
     void eventNumberTakesUpToEightDigits() {
         openForm();
         script->answer(Answer::Ok);
-        QTest::keyClicks(form->cboEventNum, s("12a3"));
-        QCOMPARE(form->cboEventNum->Text(), s("123"));
-        expectMessages({m(msg::events::OnlyNumbers)});
+        QTest::keyClicks(form->cboEventNum, QString("12a3"));
+        QCOMPARE(form->cboEventNum->Text(), QString("123"));
+        expectMessages({QString(msg::events::OnlyNumbers)});
 
-        QTest::keyClicks(form->cboEventNum, s("45678"));
+        QTest::keyClicks(form->cboEventNum, QString("45678"));
         script->answer(Answer::Ok);
-        QTest::keyClicks(form->cboEventNum, s("9"));
-        QCOMPARE(form->cboEventNum->Text(), s("12345678"));
-        expectMessages({m(msg::events::EventNumberTooLong)});
+        QTest::keyClicks(form->cboEventNum, QString("9"));
+        QCOMPARE(form->cboEventNum->Text(), QString("12345678"));
+        expectMessages({QString(msg::events::EventNumberTooLong)});
 
         // With the whole number selected a digit replaces it.
         form->cboEventNum->lineEdit()->selectAll();
-        QTest::keyClicks(form->cboEventNum, s("7"));
-        QCOMPARE(form->cboEventNum->Text(), s("7"));
+        QTest::keyClicks(form->cboEventNum, QString("7"));
+        QCOMPARE(form->cboEventNum->Text(), QString("7"));
         QTest::keyClick(form->cboEventNum, Qt::Key_Backspace);
         QCOMPARE(form->cboEventNum->Text(), QString());
         expectMessages({});
@@ -214,16 +207,16 @@ private slots:
         };
         for (const Case& c : cases) {
             if (!c.withClub123)
-                master().execute(s("DELETE FROM Clubs WHERE clubnum = '123'"));
+                master().execute(QString("DELETE FROM Clubs WHERE clubnum = '123'"));
             openForm();
-            form->txtCity->setText(s("Keep"));
-            form->txtProv->setText(s("KP"));
-            QTest::keyClicks(form->cboEventNum, s("9991237"));
+            form->txtCity->setText(QString("Keep"));
+            form->txtProv->setText(QString("KP"));
+            QTest::keyClicks(form->cboEventNum, QString("9991237"));
             QCOMPARE(form->cboClubNum->ListIndex(), -1);
-            QTest::keyClicks(form->cboEventNum, s("8"));
-            QVERIFY2(form->cboClubNum->Text() == m(c.chosen), c.name);
-            QVERIFY2(form->txtCity->text() == m(c.city), c.name);
-            QVERIFY2(form->txtProv->text() == m(c.prov), c.name);
+            QTest::keyClicks(form->cboEventNum, QString("8"));
+            QVERIFY2(form->cboClubNum->Text() == QString(c.chosen), c.name);
+            QVERIFY2(form->txtCity->text() == QString(c.city), c.name);
+            QVERIFY2(form->txtProv->text() == QString(c.prov), c.name);
             closeForm();
         }
         expectMessages({});
@@ -232,9 +225,10 @@ private slots:
     void eventNameRefusesQuotesAndCommas() {
         openForm();
         script->answer(Answer::Ok).answer(Answer::Ok);
-        QTest::keyClicks(form->txtEventName, s("A,B'C"));
-        QCOMPARE(form->txtEventName->text(), s("ABC"));
-        expectMessages({m(msg::events::EventNameBadCharacter), m(msg::events::EventNameBadCharacter)});
+        QTest::keyClicks(form->txtEventName, QString("A,B'C"));
+        QCOMPARE(form->txtEventName->text(), QString("ABC"));
+        expectMessages(
+            {QString(msg::events::EventNameBadCharacter), QString(msg::events::EventNameBadCharacter)});
     }
 
     void classBoxesFollowTheirRules() {
@@ -243,17 +237,17 @@ private slots:
         QVERIFY(form->chkregdiv->isChecked());
 
         form->chkmultidiv->click();
-        QCOMPARE(rowText(*form, events::Multibreed), s("1000 11 0"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("1000 11 0"));
         form->chkMultiLast->click();
         form->chkMultiOverBoth->click();
-        QCOMPARE(rowText(*form, events::Multibreed), s("1101 11 0"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("1101 11 0"));
         form->chkMultiFirst->click();
-        QCOMPARE(rowText(*form, events::Multibreed), s("1110 11 0"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("1110 11 0"));
         form->chkMultiLast->click();
-        QCOMPARE(rowText(*form, events::Multibreed), s("1101 11 0"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("1101 11 0"));
         form->chkmultidiv->click();
-        QCOMPARE(rowText(*form, events::Multibreed), s("0000 10 0"));
-        QCOMPARE(rowText(*form, events::Open), s("0000 10 0"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0000 10 0"));
+        QCOMPARE(rowText(*form, events::Open), QString("0000 10 0"));
         expectMessages({});
     }
 
@@ -261,7 +255,7 @@ private slots:
         struct Case {
             const char* name;
             std::function<void(frmTourny&)> spoil;
-            const char* message;
+            QLatin1StringView message;
             const char* focus;
         };
         const Case cases[] = {
@@ -277,220 +271,227 @@ private slots:
         };
         openForm();
         for (const Case& c : cases) {
-            fillNew(s("55512399"), today());
+            fillNew(QString("55512399"), today());
             c.spoil(*form);
             script->answer(Answer::Ok);
             form->cmdAdd->click();
-            QVERIFY2(script->messages() == QStringList{m(c.message)}, c.name);
-            QVERIFY2(form->focusWidget() && form->focusWidget()->objectName() == m(c.focus), c.name);
+            QVERIFY2(script->messages() == QStringList{QString(c.message)}, c.name);
+            QVERIFY2(form->focusWidget() && form->focusWidget()->objectName() == QString(c.focus), c.name);
             script->clear();
         }
-        QCOMPARE(count(s("SELECT count(*) FROM Tournys")), 0);
+        QCOMPARE(count(QString("SELECT count(*) FROM Tournys")), 0);
         expectMessages({});
     }
 
     void addAsksAboutPastDatesAndRefusesDuplicates() {
         openForm();
         // Dated yesterday: No writes nothing and goes to the date.
-        fillNew(s("55512301"), today().addDays(-1));
+        fillNew(QString("55512301"), today().addDays(-1));
         script->answer(Answer::No);
         form->cmdAdd->click();
-        QCOMPARE(count(s("SELECT count(*) FROM Tournys")), 0);
+        QCOMPARE(count(QString("SELECT count(*) FROM Tournys")), 0);
         QCOMPARE(form->focusWidget(), form->dtDate);
         QCOMPARE(script->shown().front().icon, Icon::Information);
-        expectMessages({m(msg::events::PastDateQuestion)});
+        expectMessages({QString(msg::events::PastDateQuestion)});
 
         // Today asks nothing; the new event is listed, chosen and loaded back.
-        fillNew(s("55512301"), today());
+        fillNew(QString("55512301"), today());
         form->chkmultidiv->click();
         form->chkMultiFirst->click();
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectMessages({m(msg::events::TournyAdded)});
-        QCOMPARE(form->cboEventNum->Text(), s("55512301"));
-        QCOMPARE(listed(), QStringList{s("55512301 - Spring Dash")});
-        QCOMPARE(count(s("SELECT count(*) FROM Tournys WHERE eventnum = '55512301' AND clubnum = '123' AND "
-                         "multidiv = 1 AND multifirst = 1 AND numrings = 1 AND nummultidiv = 0 AND date = ?"),
-                       {today()}),
-                 1);
+        expectMessages({QString(msg::events::TournyAdded)});
+        QCOMPARE(form->cboEventNum->Text(), QString("55512301"));
+        QCOMPARE(listed(), QStringList{QString("55512301 - Spring Dash")});
+        QCOMPARE(
+            count(
+                QString("SELECT count(*) FROM Tournys WHERE eventnum = '55512301' AND clubnum = '123' AND "
+                        "multidiv = 1 AND multifirst = 1 AND numrings = 1 AND nummultidiv = 0 AND date = ?"),
+                {today()}),
+            1);
 
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectMessages({m(msg::events::TournyExists)});
+        expectMessages({QString(msg::events::TournyExists)});
 
         // Three days ago (answered Yes): saved, not listed, its number stays in the box.
-        fillNew(s("55512302"), today().addDays(-3));
+        fillNew(QString("55512302"), today().addDays(-3));
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdAdd->click();
-        expectMessages({m(msg::events::PastDateQuestion), m(msg::events::TournyAdded)});
-        QCOMPARE(form->cboEventNum->Text(), s("55512302"));
-        QCOMPARE(listed(), QStringList{s("55512301 - Spring Dash")});
+        expectMessages({QString(msg::events::PastDateQuestion), QString(msg::events::TournyAdded)});
+        QCOMPARE(form->cboEventNum->Text(), QString("55512302"));
+        QCOMPARE(listed(), QStringList{QString("55512301 - Spring Dash")});
     }
 
     void pickLoadsTheEventAndShowAllListsPastOnes() {
-        addEvent(s("10000001"), today().addDays(3), {ClassFlags{true, false, false, true}}, s("1234"));
-        addEvent(s("10000002"), today().addDays(-5));
+        addEvent(QString("10000001"), today().addDays(3), {ClassFlags{true, false, false, true}},
+                 QString("1234"));
+        addEvent(QString("10000002"), today().addDays(-5));
         openForm();
-        pick(s("10000001"));
-        QCOMPARE(form->cboEventNum->Text(), s("10000001"));
-        QCOMPARE(form->cboClubNum->Text(), s("1234 - Beta Dash"));
-        QCOMPARE(form->txtCity->text(), s("City 10000001"));
-        QCOMPARE(form->txtEventName->text(), s("Event 10000001"));
+        QVERIFY(pick(QString("10000001")));
+        QCOMPARE(form->cboEventNum->Text(), QString("10000001"));
+        QCOMPARE(form->cboClubNum->Text(), QString("1234 - Beta Dash"));
+        QCOMPARE(form->txtCity->text(), QString("City 10000001"));
+        QCOMPARE(form->txtEventName->text(), QString("Event 10000001"));
         QCOMPARE(form->dtDate->date(), today().addDays(3));
-        QCOMPARE(rowText(*form, events::Multibreed), s("1001 11 0"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("1001 11 0"));
 
         // Show All lists the past event and loads the event on the form again.
-        form->txtCity->setText(s("Unsaved"));
+        form->txtCity->setText(QString("Unsaved"));
         form->chkShowAll->click();
         QCOMPARE(listed().size(), 2);
-        QCOMPARE(form->chkShowAll->toolTip(), m(msg::events::HidePastEventsTip));
-        QCOMPARE(form->txtCity->text(), s("City 10000001"));
-        QCOMPARE(form->cboEventNum->Text(), s("10000001"));
+        QCOMPARE(form->chkShowAll->toolTip(), QString(msg::events::HidePastEventsTip));
+        QCOMPARE(form->txtCity->text(), QString("City 10000001"));
+        QCOMPARE(form->cboEventNum->Text(), QString("10000001"));
         form->chkShowAll->click();
         QCOMPARE(listed().size(), 1);
-        QCOMPARE(form->chkShowAll->toolTip(), m(msg::events::ShowPastEventsTip));
+        QCOMPARE(form->chkShowAll->toolTip(), QString(msg::events::ShowPastEventsTip));
         expectMessages({});
     }
 
     void missingHostClubClearsTheChoice() {
-        addEvent(s("10000001"), today().addDays(1), {}, s("777"));
+        addEvent(QString("10000001"), today().addDays(1), {}, QString("777"));
         openForm();
         form->cboClubNum->setListIndex(0);
         script->answer(Answer::Ok);
-        pick(s("10000001"));
+        QVERIFY(pick(QString("10000001")));
         QCOMPARE(script->shown().front().icon, Icon::Information);
-        expectMessages({m(msg::events::HostClubMissing)});
+        expectMessages({QString(msg::events::HostClubMissing)});
         QCOMPARE(form->cboClubNum->ListIndex(), -1);
-        QCOMPARE(form->txtCity->text(), s("City 10000001"));
+        QCOMPARE(form->txtCity->text(), QString("City 10000001"));
 
         // Update cannot write another club as the host.
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectMessages({m(msg::events::MustSelectClub)});
-        QCOMPARE(master().scalar(s("SELECT clubnum FROM Tournys")).toString(), s("777"));
+        expectMessages({QString(msg::events::MustSelectClub)});
+        QCOMPARE(master().scalar(QString("SELECT clubnum FROM Tournys")).toString(), QString("777"));
     }
 
     void deleteRoads() {
-        addEvent(s("10000001"), today().addDays(1));
-        master().execute(s("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) "
-                           "VALUES ('10000001', '123', 'Zoom', 2, 0)"));
+        addEvent(QString("10000001"), today().addDays(1));
+        master().execute(QString("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) "
+                                 "VALUES ('10000001', '123', 'Zoom', 2, 0)"));
         openForm();
         form->cmdDelete->click(); // empty box: nothing
         expectMessages({});
 
-        form->cboEventNum->setText(s("99999999"));
+        form->cboEventNum->setText(QString("99999999"));
         script->answer(Answer::Ok);
         form->cmdDelete->click();
-        expectMessages({m(msg::events::TournyNotFound)});
+        expectMessages({QString(msg::events::TournyNotFound)});
 
-        pick(s("10000001"));
+        QVERIFY(pick(QString("10000001")));
         script->answer(Answer::No).answer(Answer::Ok);
         form->cmdDelete->click();
         QCOMPARE(script->shown().front().icon, Icon::Warning);
-        expectMessages({m(msg::events::DeleteQuestion), m(msg::events::TournyNotDeleted)});
-        QCOMPARE(count(s("SELECT count(*) FROM Tournys")), 1);
+        expectMessages({QString(msg::events::DeleteQuestion), QString(msg::events::TournyNotDeleted)});
+        QCOMPARE(count(QString("SELECT count(*) FROM Tournys")), 1);
 
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdDelete->click();
-        expectMessages({m(msg::events::DeleteQuestion), m(msg::events::TournyDeleted)});
-        QCOMPARE(count(s("SELECT count(*) FROM Tournys")), 0);
-        QCOMPARE(count(s("SELECT count(*) FROM Teams")), 0);
+        expectMessages({QString(msg::events::DeleteQuestion), QString(msg::events::TournyDeleted)});
+        QCOMPARE(count(QString("SELECT count(*) FROM Tournys")), 0);
+        QCOMPARE(count(QString("SELECT count(*) FROM Teams")), 0);
         QCOMPARE(form->cboEventNum->Text(), QString());
         QCOMPARE(form->txtCity->text(), QString());
         QVERIFY(listed().isEmpty());
         // Delete keeps the host club chosen.
-        QCOMPARE(form->cboClubNum->Text(), s("123 - Alpha Flyers"));
+        QCOMPARE(form->cboClubNum->Text(), QString("123 - Alpha Flyers"));
     }
 
     void updateRoads() {
-        const QString day1 = s("10000001"), day2 = s("10000002");
+        const QString day1 = QString("10000001"), day2 = QString("10000002");
         addEvent(day1, today().addDays(10),
                  {ClassFlags{true, true, true, false}, ClassFlags{true, false, false, false}});
         addEvent(day2, today().addDays(11), {ClassFlags{false, true, true, false}});
         for (const QString& e : {day1, day2})
             for (int c = 0; c <= 2; ++c) {
-                master().execute(s("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES "
-                                   "(?, '123', ?, 2, ?)"),
-                                 {e, s("T%1").arg(c), c});
                 master().execute(
-                    s("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"), {e, c});
+                    QString("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES "
+                            "(?, '123', ?, 2, ?)"),
+                    {e, QString("T%1").arg(c), c});
                 master().execute(
-                    s("INSERT INTO Temprs (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"),
+                    QString("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"),
+                    {e, c});
+                master().execute(
+                    QString("INSERT INTO Temprs (eventnum, racenum, class, divisionnum) VALUES (?, 1, ?, 1)"),
                     {e, c});
             }
         const auto rows = [] {
-            return count(s("SELECT (SELECT count(*) FROM Teams) * 10000 + (SELECT count(*) FROM RS) * 100 + "
-                           "(SELECT count(*) FROM Temprs)"));
+            return count(
+                QString("SELECT (SELECT count(*) FROM Teams) * 10000 + (SELECT count(*) FROM RS) * 100 + "
+                        "(SELECT count(*) FROM Temprs)"));
         };
         openForm();
 
         // A typed number with no event.
-        fillNew(s("99999999"), today());
+        fillNew(QString("99999999"), today());
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectMessages({m(msg::events::TournyNotFound)});
+        expectMessages({QString(msg::events::TournyNotFound)});
 
         // No class cancelled: rewritten and First/Last pushed, no question.
-        pick(day1);
+        QVERIFY(pick(day1));
         form->chkMultiLast->click();
-        form->txtjudge->setText(s("New Judge"));
+        form->txtjudge->setText(QString("New Judge"));
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectMessages({m(msg::events::UpdateCompleted)});
+        expectMessages({QString(msg::events::UpdateCompleted)});
         QCOMPARE(form->cboEventNum->Text(), day1);
-        QCOMPARE(
-            count(
-                s("SELECT count(*) FROM Tournys WHERE eventnum = ? AND judge = 'New Judge' AND multilast = 1 "
-                  "AND multifirst = 0"),
-                {day1}),
-            1);
-        QCOMPARE(count(s("SELECT multifirst * 10 + multilast FROM Tournys WHERE eventnum = ?"), {day2}), 1);
+        QCOMPARE(count(QString("SELECT count(*) FROM Tournys WHERE eventnum = ? AND judge = 'New Judge' AND "
+                               "multilast = 1 "
+                               "AND multifirst = 0"),
+                       {day1}),
+                 1);
+        QCOMPARE(count(QString("SELECT multifirst * 10 + multilast FROM Tournys WHERE eventnum = ?"), {day2}),
+                 1);
         QCOMPARE(rows(), 60606);
 
         // Cancelling Multibreed: No changes nothing.
         const QString before =
-            master().scalar(s("SELECT group_concat(judge || multidiv) FROM Tournys")).toString();
+            master().scalar(QString("SELECT group_concat(judge || multidiv) FROM Tournys")).toString();
         form->chkmultidiv->click();
-        form->txtjudge->setText(s("Other Judge"));
+        form->txtjudge->setText(QString("Other Judge"));
         script->answer(Answer::No).answer(Answer::Ok);
         form->cmdUpdate->click();
         QCOMPARE(script->shown().front().icon, Icon::Warning);
-        expectMessages({m(msg::events::CancelClassQuestion), m(msg::events::UpdateCancelled)});
+        expectMessages({QString(msg::events::CancelClassQuestion), QString(msg::events::UpdateCancelled)});
         QCOMPARE(rows(), 60606);
-        QCOMPARE(master().scalar(s("SELECT group_concat(judge || multidiv) FROM Tournys")).toString(),
+        QCOMPARE(master().scalar(QString("SELECT group_concat(judge || multidiv) FROM Tournys")).toString(),
                  before);
 
         // Yes: both days' rows of the class go, the form is loaded again, then the message.
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectMessages({m(msg::events::CancelClassQuestion), m(msg::events::UpdateCompleted)});
-        QCOMPARE(count(s("SELECT count(*) FROM Teams WHERE class = 1")), 1); // day 2's own row stays
-        QCOMPARE(count(s("SELECT count(*) FROM RS WHERE class = 1")), 0);
-        QCOMPARE(count(s("SELECT count(*) FROM Temprs WHERE class = 1")), 1); // day 1's own Temprs row stays
+        expectMessages({QString(msg::events::CancelClassQuestion), QString(msg::events::UpdateCompleted)});
+        QCOMPARE(count(QString("SELECT count(*) FROM Teams WHERE class = 1")), 1); // day 2's own row stays
+        QCOMPARE(count(QString("SELECT count(*) FROM RS WHERE class = 1")), 0);
+        QCOMPARE(count(QString("SELECT count(*) FROM Temprs WHERE class = 1")),
+                 1); // day 1's own Temprs row stays
         QCOMPARE(rows(), 50405);
-        QCOMPARE(form->txtjudge->text(), s("Other Judge"));
-        QCOMPARE(rowText(*form, events::Multibreed), s("0000 10 0"));
+        QCOMPARE(form->txtjudge->text(), QString("Other Judge"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0000 10 0"));
         QCOMPARE(form->cboEventNum->Text(), day1);
     }
 
     void updateOfAnEventNoLongerListedKeepsItsBareNumber() {
-        addEvent(s("10000001"), today().addDays(5));
+        addEvent(QString("10000001"), today().addDays(5));
         openForm();
-        pick(s("10000001"));
+        QVERIFY(pick(QString("10000001")));
         // Moved three days into the past: the refill no longer lists it.
         form->dtDate->setDate(today().addDays(-3));
-        form->txtjudge->setText(s("Late Judge"));
+        form->txtjudge->setText(QString("Late Judge"));
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectMessages({m(msg::events::PastDateQuestion), m(msg::events::UpdateCompleted)});
-        QCOMPARE(count(s("SELECT count(*) FROM Tournys WHERE judge = 'Late Judge' AND date = ?"),
+        expectMessages({QString(msg::events::PastDateQuestion), QString(msg::events::UpdateCompleted)});
+        QCOMPARE(count(QString("SELECT count(*) FROM Tournys WHERE judge = 'Late Judge' AND date = ?"),
                        {today().addDays(-3)}),
                  1);
         // Nothing to choose again, so nothing is reloaded: the box holds the bare number.
         QVERIFY(listed().isEmpty());
-        QCOMPARE(form->cboEventNum->Text(), s("10000001"));
+        QCOMPARE(form->cboEventNum->Text(), QString("10000001"));
         QCOMPARE(form->cboEventNum->ListIndex(), -1);
-        QCOMPARE(form->txtjudge->text(), s("Late Judge"));
+        QCOMPARE(form->txtjudge->text(), QString("Late Judge"));
     }
 
     void handlersMarkWhereTheErrorsComeFrom() {
@@ -510,22 +511,24 @@ private slots:
         for (const Case& c : cases) {
             mdlProgCode::ErrContext.clear();
             c.act(*form);
-            QCOMPARE(mdlProgCode::ErrContext, m(c.context));
+            QCOMPARE(mdlProgCode::ErrContext, QString(c.context));
         }
         expectMessages({});
     }
 
     void updateFailureChangesNothing() {
-        const QString day1 = s("10000001"), day2 = s("10000002");
+        const QString day1 = QString("10000001"), day2 = QString("10000002");
         addEvent(day1, today().addDays(10), {ClassFlags{true, true, false, false}});
         addEvent(day2, today().addDays(11), {ClassFlags{false, true, false, false}});
         master().execute(
-            s("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, 1, 1), (?, 1, 1, 1)"),
+            QString(
+                "INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, 1, 1), (?, 1, 1, 1)"),
             {day1, day2});
-        master().execute(s("CREATE TRIGGER fail BEFORE UPDATE ON Tournys WHEN OLD.eventnum = '10000001' "
-                           "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        master().execute(
+            QString("CREATE TRIGGER fail BEFORE UPDATE ON Tournys WHEN OLD.eventnum = '10000001' "
+                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         openForm();
-        pick(day1);
+        QVERIFY(pick(day1));
         form->chkmultidiv->click();
         script->answer(Answer::Yes).answer(Answer::No).answer(Answer::Ok);
         bool ended = false;
@@ -536,15 +539,15 @@ private slots:
         }
         QVERIFY(ended);
         QCOMPARE(script->messages().size(), 3);
-        QVERIFY(script->messages()[1].startsWith(m(msg::CriticalQuestionHead)));
+        QVERIFY(script->messages()[1].startsWith(QString(msg::CriticalQuestionHead)));
         script->clear();
-        QCOMPARE(count(s("SELECT count(*) FROM RS")), 2);
-        QCOMPARE(count(s("SELECT multidiv FROM Tournys WHERE eventnum = ?"), {day1}), 1);
+        QCOMPARE(count(QString("SELECT count(*) FROM RS")), 2);
+        QCOMPARE(count(QString("SELECT multidiv FROM Tournys WHERE eventnum = ?"), {day1}), 1);
         QVERIFY(!master().inTransaction());
     }
 
     void carryOverLocksTheDayBeforesOverBothClasses() {
-        const QString day1 = s("10000001"), day2 = s("10000002"), day3 = s("10000003");
+        const QString day1 = QString("10000001"), day2 = QString("10000002"), day3 = QString("10000003");
         addEvent(day1, today().addDays(10),
                  {ClassFlags{true, true, true, false}, ClassFlags{true, false, true, false}});
         addEvent(day2, today().addDays(11),
@@ -552,71 +555,71 @@ private slots:
         addEvent(day3, today().addDays(12));
         openForm();
 
-        pick(day2);
-        QCOMPARE(rowText(*form, events::Multibreed), s("0110 00 1"));
-        QCOMPARE(rowText(*form, events::Open), s("1001 11 0"));
-        QCOMPARE(rowText(*form, events::Veterans), s("0000 11 0"));
+        QVERIFY(pick(day2));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0110 00 1"));
+        QCOMPARE(rowText(*form, events::Open), QString("1001 11 0"));
+        QCOMPARE(rowText(*form, events::Veterans), QString("0000 11 0"));
         QVERIFY(form->lblMultimsg->isVisible());
         // The middle day runs the carried class over both days too, so the third day is locked.
-        pick(day3);
-        QCOMPARE(rowText(*form, events::Multibreed), s("0110 00 1"));
-        QCOMPARE(rowText(*form, events::Open), s("0000 11 0"));
-        pick(day1);
-        QCOMPARE(rowText(*form, events::Multibreed), s("1110 11 0"));
-        QCOMPARE(rowText(*form, events::Open), s("1010 11 0"));
+        QVERIFY(pick(day3));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0110 00 1"));
+        QCOMPARE(rowText(*form, events::Open), QString("0000 11 0"));
+        QVERIFY(pick(day1));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("1110 11 0"));
+        QCOMPARE(rowText(*form, events::Open), QString("1010 11 0"));
 
         // A carried class on the second day is saved as carried, without a question.
-        pick(day2);
+        QVERIFY(pick(day2));
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectMessages({m(msg::events::UpdateCompleted)});
-        QCOMPARE(
-            count(
-                s("SELECT multidiv * 100 + multioverboth * 10 + multifirst FROM Tournys WHERE eventnum = ?"),
-                {day2}),
-            11);
+        expectMessages({QString(msg::events::UpdateCompleted)});
+        QCOMPARE(count(QString("SELECT multidiv * 100 + multioverboth * 10 + multifirst FROM Tournys WHERE "
+                               "eventnum = ?"),
+                       {day2}),
+                 11);
         // The middle day runs it over both days, so its First and Last reach the third day.
-        QCOMPARE(count(s("SELECT multifirst * 10 + multilast FROM Tournys WHERE eventnum = ?"), {day3}), 10);
+        QCOMPARE(count(QString("SELECT multifirst * 10 + multilast FROM Tournys WHERE eventnum = ?"), {day3}),
+                 10);
 
         // The user's date change runs the carry-over; Clear unlocks.
         script->answer(Answer::Ok);
         form->cmdClear->click();
         expectMessages({});
-        QCOMPARE(rowText(*form, events::Multibreed), s("0000 10 0"));
-        form->cboEventNum->setText(s("10000004"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0000 10 0"));
+        form->cboEventNum->setText(QString("10000004"));
         form->dtDate->setDate(today().addDays(11));
-        QCOMPARE(rowText(*form, events::Multibreed), s("0110 00 1"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0110 00 1"));
         form->dtDate->setDate(today().addDays(30));
-        QCOMPARE(rowText(*form, events::Multibreed), s("0110 10 0"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0110 10 0"));
         form->cmdClear->click();
-        QCOMPARE(rowText(*form, events::Multibreed), s("0000 10 0"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0000 10 0"));
         QCOMPARE(form->cboClubNum->ListIndex(), -1);
     }
 
     void dateSetFromCodeRunsNoDateHandler() {
-        const QString day1 = s("10000001"), day2 = s("10000002");
+        const QString day1 = QString("10000001"), day2 = QString("10000002");
         addEvent(day1, today().addDays(10), {ClassFlags{true, true, false, false}});
         addEvent(day2, today().addDays(11), {ClassFlags{false, true, false, false}});
         openForm();
-        pick(day2);
-        QCOMPARE(rowText(*form, events::Multibreed), s("0100 00 1"));
+        QVERIFY(pick(day2));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0100 00 1"));
         // Delete clears the form, date included, and leaves the locks and notices as they were:
         // the date handler (which would unlock a form with an empty event box) does not run.
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdDelete->click();
-        expectMessages({m(msg::events::DeleteQuestion), m(msg::events::TournyDeleted)});
+        expectMessages({QString(msg::events::DeleteQuestion), QString(msg::events::TournyDeleted)});
         QCOMPARE(form->dtDate->date(), today());
-        QCOMPARE(rowText(*form, events::Multibreed), s("0000 00 1"));
+        QCOMPARE(rowText(*form, events::Multibreed), QString("0000 00 1"));
 
         // A failing look-up on the user's date change is a minor error; the form carries on.
-        master().execute(s("ALTER TABLE Tournys RENAME TO TournysAway"));
+        master().execute(QString("ALTER TABLE Tournys RENAME TO TournysAway"));
         script->answer(Answer::No);
         form->dtDate->setDate(today().addDays(20));
         QCOMPARE(script->messages().size(), 1);
-        QVERIFY(script->messages().front().startsWith(m(msg::MinorQuestionHead)));
-        QCOMPARE(mdlProgCode::ErrContext, s("dtDate_Change  :  frmTourny"));
+        QVERIFY(script->messages().front().startsWith(QString(msg::MinorQuestionHead)));
+        QCOMPARE(mdlProgCode::ErrContext, QString("dtDate_Change  :  frmTourny"));
         script->clear();
-        master().execute(s("ALTER TABLE TournysAway RENAME TO Tournys"));
+        master().execute(QString("ALTER TABLE TournysAway RENAME TO Tournys"));
         QVERIFY(form->isVisible());
     }
 };

@@ -12,18 +12,14 @@ using events::EventFields;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // Offered, over both, First, Last.
 ClassFlags cf(int offered, int overBoth, int first, int last) {
     return {offered == 1, overBoth == 1, first == 1, last == 1};
 }
 
-const QString Day1 = s("10010001");  // 2024-12-31: Multibreed over both days, Open that day only
-const QString Day2 = s("10010002");  // 2025-01-01: Multibreed carried from Day1, its own Veterans
-const QString Other = s("10099999"); // 2025-03-10: an unrelated event
+const QString Day1 = QString("10010001");  // 2024-12-31: Multibreed over both days, Open that day only
+const QString Day2 = QString("10010002");  // 2025-01-01: Multibreed carried from Day1, its own Veterans
+const QString Other = QString("10099999"); // 2025-03-10: an unrelated event
 
 // Two consecutive days and an unrelated event, each holding teams, divisions and races of
 // every class, and Temprs rows under every event.
@@ -40,26 +36,29 @@ protected:
         QFile::remove(folder.masterPath());
         TestProgramFolder::makeDatabase(folder.masterPath());
         conn.open(folder.masterPath());
-        conn.execute(s("INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Ann', 'Lee')"));
-        conn.execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('100', 'Alpha', 2)"));
+        conn.execute(QString("INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Ann', 'Lee')"));
+        conn.execute(QString("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('100', 'Alpha', 2)"));
         addEvent(Day1, "2024-12-31", {cf(1, 1, 1, 0), cf(1, 0, 0, 1), cf(0, 0, 0, 0)});
         addEvent(Day2, "2025-01-01", {cf(0, 1, 1, 0), cf(0, 0, 0, 0), cf(1, 0, 0, 0)});
         addEvent(Other, "2025-03-10", {cf(1, 1, 0, 0), cf(1, 0, 0, 0), cf(1, 0, 0, 0)});
-        conn.execute(s("UPDATE Tournys SET numregdiv = 2, nummultidiv = 3, numopendiv = 1, numvetsdiv = 4, "
-                       "numrings = 2"));
+        conn.execute(
+            QString("UPDATE Tournys SET numregdiv = 2, nummultidiv = 3, numopendiv = 1, numvetsdiv = 4, "
+                    "numrings = 2"));
         for (const QString& e : {Day1, Day2, Other})
             for (int c = 0; c <= 3; ++c) {
-                conn.execute(s("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES (?, "
-                               "'100', ?, 2, ?)"),
-                             {e, s("Team %1").arg(c), c});
-                conn.execute(s("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES (?, 1, ?)"),
+                conn.execute(
+                    QString("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES (?, "
+                            "'100', ?, 2, ?)"),
+                    {e, QString("Team %1").arg(c), c});
+                conn.execute(QString("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES (?, 1, ?)"),
                              {e, c});
                 for (int race = 1; race <= 2; ++race) {
                     conn.execute(
-                        s("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, ?, ?, 1)"),
+                        QString("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, ?, ?, 1)"),
                         {e, race, c});
                     conn.execute(
-                        s("INSERT INTO Temprs (eventnum, racenum, class, divisionnum) VALUES (?, ?, ?, 1)"),
+                        QString(
+                            "INSERT INTO Temprs (eventnum, racenum, class, divisionnum) VALUES (?, ?, ?, 1)"),
                         {e, race, c});
                 }
             }
@@ -68,17 +67,17 @@ protected:
     // What every event of these tests holds besides its date and classes.
     static EventFields commonFields(const QString& eventnum) {
         EventFields f;
-        f.clubnum = s("100");
-        f.city = s("Ottawa");
-        f.prov = s("ON");
-        f.eventname = s("Event ") + eventnum;
-        f.judge = s("Judge");
+        f.clubnum = QString("100");
+        f.city = QString("Ottawa");
+        f.prov = QString("ON");
+        f.eventname = QString("Event ") + eventnum;
+        f.judge = QString("Judge");
         return f;
     }
 
     void addEvent(const QString& eventnum, const char* date, const std::array<ClassFlags, 3>& classes) {
         EventFields f = commonFields(eventnum);
-        f.date = QDate::fromString(s(date), Qt::ISODate);
+        f.date = QDate::fromString(QString(date), Qt::ISODate);
         f.classes = classes;
         events::insertEvent(conn, eventnum, f);
     }
@@ -98,10 +97,11 @@ protected:
         QMap<QString, int> out;
         for (const char* table : {"Teams", "Divisions", "RS", "Temprs"}) {
             db::Recordset rs =
-                conn.query(s("SELECT eventnum, class, count(*) AS n FROM %1 GROUP BY eventnum, class")
+                conn.query(QString("SELECT eventnum, class, count(*) AS n FROM %1 GROUP BY eventnum, class")
                                .arg(QLatin1String(table)));
             for (; !rs.eof(); rs.moveNext())
-                out[s("%1 %2 %3").arg(QLatin1String(table), rs.text(0), rs.text(1))] = rs.value(2).toInt();
+                out[QString("%1 %2 %3").arg(QLatin1String(table), rs.text(0), rs.text(1))] =
+                    rs.value(2).toInt();
         }
         return out;
     }
@@ -109,7 +109,7 @@ protected:
     // Every Tournys row, every column.
     QStringList tournys() {
         QStringList out;
-        db::Recordset rs = conn.query(s("SELECT * FROM Tournys ORDER BY eventnum"));
+        db::Recordset rs = conn.query(QString("SELECT * FROM Tournys ORDER BY eventnum"));
         for (; !rs.eof(); rs.moveNext()) {
             QStringList row;
             for (int i = 0; i < rs.fieldCount(); ++i)
@@ -121,7 +121,8 @@ protected:
 
     int tournyInt(const QString& eventnum, const char* column) {
         return conn
-            .scalar(s("SELECT %1 FROM Tournys WHERE eventnum = ?").arg(QLatin1String(column)), {eventnum})
+            .scalar(QString("SELECT %1 FROM Tournys WHERE eventnum = ?").arg(QLatin1String(column)),
+                    {eventnum})
             .toInt();
     }
 
@@ -143,26 +144,29 @@ TEST_F(TwoDayTest, PurgeTakesExactlyTheCancelledClassRows) {
         {"a class over both days, with a next-day event",
          Day1,
          {1},
-         {s("Teams %1 1").arg(Day1), s("Divisions %1 1").arg(Day1), s("RS %1 1").arg(Day1),
-          s("RS %1 1").arg(Day2), s("Temprs %1 1").arg(Day2)}},
+         {QString("Teams %1 1").arg(Day1), QString("Divisions %1 1").arg(Day1), QString("RS %1 1").arg(Day1),
+          QString("RS %1 1").arg(Day2), QString("Temprs %1 1").arg(Day2)}},
         {"a class run that day only: nothing under the next day",
          Day1,
          {2},
-         {s("Teams %1 2").arg(Day1), s("Divisions %1 2").arg(Day1), s("RS %1 2").arg(Day1)}},
+         {QString("Teams %1 2").arg(Day1), QString("Divisions %1 2").arg(Day1),
+          QString("RS %1 2").arg(Day1)}},
         {"two classes at once",
          Day1,
          {1, 2},
-         {s("Teams %1 1").arg(Day1), s("Divisions %1 1").arg(Day1), s("RS %1 1").arg(Day1),
-          s("RS %1 1").arg(Day2), s("Temprs %1 1").arg(Day2), s("Teams %1 2").arg(Day1),
-          s("Divisions %1 2").arg(Day1), s("RS %1 2").arg(Day1)}},
+         {QString("Teams %1 1").arg(Day1), QString("Divisions %1 1").arg(Day1), QString("RS %1 1").arg(Day1),
+          QString("RS %1 1").arg(Day2), QString("Temprs %1 1").arg(Day2), QString("Teams %1 2").arg(Day1),
+          QString("Divisions %1 2").arg(Day1), QString("RS %1 2").arg(Day1)}},
         {"the second day's own class",
          Day2,
          {3},
-         {s("Teams %1 3").arg(Day2), s("Divisions %1 3").arg(Day2), s("RS %1 3").arg(Day2)}},
+         {QString("Teams %1 3").arg(Day2), QString("Divisions %1 3").arg(Day2),
+          QString("RS %1 3").arg(Day2)}},
         {"a class over both days with no next-day event",
          Other,
          {1},
-         {s("Teams %1 1").arg(Other), s("Divisions %1 1").arg(Other), s("RS %1 1").arg(Other)}},
+         {QString("Teams %1 1").arg(Other), QString("Divisions %1 1").arg(Other),
+          QString("RS %1 1").arg(Other)}},
     };
     for (const Case& c : cases) {
         seed();
@@ -180,7 +184,7 @@ TEST_F(TwoDayTest, PurgeTakesExactlyTheCancelledClassRows) {
         // The other events' rows, the next day's over-both, First and Last included, stay.
         const QStringList eventsAfter = tournys();
         for (qsizetype i = 0; i < eventsBefore.size(); ++i)
-            if (!eventsBefore[i].startsWith(s("eventnum=") + c.eventnum)) {
+            if (!eventsBefore[i].startsWith(QString("eventnum=") + c.eventnum)) {
                 EXPECT_EQ(eventsAfter[i], eventsBefore[i]) << c.name;
             }
     }
@@ -215,11 +219,11 @@ TEST_F(TwoDayTest, CancelledClassesAreTheStoredOffersNowUnchecked) {
 
 TEST_F(TwoDayTest, RewriteKeepsNumberRingsAndOtherCounts) {
     EventFields f = fieldsOf(Day1);
-    f.clubnum = s("200");
-    f.city = s("Hull");
-    f.prov = s("QC");
-    f.eventname = s("Renamed");
-    f.judge = s("Someone Else");
+    f.clubnum = QString("200");
+    f.city = QString("Hull");
+    f.prov = QString("QC");
+    f.eventname = QString("Renamed");
+    f.judge = QString("Someone Else");
     f.flags(events::Multibreed) = ClassFlags{};
     f.flags(events::Veterans) = {true, false, false, true};
     f.nomix = f.sepBooks = f.blankSheets = true;
@@ -230,10 +234,12 @@ TEST_F(TwoDayTest, RewriteKeepsNumberRingsAndOtherCounts) {
     EXPECT_EQ(e->flags(events::Multibreed), ClassFlags{});
     EXPECT_EQ(e->flags(events::Veterans), (ClassFlags{true, false, false, true}));
     EXPECT_EQ(
-        conn.scalar(s("SELECT clubnum || city || prov || eventname || judge FROM Tournys WHERE eventnum = ?"),
-                    {Day1})
+        conn.scalar(
+                QString(
+                    "SELECT clubnum || city || prov || eventname || judge FROM Tournys WHERE eventnum = ?"),
+                {Day1})
             .toString(),
-        s("200HullQCRenamedSomeone Else"));
+        QString("200HullQCRenamedSomeone Else"));
     EXPECT_EQ(tournyInt(Day1, "nomix") + tournyInt(Day1, "SepBooks") + tournyInt(Day1, "BlankSheets"), 3);
     EXPECT_EQ(tournyInt(Day1, "nummultidiv"), 0) << "the cancelled class has no divisions left";
     EXPECT_EQ(tournyInt(Day1, "numregdiv"), 2);
@@ -255,7 +261,7 @@ TEST_F(TwoDayTest, PushGivesTheNextDayFirstAndLastOfOverBothClassesOnly) {
     EXPECT_EQ(tournyInt(Day2, "openfirst"), 0);
     EXPECT_EQ(tournyInt(Day2, "openlast"), 0);
     // Nothing else of the next day changes.
-    conn.execute(s("UPDATE Tournys SET multifirst = 1, multilast = 0 WHERE eventnum = ?"), {Day2});
+    conn.execute(QString("UPDATE Tournys SET multifirst = 1, multilast = 0 WHERE eventnum = ?"), {Day2});
     EXPECT_EQ(tournys()[1], before[1]);
     EXPECT_EQ(tournys()[2], before[2]);
 }
@@ -275,13 +281,13 @@ TEST_F(TwoDayTest, NextDayComesFromTheDateStoredBeforeTheMove) {
     ASSERT_TRUE(plan->nextDayEvent.has_value());
     EXPECT_EQ(*plan->nextDayEvent, Day2);
     events::applyUpdate(conn, *plan, f);
-    EXPECT_EQ(rowCounts().value(s("RS %1 1").arg(Day2)), 0);
+    EXPECT_EQ(rowCounts().value(QString("RS %1 1").arg(Day2)), 0);
     EXPECT_EQ(events::findEvent(conn, Day1)->date, QDate(2025, 2, 1));
 }
 
 TEST_F(TwoDayTest, UnknownEventPlansNothing) {
-    EXPECT_FALSE(events::planUpdate(conn, s("12345678"), fieldsOf(Day1)).has_value());
-    EXPECT_FALSE(events::planUpdate(conn, Day1 + s(" - Event"), fieldsOf(Day1)).has_value());
+    EXPECT_FALSE(events::planUpdate(conn, QString("12345678"), fieldsOf(Day1)).has_value());
+    EXPECT_FALSE(events::planUpdate(conn, Day1 + QString(" - Event"), fieldsOf(Day1)).has_value());
 }
 
 TEST_F(TwoDayTest, AFailureMidwayLeavesEverythingAsItWas) {
@@ -300,20 +306,20 @@ TEST_F(TwoDayTest, AFailureMidwayLeavesEverythingAsItWas) {
                                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
     };
     for (const Case& c : cases) {
-        conn.execute(s(c.trigger));
+        conn.execute(QString(c.trigger));
         const QMap<QString, int> rowsBefore = rowCounts();
         const QStringList eventsBefore = tournys();
         EventFields f = fieldsOf(Day1);
         f.flags(events::Multibreed) = {false, true, false, true};
         f.flags(events::Open) = ClassFlags{};
-        f.city = s("Elsewhere");
+        f.city = QString("Elsewhere");
         const auto plan = events::planUpdate(conn, Day1, f);
         ASSERT_TRUE(plan.has_value());
         EXPECT_THROW(events::applyUpdate(conn, *plan, f), AppError) << c.name;
         EXPECT_FALSE(conn.inTransaction()) << c.name;
         EXPECT_EQ(rowCounts(), rowsBefore) << c.name;
         EXPECT_EQ(tournys(), eventsBefore) << c.name;
-        conn.execute(s("DROP TRIGGER fail"));
+        conn.execute(QString("DROP TRIGGER fail"));
     }
 }
 
@@ -321,15 +327,15 @@ TEST_F(TwoDayTest, AddWritesOneRingAndNoDivisions) {
     EventFields f = fieldsOf(Day1);
     f.flags(events::Multibreed) = {true, true, false, true};
     f.sepBooks = true;
-    events::insertEvent(conn, s("55500001"), f);
-    EXPECT_TRUE(events::eventExists(conn, s("55500001")));
-    EXPECT_EQ(tournyInt(s("55500001"), "numrings"), 1);
+    events::insertEvent(conn, QString("55500001"), f);
+    EXPECT_TRUE(events::eventExists(conn, QString("55500001")));
+    EXPECT_EQ(tournyInt(QString("55500001"), "numrings"), 1);
     for (const char* count : {"numregdiv", "nummultidiv", "numopendiv", "numvetsdiv"})
-        EXPECT_EQ(tournyInt(s("55500001"), count), 0) << count;
-    EXPECT_EQ(tournyInt(s("55500001"), "multilast"), 1);
-    EXPECT_EQ(tournyInt(s("55500001"), "SepBooks"), 1);
-    EXPECT_EQ(conn.scalar(s("SELECT date FROM Tournys WHERE eventnum = '55500001'")).toString(),
-              s("2024-12-31"));
+        EXPECT_EQ(tournyInt(QString("55500001"), count), 0) << count;
+    EXPECT_EQ(tournyInt(QString("55500001"), "multilast"), 1);
+    EXPECT_EQ(tournyInt(QString("55500001"), "SepBooks"), 1);
+    EXPECT_EQ(conn.scalar(QString("SELECT date FROM Tournys WHERE eventnum = '55500001'")).toString(),
+              QString("2024-12-31"));
 }
 
 TEST_F(TwoDayTest, DeleteTakesTheEventsRowsAndLeavesTheClub) {
@@ -338,7 +344,7 @@ TEST_F(TwoDayTest, DeleteTakesTheEventsRowsAndLeavesTheClub) {
     const QMap<QString, int> counts = rowCounts();
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         EXPECT_FALSE(it.key().contains(Day2)) << it.key().toStdString();
-    EXPECT_EQ(conn.scalar(s("SELECT count(*) FROM Clubs WHERE clubnum = '100'")).toInt(), 1);
+    EXPECT_EQ(conn.scalar(QString("SELECT count(*) FROM Clubs WHERE clubnum = '100'")).toInt(), 1);
 }
 
 } // namespace

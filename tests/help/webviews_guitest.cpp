@@ -264,7 +264,7 @@ private slots:
         mdlProgCode::UrlTable[0] = {QStringLiteral("VAROHome"), QStringLiteral("javascript:alert(1)")};
         script->answer(Answer::Ok);
         action(*main, "mnuFOBrowser")->trigger();
-        checkBoxes({QString::fromLatin1(msg::FormNotFound)});
+        QVERIFY(checkBoxes({QString::fromLatin1(msg::FormNotFound)}));
         QVERIFY(!browser());
     }
 
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(form->panelText(1), webmsg::Error);
         QCOMPARE(script->shown().size(), 0);
         QTRY_COMPARE(script->shown().size(), 1);
-        checkBoxes({webmsg::LocalCopyQuestion});
+        QVERIFY(checkBoxes({webmsg::LocalCopyQuestion}));
         QCOMPARE(script->shown()[0].icon, dialogs::Icon::Warning);
         QCOMPARE(script->shown()[0].buttons, dialogs::Buttons::YesNo);
         QCOMPARE(web->navigated(), QStringList({FormC1, copyUrl("c1.htm")}));
@@ -304,7 +304,7 @@ private slots:
         web->begin();
         web->fail(copyUrl("c1.htm"));
         QTest::qWait(50);
-        checkBoxes({webmsg::LocalCopyQuestion});
+        QVERIFY(checkBoxes({webmsg::LocalCopyQuestion}));
         QCOMPARE(form->panelText(1), webmsg::Error);
         QVERIFY(!form->timTimer->isActive());
         QCOMPARE(formsView(), form);
@@ -317,7 +317,7 @@ private slots:
         fakeOf(form)->begin();
         fakeOf(form)->fail(FormC1);
         QTRY_VERIFY(!formsView());
-        checkBoxes({webmsg::LocalCopyQuestion});
+        QVERIFY(checkBoxes({webmsg::LocalCopyQuestion}));
         QCOMPARE(main->panelText(3), QString::fromLatin1(msg::Caption));
         QVERIFY(main->workspace()->subWindowList().isEmpty());
     }
@@ -331,7 +331,7 @@ private slots:
             frmBrowser2* form = openForm(item);
             fakeOf(form)->fail(fakeOf(form)->navigated().last());
             QTRY_VERIFY(!formsView());
-            checkBoxes({webmsg::NoLocalCopy});
+            QVERIFY(checkBoxes({webmsg::NoLocalCopy}));
             QCOMPARE(script->shown()[0].icon, dialogs::Icon::Critical);
             QCOMPARE(main->panelText(3), QString::fromLatin1(msg::Caption));
         }

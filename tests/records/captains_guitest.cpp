@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "RecordRows.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/MaskedBox.h"
@@ -18,10 +19,6 @@ namespace m = msg::recordforms;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // Chooses the captain with that number in the shown pick list (0: closes it).
 std::function<void(QDialog&)> pickCaptain(int capnum) {
     return pickListRow(3, capnum == 0 ? QString() : QString::number(capnum));
@@ -37,27 +34,24 @@ class CaptainFormTest : public QObject, FormSession {
     db::Connection& master() { return mdlProgCode::MasterConn; }
     int addCaptain(const char* first, const char* last, const char* street = "1 Main St",
                    const char* phone = "(   )   -    ") {
-        master().execute(
-            s("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov, cappc, capphone,"
-              " capemail) VALUES (?, ?, ?, 'Ottawa', 'ON', 'K1A0B1', ?, ' ')"),
-            {s(first), s(last), s(street), s(phone)});
-        return static_cast<int>(master().lastInsertRowId());
+        return int(
+            fixtures::addCaptain(master(), {.first = first, .last = last, .street = street, .phone = phone}));
     }
     int captains(const char* where = "1") {
-        return master().scalar(s("SELECT count(*) FROM Captains WHERE %1").arg(s(where))).toInt();
+        return master().scalar(QString("SELECT count(*) FROM Captains WHERE %1").arg(QString(where))).toInt();
     }
     QString column(int capnum, const char* name) {
         return master()
-            .scalar(s("SELECT %1 FROM Captains WHERE capnum = ?").arg(s(name)), {capnum})
+            .scalar(QString("SELECT %1 FROM Captains WHERE capnum = ?").arg(QString(name)), {capnum})
             .toString();
     }
     void type(const char* first, const char* last, const char* street = "1 Main St",
               const char* city = "Ottawa", const char* prov = "ON") {
-        form->txtfname->setText(s(first));
-        form->txtlname->setText(s(last));
-        form->txtstreet->setText(s(street));
-        form->txtcity->setText(s(city));
-        form->txtprov->setText(s(prov));
+        form->txtfname->setText(QString(first));
+        form->txtlname->setText(QString(last));
+        form->txtstreet->setText(QString(street));
+        form->txtcity->setText(QString(city));
+        form->txtprov->setText(QString(prov));
     }
     Icon lastIcon() { return script->shown().last().icon; }
 
@@ -73,15 +67,15 @@ private slots:
     }
 
     void opensEmptyWithItsControls() {
-        QCOMPARE(form->objectName(), s("frmCaptains"));
-        QCOMPARE(form->windowTitle(), s("Captain Information"));
+        QCOMPARE(form->objectName(), QString("frmCaptains"));
+        QCOMPARE(form->windowTitle(), QString("Captain Information"));
         QCOMPARE(form->defaultButton(), form->cmdSearch);
-        QCOMPARE(form->mskPhone->Text(), s("(   )   -    "));
+        QCOMPARE(form->mskPhone->Text(), QString("(   )   -    "));
         QCOMPARE(form->txtprov->maxLength(), 2);
-        QCOMPARE(form->txtprov->toolTip(), s("Type in a to letter province or state code."));
+        QCOMPARE(form->txtprov->toolTip(), QString("Type in a to letter province or state code."));
         QCOMPARE(form->cmdClear->toolTip(),
-                 s("Click to clear this form.  (No data will be deleted from the database)"));
-        auto* label = form->findChild<QLabel*>(s("txtfnameLabel"));
+                 QString("Click to clear this form.  (No data will be deleted from the database)"));
+        auto* label = form->findChild<QLabel*>(QString("txtfnameLabel"));
         QCOMPARE(label->buddy(), form->txtfname);
         QCOMPARE(form->CapLoaded(), false);
     }
@@ -102,10 +96,10 @@ private slots:
     void formFilledNamesTheFirstMissingBox_data() {
         QTest::addColumn<int>("missing");
         QTest::addColumn<QString>("message");
-        const char* messages[] = {m::NeedFirstName, m::NeedLastName, m::NeedStreet, m::NeedCity,
-                                  m::NeedProvince};
+        const QLatin1StringView messages[] = {m::NeedFirstName, m::NeedLastName, m::NeedStreet, m::NeedCity,
+                                              m::NeedProvince};
         for (int i = 0; i < 5; ++i)
-            QTest::newRow(messages[i]) << i << s(messages[i]);
+            QTest::newRow(messages[i].data()) << i << QString(messages[i]);
     }
     void formFilledNamesTheFirstMissingBox() {
         QFETCH(int, missing);
@@ -118,7 +112,7 @@ private slots:
         QCOMPARE(form->defaultButton(), form->cmdSearch);
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdAdd, Qt::LeftButton);
-        checkBoxes({message});
+        QVERIFY(checkBoxes({message}));
         QCOMPARE(lastIcon(), Icon::Critical);
         QCOMPARE(QApplication::focusWidget(), boxes[missing]);
         QCOMPARE(captains(), 1);
@@ -127,17 +121,17 @@ private slots:
     void aCompleteCaptainMakesAddTheDefault() {
         type("Ann", "Lee", " ", " ", " "); // a lone blank counts as filled
         QCOMPARE(form->defaultButton(), form->cmdAdd);
-        QCOMPARE(form->txtemail->text(), s(" "));
+        QCOMPARE(form->txtemail->text(), QString(" "));
         // Enter in a box presses the default button.
         form->txtfname->setFocus();
         QTest::keyClick(form->txtfname, Qt::Key_Return);
         QCOMPARE(captains("caplname = 'Lee'"), 1);
         QCOMPARE(form->defaultButton(), form->cmdClear);
         QCOMPARE(form->CapLoaded(), true);
-        QCOMPARE(form->CurCapNum(), master().scalar(s("SELECT max(capnum) FROM Captains")).toInt());
-        QCOMPARE(column(form->CurCapNum(), "capphone"), s("(   )   -    "));
+        QCOMPARE(form->CurCapNum(), master().scalar(QString("SELECT max(capnum) FROM Captains")).toInt());
+        QCOMPARE(column(form->CurCapNum(), "capphone"), QString("(   )   -    "));
         QCOMPARE(column(form->CurCapNum(), "cappc"), QString());
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
     }
 
     // The blank the form puts into an empty e-mail box gives way to what the user types, and an
@@ -145,31 +139,31 @@ private slots:
     void emailTypedAfterTheFormsBlank_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("typed after the blank") << s("ann@example.org") << s("ann@example.org");
-        QTest::newRow("blanks around") << s("  ann@example.org  ") << s("ann@example.org");
-        QTest::newRow("nothing") << QString() << s(" ");
+        QTest::newRow("typed after the blank") << QString("ann@example.org") << QString("ann@example.org");
+        QTest::newRow("blanks around") << QString("  ann@example.org  ") << QString("ann@example.org");
+        QTest::newRow("nothing") << QString() << QString(" ");
     }
     void emailTypedAfterTheFormsBlank() {
         QFETCH(QString, typed);
         QFETCH(QString, stored);
-        QTest::keyClicks(form->txtfname, s("Ann"));
-        QTest::keyClicks(form->txtlname, s("Lee"));
-        QTest::keyClicks(form->txtstreet, s("1 Main St"));
-        QTest::keyClicks(form->txtcity, s("Ottawa"));
-        QTest::keyClicks(form->txtprov, s("ON"));
-        QCOMPARE(form->txtemail->text(), s(" "));
+        QTest::keyClicks(form->txtfname, QString("Ann"));
+        QTest::keyClicks(form->txtlname, QString("Lee"));
+        QTest::keyClicks(form->txtstreet, QString("1 Main St"));
+        QTest::keyClicks(form->txtcity, QString("Ottawa"));
+        QTest::keyClicks(form->txtprov, QString("ON"));
+        QCOMPARE(form->txtemail->text(), QString(" "));
         QTest::mouseClick(form->txtemail, Qt::LeftButton, {}, QPoint(form->txtemail->width() - 4, 8));
         QTest::keyClicks(form->txtemail, typed);
         if (!typed.isEmpty())
             QCOMPARE(form->txtemail->text(), typed.trimmed() == typed ? typed : typed.mid(2));
         form->cmdAdd->click();
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
         QCOMPARE(column(form->CurCapNum(), "capemail"), stored);
 
         // Update stores it the same way.
         form->txtemail->setFocus();
         form->txtemail->end(false);
-        QTest::keyClicks(form->txtemail, s(" "));
+        QTest::keyClicks(form->txtemail, QString(" "));
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
         QCOMPARE(column(form->CurCapNum(), "capemail"), stored);
@@ -181,11 +175,12 @@ private slots:
             script->answer(Answer::Ok);
             QTest::keyClicks(form->txtlname, QString(QLatin1Char(c)));
         }
-        QTest::keyClicks(form->txtlname, s("O-Neil"));
-        QCOMPARE(form->txtlname->text(), s("O-Neil"));
-        checkBoxes(QStringList(4, s(m::CaptainNameChar)));
-        QCOMPARE(s(m::CaptainNameChar), s("This character can not be used in the captain name.\nThe "
-                                          "charaters that can not be used are: \" ' ,"));
+        QTest::keyClicks(form->txtlname, QString("O-Neil"));
+        QCOMPARE(form->txtlname->text(), QString("O-Neil"));
+        QVERIFY(checkBoxes(QStringList(4, QString(m::CaptainNameChar))));
+        QCOMPARE(QString(m::CaptainNameChar),
+                 QString("This character can not be used in the captain name.\nThe "
+                         "charaters that can not be used are: \" ' ,"));
     }
 
     void addAsksBeforeAddingANamesake() {
@@ -197,12 +192,12 @@ private slots:
         QCOMPARE(form->CapLoaded(), false);
         script->answer(Answer::Yes);
         form->cmdAdd_Click();
-        checkBoxes(QStringList(2, s(m::CaptainExists)));
+        QVERIFY(checkBoxes(QStringList(2, QString(m::CaptainExists))));
         QCOMPARE(script->shown()[0].icon, Icon::Warning);
         QCOMPARE(script->shown()[0].buttons, dialogs::Buttons::YesNo);
         QCOMPARE(captains(), 3);
         QVERIFY(form->CurCapNum() > first);
-        QCOMPARE(column(form->CurCapNum(), "capfname"), s("JOHN"));
+        QCOMPARE(column(form->CurCapNum(), "capfname"), QString("JOHN"));
     }
 
     // Search: boxes cut at their first quote, the phone matched on its typed part, the
@@ -210,24 +205,24 @@ private slots:
     void searchCutsQuotesAndReadsThePhone() {
         const int ann = addCaptain("Ann", "Lee", "12 Main St", "(613)555-1234");
         addCaptain("Bob", "Ray", "500 King St", "(819)555-0000");
-        form->txtstreet->setText(s("Main' St\"x"));
-        form->mskPhone->setText(s("(613)"));
+        form->txtstreet->setText(QString("Main' St\"x"));
+        form->mskPhone->setText(QString("(613)"));
         script->answer(Answer::Ok); // none yet: a % is no wildcard
-        form->txtcity->setText(s("%"));
+        form->txtcity->setText(QString("%"));
         form->cmdSearch_Click();
-        QCOMPARE(form->txtstreet->text(), s("Main"));
-        checkBoxes({s(m::NoMatches)});
+        QCOMPARE(form->txtstreet->text(), QString("Main"));
+        QVERIFY(checkBoxes({QString(m::NoMatches)}));
         QCOMPARE(lastIcon(), Icon::Information);
 
         form->txtcity->clear();
         form->cmdSearch_Click();
-        QCOMPARE(form->txtfname->text(), s("Ann"));
-        QCOMPARE(form->mskPhone->Text(), s("(613)555-1234"));
+        QCOMPARE(form->txtfname->text(), QString("Ann"));
+        QCOMPARE(form->mskPhone->Text(), QString("(613)555-1234"));
         QCOMPARE(form->CurCapNum(), ann);
         QCOMPARE(form->CapLoaded(), true);
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
         QVERIFY(!mdlProgCode::rsCaptains.isOpen());
-        checkBoxes({s(m::NoMatches)});
+        QVERIFY(checkBoxes({QString(m::NoMatches)}));
     }
 
     // Several matches open the pick list; the system captain is never offered.
@@ -241,8 +236,8 @@ private slots:
         });
         form->cmdSearch_Click();
         QCOMPARE(form->CurCapNum(), b);
-        QCOMPARE(form->txtfname->text(), s("Bo, Jr"));
-        QCOMPARE(form->txtlname->text(), s("Lee-Ray"));
+        QCOMPARE(form->txtfname->text(), QString("Bo, Jr"));
+        QCOMPARE(form->txtlname->text(), QString("Lee-Ray"));
         QCOMPARE(form->CapLoaded(), true);
 
         form->cmdClear_Click();
@@ -252,7 +247,7 @@ private slots:
         QCOMPARE(form->txtfname->text(), QString());
         QCOMPARE(form->CapLoaded(), false);
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
     }
 
     void updateAmongNamesakes() {
@@ -262,24 +257,24 @@ private slots:
         // Not loaded: the pick list says which; closing it updates nothing.
         script->answerDialog(pickCaptain(0)).answer(Answer::Ok);
         form->cmdUpdate_Click();
-        checkBoxes({s(m::CaptainNotUpdated)});
+        QVERIFY(checkBoxes({QString(m::CaptainNotUpdated)}));
         script->clear();
         script->answerDialog(pickCaptain(b)).answer(Answer::Ok);
         form->cmdUpdate_Click();
-        checkBoxes({s(m::CaptainUpdated)});
+        QVERIFY(checkBoxes({QString(m::CaptainUpdated)}));
         QCOMPARE(lastIcon(), Icon::Information);
-        QCOMPARE(column(b, "capaddr"), s("9 New Rd"));
-        QCOMPARE(column(a, "capaddr"), s("1 Main St"));
+        QCOMPARE(column(b, "capaddr"), QString("9 New Rd"));
+        QCOMPARE(column(a, "capaddr"), QString("1 Main St"));
         QCOMPARE(form->CurCapNum(), b);
         QCOMPARE(form->defaultButton(), form->cmdClear);
         // Loaded: the loaded one, without asking.
-        form->txtstreet->setText(s("10 Next Rd"));
+        form->txtstreet->setText(QString("10 Next Rd"));
         script->clear();
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        checkBoxes({s(m::CaptainUpdated)});
-        QCOMPARE(column(b, "capaddr"), s("10 Next Rd"));
-        QCOMPARE(column(a, "capaddr"), s("1 Main St"));
+        QVERIFY(checkBoxes({QString(m::CaptainUpdated)}));
+        QCOMPARE(column(b, "capaddr"), QString("10 Next Rd"));
+        QCOMPARE(column(a, "capaddr"), QString("1 Main St"));
     }
 
     // A captain loaded by a search stays the one Update rewrites when a namesake turns up.
@@ -289,12 +284,12 @@ private slots:
         form->cmdSearch_Click();
         QCOMPARE(form->CurCapNum(), a);
         const int b = addCaptain("Ann", "Lee");
-        form->txtstreet->setText(s("9 New Rd"));
+        form->txtstreet->setText(QString("9 New Rd"));
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        checkBoxes({s(m::CaptainUpdated)});
-        QCOMPARE(column(a, "capaddr"), s("9 New Rd"));
-        QCOMPARE(column(b, "capaddr"), s("1 Main St"));
+        QVERIFY(checkBoxes({QString(m::CaptainUpdated)}));
+        QCOMPARE(column(a, "capaddr"), QString("9 New Rd"));
+        QCOMPARE(column(b, "capaddr"), QString("1 Main St"));
         QCOMPARE(form->defaultButton(), form->cmdClear);
     }
 
@@ -303,7 +298,7 @@ private slots:
         type("Anne", "Lee");
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        checkBoxes({s(m::CaptainNotFoundForUpdate)});
+        QVERIFY(checkBoxes({QString(m::CaptainNotFoundForUpdate)}));
         QCOMPARE(lastIcon(), Icon::Critical);
 
         // Loaded among namesakes, then deleted elsewhere: refused, nothing written.
@@ -312,23 +307,23 @@ private slots:
         script->clear();
         script->answerDialog(pickCaptain(b)).answer(Answer::Ok);
         form->cmdUpdate_Click();
-        master().execute(s("DELETE FROM Captains WHERE capnum = ?"), {b});
+        master().execute(QString("DELETE FROM Captains WHERE capnum = ?"), {b});
         addCaptain("Ann", "Lee");
         script->clear();
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        checkBoxes({s(m::CaptainGoneMeanwhile)});
-        QCOMPARE(column(a, "capaddr"), s("1 Main St"));
+        QVERIFY(checkBoxes({QString(m::CaptainGoneMeanwhile)}));
+        QCOMPARE(column(a, "capaddr"), QString("1 Main St"));
     }
 
     void systemCaptainIsRefusedInAnyCase_data() {
         QTest::addColumn<bool>("update");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("update first") << true << s("system generated") << s("Lee");
-        QTest::newRow("update last") << true << s("Ann") << s("SYSTEM GENERATED");
-        QTest::newRow("delete first") << false << s("System Generated") << s("Lee");
-        QTest::newRow("delete last") << false << s("Ann") << s("sYsTeM gEnErAtEd");
+        QTest::newRow("update first") << true << QString("system generated") << QString("Lee");
+        QTest::newRow("update last") << true << QString("Ann") << QString("SYSTEM GENERATED");
+        QTest::newRow("delete first") << false << QString("System Generated") << QString("Lee");
+        QTest::newRow("delete last") << false << QString("Ann") << QString("sYsTeM gEnErAtEd");
     }
     void systemCaptainIsRefusedInAnyCase() {
         QFETCH(bool, update);
@@ -339,35 +334,36 @@ private slots:
         form->txtlname->setText(last);
         script->answer(Answer::Ok);
         update ? form->cmdUpdate_Click() : form->cmdDelete_Click();
-        checkBoxes({s(update ? m::SystemCaptainNoUpdate : m::SystemCaptainNoDelete)});
+        QVERIFY(checkBoxes({QString(update ? m::SystemCaptainNoUpdate : m::SystemCaptainNoDelete)}));
         QCOMPARE(lastIcon(), Icon::Critical);
         QCOMPARE(captains("capnum = 1"), 1);
     }
 
     void deleteOneTakesItsClubs() {
         const int a = addCaptain("Ann", "Lee");
-        master().execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('12', 'Zoom', ?)"), {a});
-        form->txtfname->setText(s("Ann"));
-        form->txtlname->setText(s("lee"));
+        master().execute(QString("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('12', 'Zoom', ?)"),
+                         {a});
+        form->txtfname->setText(QString("Ann"));
+        form->txtlname->setText(QString("lee"));
         script->answer(Answer::No).answer(Answer::Ok);
         form->cmdDelete_Click();
-        checkBoxes({s(m::CaptainDeleteWarning), s(m::CaptainNotDeleted)});
+        QVERIFY(checkBoxes({QString(m::CaptainDeleteWarning), QString(m::CaptainNotDeleted)}));
         QCOMPARE(captains(), 2);
         script->clear();
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdDelete_Click();
-        checkBoxes({s(m::CaptainDeleteWarning), s(m::CaptainDeleted)});
+        QVERIFY(checkBoxes({QString(m::CaptainDeleteWarning), QString(m::CaptainDeleted)}));
         QCOMPARE(script->shown()[0].icon, Icon::Warning);
         QCOMPARE(captains(), 1);
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Clubs")).toInt(), 1);
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Clubs")).toInt(), 1);
         QCOMPARE(form->txtfname->text(), QString());
-        QCOMPARE(form->mskPhone->Text(), s("(   )   -    "));
+        QCOMPARE(form->mskPhone->Text(), QString("(   )   -    "));
         QCOMPARE(form->defaultButton(), form->cmdClear);
 
         // Empty names: nothing at all.
         script->clear();
         form->cmdDelete_Click();
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
     }
 
     void deleteAmongNamesakes() {
@@ -377,12 +373,12 @@ private slots:
         type("Ann", "Lee");
         script->answer(Answer::Yes).answerDialog(pickCaptain(0));
         form->cmdDelete_Click(); // closing the list deletes nothing and says nothing
-        checkBoxes({s(m::CaptainDeleteWarning)});
+        QVERIFY(checkBoxes({QString(m::CaptainDeleteWarning)}));
         QCOMPARE(captains(), 4);
         script->clear();
         script->answer(Answer::Yes).answerDialog(pickCaptain(b)).answer(Answer::Ok);
         form->cmdDelete_Click();
-        checkBoxes({s(m::CaptainDeleteWarning), s(m::CaptainDeleted)});
+        QVERIFY(checkBoxes({QString(m::CaptainDeleteWarning), QString(m::CaptainDeleted)}));
         QCOMPARE(captains(), 3);
         QCOMPARE(column(b, "capfname"), QString());
         QCOMPARE(form->defaultButton(), form->cmdSearch);
@@ -396,21 +392,21 @@ private slots:
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdDelete_Click();
         QCOMPARE(captains(), 2);
-        QCOMPARE(column(a, "capfname"), s("Ann"));
+        QCOMPARE(column(a, "capfname"), QString("Ann"));
         QCOMPARE(column(c, "capfname"), QString());
     }
 
     // The owner of the system club keeps it: deleting them is refused, nothing goes.
     void ownerOfTheSystemClubIsNotDeleted() {
         const int a = addCaptain("Ann", "Lee");
-        master().execute(s("UPDATE Clubs SET capnum = ? WHERE clubnum = '000'"), {a});
+        master().execute(QString("UPDATE Clubs SET capnum = ? WHERE clubnum = '000'"), {a});
         type("Ann", "Lee");
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdDelete_Click();
-        checkBoxes({s(m::CaptainDeleteWarning), s(m::CaptainOwnsSystemClub)});
+        QVERIFY(checkBoxes({QString(m::CaptainDeleteWarning), QString(m::CaptainOwnsSystemClub)}));
         QCOMPARE(captains(), 2);
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM Dogs WHERE crn = '999999'")).toInt(), 1);
-        QCOMPARE(form->txtfname->text(), s("Ann"));
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Dogs WHERE crn = '999999'")).toInt(), 1);
+        QCOMPARE(form->txtfname->text(), QString("Ann"));
     }
 };
 

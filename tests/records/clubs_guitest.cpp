@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "RecordRows.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/MaskedBox.h"
@@ -18,12 +19,8 @@ namespace m = msg::recordforms;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-QString done(const char* number, const char* suffix) {
-    return s(m::ClubNumberPrefix) + s(number) + s(suffix);
+QString done(const char* number, QLatin1StringView suffix) {
+    return QString(m::ClubNumberPrefix) + QString(number) + QString(suffix);
 }
 
 } // namespace
@@ -36,42 +33,40 @@ class ClubFormTest : public QObject, FormSession {
 
     db::Connection& master() { return mdlProgCode::MasterConn; }
     int count(const QString& sql, const db::Params& params = {}) {
-        return master().scalar(sql, params).toInt();
+        return fixtures::count(master(), sql, params);
     }
     QString clubColumn(const char* clubnum, const char* column) {
         return master()
-            .scalar(s("SELECT %1 FROM Clubs WHERE clubnum = ?").arg(s(column)), {s(clubnum)})
+            .scalar(QString("SELECT %1 FROM Clubs WHERE clubnum = ?").arg(QString(column)),
+                    {QString(clubnum)})
             .toString();
     }
     int addCaptain(const char* first, const char* last) {
-        master().execute(
-            s("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov, cappc, capphone,"
-              " capemail) VALUES (?, ?, '1 Main St', 'Ottawa', 'ON', 'K1A', '(613)555-1234', 'a@b.c')"),
-            {s(first), s(last)});
-        return static_cast<int>(master().lastInsertRowId());
+        return int(fixtures::addCaptain(master(),
+                                        {.first = first, .last = last, .postal = "K1A", .email = "a@b.c"}));
     }
     void addClub(const char* number, const char* name, int owner) {
-        master().execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES (?, ?, ?)"),
-                         {s(number), s(name), owner});
+        fixtures::addClub(master(), number, name, owner);
     }
     // A club with two dogs and one team in one event.
     void clubWithDogsAndTeam(const char* number) {
         addClub(number, "Zoom", ann);
         master().execute(
-            s("INSERT INTO Dogs (crn, dogname, clubnum) VALUES ('100001', 'Rex', ?), ('100002', 'Max', ?)"),
-            {s(number), s(number)});
-        master().execute(s("INSERT OR IGNORE INTO Tournys (eventnum, eventname, clubnum, date)"
-                           " VALUES ('20240012', 'Spring', '12', '2024-05-01')"));
-        master().execute(s("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES "
-                           "('20240012', ?, 'A', ?, 0)"),
-                         {s(number), ann});
+            QString(
+                "INSERT INTO Dogs (crn, dogname, clubnum) VALUES ('100001', 'Rex', ?), ('100002', 'Max', ?)"),
+            {QString(number), QString(number)});
+        master().execute(QString("INSERT OR IGNORE INTO Tournys (eventnum, eventname, clubnum, date)"
+                                 " VALUES ('20240012', 'Spring', '12', '2024-05-01')"));
+        master().execute(QString("INSERT INTO Teams (eventnum, clubnum, teamname, capnum, class) VALUES "
+                                 "('20240012', ?, 'A', ?, 0)"),
+                         {QString(number), ann});
     }
     void pickOwner(int capnum) {
         script->answerDialog(pickListRow(3, QString::number(capnum)));
         form->cmdload_Click();
     }
     void expectBoxes(const QStringList& texts) {
-        checkBoxes(texts);
+        QVERIFY(checkBoxes(texts));
         script->clear();
     }
     QString owner(int i) { return form->ownerLabels[static_cast<size_t>(i)]->text(); }
@@ -90,31 +85,31 @@ private slots:
     }
 
     void opensEmptyWithItsControls() {
-        QCOMPARE(form->windowTitle(), s("Club Information"));
+        QCOMPARE(form->windowTitle(), QString("Club Information"));
         QCOMPARE(form->defaultButton(), form->cmdSearch);
-        QCOMPARE(form->cmdload->text(), s("&Select Owner From Captains List"));
-        QCOMPARE(form->cmdSearch->toolTip(), s("Click to seach for a club in the database."));
+        QCOMPARE(form->cmdload->text(), QString("&Select Owner From Captains List"));
+        QCOMPARE(form->cmdSearch->toolTip(), QString("Click to seach for a club in the database."));
         QCOMPARE(form->mskClubNum->maxLength(), 4);
         QCOMPARE(form->txtclubName->maxLength(), 40);
-        QCOMPARE(form->ownerLabels[6]->objectName(), s("txtphone"));
+        QCOMPARE(form->ownerLabels[6]->objectName(), QString("txtphone"));
         QCOMPARE(form->OwnerCapNum(), 0);
     }
 
     void keysOfNumberAndName() {
         form->mskClubNum->setFocus();
-        QTest::keyClicks(form->mskClubNum, s("1a 2-3"));
-        QCOMPARE(form->mskClubNum->Text(), s("123"));
+        QTest::keyClicks(form->mskClubNum, QString("1a 2-3"));
+        QCOMPARE(form->mskClubNum->Text(), QString("123"));
         QTest::keyClick(form->mskClubNum, Qt::Key_Backspace);
-        QCOMPARE(form->mskClubNum->Text(), s("12"));
+        QCOMPARE(form->mskClubNum->Text(), QString("12"));
         expectBoxes({});
         form->txtclubName->setFocus();
         for (char c : {',', '\'', '"', '`'}) {
             script->answer(Answer::Ok);
             QTest::keyClicks(form->txtclubName, QString(QLatin1Char(c)));
         }
-        QTest::keyClicks(form->txtclubName, s("Fly-Ball_Kings"));
-        QCOMPARE(form->txtclubName->text(), s("Fly-Ball_Kings"));
-        expectBoxes(QStringList(4, s(m::ClubNameChar)));
+        QTest::keyClicks(form->txtclubName, QString("Fly-Ball_Kings"));
+        QCOMPARE(form->txtclubName->text(), QString("Fly-Ball_Kings"));
+        expectBoxes(QStringList(4, QString(m::ClubNameChar)));
     }
 
     // Only the digits 0 to 9 make a club number: other scripts' digits are dropped too.
@@ -123,7 +118,7 @@ private slots:
         // Arabic-Indic three, full-width five, Devanagari seven, superscript two.
         for (const QChar c : QString::fromUtf8("1\u0663\uFF15\u096D\u00B22"))
             QTest::sendKeyEvent(QTest::Click, form->mskClubNum, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        QCOMPARE(form->mskClubNum->Text(), s("12"));
+        QCOMPARE(form->mskClubNum->Text(), QString("12"));
         expectBoxes({});
     }
 
@@ -131,17 +126,17 @@ private slots:
     void ownerPickShowsTheOwner() {
         script->answerDialog([&](QDialog& d) {
             auto& list = dynamic_cast<records::PickListDialog&>(d);
-            QCOMPARE(list.objectName(), s("frmSearchCaptains"));
+            QCOMPARE(list.objectName(), QString("frmSearchCaptains"));
             QCOMPARE(list.grid().Rows(), 2);
             pickListRow(3, QString::number(bob))(d);
         });
         form->cmdload_Click();
         QCOMPARE(form->OwnerCapNum(), bob);
-        QCOMPARE(owner(0), s("Bob"));
-        QCOMPARE(owner(6), s("(613)555-1234"));
+        QCOMPARE(owner(0), QString("Bob"));
+        QCOMPARE(owner(6), QString("(613)555-1234"));
         QCOMPARE(form->defaultButton(), form->cmdSearch);
-        form->mskClubNum->setText(s("12"));
-        form->txtclubName->setText(s("Zoom"));
+        form->mskClubNum->setText(QString("12"));
+        form->txtclubName->setText(QString("Zoom"));
         QCOMPARE(form->defaultButton(), form->cmdAdd);
         // Closing the list keeps the owner.
         script->answerDialog(pickListRow(0, QString()));
@@ -153,7 +148,7 @@ private slots:
     }
 
     void ownerPickWithOnlyTheSystemCaptain() {
-        master().execute(s("DELETE FROM Captains WHERE capnum > 1"));
+        master().execute(QString("DELETE FROM Captains WHERE capnum > 1"));
         script->answerDialog([](QDialog& d) {
             auto& list = dynamic_cast<records::PickListDialog&>(d);
             QCOMPARE(list.grid().Rows(), 1);
@@ -169,64 +164,64 @@ private slots:
     void formFilledOrderOnAddAndUpdate() {
         script->answer(Answer::Ok);
         form->cmdAdd_Click();
-        form->txtclubName->setText(s("Zoom"));
+        form->txtclubName->setText(QString("Zoom"));
         pickOwner(ann);
         QCOMPARE(form->defaultButton(), form->cmdSearch); // the number is still empty
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        expectBoxes({s(m::NeedClubNumber), s(m::NeedClubNumber)});
-        form->mskClubNum->setText(s("12"));
+        expectBoxes({QString(m::NeedClubNumber), QString(m::NeedClubNumber)});
+        form->mskClubNum->setText(QString("12"));
         form->txtclubName->clear();
         script->answer(Answer::Ok);
         form->cmdAdd_Click();
-        expectBoxes({s(m::NeedClubName)});
+        expectBoxes({QString(m::NeedClubName)});
         QCOMPARE(QApplication::focusWidget(), form->txtclubName);
         form->cmdClear_Click();
-        form->mskClubNum->setText(s("12"));
-        form->txtclubName->setText(s("Zoom"));
+        form->mskClubNum->setText(QString("12"));
+        form->txtclubName->setText(QString("Zoom"));
         script->answer(Answer::Ok);
         form->cmdAdd_Click();
-        expectBoxes({s(m::NeedOwner)});
+        expectBoxes({QString(m::NeedOwner)});
         QCOMPARE(QApplication::focusWidget(), form->cmdload);
-        QCOMPARE(count(s("SELECT count(*) FROM Clubs")), 1);
+        QCOMPARE(count(QString("SELECT count(*) FROM Clubs")), 1);
     }
 
     // Numbers are text: "7" is not "007"; "000" and an existing number cannot be added again.
     void addKeepsNumbersAsText() {
         addClub("007", "Bond", bob);
         pickOwner(ann);
-        form->txtclubName->setText(s("Seven"));
+        form->txtclubName->setText(QString("Seven"));
         for (const char* number : {"007", "000"}) {
-            form->mskClubNum->setText(s(number));
+            form->mskClubNum->setText(QString(number));
             script->answer(Answer::Ok);
             form->cmdAdd_Click();
-            expectBoxes({s(m::ClubExists)});
+            expectBoxes({QString(m::ClubExists)});
             QCOMPARE(form->defaultButton(), form->cmdClear);
         }
-        form->mskClubNum->setText(s("7"));
+        form->mskClubNum->setText(QString("7"));
         script->answer(Answer::Ok);
         form->cmdAdd_Click();
         expectBoxes({done("7", m::ClubAddedSuffix)});
         QCOMPARE(clubColumn("7", "capnum").toInt(), ann);
-        QCOMPARE(clubColumn("007", "clubname"), s("Bond"));
-        QCOMPARE(clubColumn("000", "clubname"), s("System Generated"));
+        QCOMPARE(clubColumn("007", "clubname"), QString("Bond"));
+        QCOMPARE(clubColumn("000", "clubname"), QString("System Generated"));
     }
 
     void updateRewritesNameAndOwner() {
         addClub("007", "Bond", bob);
         pickOwner(ann);
-        form->txtclubName->setText(s("Renamed"));
-        form->mskClubNum->setText(s("7"));
+        form->txtclubName->setText(QString("Renamed"));
+        form->mskClubNum->setText(QString("7"));
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        expectBoxes({s(m::ClubNotFoundForUpdate)});
-        QCOMPARE(clubColumn("007", "clubname"), s("Bond"));
+        expectBoxes({QString(m::ClubNotFoundForUpdate)});
+        QCOMPARE(clubColumn("007", "clubname"), QString("Bond"));
         for (const char* number : {"007", "000"}) { // the system club may be renamed
-            form->mskClubNum->setText(s(number));
+            form->mskClubNum->setText(QString(number));
             script->answer(Answer::Ok);
             form->cmdUpdate_Click();
             expectBoxes({done(number, m::ClubUpdatedSuffix)});
-            QCOMPARE(clubColumn(number, "clubname"), s("Renamed"));
+            QCOMPARE(clubColumn(number, "clubname"), QString("Renamed"));
             QCOMPARE(clubColumn(number, "capnum").toInt(), ann);
         }
         QCOMPARE(form->defaultButton(), form->cmdClear);
@@ -235,17 +230,17 @@ private slots:
     // An owner deleted after it was picked: refused, nothing written.
     void ownerDeletedMeanwhileIsRefused() {
         pickOwner(bob);
-        form->mskClubNum->setText(s("12"));
-        form->txtclubName->setText(s("Zoom"));
-        master().execute(s("DELETE FROM Captains WHERE capnum = ?"), {bob});
+        form->mskClubNum->setText(QString("12"));
+        form->txtclubName->setText(QString("Zoom"));
+        master().execute(QString("DELETE FROM Captains WHERE capnum = ?"), {bob});
         script->answer(Answer::Ok);
         form->cmdAdd_Click();
-        expectBoxes({s(m::OwnerGoneMeanwhile)});
-        QCOMPARE(count(s("SELECT count(*) FROM Clubs")), 1);
+        expectBoxes({QString(m::OwnerGoneMeanwhile)});
+        QCOMPARE(count(QString("SELECT count(*) FROM Clubs")), 1);
         addClub("12", "Zoom", ann);
         script->answer(Answer::Ok);
         form->cmdUpdate_Click();
-        expectBoxes({s(m::OwnerGoneMeanwhile)});
+        expectBoxes({QString(m::OwnerGoneMeanwhile)});
         QCOMPARE(clubColumn("12", "capnum").toInt(), ann);
     }
 
@@ -259,7 +254,7 @@ private slots:
             << int(Answer::Yes) << 1 << 3 << 3 << done("12", m::ClubDeletedSuffix);
         QTest::newRow("no deletes the dogs")
             << int(Answer::No) << 1 << 1 << 1 << done("12", m::ClubDeletedSuffix);
-        QTest::newRow("cancel keeps all") << int(Answer::Cancel) << 2 << 1 << 3 << s(m::ClubNotDeleted);
+        QTest::newRow("cancel keeps all") << int(Answer::Cancel) << 2 << 1 << 3 << QString(m::ClubNotDeleted);
     }
     void deleteYesNoCancel() {
         QFETCH(int, answer);
@@ -268,75 +263,75 @@ private slots:
         QFETCH(int, dogsLeft);
         QFETCH(QString, message);
         clubWithDogsAndTeam("12");
-        form->mskClubNum->setText(s("12"));
-        form->txtclubName->setText(s("ignored"));
+        form->mskClubNum->setText(QString("12"));
+        form->txtclubName->setText(QString("ignored"));
         script->answer(Answer(answer)).answer(Answer::Ok);
         form->cmdDelete_Click();
-        expectBoxes({s(m::ClubDeleteQuestion), message});
-        QCOMPARE(count(s("SELECT count(*) FROM Clubs")), clubsLeft);
-        QCOMPARE(count(s("SELECT count(*) FROM Dogs WHERE clubnum = '000'")), dogsInSystemClub);
-        QCOMPARE(count(s("SELECT count(*) FROM Dogs")), dogsLeft);
-        QCOMPARE(count(s("SELECT count(*) FROM Teams")), clubsLeft - 1);
-        QCOMPARE(count(s("SELECT count(*) FROM Tournys")), 1);
+        expectBoxes({QString(m::ClubDeleteQuestion), message});
+        QCOMPARE(count(QString("SELECT count(*) FROM Clubs")), clubsLeft);
+        QCOMPARE(count(QString("SELECT count(*) FROM Dogs WHERE clubnum = '000'")), dogsInSystemClub);
+        QCOMPARE(count(QString("SELECT count(*) FROM Dogs")), dogsLeft);
+        QCOMPARE(count(QString("SELECT count(*) FROM Teams")), clubsLeft - 1);
+        QCOMPARE(count(QString("SELECT count(*) FROM Tournys")), 1);
         if (clubsLeft == 1) {
             QCOMPARE(form->mskClubNum->Text(), QString());
             QCOMPARE(form->defaultButton(), form->cmdSearch);
         }
     }
     void deleteQuestionAndRefusals() {
-        QCOMPARE(s(m::ClubDeleteQuestion).split(QLatin1Char('\n')).size(), 6);
+        QCOMPARE(QString(m::ClubDeleteQuestion).split(QLatin1Char('\n')).size(), 6);
         struct {
             const char* number;
-            const char* message;
+            QLatin1StringView message;
         } cases[] = {{"000", m::SystemClubNoDelete},
                      {"", m::ClubNotFoundForDelete},
                      {"1 2", m::NeedClubNumber},
                      {"7", m::ClubNotFoundForDelete}};
         addClub("007", "Bond", bob);
         for (const auto& c : cases) {
-            form->mskClubNum->setText(s(c.number));
+            form->mskClubNum->setText(QString(c.number));
             script->answer(Answer::Ok);
             form->cmdDelete_Click();
-            expectBoxes({s(c.message)});
+            expectBoxes({QString(c.message)});
         }
-        QCOMPARE(count(s("SELECT count(*) FROM Clubs")), 2);
+        QCOMPARE(count(QString("SELECT count(*) FROM Clubs")), 2);
     }
     // Moving the dogs and deleting the club stand or fall together.
     void deleteWithYesIsOneTransaction() {
         clubWithDogsAndTeam("12");
-        master().executeScript(s("CREATE TRIGGER keep12 BEFORE DELETE ON Clubs WHEN OLD.clubnum = '12'"
-                                 " BEGIN SELECT RAISE(ABORT, 'kept'); END;"));
-        form->mskClubNum->setText(s("12"));
+        master().executeScript(QString("CREATE TRIGGER keep12 BEFORE DELETE ON Clubs WHEN OLD.clubnum = '12'"
+                                       " BEGIN SELECT RAISE(ABORT, 'kept'); END;"));
+        form->mskClubNum->setText(QString("12"));
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdDelete_Click();
-        expectBoxes({s(m::ClubDeleteQuestion), s(m::ClubKeptRecords)});
-        QCOMPARE(count(s("SELECT count(*) FROM Dogs WHERE clubnum = '12'")), 2);
+        expectBoxes({QString(m::ClubDeleteQuestion), QString(m::ClubKeptRecords)});
+        QCOMPARE(count(QString("SELECT count(*) FROM Dogs WHERE clubnum = '12'")), 2);
     }
 
     void searchFindsContainedNumbersAndPicks() {
         addClub("7", "Lucky-Seven_Fly", ann);
         addClub("007", "Bond", bob);
         addClub("12", "Zoom", ann);
-        form->mskClubNum->setText(s("7"));
+        form->mskClubNum->setText(QString("7"));
         script->answerDialog([&](QDialog& d) {
             auto& list = dynamic_cast<records::PickListDialog&>(d);
-            QCOMPARE(list.objectName(), s("frmsearchClubs"));
+            QCOMPARE(list.objectName(), QString("frmsearchClubs"));
             QCOMPARE(list.grid().Rows(), 2);
-            pickListRow(1, s("7"))(d);
+            pickListRow(1, QString("7"))(d);
         });
         form->cmdSearch_Click();
-        QCOMPARE(form->mskClubNum->Text(), s("7"));
-        QCOMPARE(form->txtclubName->text(), s("Lucky-Seven_Fly"));
+        QCOMPARE(form->mskClubNum->Text(), QString("7"));
+        QCOMPARE(form->txtclubName->text(), QString("Lucky-Seven_Fly"));
         QCOMPARE(form->OwnerCapNum(), ann);
-        QCOMPARE(owner(1), s("Lee"));
+        QCOMPARE(owner(1), QString("Lee"));
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
 
         // Closed without a choice: the boxes keep what was typed.
         form->cmdClear_Click();
-        form->mskClubNum->setText(s("7"));
+        form->mskClubNum->setText(QString("7"));
         script->answerDialog(pickListRow(0, QString()));
         form->cmdSearch_Click();
-        QCOMPARE(form->mskClubNum->Text(), s("7"));
+        QCOMPARE(form->mskClubNum->Text(), QString("7"));
         QCOMPARE(form->txtclubName->text(), QString());
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
         expectBoxes({});
@@ -345,10 +340,10 @@ private slots:
     void searchWithEmptyBoxes() {
         addClub("12", "Zoom", bob);
         form->cmdSearch_Click();
-        QCOMPARE(form->mskClubNum->Text(), s("12"));
-        QCOMPARE(form->txtclubName->text(), s("Zoom"));
+        QCOMPARE(form->mskClubNum->Text(), QString("12"));
+        QCOMPARE(form->txtclubName->text(), QString("Zoom"));
         QCOMPARE(form->OwnerCapNum(), bob);
-        QCOMPARE(owner(0), s("Bob"));
+        QCOMPARE(owner(0), QString("Bob"));
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
         QCOMPARE(QApplication::focusWidget(), form->mskClubNum);
         form->cmdClear_Click();
@@ -356,8 +351,8 @@ private slots:
         script->answerDialog([](QDialog& d) {
             auto& list = dynamic_cast<records::PickListDialog&>(d);
             QCOMPARE(list.grid().Rows(), 2);
-            QCOMPARE(list.grid().TextMatrix(0, 0), s("Arrow"));
-            QCOMPARE(list.grid().TextMatrix(1, 0), s("Zoom"));
+            QCOMPARE(list.grid().TextMatrix(0, 0), QString("Arrow"));
+            QCOMPARE(list.grid().TextMatrix(1, 0), QString("Zoom"));
             list.cmdClose_Click();
         });
         form->cmdSearch_Click();
@@ -366,20 +361,20 @@ private slots:
 
     void searchCutsQuotesAndTakesTextLiterally() {
         addClub("12", "O'Hara", ann);
-        form->txtclubName->setText(s("O'Brien"));
+        form->txtclubName->setText(QString("O'Brien"));
         form->cmdSearch_Click(); // "O" matches one club: loaded at once
-        QCOMPARE(form->txtclubName->text(), s("O'Hara"));
-        QCOMPARE(form->mskClubNum->Text(), s("12"));
+        QCOMPARE(form->txtclubName->text(), QString("O'Hara"));
+        QCOMPARE(form->mskClubNum->Text(), QString("12"));
         form->cmdClear_Click();
-        form->txtclubName->setText(s("%"));
+        form->txtclubName->setText(QString("%"));
         script->answer(Answer::Ok);
         form->cmdSearch_Click();
-        expectBoxes({s(m::NoMatches)});
+        expectBoxes({QString(m::NoMatches)});
         form->txtclubName->clear();
-        master().execute(s("DELETE FROM Clubs WHERE clubnum = '12'"));
+        master().execute(QString("DELETE FROM Clubs WHERE clubnum = '12'"));
         script->answer(Answer::Ok);
         form->cmdSearch_Click(); // only the system club is left: nothing to find
-        expectBoxes({s(m::NoMatches)});
+        expectBoxes({QString(m::NoMatches)});
     }
 };
 

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "RecordRows.h"
 #include "app/mdimain.h"
 #include "core/FormOpener.h"
 #include "core/mdlProgCode.h"
@@ -26,16 +27,7 @@
 using dialogs::Answer;
 using dialogs::Icon;
 
-namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-QString m(const char* text) {
-    return QString::fromLatin1(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 class DogsTest : public QObject, FormSession {
     Q_OBJECT
@@ -43,8 +35,8 @@ class DogsTest : public QObject, FormSession {
     frmDogs* form = nullptr;
 
     db::Connection& conn() { return mdlProgCode::MasterConn; }
-    void sql(const char* text) { conn().execute(s(text)); }
-    QVariant value(const char* text) { return conn().scalar(s(text)); }
+    void sql(const char* text) { fixtures::sql(conn(), text); }
+    QVariant value(const char* text) { return fixtures::value(conn(), text); }
 
     void openForm() {
         form = new frmDogs();
@@ -52,16 +44,16 @@ class DogsTest : public QObject, FormSession {
     }
     void fill(const char* crn, const char* club, const char* name, const char* breed, const char* owner,
               const char* jump = "") {
-        form->mskCRN->setText(s(crn));
+        form->mskCRN->setText(QString(crn));
         if (*club)
-            chooseListItem(form->cboClubNum, s(club));
-        form->txtName->setText(s(name));
-        form->txtBreed->setText(s(breed));
-        form->txtOwner->setText(s(owner));
-        form->mskJmpHeight->setText(s(jump));
+            QVERIFY(chooseListItem(form->cboClubNum, QString(club)));
+        form->txtName->setText(QString(name));
+        form->txtBreed->setText(QString(breed));
+        form->txtOwner->setText(QString(owner));
+        form->mskJmpHeight->setText(QString(jump));
     }
     void expectBoxes(const QStringList& texts) {
-        checkBoxes(texts);
+        QVERIFY(checkBoxes(texts));
         QCOMPARE(script->pending(), 0);
         script->clear();
     }
@@ -83,19 +75,20 @@ private slots:
     void cleanup() {
         deleteForm(form);
         const QStringList unexpected = closeSession();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QString("\n"))));
     }
 
     void opensAsLaidOut() {
         openForm();
-        QCOMPARE(form->Caption(), s("Dog Information"));
+        QCOMPARE(form->Caption(), QString("Dog Information"));
         QCOMPARE(form->cboClubNum->ListCount(), 6);
-        QCOMPARE(form->cboClubNum->List(0), s("000 - System Generated")); // the system club, for parked dogs
+        QCOMPARE(form->cboClubNum->List(0),
+                 QString("000 - System Generated")); // the system club, for parked dogs
         QCOMPARE(form->cboClubNum->ListIndex(), -1);
-        QCOMPARE(form->mskCRN->Text(), s("      "));
-        QCOMPARE(form->mskJmpHeight->Text(), s("  \""));
+        QCOMPARE(form->mskCRN->Text(), QString("      "));
+        QCOMPARE(form->mskJmpHeight->Text(), QString("  \""));
         QCOMPARE(form->defaultButton(), form->cmdSearch);
-        QCOMPARE(form->Label5->text(), s("Jump Hieght:"));
+        QCOMPARE(form->Label5->text(), QString("Jump Hieght:"));
         QCOMPARE(form->Label5->buddy(), form->mskJmpHeight);
     }
 
@@ -106,30 +99,32 @@ private slots:
         script->answer(Answer::Ok);
         form->cmdAdd->click();
         QCOMPARE(lastIcon(), Icon::Critical);
-        expectBoxes({m(msg::dogs::MustEnterBreed)});
+        expectBoxes({QString(msg::dogs::MustEnterBreed)});
         QCOMPARE(QApplication::focusWidget(), form->txtBreed);
         QCOMPARE(form->defaultButton(), form->cmdClear); // Add makes Clear the default in every case
 
-        form->txtBreed->setText(s("Boxer"));
+        form->txtBreed->setText(QString("Boxer"));
         QCOMPARE(form->defaultButton(), form->cmdAdd);
         script->answer(Answer::Ok);
         form->cmdAdd->click();
         QCOMPARE(lastIcon(), Icon::Information);
-        expectBoxes({m(msg::dogs::DogAdded)});
-        db::Recordset rs = dogs::readDog(conn(), s("200001"));
-        QCOMPARE(rs.text(s("clubnum")), s("123"));
-        QCOMPARE(rs.text(s("dogjumpheight")), s("  \"")); // no height: two blanks and the inch mark
+        expectBoxes({QString(msg::dogs::DogAdded)});
+        db::Recordset rs = dogs::readDog(conn(), QString("200001"));
+        QCOMPARE(rs.text(QString("clubnum")), QString("123"));
+        QCOMPARE(rs.text(QString("dogjumpheight")),
+                 QString("  \"")); // no height: two blanks and the inch mark
 
         // An existing CRN, the system dog included, is refused and nothing is written.
         for (const char* crn : {"200001", "999999"}) {
-            form->mskCRN->setText(s(crn));
-            form->txtName->setText(s("Other"));
+            form->mskCRN->setText(QString(crn));
+            form->txtName->setText(QString("Other"));
             script->answer(Answer::Ok);
             form->cmdAdd->click();
-            expectBoxes({m(msg::dogs::DogExists)});
+            expectBoxes({QString(msg::dogs::DogExists)});
         }
-        QCOMPARE(value("SELECT dogname FROM Dogs WHERE crn = '200001'").toString(), s("Rex"));
-        QCOMPARE(value("SELECT dogname FROM Dogs WHERE crn = '999999'").toString(), s("System Generated"));
+        QCOMPARE(value("SELECT dogname FROM Dogs WHERE crn = '200001'").toString(), QString("Rex"));
+        QCOMPARE(value("SELECT dogname FROM Dogs WHERE crn = '999999'").toString(),
+                 QString("System Generated"));
     }
 
     // The system dog and incomplete CRNs are refused by Update and Delete.
@@ -138,7 +133,7 @@ private slots:
         struct Case {
             const char* crn;
             bool update;
-            const char* message;
+            QLatin1StringView message;
         };
         const Case cases[] = {
             {"999999", true, msg::dogs::SystemDogNotUpdated},
@@ -151,7 +146,7 @@ private slots:
             fill(c.crn, "1", "Name", "Breed", "Owner");
             script->answer(Answer::Ok);
             (c.update ? form->cmdUpdate : form->cmdDelete)->click();
-            expectBoxes({m(c.message)});
+            expectBoxes({QString(c.message)});
         }
         QCOMPARE(value("SELECT count(*) FROM Dogs").toInt(), 6);
     }
@@ -159,43 +154,43 @@ private slots:
     // Each field is a contains-match: club "1" finds the dogs of clubs 1, 10 and 21.
     void containsSearch() {
         openForm();
-        chooseListItem(form->cboClubNum, s("1"));
+        QVERIFY(chooseListItem(form->cboClubNum, QString("1")));
         int offered = 0;
         script->answerDialog([&](QDialog& dialog) {
             auto& list = static_cast<records::PickListDialog&>(dialog);
             offered = list.grid().Rows();
             for (int row = 0; row < list.grid().Rows(); ++row)
-                if (list.grid().TextMatrix(row, 1) == s("Bee-Bop"))
+                if (list.grid().TextMatrix(row, 1) == QString("Bee-Bop"))
                     list.grid().setRow(row);
             list.findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         });
         form->cmdSearch->click();
         QCOMPARE(offered, 3);
         // The pick answers the CRN before the first "-", whatever the name holds.
-        QCOMPARE(form->mskCRN->Text(), s("100002"));
-        QCOMPARE(form->txtName->text(), s("Bee-Bop"));
-        QCOMPARE(form->mskJmpHeight->Text(), s("20\""));
-        QCOMPARE(form->cboClubNum->Text(), s("10 - Tens"));
+        QCOMPARE(form->mskCRN->Text(), QString("100002"));
+        QCOMPARE(form->txtName->text(), QString("Bee-Bop"));
+        QCOMPARE(form->mskJmpHeight->Text(), QString("20\""));
+        QCOMPARE(form->cboClubNum->Text(), QString("10 - Tens"));
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
         script->clear();
 
         // One match loads at once; "%" is taken literally; jump height "2" finds 12 and 20.
         form->cmdClear->click();
         QCOMPARE(form->defaultButton(), form->cmdSearch);
-        form->txtName->setText(s("50%"));
+        form->txtName->setText(QString("50%"));
         form->cmdSearch->click();
-        QCOMPARE(form->mskCRN->Text(), s("100005"));
-        QCOMPARE(form->cboClubNum->Text(), s("3 - Threes"));
+        QCOMPARE(form->mskCRN->Text(), QString("100005"));
+        QCOMPARE(form->cboClubNum->Text(), QString("3 - Threes"));
 
         form->cmdClear->click();
-        form->mskJmpHeight->setText(s("2"));
+        form->mskJmpHeight->setText(QString("2"));
         script->answerDialog([&](QDialog& dialog) {
             offered = static_cast<records::PickListDialog&>(dialog).grid().Rows();
             static_cast<records::PickListDialog&>(dialog).cmdClose_Click();
         });
         form->cmdSearch->click();
         QCOMPARE(offered, 2);
-        QCOMPARE(form->mskCRN->Text(), s("      ")); // closed without a choice: nothing loaded
+        QCOMPARE(form->mskCRN->Text(), QString("      ")); // closed without a choice: nothing loaded
         QCOMPARE(form->defaultButton(), form->cmdUpdate);
 
         // Every field empty: every dog but the system dog; a cut quote stays cut.
@@ -206,11 +201,11 @@ private slots:
         });
         form->cmdSearch->click();
         QCOMPARE(offered, 5);
-        form->txtName->setText(s("Nobody's"));
+        form->txtName->setText(QString("Nobody's"));
         script->answer(Answer::Ok);
         form->cmdSearch->click();
-        QCOMPARE(form->txtName->text(), s("Nobody"));
-        QCOMPARE(script->messages(), QStringList{m(msg::dogs::NoMatches)});
+        QCOMPARE(form->txtName->text(), QString("Nobody"));
+        QCOMPARE(script->messages(), QStringList{QString(msg::dogs::NoMatches)});
         script->clear();
     }
 
@@ -219,33 +214,33 @@ private slots:
         fill("100004", "123", "Dotty", "Mix", "Cy", "14");
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectBoxes({s("Dog number 100004 has been updated")});
+        expectBoxes({QString("Dog number 100004 has been updated")});
         QCOMPARE(form->defaultButton(), form->cmdClear);
-        db::Recordset rs = dogs::readDog(conn(), s("100004"));
-        QCOMPARE(rs.text(s("dogname")), s("Dotty"));
-        QCOMPARE(rs.text(s("clubnum")), s("123"));
-        QCOMPARE(rs.text(s("dogjumpheight")), s("14\""));
+        db::Recordset rs = dogs::readDog(conn(), QString("100004"));
+        QCOMPARE(rs.text(QString("dogname")), QString("Dotty"));
+        QCOMPARE(rs.text(QString("clubnum")), QString("123"));
+        QCOMPARE(rs.text(QString("dogjumpheight")), QString("14\""));
 
-        form->mskCRN->setText(s("100009"));
+        form->mskCRN->setText(QString("100009"));
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectBoxes({m(msg::dogs::UpdateMissing)});
+        expectBoxes({QString(msg::dogs::UpdateMissing)});
 
         sql("INSERT INTO Tournys (eventnum, eventname, date) VALUES ('20240601', 'Cup', '2024-06-01')");
         sql("INSERT INTO Teams (eventnum, clubnum, teamname, teamalias, capnum, class, dog1) "
             "VALUES ('20240601', '123', 'Rockets', 'R', 2, 0, '100004')");
-        form->mskCRN->setText(s("100004"));
+        form->mskCRN->setText(QString("100004"));
         script->answer(Answer::Ok);
         form->cmdDelete->click();
-        expectBoxes({s("Dog number 100004 has been deleted")});
-        QCOMPARE(form->mskCRN->Text(), s("      ")); // cleared
+        expectBoxes({QString("Dog number 100004 has been deleted")});
+        QCOMPARE(form->mskCRN->Text(), QString("      ")); // cleared
         QCOMPARE(form->defaultButton(), form->cmdSearch);
         QVERIFY(value("SELECT 1 FROM Dogs WHERE crn = '100004'").isNull());
-        QCOMPARE(value("SELECT dog1 FROM Teams").toString(), s("100004")); // the roster keeps it
-        form->mskCRN->setText(s("100004"));
+        QCOMPARE(value("SELECT dog1 FROM Teams").toString(), QString("100004")); // the roster keeps it
+        form->mskCRN->setText(QString("100004"));
         script->answer(Answer::Ok);
         form->cmdDelete->click();
-        expectBoxes({m(msg::dogs::DeleteMissing)});
+        expectBoxes({QString(msg::dogs::DeleteMissing)});
     }
 
     // A club deleted since the list was filled: a refusal, not the end of the program.
@@ -255,12 +250,12 @@ private slots:
         sql("DELETE FROM Clubs WHERE clubnum = '123'");
         script->answer(Answer::Ok);
         form->cmdAdd->click();
-        expectBoxes({m(msg::dogs::ClubGone)});
+        expectBoxes({QString(msg::dogs::ClubGone)});
         fill("100001", "123", "Ace", "Collie", "Ann");
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
-        expectBoxes({m(msg::dogs::ClubGone)});
-        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100001'").toString(), s("1"));
+        expectBoxes({QString(msg::dogs::ClubGone)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100001'").toString(), QString("1"));
         QCOMPARE(value("SELECT count(*) FROM Dogs WHERE crn = '200002'").toInt(), 0);
     }
 
@@ -278,22 +273,22 @@ private slots:
 
         mdlProgCode::ErrContext.clear();
         QTest::mouseClick(dogsForm->Label6, Qt::RightButton);
-        QCOMPARE(mdlProgCode::ErrContext, s("Label6_MouseDown  :  frmDogs"));
-        QCOMPARE(mdlProgCode::PopupContext, s("club"));
+        QCOMPARE(mdlProgCode::ErrContext, QString("Label6_MouseDown  :  frmDogs"));
+        QCOMPARE(mdlProgCode::PopupContext, QString("club"));
         main->mnuPop()->hide();
         main->mnuPopRef_Click();
         QCOMPARE(dogsForm->cboClubNum->ListCount(), 5);
-        QCOMPARE(dogsForm->cboClubNum->List(0), s("1 - Ones"));
+        QCOMPARE(dogsForm->cboClubNum->List(0), QString("1 - Ones"));
 
-        dogsForm->mskCRN->setText(s("100006"));
+        dogsForm->mskCRN->setText(QString("100006"));
         dogsForm->cmdSearch->click();
-        QCOMPARE(dogsForm->txtName->text(), s("Parked"));
+        QCOMPARE(dogsForm->txtName->text(), QString("Parked"));
         QCOMPARE(dogsForm->cboClubNum->ListIndex(), -1);
         QCOMPARE(dogsForm->defaultButton(), dogsForm->cmdUpdate);
 
         dogsForm->cmdClear->click();
         QCOMPARE(dogsForm->cboClubNum->ListCount(), 6);
-        QCOMPARE(dogsForm->cboClubNum->List(0), s("000 - System Generated"));
+        QCOMPARE(dogsForm->cboClubNum->List(0), QString("000 - System Generated"));
         expectBoxes({});
         deleteMainWindow(main);
     }
@@ -306,22 +301,22 @@ private slots:
         sql("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) VALUES "
             "('100077', 'Newcomer', 'Mix', '  \"', 'Cy', '710')");
         // Club "10" chosen: the search takes the clubs whose number holds "10", 710 among them.
-        chooseListItem(form->cboClubNum, s("10"));
+        QVERIFY(chooseListItem(form->cboClubNum, QString("10")));
         script->answerDialog([&](QDialog& dialog) {
             auto& list = static_cast<records::PickListDialog&>(dialog);
             for (int row = 0; row < list.grid().Rows(); ++row)
-                if (list.grid().TextMatrix(row, 1) == s("Newcomer"))
+                if (list.grid().TextMatrix(row, 1) == QString("Newcomer"))
                     list.grid().setRow(row);
             list.findChild<QPushButton*>(QStringLiteral("cmdSelect"))->click();
         });
         form->cmdSearch->click();
-        QCOMPARE(form->txtName->text(), s("Newcomer"));
+        QCOMPARE(form->txtName->text(), QString("Newcomer"));
         QCOMPARE(form->cboClubNum->ListIndex(), -1);
         script->answer(Answer::Ok);
         form->cmdUpdate->click();
         QCOMPARE(script->messages().size(), 1);
         script->clear();
-        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100077'").toString(), s("710"));
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '100077'").toString(), QString("710"));
     }
 
     // The team form opens the dog form pre-filled, without the opener: it is not listed in
@@ -334,7 +329,7 @@ private slots:
         QVERIFY(teamsForm);
         teamsForm->Load();
         teamsForm->Show();
-        mdlProgCode::updateMDI(s("Add"), main->ActiveForm());
+        mdlProgCode::updateMDI(QString("Add"), main->ActiveForm());
 
         auto listed = [&] {
             QStringList out;
@@ -343,39 +338,39 @@ private slots:
                     out << main->mnuwinapp(i)->text();
             return out;
         };
-        QCOMPARE(listed(), QStringList{s("Team Information")});
+        QCOMPARE(listed(), QStringList{QString("Team Information")});
 
-        chooseListItem(teamsForm->cboClubNum, s("123"));
+        QVERIFY(chooseListItem(teamsForm->cboClubNum, QString("123")));
         script->answer(Answer::Yes);
-        teamsForm->mskAddDog->setText(s("555555"));
-        expectBoxes({m(msg::teams::DogNotStored)});
+        teamsForm->mskAddDog->setText(QString("555555"));
+        expectBoxes({QString(msg::teams::DogNotStored)});
 
         auto* dogsForm = qobject_cast<frmDogs*>(main->ActiveForm());
         QVERIFY(dogsForm);
-        QCOMPARE(dogsForm->mskCRN->Text(), s("555555"));
-        QCOMPARE(dogsForm->cboClubNum->Text(), s("123 - Rockets"));
+        QCOMPARE(dogsForm->mskCRN->Text(), QString("555555"));
+        QCOMPARE(dogsForm->cboClubNum->Text(), QString("123 - Rockets"));
         QCOMPARE(dogsForm->defaultButton(), dogsForm->cmdSearch);
-        QCOMPARE(listed(), QStringList{s("Team Information")});
-        QCOMPARE(teamsForm->mskAddDog->Text(), s("555555")); // the team form keeps the CRN
+        QCOMPARE(listed(), QStringList{QString("Team Information")});
+        QCOMPARE(teamsForm->mskAddDog->Text(), QString("555555")); // the team form keeps the CRN
 
-        dogsForm->txtName->setText(s("Nova"));
-        dogsForm->txtBreed->setText(s("Mix"));
-        dogsForm->txtOwner->setText(s("Ann"));
+        dogsForm->txtName->setText(QString("Nova"));
+        dogsForm->txtBreed->setText(QString("Mix"));
+        dogsForm->txtOwner->setText(QString("Ann"));
         QCOMPARE(dogsForm->defaultButton(), dogsForm->cmdAdd);
         script->answer(Answer::Ok);
         dogsForm->cmdAdd->click();
-        expectBoxes({m(msg::dogs::DogAdded)});
-        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '555555'").toString(), s("123"));
+        expectBoxes({QString(msg::dogs::DogAdded)});
+        QCOMPARE(value("SELECT clubnum FROM Dogs WHERE crn = '555555'").toString(), QString("123"));
 
         // A second unknown dog goes to the same dog form, whose other fields stay.
         teamsForm->Show();
         script->answer(Answer::Yes);
-        teamsForm->mskAddDog->setText(s("555556"));
-        expectBoxes({m(msg::teams::DogNotStored)});
+        teamsForm->mskAddDog->setText(QString("555556"));
+        expectBoxes({QString(msg::teams::DogNotStored)});
         QCOMPARE(main->ActiveForm(), dogsForm);
-        QCOMPARE(dogsForm->mskCRN->Text(), s("555556"));
-        QCOMPARE(dogsForm->txtName->text(), s("Nova"));
-        QCOMPARE(listed(), QStringList{s("Team Information")});
+        QCOMPARE(dogsForm->mskCRN->Text(), QString("555556"));
+        QCOMPARE(dogsForm->txtName->text(), QString("Nova"));
+        QCOMPARE(listed(), QStringList{QString("Team Information")});
 
         main->unloadAll();
         delete main;

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "RecordRows.h"
 #include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
@@ -18,13 +19,7 @@
 using dialogs::Answer;
 using dialogs::Icon;
 
-namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 class FrmImportTest : public QObject, FormSession {
     Q_OBJECT
@@ -34,16 +29,17 @@ private:
 
     db::Connection& master() { return mdlProgCode::MasterConn; }
     int count(const char* table) {
-        return master().scalar(s("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+        return fixtures::count(master(), QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
     }
     // Another database of this program holding one captain who owns one club with one dog.
     void makeOther() {
         TestProgramFolder::makeDatabase(otherPath);
         db::Connection other;
         other.open(otherPath);
-        other.execute(s("INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Gil', 'Hale')"));
-        other.execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('600', 'Hale Storm', 2)"));
-        other.execute(s("INSERT INTO Dogs (crn, dogname, clubnum) VALUES ('600001', 'Bolt', '600')"));
+        other.execute(QString("INSERT INTO Captains (capnum, capfname, caplname) VALUES (2, 'Gil', 'Hale')"));
+        other.execute(
+            QString("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('600', 'Hale Storm', 2)"));
+        other.execute(QString("INSERT INTO Dogs (crn, dogname, clubnum) VALUES ('600001', 'Bolt', '600')"));
     }
     // Picks a file with Browse; okBoxes message boxes are expected to follow.
     void choose(frmImport& dlg, const QString& path, qsizetype okBoxes = 0) {
@@ -62,50 +58,52 @@ private:
         for (const auto& shown : script->shown())
             if (shown.kind == dialogs::Shown::Kind::Message &&
                 shown.text != QString::fromLatin1(msg::WillBeClosed))
-                QCOMPARE(shown.caption, s("Heatsmith"));
+                QCOMPARE(shown.caption, QString("Heatsmith"));
         QVERIFY(script->unexpected().isEmpty());
     }
 
 private slots:
     void init() {
         openSession();
-        otherPath = folder->file(s("other.hxd"));
+        otherPath = folder->file(QString("other.hxd"));
         makeOther();
     }
     void cleanup() { closeSession(); }
 
     void opensWithNothingChosen() {
         frmImport dlg;
-        QCOMPARE(dlg.windowTitle(), s("Import"));
-        QCOMPARE(dlg.lblFileName->text(), s("Not Selected"));
+        QCOMPARE(dlg.windowTitle(), QString("Import"));
+        QCOMPARE(dlg.lblFileName->text(), QString("Not Selected"));
         QVERIFY(dlg.optData[0]->isChecked());
-        QCOMPARE(dlg.optData[3]->text(), s("All Information"));
+        QCOMPARE(dlg.optData[3]->text(), QString("All Information"));
         QCOMPARE(dlg.optData[3]->toolTip(),
-                 s("Click in you want to import dog, captain, and club information."));
+                 QString("Click in you want to import dog, captain, and club information."));
         QCOMPARE(dlg.ImportFileOK, false);
 
         script->answer(Answer::Ok);
         QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
-        expectBoxes({s("You must select a compatible database file.")});
+        expectBoxes({QString("You must select a compatible database file.")});
         QCOMPARE(script->shown()[0].icon, Icon::Critical);
     }
 
     void refusesTheMasterAndUnsuitableFiles_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("boxes");
-        const QStringList notCompatible{s(msg::records::BadFileFormat), s(msg::records::NotCompatible)};
-        QTest::newRow("master") << s("master.hxd") << QStringList{s(msg::records::CannotImportMaster)};
+        const QStringList notCompatible{QString(msg::records::BadFileFormat),
+                                        QString(msg::records::NotCompatible)};
+        QTest::newRow("master") << QString("master.hxd")
+                                << QStringList{QString(msg::records::CannotImportMaster)};
         QTest::newRow("master spelt otherwise")
-            << s("config/../master.hxd") << QStringList{s(msg::records::CannotImportMaster)};
-        QTest::newRow("text file") << s("notes.hxd") << notCompatible;
-        QTest::newRow("database without the tables") << s("alien.hxd") << notCompatible;
-        QTest::newRow("missing file") << s("missing.hxd") << notCompatible;
+            << QString("config/../master.hxd") << QStringList{QString(msg::records::CannotImportMaster)};
+        QTest::newRow("text file") << QString("notes.hxd") << notCompatible;
+        QTest::newRow("database without the tables") << QString("alien.hxd") << notCompatible;
+        QTest::newRow("missing file") << QString("missing.hxd") << notCompatible;
     }
     void refusesTheMasterAndUnsuitableFiles() {
         QFETCH(QString, name);
         QFETCH(QStringList, boxes);
-        folder->writeFile(s("notes.hxd"), "Shopping: kibble, tennis balls, a new box.\n");
-        db::createDatabase(folder->file(s("alien.hxd")), s("CREATE TABLE Things (id INTEGER);"));
+        folder->writeFile(QString("notes.hxd"), "Shopping: kibble, tennis balls, a new box.\n");
+        db::createDatabase(folder->file(QString("alien.hxd")), QString("CREATE TABLE Things (id INTEGER);"));
         frmImport dlg;
         choose(dlg, otherPath); // an earlier good choice is dropped by a refused one
         QCOMPARE(dlg.lblFileName->text(), otherPath);
@@ -113,15 +111,15 @@ private slots:
 
         choose(dlg, folder->file(name), boxes.size());
         expectBoxes(boxes);
-        QCOMPARE(script->shown()[0].request.filter, s("Database Files (*.hxd)|*.hxd"));
+        QCOMPARE(script->shown()[0].request.filter, QString("Database Files (*.hxd)|*.hxd"));
         for (const auto& shown : script->shown())
             if (shown.kind == dialogs::Shown::Kind::Message)
                 QCOMPARE(shown.icon, Icon::Critical);
-        QCOMPARE(dlg.lblFileName->text(), s("Not Selected"));
+        QCOMPARE(dlg.lblFileName->text(), QString("Not Selected"));
         QCOMPARE(dlg.ImportFileOK, false);
-        QCOMPARE(dlg.ImportIsMaster, name.contains(s("master")) ? true : false);
+        QCOMPARE(dlg.ImportIsMaster, name.contains(QString("master")) ? true : false);
         QVERIFY(!dlg.ImportConn.isOpen());
-        QVERIFY(!QFile::exists(folder->file(s("missing.hxd"))));
+        QVERIFY(!QFile::exists(folder->file(QString("missing.hxd"))));
     }
 
     void cancellingTheFileDialogKeepsTheChoice() {
@@ -137,8 +135,8 @@ private slots:
 
     // The file dialog opens in the program folder, then in the folder last chosen from.
     void browseOpensInTheProgramFolderThenTheLastOne() {
-        QVERIFY(QDir(folder->path()).mkpath(s("usb")));
-        const QString moved = folder->file(s("usb/other.hxd"));
+        QVERIFY(QDir(folder->path()).mkpath(QString("usb")));
+        const QString moved = folder->file(QString("usb/other.hxd"));
         QVERIFY(QFile::rename(otherPath, moved));
         frmImport dlg;
         choose(dlg, moved);
@@ -147,7 +145,7 @@ private slots:
         expectBoxes({});
         QCOMPARE(script->shown().size(), 2);
         QCOMPARE(script->shown()[0].request.initialDir, folder->path());
-        QCOMPARE(script->shown()[1].request.initialDir, folder->file(s("usb")));
+        QCOMPARE(script->shown()[1].request.initialDir, folder->file(QString("usb")));
     }
 
     void reportsTheCountAndAddsNothingTheSecondTime() {
@@ -157,18 +155,19 @@ private slots:
         importWith(dlg, 2);
         importWith(dlg, 3);
         importWith(dlg, 3);
-        expectBoxes(
-            {records::importResultMessage(0), s("Import competed successfully.\n1 record was imported."),
-             s("Import competed successfully.\n2 records were imported."), records::importResultMessage(0)});
+        expectBoxes({records::importResultMessage(0),
+                     QString("Import competed successfully.\n1 record was imported."),
+                     QString("Import competed successfully.\n2 records were imported."),
+                     records::importResultMessage(0)});
         QCOMPARE(script->shown().last().icon, Icon::Information);
         QCOMPARE(dlg.ImportCount, 0);
         QCOMPARE(count("Dogs"), 2);
-        QCOMPARE(mdlProgCode::ErrContext, s("cmdImport_Click  :  frmImport"));
+        QCOMPARE(mdlProgCode::ErrContext, QString("cmdImport_Click  :  frmImport"));
     }
 
     void aFailedImportChangesNothingAndGoesToTheCriticalReporter() {
         master().executeScript(
-            s("CREATE TRIGGER no_dogs BEFORE INSERT ON Dogs BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+            QString("CREATE TRIGGER no_dogs BEFORE INSERT ON Dogs BEGIN SELECT RAISE(ABORT, 'no'); END;"));
         frmImport dlg;
         choose(dlg, otherPath);
         dlg.optData[3]->click();
@@ -180,7 +179,7 @@ private slots:
             ended = true;
         }
         QVERIFY(ended);
-        QCOMPARE(script->messages().last(), s(msg::WillBeClosed));
+        QCOMPARE(script->messages().last(), QString(msg::WillBeClosed));
         QVERIFY(script->unexpected().isEmpty());
         QCOMPARE(count("Captains"), 1);
         QCOMPARE(count("Clubs"), 1);
@@ -194,9 +193,9 @@ private slots:
             QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
         });
         records::showImportDialog();
-        QCOMPARE(script->shown().first().text, s("frmImport"));
+        QCOMPARE(script->shown().first().text, QString("frmImport"));
         QCOMPARE(script->messages(),
-                 QStringList{s("Import competed successfully.\n3 records were imported.")});
+                 QStringList{QString("Import competed successfully.\n3 records were imported.")});
         QVERIFY(script->unexpected().isEmpty());
     }
 };

@@ -1,4 +1,5 @@
 #include "DatabaseRows.h"
+#include "RecordRows.h"
 #include "TestProgramFolder.h"
 #include "core/mdlProgCode.h"
 #include "records/Import.h"
@@ -15,10 +16,6 @@ using records::ImportSource;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 class ImportTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,23 +25,13 @@ protected:
 
     static qint64 addCaptain(db::Connection& conn, const QString& first, const QString& last,
                              const QString& city = QStringLiteral("Town")) {
-        conn.execute(
-            s("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov, cappc, capphone, "
-              "capemail) VALUES (?, ?, '1 Main St', ?, 'ON', 'K1A0B1', '(613)555-1234', ' ')"),
-            {first, last, city});
-        return conn.lastInsertRowId();
-    }
-    static void addClub(db::Connection& conn, const QString& number, const QString& name, qint64 owner) {
-        conn.execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES (?, ?, ?)"),
-                     {number, name, owner});
+        return fixtures::addCaptain(conn, {.first = first, .last = last, .city = city});
     }
     static void addDog(db::Connection& conn, const QString& crn, const QString& name, const QString& club) {
-        conn.execute(s("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) "
-                       "VALUES (?, ?, 'Collie', '14\"', 'Pat', ?)"),
-                     {crn, name, club});
+        fixtures::addDog(conn, {.crn = crn, .name = name, .club = club});
     }
     int count(const char* table) {
-        return master.scalar(s("SELECT count(*) FROM %1").arg(QLatin1String(table))).toInt();
+        return fixtures::count(master, QStringLiteral("SELECT count(*) FROM %1").arg(QLatin1String(table)));
     }
 
     // Imports from the other file as the dialog does: opened read-only, then copied.
@@ -58,24 +45,25 @@ protected:
     TestProgramFolder folder;
     OpenMaster open{folder};
     db::Connection& master = mdlProgCode::MasterConn;
-    QString otherPath = folder.file(s("other.hxd"));
+    QString otherPath = folder.file(QString("other.hxd"));
     db::Connection other;
 };
 
 TEST_F(ImportTest, ChosenFilesAreJudgedBeforeAnythingIsRead) {
-    QDir(folder.path()).mkdir(s("sub"));
-    QFile::link(folder.masterPath(), folder.file(s("link.hxd")));
+    QDir(folder.path()).mkdir(QString("sub"));
+    QFile::link(folder.masterPath(), folder.file(QString("link.hxd")));
     ASSERT_EQ(::link(QFile::encodeName(folder.masterPath()).constData(),
-                     QFile::encodeName(folder.file(s("hardlink.hxd"))).constData()),
+                     QFile::encodeName(folder.file(QString("hardlink.hxd"))).constData()),
               0);
-    folder.writeFile(s("notes.hxd"), "These are my notes, not a database, and they go on long enough.\n");
-    folder.writeFile(s("empty.hxd"), "");
-    db::createDatabase(folder.file(s("alien.hxd")), s("CREATE TABLE Things (id INTEGER);"));
+    folder.writeFile(QString("notes.hxd"),
+                     "These are my notes, not a database, and they go on long enough.\n");
+    folder.writeFile(QString("empty.hxd"), "");
+    db::createDatabase(folder.file(QString("alien.hxd")), QString("CREATE TABLE Things (id INTEGER);"));
     db::createDatabase(
-        folder.file(s("short.hxd")),
-        s("CREATE TABLE Captains (capnum, capfname, caplname, capaddr, capcity, capprov, cappc, "
-          "capphone, capemail); CREATE TABLE Clubs (clubnum, clubname, capnum);"
-          "CREATE TABLE Dogs (crn, dogname, dogbreed, handlername, clubnum);"));
+        folder.file(QString("short.hxd")),
+        QString("CREATE TABLE Captains (capnum, capfname, caplname, capaddr, capcity, capprov, cappc, "
+                "capphone, capemail); CREATE TABLE Clubs (clubnum, clubname, capnum);"
+                "CREATE TABLE Dogs (crn, dogname, dogbreed, handlername, clubnum);"));
     const QString relative = QDir::current().relativeFilePath(folder.masterPath());
 
     const struct {
@@ -83,15 +71,15 @@ TEST_F(ImportTest, ChosenFilesAreJudgedBeforeAnythingIsRead) {
         ImportSource expected;
     } cases[] = {
         {folder.masterPath(), ImportSource::IsMaster},
-        {folder.path() + s("/sub/../master.hxd"), ImportSource::IsMaster},
-        {folder.file(s("link.hxd")), ImportSource::IsMaster},
-        {folder.file(s("hardlink.hxd")), ImportSource::IsMaster},
+        {folder.path() + QString("/sub/../master.hxd"), ImportSource::IsMaster},
+        {folder.file(QString("link.hxd")), ImportSource::IsMaster},
+        {folder.file(QString("hardlink.hxd")), ImportSource::IsMaster},
         {relative, ImportSource::IsMaster},
-        {folder.file(s("notes.hxd")), ImportSource::NotCompatible},
-        {folder.file(s("empty.hxd")), ImportSource::NotCompatible},
-        {folder.file(s("alien.hxd")), ImportSource::NotCompatible},
-        {folder.file(s("short.hxd")), ImportSource::NotCompatible}, // Dogs lacks dogjumpheight
-        {folder.file(s("missing.hxd")), ImportSource::NotCompatible},
+        {folder.file(QString("notes.hxd")), ImportSource::NotCompatible},
+        {folder.file(QString("empty.hxd")), ImportSource::NotCompatible},
+        {folder.file(QString("alien.hxd")), ImportSource::NotCompatible},
+        {folder.file(QString("short.hxd")), ImportSource::NotCompatible}, // Dogs lacks dogjumpheight
+        {folder.file(QString("missing.hxd")), ImportSource::NotCompatible},
         {folder.path(), ImportSource::NotCompatible},
         {otherPath, ImportSource::Accepted},
     };
@@ -101,16 +89,16 @@ TEST_F(ImportTest, ChosenFilesAreJudgedBeforeAnythingIsRead) {
             << c.path.toStdString();
         EXPECT_EQ(source.isOpen(), c.expected == ImportSource::Accepted) << c.path.toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(folder.file(s("missing.hxd"))));
-    EXPECT_EQ(QFileInfo(folder.file(s("empty.hxd"))).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QString("missing.hxd"))));
+    EXPECT_EQ(QFileInfo(folder.file(QString("empty.hxd"))).size(), 0);
 }
 
 TEST_F(ImportTest, AllInformationBringsOwnersThenClubsThenDogs) {
-    const qint64 ann = addCaptain(other, s("Ann"), s("O'Neil, Jr."), s("St. \"Kitts\""));
-    addClub(other, s("123"), s("Fast \"Paws\", Inc."), ann);
-    addDog(other, s("100001"), s("Rex"), s("123"));
-    addDog(other, s("100002"), s("Fido"), s("000")); // the system club is in every master
-    other.execute(s("UPDATE Captains SET capemail = NULL WHERE capnum = ?"), {ann});
+    const qint64 ann = addCaptain(other, QString("Ann"), QString("O'Neil, Jr."), QString("St. \"Kitts\""));
+    fixtures::addClub(other, QString("123"), QString("Fast \"Paws\", Inc."), ann);
+    addDog(other, QString("100001"), QString("Rex"), QString("123"));
+    addDog(other, QString("100002"), QString("Fido"), QString("000")); // the system club is in every master
+    other.execute(QString("UPDATE Captains SET capemail = NULL WHERE capnum = ?"), {ann});
     const QByteArray before = [&] {
         other.close();
         QFile f(otherPath);
@@ -121,19 +109,20 @@ TEST_F(ImportTest, AllInformationBringsOwnersThenClubsThenDogs) {
     EXPECT_EQ(importOther(ImportChoice::All), 4);
 
     const db::Recordset rs =
-        master.query(s("SELECT capfname, caplname, capcity, capemail, clubname, Clubs.capnum, "
-                       "Captains.capnum AS owner FROM Clubs JOIN Captains USING (capnum) "
-                       "WHERE clubnum = '123'"));
+        master.query(QString("SELECT capfname, caplname, capcity, capemail, clubname, Clubs.capnum, "
+                             "Captains.capnum AS owner FROM Clubs JOIN Captains USING (capnum) "
+                             "WHERE clubnum = '123'"));
     ASSERT_EQ(rs.recordCount(), 1);
-    EXPECT_EQ(rs.text("caplname"), s("O'Neil, Jr."));
-    EXPECT_EQ(rs.text("capcity"), s("St. \"Kitts\""));
+    EXPECT_EQ(rs.text("caplname"), QString("O'Neil, Jr."));
+    EXPECT_EQ(rs.text("capcity"), QString("St. \"Kitts\""));
     EXPECT_TRUE(!rs.value("capemail").isNull() && rs.text("capemail").isEmpty());
-    EXPECT_EQ(rs.text("clubname"), s("Fast \"Paws\", Inc."));
-    EXPECT_EQ(master
-                  .scalar(s("SELECT group_concat(crn || ':' || clubnum || ':' || dogjumpheight, ' ') FROM "
+    EXPECT_EQ(rs.text("clubname"), QString("Fast \"Paws\", Inc."));
+    EXPECT_EQ(
+        master
+            .scalar(QString("SELECT group_concat(crn || ':' || clubnum || ':' || dogjumpheight, ' ') FROM "
                             "(SELECT * FROM Dogs WHERE crn <> '999999' ORDER BY crn)"))
-                  .toString(),
-              s("100001:123:14\" 100002:000:14\""));
+            .toString(),
+        QString("100001:123:14\" 100002:000:14\""));
     // The system rows met the master's own and were left alone.
     EXPECT_EQ(count("Captains"), 2);
     EXPECT_EQ(count("Clubs"), 2);
@@ -144,9 +133,9 @@ TEST_F(ImportTest, AllInformationBringsOwnersThenClubsThenDogs) {
 }
 
 TEST_F(ImportTest, ImportingTheSameFileAgainAddsNothing) {
-    const qint64 owner = addCaptain(other, s("Bo"), s("Dean"));
-    addClub(other, s("55"), s("Zoomers"), owner);
-    addDog(other, s("200000"), s("Zip"), s("55"));
+    const qint64 owner = addCaptain(other, QString("Bo"), QString("Dean"));
+    fixtures::addClub(other, QString("55"), QString("Zoomers"), owner);
+    addDog(other, QString("200000"), QString("Zip"), QString("55"));
     for (ImportChoice choice :
          {ImportChoice::Captains, ImportChoice::Clubs, ImportChoice::Dogs, ImportChoice::All}) {
         importOther(choice);
@@ -156,90 +145,95 @@ TEST_F(ImportTest, ImportingTheSameFileAgainAddsNothing) {
 }
 
 TEST_F(ImportTest, NamesakesPairOffByCount) {
-    addCaptain(master, s("Ann"), s("Lee"));
-    addCaptain(master, s("bob"), s("smith"));
-    addCaptain(master, s("Ann"), s("Marie Lee"));
+    addCaptain(master, QString("Ann"), QString("Lee"));
+    addCaptain(master, QString("bob"), QString("smith"));
+    addCaptain(master, QString("Ann"), QString("Marie Lee"));
     for (const char* first : {"Ann", "ANN", "Ann"})
-        addCaptain(other, s(first), s("Lee"));   // three of one name where the master has one
-    addCaptain(other, s("Bob"), s("Smith"));     // the database sees the same name
-    addCaptain(other, s("Ann Marie"), s("Lee")); // another person than "Ann" "Marie Lee"
-    addCaptain(other, s("Ann"), s("Le"));
+        addCaptain(other, QString(first), QString("Lee"));   // three of one name where the master has one
+    addCaptain(other, QString("Bob"), QString("Smith"));     // the database sees the same name
+    addCaptain(other, QString("Ann Marie"), QString("Lee")); // another person than "Ann" "Marie Lee"
+    addCaptain(other, QString("Ann"), QString("Le"));
 
     EXPECT_EQ(importOther(ImportChoice::Captains), 4);
     EXPECT_EQ(
-        master.scalar(s("SELECT count(*) FROM Captains WHERE capfname = 'ann' AND caplname = 'lee'")).toInt(),
+        master.scalar(QString("SELECT count(*) FROM Captains WHERE capfname = 'ann' AND caplname = 'lee'"))
+            .toInt(),
         3);
-    EXPECT_EQ(master.scalar(s("SELECT count(*) FROM Captains WHERE capfname = 'Bob'")).toInt(), 1);
-    EXPECT_EQ(master.scalar(s("SELECT count(*) FROM Captains WHERE capfname = 'Ann Marie'")).toInt(), 1);
+    EXPECT_EQ(master.scalar(QString("SELECT count(*) FROM Captains WHERE capfname = 'Bob'")).toInt(), 1);
+    EXPECT_EQ(master.scalar(QString("SELECT count(*) FROM Captains WHERE capfname = 'Ann Marie'")).toInt(),
+              1);
 }
 
 TEST_F(ImportTest, AClubNeedsItsOwnerAmongTheMastersCaptains) {
-    const qint64 masterCarl = addCaptain(master, s("Carl"), s("Ray"));
-    addClub(master, s("300"), s("Old Name"), masterCarl);
-    const qint64 carl = addCaptain(other, s("carl"), s("ray"));
-    const qint64 dana = addCaptain(other, s("Dana"), s("Fox"));
-    addClub(other, s("300"), s("New Name"), dana); // the master's club 300 stays as it is
-    addClub(other, s("301"), s("Carl's Club"), carl);
-    addClub(other, s("302"), s("Dana's Club"), dana); // Dana is not a master captain
-    other.execute(s("PRAGMA foreign_keys = OFF"));
-    addClub(other, s("303"), s("Orphans"), 999); // no owner row in the other file
+    const qint64 masterCarl = addCaptain(master, QString("Carl"), QString("Ray"));
+    fixtures::addClub(master, QString("300"), QString("Old Name"), masterCarl);
+    const qint64 carl = addCaptain(other, QString("carl"), QString("ray"));
+    const qint64 dana = addCaptain(other, QString("Dana"), QString("Fox"));
+    fixtures::addClub(other, QString("300"), QString("New Name"),
+                      dana); // the master's club 300 stays as it is
+    fixtures::addClub(other, QString("301"), QString("Carl's Club"), carl);
+    fixtures::addClub(other, QString("302"), QString("Dana's Club"), dana); // Dana is not a master captain
+    other.execute(QString("PRAGMA foreign_keys = OFF"));
+    fixtures::addClub(other, QString("303"), QString("Orphans"), 999); // no owner row in the other file
 
     EXPECT_EQ(importOther(ImportChoice::Clubs), 1);
-    EXPECT_EQ(master.scalar(s("SELECT capnum FROM Clubs WHERE clubnum = '301'")).toLongLong(), masterCarl);
-    EXPECT_EQ(master.scalar(s("SELECT clubname || capnum FROM Clubs WHERE clubnum = '300'")).toString(),
-              s("Old Name%1").arg(masterCarl));
+    EXPECT_EQ(master.scalar(QString("SELECT capnum FROM Clubs WHERE clubnum = '301'")).toLongLong(),
+              masterCarl);
+    EXPECT_EQ(master.scalar(QString("SELECT clubname || capnum FROM Clubs WHERE clubnum = '300'")).toString(),
+              QString("Old Name%1").arg(masterCarl));
     EXPECT_EQ(count("Clubs"), 3);
 
     // With every kind chosen, Dana comes first and her club follows; the orphan never does.
     EXPECT_EQ(importOther(ImportChoice::All), 2);
-    EXPECT_EQ(master.scalar(s("SELECT count(*) FROM Clubs WHERE clubnum IN ('302', '303')")).toInt(), 1);
+    EXPECT_EQ(master.scalar(QString("SELECT count(*) FROM Clubs WHERE clubnum IN ('302', '303')")).toInt(),
+              1);
 }
 
 TEST_F(ImportTest, ADogNeedsItsClubInTheMaster) {
-    const qint64 owner = addCaptain(master, s("Eve"), s("Hart"));
-    addClub(master, s("400"), s("Here"), owner);
-    addDog(master, s("400001"), s("Kept"), s("400"));
-    other.execute(s("PRAGMA foreign_keys = OFF")); // club 400 is the master's alone
-    addClub(other, s("401"), s("Not Here"), 1);
-    addDog(other, s("400001"), s("Renamed"), s("000"));
-    addDog(other, s("400002"), s("Joins"), s("400"));
-    addDog(other, s("400003"), s("Stays Out"), s("401"));
+    const qint64 owner = addCaptain(master, QString("Eve"), QString("Hart"));
+    fixtures::addClub(master, QString("400"), QString("Here"), owner);
+    addDog(master, QString("400001"), QString("Kept"), QString("400"));
+    other.execute(QString("PRAGMA foreign_keys = OFF")); // club 400 is the master's alone
+    fixtures::addClub(other, QString("401"), QString("Not Here"), 1);
+    addDog(other, QString("400001"), QString("Renamed"), QString("000"));
+    addDog(other, QString("400002"), QString("Joins"), QString("400"));
+    addDog(other, QString("400003"), QString("Stays Out"), QString("401"));
 
     EXPECT_EQ(importOther(ImportChoice::Dogs), 1);
-    EXPECT_EQ(master.scalar(s("SELECT dogname || clubnum FROM Dogs WHERE crn = '400001'")).toString(),
-              s("Kept400"));
-    EXPECT_EQ(master.scalar(s("SELECT count(*) FROM Dogs WHERE crn = '400003'")).toInt(), 0);
+    EXPECT_EQ(master.scalar(QString("SELECT dogname || clubnum FROM Dogs WHERE crn = '400001'")).toString(),
+              QString("Kept400"));
+    EXPECT_EQ(master.scalar(QString("SELECT count(*) FROM Dogs WHERE crn = '400003'")).toInt(), 0);
 }
 
 TEST_F(ImportTest, KeysWalkInTheDatabasesTextOrder) {
     // Texts of digits that sort differently as numbers, and letters in either case.
-    addClub(master, s("007"), s("Agents"), 1);
-    addClub(master, s("ab"), s("Lower"), 1);
+    fixtures::addClub(master, QString("007"), QString("Agents"), 1);
+    fixtures::addClub(master, QString("ab"), QString("Lower"), 1);
     for (const char* number : {"7", "10", "9", "007", "AB", "Ac", "B"})
-        addClub(other, s(number), s("Club %1").arg(s(number)), 1);
+        fixtures::addClub(other, QString(number), QString("Club %1").arg(QString(number)), 1);
 
     EXPECT_EQ(importOther(ImportChoice::Clubs), 5);
-    EXPECT_EQ(
-        master
-            .scalar(s("SELECT group_concat(clubnum, ' ') FROM (SELECT clubnum FROM Clubs ORDER BY clubnum)"))
-            .toString(),
-        s("000 007 10 7 9 ab Ac B"));
+    EXPECT_EQ(master
+                  .scalar(QString(
+                      "SELECT group_concat(clubnum, ' ') FROM (SELECT clubnum FROM Clubs ORDER BY clubnum)"))
+                  .toString(),
+              QString("000 007 10 7 9 ab Ac B"));
 }
 
 TEST_F(ImportTest, AFailureMidwayLeavesTheMasterAsItWas) {
-    const qint64 owner = addCaptain(other, s("Fay"), s("Gale"));
-    addClub(other, s("500"), s("Gales"), owner);
+    const qint64 owner = addCaptain(other, QString("Fay"), QString("Gale"));
+    fixtures::addClub(other, QString("500"), QString("Gales"), owner);
     for (int i = 0; i < 10; ++i)
-        addDog(other, QString::number(500000 + i), s("Dog"), s("500"));
-    master.executeScript(s("CREATE TRIGGER fail_midway BEFORE INSERT ON Dogs WHEN NEW.crn = '500005' "
-                           "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;"));
+        addDog(other, QString::number(500000 + i), QString("Dog"), QString("500"));
+    master.executeScript(QString("CREATE TRIGGER fail_midway BEFORE INSERT ON Dogs WHEN NEW.crn = '500005' "
+                                 "BEGIN SELECT RAISE(ABORT, 'disk trouble'); END;"));
 
     try {
         importOther(ImportChoice::All);
         FAIL() << "the import did not fail";
     } catch (const records::ImportFailure& failure) {
-        EXPECT_EQ(failure.procedure, s("ImportDogs"));
-        EXPECT_EQ(failure.description, s("disk trouble"));
+        EXPECT_EQ(failure.procedure, QString("ImportDogs"));
+        EXPECT_EQ(failure.description, QString("disk trouble"));
         EXPECT_NE(failure.number, 0);
     }
     EXPECT_EQ(count("Captains"), 1);
@@ -250,11 +244,12 @@ TEST_F(ImportTest, AFailureMidwayLeavesTheMasterAsItWas) {
 
 TEST(ImportText, TheCountIsReportedInTheRightWords) {
     EXPECT_EQ(records::importResultMessage(0),
-              s("No new records where found to import.  One reason might be that your\n"
-                "current database is the same as the database you imported from."));
-    EXPECT_EQ(records::importResultMessage(1), s("Import competed successfully.\n1 record was imported."));
+              QString("No new records where found to import.  One reason might be that your\n"
+                      "current database is the same as the database you imported from."));
+    EXPECT_EQ(records::importResultMessage(1),
+              QString("Import competed successfully.\n1 record was imported."));
     EXPECT_EQ(records::importResultMessage(40000),
-              s("Import competed successfully.\n40000 records were imported."));
+              QString("Import competed successfully.\n40000 records were imported."));
 }
 
 TEST(ImportText, KeysCompareAsTheDatabaseComparesText) {
@@ -295,55 +290,60 @@ TEST(ImportHostileFiles, OnlyWholeNewKeysComeInAsTextAndTheRestOfTheMasterStays)
     };
     const Case cases[] = {
         {"club number as raw bytes is the master's club",
-         s("INSERT INTO Clubs VALUES (x'323030', 'Bytes', 1);"
-           "INSERT INTO Dogs VALUES (x'323232323232', x'426f', 7, 16, 'Pat', x'323030');"),
+         QString("INSERT INTO Clubs VALUES (x'323030', 'Bytes', 1);"
+                 "INSERT INTO Dogs VALUES (x'323232323232', x'426f', 7, 16, 'Pat', x'323030');"),
          1,
-         {s("Dogs|text:'222222'|text:'Bo'|text:'7'|text:'16'|text:'Pat'|text:'200'")}},
+         {QString("Dogs|text:'222222'|text:'Bo'|text:'7'|text:'16'|text:'Pat'|text:'200'")}},
         {"numbers where text belongs",
-         s("INSERT INTO Clubs VALUES (201, 12.5, 1);"
-           "INSERT INTO Dogs VALUES (333333, 'Rex', NULL, NULL, NULL, 201);"),
+         QString("INSERT INTO Clubs VALUES (201, 12.5, 1);"
+                 "INSERT INTO Dogs VALUES (333333, 'Rex', NULL, NULL, NULL, 201);"),
          2,
-         {s("Clubs|text:'201'|text:'12.5'|integer:1"),
-          s("Dogs|text:'333333'|text:'Rex'|text:''|text:''|text:''|text:'201'")}},
+         {QString("Clubs|text:'201'|text:'12.5'|integer:1"),
+          QString("Dogs|text:'333333'|text:'Rex'|text:''|text:''|text:''|text:'201'")}},
         {"empty and missing keys",
-         s("INSERT INTO Captains (capfname, caplname) VALUES ('', 'Lee'), (NULL, 'Ray'), ('Sue', NULL);"
-           "INSERT INTO Clubs VALUES (NULL, 'No number', 1), ('', 'Empty number', 1);"
-           "INSERT INTO Dogs VALUES (NULL, 'No CRN', '', '', '', '200'), ('', 'Empty CRN', '', '', '', "
-           "'200');"),
+         QString("INSERT INTO Captains (capfname, caplname) VALUES ('', 'Lee'), (NULL, 'Ray'), ('Sue', NULL);"
+                 "INSERT INTO Clubs VALUES (NULL, 'No number', 1), ('', 'Empty number', 1);"
+                 "INSERT INTO Dogs VALUES (NULL, 'No CRN', '', '', '', '200'), ('', 'Empty CRN', '', '', '', "
+                 "'200');"),
          0,
          {}},
         {"duplicate keys in the file",
-         s("INSERT INTO Clubs VALUES ('202', 'First', 1), ('202', 'Second', 1), ('200', 'Master has it', 1), "
-           "('200', 'Again', 1);"
-           "INSERT INTO Dogs VALUES ('444444', 'First', '', '', '', '200'), ('444444', 'Second', '', '', '', "
-           "'200'), ('200001', 'Master has it', '', '', '', '200'), ('200001', 'Again', '', '', '', '200');"),
+         QString("INSERT INTO Clubs VALUES ('202', 'First', 1), ('202', 'Second', 1), ('200', 'Master has "
+                 "it', 1), "
+                 "('200', 'Again', 1);"
+                 "INSERT INTO Dogs VALUES ('444444', 'First', '', '', '', '200'), ('444444', 'Second', '', "
+                 "'', '', "
+                 "'200'), ('200001', 'Master has it', '', '', '', '200'), ('200001', 'Again', '', '', '', "
+                 "'200');"),
          2,
-         {s("Clubs|text:'202'|text:'First'|integer:1"),
-          s("Dogs|text:'444444'|text:'First'|text:''|text:''|text:''|text:'200'")}},
+         {QString("Clubs|text:'202'|text:'First'|integer:1"),
+          QString("Dogs|text:'444444'|text:'First'|text:''|text:''|text:''|text:'200'")}},
         {"text longer than the forms take",
-         s("INSERT INTO Captains (capfname, caplname, capprov, capemail) VALUES "
-           "('Alexandrina-Margaret', 'Featherstonehaugh-Smythe', 'Ontario', 'a@b.c');"),
+         QString("INSERT INTO Captains (capfname, caplname, capprov, capemail) VALUES "
+                 "('Alexandrina-Margaret', 'Featherstonehaugh-Smythe', 'Ontario', 'a@b.c');"),
          1,
-         {s("Captains|integer:2|text:'Alexandrina-Margaret'|text:'Featherstonehaugh-Sm'|text:''|text:''|"
-            "text:'On'|text:''|text:''|text:'a@b.c'")}},
+         {QString(
+             "Captains|integer:2|text:'Alexandrina-Margaret'|text:'Featherstonehaugh-Sm'|text:''|text:''|"
+             "text:'On'|text:''|text:''|text:'a@b.c'")}},
         {"an emoji at the length limit",
-         s("INSERT INTO Dogs VALUES ('555555', '%1', '', '', '', '000'), ('555556', '%2', '', '', '', "
-           "'000');")
+         QString("INSERT INTO Dogs VALUES ('555555', '%1', '', '', '', '000'), ('555556', '%2', '', '', '', "
+                 "'000');")
              .arg(emojiAt40, emojiAt41),
          2,
-         {s("Dogs|text:'555555'|text:'%1'|text:''|text:''|text:''|text:'000'").arg(emojiAt40),
-          s("Dogs|text:'555556'|text:'%1'|text:''|text:''|text:''|text:'000'").arg(QString(40, u'b'))}},
+         {QString("Dogs|text:'555555'|text:'%1'|text:''|text:''|text:''|text:'000'").arg(emojiAt40),
+          QString("Dogs|text:'555556'|text:'%1'|text:''|text:''|text:''|text:'000'").arg(QString(40, u'b'))}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TestProgramFolder folder;
         OpenMaster open{folder};
         db::Connection& master = mdlProgCode::MasterConn;
-        master.execute(s("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('200', 'Home', 1)"));
-        master.execute(s("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) "
-                         "VALUES ('200001', 'Old', '', '  \"', '', '200')"));
-        const QString otherPath = folder.file(s("other.hxd"));
-        db::createDatabase(otherPath, s(LooseSchema) + c.rows);
+        master.execute(QString("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('200', 'Home', 1)"));
+        master.execute(
+            QString("INSERT INTO Dogs (crn, dogname, dogbreed, dogjumpheight, handlername, clubnum) "
+                    "VALUES ('200001', 'Old', '', '  \"', '', '200')"));
+        const QString otherPath = folder.file(QString("other.hxd"));
+        db::createDatabase(otherPath, QString(LooseSchema) + c.rows);
         const QStringList before = allRows(folder.masterPath());
 
         db::Connection source;

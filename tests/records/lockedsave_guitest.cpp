@@ -46,7 +46,7 @@ private slots:
 
         form->cmdAdd->click();
 
-        checkBoxes({QString::fromLatin1(msg::DatabaseLocked)});
+        QVERIFY(checkBoxes({QString::fromLatin1(msg::DatabaseLocked)}));
         QCOMPARE(script->shown().last().icon, dialogs::Icon::Warning);
         QCOMPARE(form->txtfname->text(), QStringLiteral("Ann"));
         QCOMPARE(form->txtlname->text(), QStringLiteral("Lee"));
@@ -57,7 +57,7 @@ private slots:
         // The other program let go: the same click saves.
         script->clear();
         form->cmdAdd->click();
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
         QCOMPARE(captains(), 1);
     }
 };

@@ -17,16 +17,13 @@ using records::PickListDialog;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 db::Recordset captains(const QVector<QStringList>& rows) {
     QVector<QVector<QVariant>> data;
     for (const QStringList& r : rows) // first, last, capnum; a fixed address
-        data.append({r[0], r[1], s("1 Main St"), s("Ottawa"), s("ON"), r[2].toInt()});
-    return db::Recordset(
-        {s("capfname"), s("caplname"), s("capaddr"), s("capcity"), s("capprov"), s("capnum")}, data);
+        data.append({r[0], r[1], QString("1 Main St"), QString("Ottawa"), QString("ON"), r[2].toInt()});
+    return db::Recordset({QString("capfname"), QString("caplname"), QString("capaddr"), QString("capcity"),
+                          QString("capprov"), QString("capnum")},
+                         data);
 }
 
 db::Recordset table(const QStringList& columns, const QVector<QStringList>& rows) {
@@ -58,14 +55,14 @@ protected:
 // many hyphens, underscores and commas the names hold.
 TEST_F(PickListTest, AnswersBuildAndCutBack) {
     {
-        db::Recordset rs = captains({{s("Ann"), s("Smith-Jones"), s("12")}});
+        db::Recordset rs = captains({{QString("Ann"), QString("Smith-Jones"), QString("12")}});
         PickListDialog dlg(PickKind::Captains, rs);
         const QString answer = records::pickRowAnswer(PickKind::Captains, dlg.grid(), 0);
-        EXPECT_EQ(answer, s("Ann, Smith-Jones - 12"));
+        EXPECT_EQ(answer, QString("Ann, Smith-Jones - 12"));
         const auto pick = records::cutCaptainAnswer(answer);
         ASSERT_TRUE(pick);
-        EXPECT_EQ(pick->firstName, s("Ann"));
-        EXPECT_EQ(pick->lastName, s("Smith-Jones"));
+        EXPECT_EQ(pick->firstName, QString("Ann"));
+        EXPECT_EQ(pick->lastName, QString("Smith-Jones"));
         EXPECT_EQ(pick->capnum, 12);
     }
     struct CaptainCase {
@@ -80,94 +77,98 @@ TEST_F(PickListTest, AnswersBuildAndCutBack) {
         {"Solo,  - 4", "Solo", "", 4},
     };
     for (const auto& c : captainCases) {
-        const auto pick = records::cutCaptainAnswer(s(c.answer));
+        const auto pick = records::cutCaptainAnswer(QString(c.answer));
         ASSERT_TRUE(pick) << c.answer;
-        EXPECT_EQ(pick->firstName, s(c.first)) << c.answer;
-        EXPECT_EQ(pick->lastName, s(c.last)) << c.answer;
+        EXPECT_EQ(pick->firstName, QString(c.first)) << c.answer;
+        EXPECT_EQ(pick->lastName, QString(c.last)) << c.answer;
         EXPECT_EQ(pick->capnum, c.capnum) << c.answer;
     }
 
     {
-        db::Recordset rs =
-            table({s("clubname"), s("clubnum"), s("capnum")}, {{s("Fly-Ball_Kings"), s("0042"), s("9")}});
+        db::Recordset rs = table({QString("clubname"), QString("clubnum"), QString("capnum")},
+                                 {{QString("Fly-Ball_Kings"), QString("0042"), QString("9")}});
         PickListDialog dlg(PickKind::Clubs, rs);
         const QString answer = records::pickRowAnswer(PickKind::Clubs, dlg.grid(), 0);
-        EXPECT_EQ(answer, s("Fly-Ball_Kings-0042_9"));
+        EXPECT_EQ(answer, QString("Fly-Ball_Kings-0042_9"));
         const auto pick = records::cutClubAnswer(answer);
         ASSERT_TRUE(pick);
-        EXPECT_EQ(pick->clubName, s("Fly-Ball_Kings"));
-        EXPECT_EQ(pick->clubNum, s("0042"));
+        EXPECT_EQ(pick->clubName, QString("Fly-Ball_Kings"));
+        EXPECT_EQ(pick->clubNum, QString("0042"));
         EXPECT_EQ(pick->capnum, 9);
     }
     {
-        db::Recordset rs = table({s("crn"), s("dogname"), s("dogbreed"), s("clubnum")},
-                                 {{s("123456"), s("Rex-the_Dog"), s("Border-Collie"), s("7")}});
+        db::Recordset rs =
+            table({QString("crn"), QString("dogname"), QString("dogbreed"), QString("clubnum")},
+                  {{QString("123456"), QString("Rex-the_Dog"), QString("Border-Collie"), QString("7")}});
         PickListDialog dlg(PickKind::Dogs, rs);
         const QString answer = records::pickRowAnswer(PickKind::Dogs, dlg.grid(), 0);
-        EXPECT_EQ(answer, s("123456-Rex-the_Dog_Border-Collie"));
-        EXPECT_EQ(records::cutDogAnswer(answer), s("123456"));
+        EXPECT_EQ(answer, QString("123456-Rex-the_Dog_Border-Collie"));
+        EXPECT_EQ(records::cutDogAnswer(answer), QString("123456"));
     }
     {
-        db::Recordset rs = table({s("eventnum"), s("teamname"), s("clubnum")},
-                                 {{s("20240042"), s("Fast_and-Furious"), s("042")}});
+        db::Recordset rs = table({QString("eventnum"), QString("teamname"), QString("clubnum")},
+                                 {{QString("20240042"), QString("Fast_and-Furious"), QString("042")}});
         PickListDialog dlg(PickKind::Teams, rs);
         const QString answer = records::pickRowAnswer(PickKind::Teams, dlg.grid(), 0);
-        EXPECT_EQ(answer, s("20240042-Fast_and-Furious_042"));
+        EXPECT_EQ(answer, QString("20240042-Fast_and-Furious_042"));
         const auto pick = records::cutTeamAnswer(answer);
         ASSERT_TRUE(pick);
-        EXPECT_EQ(pick->eventNum, s("20240042"));
-        EXPECT_EQ(pick->teamName, s("Fast_and-Furious"));
-        EXPECT_EQ(pick->clubNum, s("042"));
+        EXPECT_EQ(pick->eventNum, QString("20240042"));
+        EXPECT_EQ(pick->teamName, QString("Fast_and-Furious"));
+        EXPECT_EQ(pick->clubNum, QString("042"));
     }
 
     // No choice, and lines of no layout, cut to nothing.
     for (const char* bad : {"", "Ann Smith 12", "Ann, Smith - x"})
-        EXPECT_FALSE(records::cutCaptainAnswer(s(bad))) << bad;
+        EXPECT_FALSE(records::cutCaptainAnswer(QString(bad))) << bad;
     for (const char* bad : {"", "Club-12", "Club_3-12", "Club-x_3"})
-        EXPECT_FALSE(records::cutClubAnswer(s(bad))) << bad;
+        EXPECT_FALSE(records::cutClubAnswer(QString(bad))) << bad;
     EXPECT_FALSE(records::cutDogAnswer(QString()));
-    EXPECT_FALSE(records::cutTeamAnswer(s("20240042-Team")));
+    EXPECT_FALSE(records::cutTeamAnswer(QString("20240042-Team")));
 }
 
 // Column 0 sorts numbers as numbers and names alphabetically, letter case ignored; the list is
 // read from the recordset's current record to its end and leaves it there.
 TEST_F(PickListTest, FillSortsNumericAwareAndReadsToTheEnd) {
-    db::Recordset dogs =
-        table({s("crn"), s("dogname"), s("dogbreed"), s("clubnum")}, {{s("10"), s("b"), s(""), s("1")},
-                                                                      {s("9"), s("a"), s(""), s("1")},
-                                                                      {s("100"), s("c"), s(""), s("1")},
-                                                                      {s("000011"), s("d"), s(""), s("1")}});
+    db::Recordset dogs = table({QString("crn"), QString("dogname"), QString("dogbreed"), QString("clubnum")},
+                               {{QString("10"), QString("b"), QString(""), QString("1")},
+                                {QString("9"), QString("a"), QString(""), QString("1")},
+                                {QString("100"), QString("c"), QString(""), QString("1")},
+                                {QString("000011"), QString("d"), QString(""), QString("1")}});
     FlexGridModel grid;
     records::fillPickGrid(PickKind::Dogs, grid, dogs);
-    EXPECT_EQ(column0(grid), (QStringList{s("9"), s("10"), s("000011"), s("100")}));
+    EXPECT_EQ(column0(grid), (QStringList{QString("9"), QString("10"), QString("000011"), QString("100")}));
     EXPECT_TRUE(dogs.eof());
     EXPECT_EQ(grid.RowSel(), 0);
     EXPECT_EQ(grid.ColSel(), 3);
 
-    db::Recordset names =
-        captains({{s("bob"), s("X"), s("2")}, {s("Al"), s("Y"), s("3")}, {s("Carl"), s("Z"), s("4")}});
+    db::Recordset names = captains({{QString("bob"), QString("X"), QString("2")},
+                                    {QString("Al"), QString("Y"), QString("3")},
+                                    {QString("Carl"), QString("Z"), QString("4")}});
     names.moveNext(); // a caller positioned past the first record offers the rest
     records::fillPickGrid(PickKind::Captains, grid, names);
-    EXPECT_EQ(column0(grid), (QStringList{s("Al"), s("Carl")}));
-    EXPECT_EQ(grid.TextMatrix(0, 2), s("1 Main St - Ottawa, ON"));
+    EXPECT_EQ(column0(grid), (QStringList{QString("Al"), QString("Carl")}));
+    EXPECT_EQ(grid.TextMatrix(0, 2), QString("1 Main St - Ottawa, ON"));
 
-    db::Recordset teams = table(
-        {s("eventnum"), s("teamname"), s("clubnum")},
-        {{s("20240102"), s("A"), s("1")}, {s("9990101"), s("B"), s("1")}, {s("20240101"), s("C"), s("1")}});
+    db::Recordset teams = table({QString("eventnum"), QString("teamname"), QString("clubnum")},
+                                {{QString("20240102"), QString("A"), QString("1")},
+                                 {QString("9990101"), QString("B"), QString("1")},
+                                 {QString("20240101"), QString("C"), QString("1")}});
     records::fillPickGrid(PickKind::Teams, grid, teams);
-    EXPECT_EQ(column0(grid), (QStringList{s("9990101"), s("20240101"), s("20240102")}));
+    EXPECT_EQ(column0(grid), (QStringList{QString("9990101"), QString("20240101"), QString("20240102")}));
     EXPECT_EQ(grid.TextMatrix(0, 3), QString());
 
-    EXPECT_TRUE(records::pickLess(s("9"), s("10")));
-    EXPECT_TRUE(records::pickLess(s("apple"), s("Banana")));
-    EXPECT_TRUE(records::pickLess(s("99"), s("Apple"))); // numbers ahead of names keeps one order
+    EXPECT_TRUE(records::pickLess(QString("9"), QString("10")));
+    EXPECT_TRUE(records::pickLess(QString("apple"), QString("Banana")));
+    EXPECT_TRUE(records::pickLess(QString("99"), QString("Apple"))); // numbers ahead of names keeps one order
 }
 
 // The labels, the scrolling window of N rows and one-row selection after a drag.
 TEST_F(PickListTest, SelectionKeepsOneRowInItsWindow) {
     QVector<QStringList> rows;
     for (int i = 0; i < 20; ++i)
-        rows << QStringList{QString::number(100 + i), s("Name") + QString::number(i), s("Club"), s("7")};
+        rows << QStringList{QString::number(100 + i), QString("Name") + QString::number(i), QString("Club"),
+                            QString("7")};
     for (PickKind kind : {PickKind::Captains, PickKind::Clubs}) {
         db::Recordset rs = kind == PickKind::Captains
                                ? captains([&] {
@@ -176,7 +177,7 @@ TEST_F(PickListTest, SelectionKeepsOneRowInItsWindow) {
                                          c << QStringList{r[0], r[1], QString::number(2 + c.size())};
                                      return c;
                                  }())
-                               : table({s("clubname"), s("clubnum"), s("capnum")}, rows);
+                               : table({QString("clubname"), QString("clubnum"), QString("capnum")}, rows);
         PickListDialog dlg(kind, rs);
         FlexGridModel& g = dlg.grid();
         g.select(15, 0, 15, 0);
@@ -190,24 +191,24 @@ TEST_F(PickListTest, SelectionKeepsOneRowInItsWindow) {
         EXPECT_EQ(g.RowSel(), 5);
         EXPECT_EQ(g.Col(), 0);
         EXPECT_EQ(g.ColSel(), g.Cols() - 1);
-        const auto* label = dlg.findChild<QLabel*>(s("lblSelItem"));
-        EXPECT_EQ(label->text(),
-                  kind == PickKind::Clubs ? s("105 - Name5") : s("105 Name5  -  1 Main St - Ottawa, ON"));
+        const auto* label = dlg.findChild<QLabel*>(QString("lblSelItem"));
+        EXPECT_EQ(label->text(), kind == PickKind::Clubs ? QString("105 - Name5")
+                                                         : QString("105 Name5  -  1 Main St - Ottawa, ON"));
     }
 }
 
 // Type-ahead: key text is cell 0 and cell 1 run together, compared in upper case; the timer's
 // tick starts a new search; no match leaves the selection; the teams list has none.
 TEST_F(PickListTest, TypeAheadFindsAndResets) {
-    db::Recordset rs = captains({{s("Mary"), s("Lee"), s("2")},
-                                 {s("John"), s("Adams"), s("3")},
-                                 {s("joan"), s("Baker"), s("4")},
-                                 {s("John"), s("Smith"), s("5")},
-                                 {s("Zed"), s("Last"), s("6")}});
+    db::Recordset rs = captains({{QString("Mary"), QString("Lee"), QString("2")},
+                                 {QString("John"), QString("Adams"), QString("3")},
+                                 {QString("joan"), QString("Baker"), QString("4")},
+                                 {QString("John"), QString("Smith"), QString("5")},
+                                 {QString("Zed"), QString("Last"), QString("6")}});
     PickListDialog dlg(PickKind::Captains, rs);
     FlexGridModel& g = dlg.grid(); // sorted: joan, John Adams, John Smith, Mary, Zed
     auto type = [&](const char* text) {
-        for (QChar c : s(text))
+        for (QChar c : QString(text))
             dlg.flgSearch_KeyPress(c);
     };
     auto selected = [&] {
@@ -215,34 +216,35 @@ TEST_F(PickListTest, TypeAheadFindsAndResets) {
     };
 
     type("jo");
-    EXPECT_EQ(selected(), s("joan Baker"));
+    EXPECT_EQ(selected(), QString("joan Baker"));
     EXPECT_TRUE(dlg.Timer1()->isActive());
     EXPECT_EQ(dlg.Timer1()->interval(), 1000);
     type("hnS");
-    EXPECT_EQ(selected(), s("John Smith"));
+    EXPECT_EQ(selected(), QString("John Smith"));
     dlg.Timer1_Timer();
     EXPECT_TRUE(dlg.TypeAhead().isEmpty());
     EXPECT_FALSE(dlg.Timer1()->isActive());
     type("John S"); // the key text has no blank between the names
-    EXPECT_EQ(selected(), s("John Adams"));
+    EXPECT_EQ(selected(), QString("John Adams"));
     dlg.Timer1_Timer();
     type("zedl"); // the only match is the last row
-    EXPECT_EQ(selected(), s("Zed Last"));
+    EXPECT_EQ(selected(), QString("Zed Last"));
     type("q");
-    EXPECT_EQ(selected(), s("Zed Last"));
-    EXPECT_EQ(dlg.TypeAhead(), s("zedlq"));
+    EXPECT_EQ(selected(), QString("Zed Last"));
+    EXPECT_EQ(dlg.TypeAhead(), QString("zedlq"));
 
     // The dogs' key text starts with the CRN: digits find a dog, its name alone none.
-    db::Recordset dogs =
-        table({s("crn"), s("dogname"), s("dogbreed"), s("clubnum")},
-              {{s("123456"), s("Ace"), s(""), s("1")}, {s("100200"), s("Rex"), s(""), s("1")}});
+    db::Recordset dogs = table({QString("crn"), QString("dogname"), QString("dogbreed"), QString("clubnum")},
+                               {{QString("123456"), QString("Ace"), QString(""), QString("1")},
+                                {QString("100200"), QString("Rex"), QString(""), QString("1")}});
     FlexGridModel dogGrid;
     records::fillPickGrid(PickKind::Dogs, dogGrid, dogs); // sorted: 100200, 123456
-    EXPECT_EQ(records::typeAheadRow(dogGrid, s("1234")), 1);
-    EXPECT_EQ(records::typeAheadRow(dogGrid, s("100200re")), 0);
-    EXPECT_EQ(records::typeAheadRow(dogGrid, s("Rex")), -1);
+    EXPECT_EQ(records::typeAheadRow(dogGrid, QString("1234")), 1);
+    EXPECT_EQ(records::typeAheadRow(dogGrid, QString("100200re")), 0);
+    EXPECT_EQ(records::typeAheadRow(dogGrid, QString("Rex")), -1);
 
-    db::Recordset teams = table({s("eventnum"), s("teamname"), s("clubnum")}, {{s("1"), s("A"), s("1")}});
+    db::Recordset teams = table({QString("eventnum"), QString("teamname"), QString("clubnum")},
+                                {{QString("1"), QString("A"), QString("1")}});
     PickListDialog teamList(PickKind::Teams, teams);
     EXPECT_EQ(teamList.Timer1(), nullptr);
     teamList.flgSearch_KeyPress(QLatin1Char('1'));
@@ -253,24 +255,25 @@ TEST_F(PickListTest, TypeAheadFindsAndResets) {
 // "" even after a row was chosen; an empty list answers "".
 TEST_F(PickListTest, SelectAndCloseAnswerThroughTheDialogLayer) {
     dialogs::ScriptedDialogs script;
-    db::Recordset rs = table({s("clubname"), s("clubnum"), s("capnum")},
-                             {{s("Zoom"), s("12"), s("3")}, {s("Arrow"), s("7"), s("2")}});
-    script.answerDialog([](QDialog& d) { d.findChild<QPushButton*>(s("cmdSelect"))->click(); });
-    EXPECT_EQ(records::frmsearchClubs(rs), s("Arrow-7_2"));
-    EXPECT_EQ(mdlProgCode::SearchResult, s("Arrow-7_2"));
+    db::Recordset rs = table(
+        {QString("clubname"), QString("clubnum"), QString("capnum")},
+        {{QString("Zoom"), QString("12"), QString("3")}, {QString("Arrow"), QString("7"), QString("2")}});
+    script.answerDialog([](QDialog& d) { d.findChild<QPushButton*>(QString("cmdSelect"))->click(); });
+    EXPECT_EQ(records::frmsearchClubs(rs), QString("Arrow-7_2"));
+    EXPECT_EQ(mdlProgCode::SearchResult, QString("Arrow-7_2"));
     ASSERT_EQ(script.shown().size(), 1);
-    EXPECT_EQ(script.shown()[0].text, s("frmsearchClubs"));
+    EXPECT_EQ(script.shown()[0].text, QString("frmsearchClubs"));
 
     rs.moveFirst();
     script.answerDialog([](QDialog& d) {
         static_cast<PickListDialog&>(d).grid().select(1, 0, 1, 0);
-        d.findChild<QPushButton*>(s("cmdClose"))->click();
+        d.findChild<QPushButton*>(QString("cmdClose"))->click();
     });
     EXPECT_EQ(records::frmsearchClubs(rs), QString());
     EXPECT_EQ(mdlProgCode::SearchResult, QString());
 
     db::Recordset none = captains({});
-    script.answerDialog([](QDialog& d) { d.findChild<QPushButton*>(s("cmdSelect"))->click(); });
+    script.answerDialog([](QDialog& d) { d.findChild<QPushButton*>(QString("cmdSelect"))->click(); });
     EXPECT_EQ(records::frmSearchCaptains(none), QString());
     EXPECT_TRUE(script.unexpected().isEmpty());
 }
@@ -279,8 +282,9 @@ TEST_F(PickListTest, SelectAndCloseAnswerThroughTheDialogLayer) {
 TEST_F(PickListTest, WheelScrollsOnlyOverTheList) {
     QVector<QStringList> rows;
     for (int i = 0; i < 30; ++i)
-        rows << QStringList{QString::number(i), s("n"), s("b"), s("1")};
-    db::Recordset rs = table({s("crn"), s("dogname"), s("dogbreed"), s("clubnum")}, rows);
+        rows << QStringList{QString::number(i), QString("n"), QString("b"), QString("1")};
+    db::Recordset rs =
+        table({QString("crn"), QString("dogname"), QString("dogbreed"), QString("clubnum")}, rows);
     PickListDialog dlg(PickKind::Dogs, rs);
     dlg.MouseWheel(-120);
     EXPECT_EQ(dlg.grid().TopRow(), 0);
@@ -293,7 +297,7 @@ TEST_F(PickListTest, WheelScrollsOnlyOverTheList) {
     EXPECT_EQ(dlg.grid().RowSel(), 0);
     QMouseEvent overButton(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
                            Qt::NoModifier);
-    QCoreApplication::sendEvent(dlg.findChild<QPushButton*>(s("cmdClose")), &overButton);
+    QCoreApplication::sendEvent(dlg.findChild<QPushButton*>(QString("cmdClose")), &overButton);
     dlg.MouseWheel(-120);
     EXPECT_EQ(dlg.grid().TopRow(), 1);
 }
@@ -309,26 +313,29 @@ TEST_F(PickListTest, KeysAndDoubleClickOnTheShownList) {
         {PickKind::Captains, "cmdSelect"}, {PickKind::Clubs, "flgSearch"}, {PickKind::Teams, "cmdClose"}};
     for (const auto& f : focus) {
         db::Recordset rs = f.kind == PickKind::Clubs
-                               ? table({s("clubname"), s("clubnum"), s("capnum")}, {{s("A"), s("1"), s("2")}})
-                           : f.kind == PickKind::Teams ? table({s("eventnum"), s("teamname"), s("clubnum")},
-                                                               {{s("1"), s("A"), s("2")}})
-                                                       : captains({{s("A"), s("B"), s("2")}});
+                               ? table({QString("clubname"), QString("clubnum"), QString("capnum")},
+                                       {{QString("A"), QString("1"), QString("2")}})
+                           : f.kind == PickKind::Teams
+                               ? table({QString("eventnum"), QString("teamname"), QString("clubnum")},
+                                       {{QString("1"), QString("A"), QString("2")}})
+                               : captains({{QString("A"), QString("B"), QString("2")}});
         PickListDialog dlg(f.kind, rs);
         dlg.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-        EXPECT_EQ(QApplication::focusWidget()->objectName(), s(f.focused)) << f.focused;
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString(f.focused)) << f.focused;
         EXPECT_EQ(dlg.windowModality(), Qt::ApplicationModal);
     }
 
-    db::Recordset rs =
-        table({s("clubname"), s("clubnum"), s("capnum")},
-              {{s("Arrow"), s("1"), s("2")}, {s("Bolt"), s("2"), s("2")}, {s("Comet"), s("3"), s("4")}});
+    db::Recordset rs = table({QString("clubname"), QString("clubnum"), QString("capnum")},
+                             {{QString("Arrow"), QString("1"), QString("2")},
+                              {QString("Bolt"), QString("2"), QString("2")},
+                              {QString("Comet"), QString("3"), QString("4")}});
     PickListDialog dlg(PickKind::Clubs, rs);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
-    QTest::keyClicks(dlg.flgSearch(), s("co"));
+    QTest::keyClicks(dlg.flgSearch(), QString("co"));
     EXPECT_EQ(dlg.grid().RowSel(), 2);
-    EXPECT_EQ(dlg.TypeAhead(), s("co"));
+    EXPECT_EQ(dlg.TypeAhead(), QString("co"));
     QTest::keyClick(dlg.flgSearch(), Qt::Key_Up); // arrows still move the selection
     EXPECT_EQ(dlg.grid().RowSel(), 1);
     QTest::keyClick(dlg.flgSearch(), Qt::Key_Escape);
@@ -340,7 +347,7 @@ TEST_F(PickListTest, KeysAndDoubleClickOnTheShownList) {
     const QRect row0 = dlg.flgSearch()->visualRect(dlg.flgSearch()->model()->index(0, 0));
     QTest::mouseClick(dlg.flgSearch()->viewport(), Qt::LeftButton, {}, row0.center());
     QTest::mouseDClick(dlg.flgSearch()->viewport(), Qt::LeftButton, {}, row0.center());
-    EXPECT_EQ(mdlProgCode::SearchResult, s("Arrow-1_2"));
+    EXPECT_EQ(mdlProgCode::SearchResult, QString("Arrow-1_2"));
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.Timer1()->isActive());
 }

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "RecordRows.h"
 #include "app/Startup.h"
 #include "app/mdimain.h"
 #include "core/DataForm.h"
@@ -27,15 +28,13 @@ namespace m = msg::recordforms;
 class RecordsRoad : public QObject, ProgramSession {
     Q_OBJECT
 
-    static QString s(const char* text) { return QString::fromUtf8(text); }
-
     // Opens a record window from the File > Open menu, as the user does.
     template <typename Form> static Form* openFromMenu(mdimain& main, const char* menu) {
-        main.findChild<QAction*>(s(menu))->trigger();
+        main.findChild<QAction*>(QString(menu))->trigger();
         return dynamic_cast<Form*>(main.ActiveForm());
     }
 
-    static int count(const char* sql) { return mdlProgCode::MasterConn.scalar(s(sql)).toInt(); }
+    static int count(const char* sql) { return fixtures::count(mdlProgCode::MasterConn, sql); }
 
     // Each labelled box's access key is its own in the whole main window (menus and the form's
     // buttons included), so one Alt press reaches the box; the menus' keys still open them.
@@ -59,7 +58,7 @@ class RecordsRoad : public QObject, ProgramSession {
             QTest::keyClick(QApplication::focusWidget(), key[0].key(), Qt::AltModifier);
             QCOMPARE(QApplication::focusWidget(), label->buddy());
         }
-        QMenu* file = main.findChild<QMenu*>(s("mnuFile"));
+        QMenu* file = main.findChild<QMenu*>(QString("mnuFile"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::AltModifier);
         QTRY_VERIFY(file->isVisible());
         file->close();
@@ -83,18 +82,18 @@ private slots:
         auto* captains = openFromMenu<frmCaptains>(*main, "mnuFOCaptain");
         QVERIFY(captains);
         QCOMPARE(main->ActiveForm(), captains);
-        QCOMPARE(main->panelText(3), s("Captain Information"));
+        QCOMPARE(main->panelText(3), QString("Captain Information"));
         accessKeysReachTheirBoxes(*main, *captains);
         if (QTest::currentTestFailed())
             return;
-        QTest::keyClicks(captains->txtfname, s("Ann"));
-        QTest::keyClicks(captains->txtlname, s("Lee-Smith"));
-        QTest::keyClicks(captains->txtstreet, s("12 Main St"));
-        QTest::keyClicks(captains->txtcity, s("Ottawa"));
-        QTest::keyClicks(captains->txtprov, s("ON"));
+        QTest::keyClicks(captains->txtfname, QString("Ann"));
+        QTest::keyClicks(captains->txtlname, QString("Lee-Smith"));
+        QTest::keyClicks(captains->txtstreet, QString("12 Main St"));
+        QTest::keyClicks(captains->txtcity, QString("Ottawa"));
+        QTest::keyClicks(captains->txtprov, QString("ON"));
         captains->mskPhone->setFocus();
         captains->mskPhone->home(false);
-        QTest::keyClicks(captains->mskPhone, s("6135551234"));
+        QTest::keyClicks(captains->mskPhone, QString("6135551234"));
         QCOMPARE(captains->defaultButton(), captains->cmdAdd);
         QTest::keyClick(captains->txtprov, Qt::Key_Return);
         QCOMPARE(
@@ -110,8 +109,8 @@ private slots:
         accessKeysReachTheirBoxes(*main, *clubs);
         if (QTest::currentTestFailed())
             return;
-        QTest::keyClicks(clubs->mskClubNum, s("42"));
-        QTest::keyClicks(clubs->txtclubName, s("Fly Guys"));
+        QTest::keyClicks(clubs->mskClubNum, QString("42"));
+        QTest::keyClicks(clubs->txtclubName, QString("Fly Guys"));
         script->answerDialog([](QDialog& d) {
             auto& list = dynamic_cast<records::PickListDialog&>(d);
             QCOMPARE(list.grid().Rows(), 1);
@@ -122,39 +121,39 @@ private slots:
         QCOMPARE(clubs->OwnerCapNum(), capnum);
         script->answer(Answer::Ok);
         QTest::mouseClick(clubs->cmdAdd, Qt::LeftButton);
-        QCOMPARE(script->messages().last(), s("Club number 42 has been added"));
+        QCOMPARE(script->messages().last(), QString("Club number 42 has been added"));
         QCOMPARE(count("SELECT capnum FROM Clubs WHERE clubnum = '42'"), capnum);
 
         // Both found again from part of what they hold.
         QTest::mouseClick(clubs->cmdClear, Qt::LeftButton);
-        QTest::keyClicks(clubs->txtclubName, s("guys"));
+        QTest::keyClicks(clubs->txtclubName, QString("guys"));
         QTest::mouseClick(clubs->cmdSearch, Qt::LeftButton);
-        QCOMPARE(clubs->mskClubNum->Text(), s("42"));
-        QCOMPARE(clubs->findChild<QLabel*>(s("txtlname"))->text(), s("Lee-Smith"));
+        QCOMPARE(clubs->mskClubNum->Text(), QString("42"));
+        QCOMPARE(clubs->findChild<QLabel*>(QString("txtlname"))->text(), QString("Lee-Smith"));
         QCOMPARE(clubs->defaultButton(), clubs->cmdUpdate);
 
         main->workspace()->setActiveSubWindow(captains->subWindow()); // the user clicks its window
         QCOMPARE(main->ActiveForm(), captains);
         QTest::mouseClick(captains->cmdClear, Qt::LeftButton);
-        QTest::keyClicks(captains->txtcity, s("tta"));
+        QTest::keyClicks(captains->txtcity, QString("tta"));
         QTest::mouseClick(captains->cmdSearch, Qt::LeftButton);
-        QCOMPARE(captains->txtfname->text(), s("Ann"));
-        QCOMPARE(captains->mskPhone->Text(), s("(613)555-1234"));
+        QCOMPARE(captains->txtfname->text(), QString("Ann"));
+        QCOMPARE(captains->mskPhone->Text(), QString("(613)555-1234"));
 
         // Deleting the captain takes their club.
         script->answer(Answer::Yes).answer(Answer::Ok);
         QTest::mouseClick(captains->cmdDelete, Qt::LeftButton);
-        QCOMPARE(script->messages().last(), s(m::CaptainDeleted));
+        QCOMPARE(script->messages().last(), QString(m::CaptainDeleted));
         QCOMPARE(count("SELECT count(*) FROM Captains"), 1);
         QCOMPARE(count("SELECT count(*) FROM Clubs WHERE clubnum = '42'"), 0);
 
         main->workspace()->setActiveSubWindow(clubs->subWindow());
         QCOMPARE(main->ActiveForm(), clubs);
         QTest::mouseClick(clubs->cmdClear, Qt::LeftButton);
-        QTest::keyClicks(clubs->mskClubNum, s("42"));
+        QTest::keyClicks(clubs->mskClubNum, QString("42"));
         script->answer(Answer::Ok);
         QTest::mouseClick(clubs->cmdSearch, Qt::LeftButton);
-        QCOMPARE(script->messages().last(), s(m::NoMatches));
+        QCOMPARE(script->messages().last(), QString(m::NoMatches));
 
         QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
         QCOMPARE(script->pending(), 0);

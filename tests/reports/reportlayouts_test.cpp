@@ -3,6 +3,7 @@
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/system/Settings.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportMessages.h"
 #include "reports/ReportRules.h"
@@ -15,10 +16,6 @@ using namespace reports;
 using namespace reportfixture;
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // The text items of a page, in the order they print.
 QVector<report::DisplayItem> texts(const report::DisplayPage& page) {
@@ -73,7 +70,7 @@ protected:
         return buildReport(conn(), *chooseBranch({option, false, ringIndex, numrings}), eventnum, prev, 0);
     }
     void setRings(const QString& eventnum, int rings) {
-        conn().execute(s("UPDATE Tournys SET numrings = ? WHERE eventnum = ?"), {rings, eventnum});
+        conn().execute(QString("UPDATE Tournys SET numrings = ? WHERE eventnum = ?"), {rings, eventnum});
     }
     std::unique_ptr<TestProgramFolder> folder;
     std::unique_ptr<OpenMaster> open;
@@ -87,9 +84,9 @@ TEST_F(ReportLayoutTest, FormatsShowEachDivisionWithItsFormatRingAndBreakout) {
     for (const char* t : {"Spring Fling Day One", "Divisions and Formats", "Ring", "Breakout", "NA", "23.500",
                           "Double Round Robin", "+", "Single Elimination", "Single Round Robin", "18.000",
                           "Created By: Heatsmith"})
-        EXPECT_TRUE(w.contains(s(t))) << t;
+        EXPECT_TRUE(w.contains(QString(t))) << t;
     // Teams of a division by seed time.
-    EXPECT_LT(w.indexOf(s("Beta ~ Bolt")), w.indexOf(s("Alpha ~ Dash")));
+    EXPECT_LT(w.indexOf(QString("Beta ~ Bolt")), w.indexOf(QString("Alpha ~ Dash")));
     const struct {
         const char* text;
         int left;
@@ -105,49 +102,65 @@ TEST_F(ReportLayoutTest, FormatsShowEachDivisionWithItsFormatRingAndBreakout) {
         {"20.000", 7344, Qt::black, {11.25, false, false}},
     };
     for (const auto& c : cases) {
-        const report::DisplayItem i = item(p, s(c.text));
+        const report::DisplayItem i = item(p, QString(c.text));
         EXPECT_EQ(i.rect.left(), 720 + c.left) << c.text;
         EXPECT_EQ(i.color, c.color) << c.text;
         EXPECT_EQ(i.font, c.font) << c.text;
     }
-    EXPECT_EQ(item(p, s("23.500")).align & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(item(p, QString("23.500")).align & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+
+    // A 300-twip gap closes each division: the next division's name stands 300 below the
+    // gap, which starts under the last team's row.
+    QVector<double> divisionTops, teamTops;
+    for (const report::DisplayItem& i : texts(p)) {
+        if (i.rect.left() == 720 && i.color == QColor(128, 0, 0))
+            divisionTops << i.rect.top();
+        if (i.rect.left() == 720 + 567)
+            teamTops << i.rect.top();
+    }
+    ASSERT_EQ(divisionTops.size(), 3);
+    ASSERT_EQ(teamTops.size(), 4);
+    EXPECT_EQ(teamTops[0], divisionTops[0] + 600);
+    EXPECT_EQ(divisionTops[1], teamTops[1] + 300 + 300);
+    EXPECT_EQ(divisionTops[2], teamTops[2] + 300 + 300);
 
     setRings(Day1, 1);
     const QStringList one = words(build(ReportOption::Divs, 0, 1, Day1).pages[0]);
-    EXPECT_FALSE(one.contains(s("Ring")));
-    EXPECT_TRUE(one.contains(s("Breakout")));
+    EXPECT_FALSE(one.contains(QString("Ring")));
+    EXPECT_TRUE(one.contains(QString("Breakout")));
 }
 
 TEST_F(ReportLayoutTest, SeedListTitlesTheFirstPageAndHeadsEveryPage) {
     const QString teams =
-        s("INSERT INTO Teams (eventnum, clubnum, teamname, dog1, dog2, dog3, dog4, teamalias,"
-          " seedtime, capnum, class, divisionnum) VALUES (?, '100', ?, '999999', '999999',"
-          " '999999', '999999', ?, ?, 50, 0, 1)");
+        QString("INSERT INTO Teams (eventnum, clubnum, teamname, dog1, dog2, dog3, dog4, teamalias,"
+                " seedtime, capnum, class, divisionnum) VALUES (?, '100', ?, '999999', '999999',"
+                " '999999', '999999', ?, ?, 50, 0, 1)");
     for (int n = 0; n < 120; ++n)
-        conn().execute(teams, {Day1, s("T%1").arg(n, 3, 10, QLatin1Char('0')),
-                               s("T%1").arg(n, 3, 10, QLatin1Char('0')), 30.0 + n / 1000.0});
-    conn().execute(s("UPDATE Teams SET seedtime = 12.3456 WHERE eventnum = ? AND teamname = 'Dash'"), {Day1});
+        conn().execute(teams, {Day1, QString("T%1").arg(n, 3, 10, QLatin1Char('0')),
+                               QString("T%1").arg(n, 3, 10, QLatin1Char('0')), 30.0 + n / 1000.0});
+    conn().execute(QString("UPDATE Teams SET seedtime = 12.3456 WHERE eventnum = ? AND teamname = 'Dash'"),
+                   {Day1});
     const report::DisplayList list = build(ReportOption::SeedList, 0, 2, Day1);
     ASSERT_GE(list.pages.size(), 3);
     for (int n = 0; n < list.pages.size(); ++n) {
         const QStringList w = words(list.pages[n]);
-        EXPECT_EQ(w.contains(s("Spring Fling Day One")), n == 0) << n;
-        EXPECT_EQ(w.count(s("Team Name")), 1) << n;
-        EXPECT_EQ(w.count(s("Heatsmith")), 1) << n;
+        EXPECT_EQ(w.contains(QString("Spring Fling Day One")), n == 0) << n;
+        EXPECT_EQ(w.count(QString("Team Name")), 1) << n;
+        EXPECT_EQ(w.count(QString("Heatsmith")), 1) << n;
         EXPECT_EQ(lines(list.pages[n]), 2) << n;
     }
     const QStringList first = words(list.pages[0]);
-    EXPECT_TRUE(first.contains(s("12.346")));
+    EXPECT_TRUE(first.contains(QString("12.346")));
     // Open first, then Multibreed, then Regular.
-    EXPECT_LT(first.indexOf(s("Beta Early")), first.indexOf(s("Alpha Mix")));
-    EXPECT_LT(first.indexOf(s("Alpha Mix")), first.indexOf(s("Alpha Dash")));
-    EXPECT_EQ(item(list.pages[0], s("Seed Time")).font, (report::ReportFont{12, true, false}));
-    EXPECT_EQ(item(list.pages[0], s("12.346")).rect.left(), 720 + 6768);
+    EXPECT_LT(first.indexOf(QString("Beta Early")), first.indexOf(QString("Alpha Mix")));
+    EXPECT_LT(first.indexOf(QString("Alpha Mix")), first.indexOf(QString("Alpha Dash")));
+    EXPECT_EQ(item(list.pages[0], QString("Seed Time")).font, (report::ReportFont{12, true, false}));
+    EXPECT_EQ(item(list.pages[0], QString("12.346")).rect.left(), 720 + 6768);
 }
 
 TEST_F(ReportLayoutTest, OwnersListEveryClubAndALongMailWrapsInsideItsRow) {
-    conn().execute(s("UPDATE Captains SET capemail = ? WHERE capnum = 50"),
-                   {s("a.very.long.address.for.the.owner.of.two.clubs@mail.example.com")});
+    conn().execute(QString("UPDATE Captains SET capemail = ? WHERE capnum = 50"),
+                   {QString("a.very.long.address.for.the.owner.of.two.clubs@mail.example.com")});
     const report::DisplayList list = build(ReportOption::ClubOwners, -1, 1, Day1);
     EXPECT_EQ(list.orientation, report::Orientation::Landscape);
     ASSERT_EQ(list.pages.size(), 1);
@@ -155,11 +168,14 @@ TEST_F(ReportLayoutTest, OwnersListEveryClubAndALongMailWrapsInsideItsRow) {
     const QStringList w = words(p);
     for (const char* t : {"Club Owner Contact Information", "Owner Name", "Club Name", "Contact Information",
                           "Created By:  Heatsmith", "Alpha", "Beta", "Hull"})
-        EXPECT_TRUE(w.contains(s(t))) << t;
-    EXPECT_EQ(w.count(s("Ann Able")), 2);
+        EXPECT_TRUE(w.contains(QString(t))) << t;
+    EXPECT_EQ(w.count(QString("Ann Able")), 2);
     EXPECT_EQ(lines(p), 3);
+    EXPECT_EQ(item(p, QString("Club Owner Contact Information")).font,
+              (report::ReportFont{15.75, true, false, true}));
+    EXPECT_EQ(item(p, QString("Owner Name")).font, (report::ReportFont{11.25, true, false, false}));
     // The mail of Ann's first club wraps; the next row starts below its last line.
-    const QVector<report::DisplayItem> ann = all(p, s("Ann Able"));
+    const QVector<report::DisplayItem> ann = all(p, QString("Ann Able"));
     double mailBottom = 0;
     for (const report::DisplayItem& i : texts(p))
         if (i.rect.left() == 720 + 11100 && i.rect.top() >= ann[0].rect.top() &&
@@ -169,6 +185,37 @@ TEST_F(ReportLayoutTest, OwnersListEveryClubAndALongMailWrapsInsideItsRow) {
     EXPECT_LE(mailBottom, ann[1].rect.top());
 }
 
+TEST_F(ReportLayoutTest, FootersPrintTheMakerTextsSharedWithTheTimeSheets) {
+    settings::setValue(QString("ContactEmail"), QString("races@club.example"));
+    settings::setValue(QString("HomePage"), QString());
+    settings::setValue(QString("OwnershipNotice"), QString("Printed for the club"));
+    const struct {
+        ReportOption option;
+        int mailLeft, noticeTop;
+        const char* caption;
+    } cases[] = {{ReportOption::GenRS, 7200, 220, "Created By:  Heatsmith"},
+                 {ReportOption::Divs, 7200, 230, "Created By: Heatsmith"},
+                 {ReportOption::SeedList, 7200, 225, "Heatsmith"},
+                 {ReportOption::ClubOwners, 9792, 225, "Created By:  Heatsmith"}};
+    for (const auto& c : cases) {
+        const report::DisplayList list = build(c.option, 0, 2, Day2);
+        const report::DisplayPage& p = list.pages.last();
+        const report::DisplayItem mail = item(p, QString("races@club.example"));
+        const report::DisplayItem notice = item(p, QString("Printed for the club"));
+        EXPECT_EQ(mail.rect.left(), 720 + c.mailLeft) << c.caption;
+        EXPECT_EQ(mail.align & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+        EXPECT_EQ(notice.align & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        EXPECT_EQ(notice.rect.top() - mail.rect.top(), c.noticeTop) << c.caption;
+        EXPECT_EQ(notice.font, (report::ReportFont{8.25, false, false, false}));
+        EXPECT_TRUE(words(p).contains(QString(c.caption))) << c.caption;
+        // The empty home page prints nothing, and only the four footer texts stand that low.
+        int low = 0;
+        for (const report::DisplayItem& i : texts(p))
+            low += i.rect.top() >= mail.rect.top();
+        EXPECT_EQ(low, 3) << c.caption;
+    }
+}
+
 TEST_F(ReportLayoutTest, PostingSheetsBlockEachRaceAndFollowTheRings) {
     // Two rings: a race per page, ring shown, division code at 1440.
     report::DisplayList list = build(ReportOption::TimePost, 0, 2, Day2);
@@ -176,10 +223,10 @@ TEST_F(ReportLayoutTest, PostingSheetsBlockEachRaceAndFollowTheRings) {
     for (const report::DisplayPage& p : list.pages)
         EXPECT_EQ(lines(p), 11);
     const report::DisplayPage& first = list.pages[0];
-    EXPECT_EQ(item(first, s("R1")).rect.left(), 720 + 1440);
-    EXPECT_TRUE(words(first).contains(s("1")));
-    EXPECT_FALSE(words(first).contains(s("Created By:  Heatsmith")));
-    const report::DisplayItem breakout = item(first, s("NA"));
+    EXPECT_EQ(item(first, QString("R1")).rect.left(), 720 + 1440);
+    EXPECT_TRUE(words(first).contains(QString("1")));
+    EXPECT_FALSE(words(first).contains(QString("Created By:  Heatsmith")));
+    const report::DisplayItem breakout = item(first, QString("NA"));
     EXPECT_EQ(breakout.color, QColor(255, 0, 0));
     EXPECT_EQ(breakout.font, (report::ReportFont{11.25, true, false}));
     EXPECT_EQ(breakout.rect.left(), 720 + 9638);
@@ -188,23 +235,23 @@ TEST_F(ReportLayoutTest, PostingSheetsBlockEachRaceAndFollowTheRings) {
     setRings(Day2, 1);
     list = build(ReportOption::TimePost, 0, 1, Day2);
     ASSERT_EQ(list.pages.size(), 1);
-    EXPECT_EQ(item(list.pages[0], s("R1")).rect.left(), 720 + 1008);
+    EXPECT_EQ(item(list.pages[0], QString("R1")).rect.left(), 720 + 1008);
     EXPECT_GE(lines(list.pages[0]), 44);
 }
 
 TEST_F(ReportLayoutTest, LabelsSitTwoAcrossFivePerPage) {
-    conn().execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
-                     " VALUES (?, 3, 0, 1, 'Alpha ~ Zip', ' ~ Ghost')"),
+    conn().execute(QString("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
+                           " VALUES (?, 3, 0, 1, 'Alpha ~ Zip', ' ~ Ghost')"),
                    {Day2});
     setRings(Day2, 1);
     const report::DisplayList list = build(ReportOption::TimePostLabels, 0, 1, Day2);
     ASSERT_EQ(list.pages.size(), 1);
     const report::DisplayPage& p = list.pages[0];
     const QStringList w = words(p);
-    EXPECT_FALSE(w.contains(s("Ring:")));
-    EXPECT_EQ(w.count(s("Breakout:")), 10);
-    EXPECT_GE(w.count(s("W   L   T")), 50);
-    EXPECT_GE(w.count(s("C    U")), 50);
+    EXPECT_FALSE(w.contains(QString("Ring:")));
+    EXPECT_EQ(w.count(QString("Breakout:")), 10);
+    EXPECT_GE(w.count(QString("W   L   T")), 50);
+    EXPECT_GE(w.count(QString("C    U")), 50);
     // Race numbers at 400 and 400 + 5936 twips across (20 pt and 316.8 pt); rows 2860 twips apart.
     QVector<report::DisplayItem> boxes;
     for (const report::DisplayItem& i : texts(p))
@@ -216,28 +263,29 @@ TEST_F(ReportLayoutTest, LabelsSitTwoAcrossFivePerPage) {
     EXPECT_EQ(boxes[0].rect.left(), 400);
     EXPECT_EQ(boxes[1].rect.left(), 400 + 5936);
     EXPECT_EQ(boxes[8].rect.top() - boxes[0].rect.top(), 4 * 2860);
-    const report::DisplayItem magenta = item(p, s("W     L     T"));
+    const report::DisplayItem magenta = item(p, QString("W     L     T"));
     EXPECT_EQ(magenta.color, QColor(240, 0, 150));
-    EXPECT_EQ(item(p, s("Breakout:")).color, QColor(255, 0, 0));
+    EXPECT_EQ(item(p, QString("Breakout:")).color, QColor(255, 0, 0));
 
     setRings(Day2, 2);
     const report::DisplayList two = build(ReportOption::TimePostLabels, 0, 2, Day2);
     ASSERT_EQ(two.pages.size(), 5); // a race per page
     for (const report::DisplayPage& page : two.pages)
-        EXPECT_EQ(words(page).count(s("Ring:")), 2);
+        EXPECT_EQ(words(page).count(QString("Ring:")), 2);
 }
 
 TEST_F(ReportLayoutTest, PostingPdfsCountTheirPagesFromOutside) {
     setRings(Day2, 1);
     const auto addRaces = [&](int from, int to) {
         for (int n = from; n <= to; ++n)
-            conn().execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
-                             " VALUES (?, ?, 0, 1, 'Alpha ~ Zip', ' ~ Ghost')"),
-                           {Day2, n});
+            conn().execute(
+                QString("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
+                        " VALUES (?, ?, 0, 1, 'Alpha ~ Zip', ' ~ Ghost')"),
+                {Day2, n});
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString labels = dir.filePath(s("labels.pdf")), sheets = dir.filePath(s("sheets.pdf"));
+    const QString labels = dir.filePath(QString("labels.pdf")), sheets = dir.filePath(QString("sheets.pdf"));
     addRaces(10, 16); // eleven races in all
     report::writePdf(build(ReportOption::TimePostLabels, 0, 1, Day2), labels);
     EXPECT_EQ(pdfPages(labels), 3);
@@ -246,8 +294,8 @@ TEST_F(ReportLayoutTest, PostingPdfsCountTheirPagesFromOutside) {
     EXPECT_EQ(pdfPages(sheets), 3);
     const QString text = pdfText(labels);
     for (const char* t : {"Breakout:", "Heatsmith", "Points", "Alpha ~ Zip"})
-        EXPECT_TRUE(text.contains(s(t))) << t;
-    EXPECT_FALSE(text.contains(s("Ring:")));
+        EXPECT_TRUE(text.contains(QString(t))) << t;
+    EXPECT_FALSE(text.contains(QString("Ring:")));
 }
 
 TEST_F(ReportLayoutTest, EveryReportFitsItsMarginsAndOneTwipWiderFails) {

@@ -13,13 +13,9 @@ using namespace reportfixture;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 Branch branch(const char* report, Command command, bool copyTeams = false, int left = 720, int right = 720,
               int top = 720, int bottom = 720, bool landscape = false) {
-    return Branch{s(report), command, copyTeams, left, right, top, bottom, landscape};
+    return Branch{QString(report), command, copyTeams, left, right, top, bottom, landscape};
 }
 
 TEST(ReportBranch, EachChoiceGivesItsReportCommandAndMargins) {
@@ -63,7 +59,7 @@ TEST(ReportDefinitions, EveryReportFitsLetterWithItsBranchMargins) {
                 const int page = b.landscape ? report::LetterHeight : report::LetterWidth;
                 EXPECT_LE(d.width + b.leftMargin + b.rightMargin, page) << b.report.toStdString();
             }
-    EXPECT_THROW(definition(s("drNothing")), AppError);
+    EXPECT_THROW(definition(QString("drNothing")), AppError);
 }
 
 class ReportBuildTest : public ::testing::Test {
@@ -79,32 +75,34 @@ protected:
 
 TEST_F(ReportBuildTest, StartUpStepFillsTheHeaderAndFollowsTheRings) {
     db::Connection& conn = mdlProgCode::MasterConn;
-    report::ReportDefinition ring = definition(s("drRSRing"));
+    report::ReportDefinition ring = definition(QString("drRSRing"));
     configure(ring, conn, Day2, 2);
-    EXPECT_EQ(ring.control(s("PageHeader"), s("lblTournyName")).caption, s("Spring Fling Day Two"));
-    EXPECT_EQ(ring.control(s("PageHeader"), s("lblDate")).caption, longDate(day1Date().addDays(1)));
-    EXPECT_EQ(ring.control(s("PageHeader"), s("lblRing")).caption, s("Ring 2"));
+    EXPECT_EQ(ring.control(QString("PageHeader"), QString("lblTournyName")).caption,
+              QString("Spring Fling Day Two"));
+    EXPECT_EQ(ring.control(QString("PageHeader"), QString("lblDate")).caption,
+              longDate(day1Date().addDays(1)));
+    EXPECT_EQ(ring.control(QString("PageHeader"), QString("lblRing")).caption, QString("Ring 2"));
 
-    report::ReportDefinition team = definition(s("drRSTeam"));
+    report::ReportDefinition team = definition(QString("drRSTeam"));
     configure(team, conn, Day2, 0);
-    EXPECT_FALSE(team.control(s("section3"), s("Label9")).hidden);
-    conn.execute(s("UPDATE Tournys SET numrings = 1 WHERE eventnum = ?"), {Day2});
-    team = definition(s("drRSTeam"));
+    EXPECT_FALSE(team.control(QString("section3"), QString("Label9")).hidden);
+    conn.execute(QString("UPDATE Tournys SET numrings = 1 WHERE eventnum = ?"), {Day2});
+    team = definition(QString("drRSTeam"));
     configure(team, conn, Day2, 0);
-    EXPECT_TRUE(team.control(s("section3"), s("Label9")).hidden);
-    EXPECT_TRUE(team.control(s("section3"), s("Text8")).hidden);
+    EXPECT_TRUE(team.control(QString("section3"), QString("Label9")).hidden);
+    EXPECT_TRUE(team.control(QString("section3"), QString("Text8")).hidden);
     // A fresh copy every time: the stored definition keeps its design values.
-    EXPECT_FALSE(definition(s("drRSTeam")).control(s("section3"), s("Text8")).hidden);
+    EXPECT_FALSE(definition(QString("drRSTeam")).control(QString("section3"), QString("Text8")).hidden);
 
-    EXPECT_THROW(configure(team, conn, s("99999999"), 0), AppError);
+    EXPECT_THROW(configure(team, conn, QString("99999999"), 0), AppError);
 }
 
 TEST_F(ReportBuildTest, AReportWiderThanLetterRaises8542) {
     Branch b = *chooseBranch({ReportOption::SeedList, false, 0, 1});
-    EXPECT_NO_THROW(buildReport(mdlProgCode::MasterConn, b, Day1, s("NotFound"), 0));
+    EXPECT_NO_THROW(buildReport(mdlProgCode::MasterConn, b, Day1, QString("NotFound"), 0));
     b.rightMargin = 12240 - 10368 - b.leftMargin + 1;
     try {
-        buildReport(mdlProgCode::MasterConn, b, Day1, s("NotFound"), 0);
+        buildReport(mdlProgCode::MasterConn, b, Day1, QString("NotFound"), 0);
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 8542);
@@ -126,10 +124,10 @@ TEST_F(ReportBuildTest, ScheduleByTeamShowsEachClubOnItsOwnPageClosedByARule) {
             page2 << i.text;
     }
     EXPECT_EQ(rules, 2); // the club's opening and closing rules
-    EXPECT_TRUE(page2.contains(s("Alpha")));
-    EXPECT_TRUE(page2.contains(s("100")));
-    EXPECT_TRUE(page2.indexOf(s("Zip")) < page2.indexOf(s("Mix")));
-    EXPECT_EQ(page2.count(s("Ring:")), 2);
+    EXPECT_TRUE(page2.contains(QString("Alpha")));
+    EXPECT_TRUE(page2.contains(QString("100")));
+    EXPECT_TRUE(page2.indexOf(QString("Zip")) < page2.indexOf(QString("Mix")));
+    EXPECT_EQ(page2.count(QString("Ring:")), 2);
 }
 
 } // namespace

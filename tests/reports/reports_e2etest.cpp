@@ -20,13 +20,7 @@
 using namespace reportfixture;
 using report::ReportWindow;
 
-namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 // The organiser's road to a printed schedule: Reports from the menu (and again from the
 // toolbar), the second day of a two-day event, Racing Schedule, Generate, and the preview
@@ -42,7 +36,7 @@ private slots:
         db::Connection seed;
         seed.open(folder->masterPath());
         write(seed);
-        report::setPrinterSource([] { return QStringList{s("Office Printer")}; });
+        report::setPrinterSource([] { return QStringList{QString("Office Printer")}; });
     }
 
     void cleanup() {
@@ -61,34 +55,34 @@ private slots:
         mdimain* main = mdimain::instance();
         QVERIFY(main && main->isVisible());
 
-        auto* menu = main->findChild<QAction*>(s("cmdFCReports"));
+        auto* menu = main->findChild<QAction*>(QString("cmdFCReports"));
         QVERIFY(menu);
         menu->trigger();
-        auto* form = qobject_cast<frmReports*>(forms::find(s("frmReports")));
+        auto* form = qobject_cast<frmReports*>(forms::find(QString("frmReports")));
         QVERIFY(form);
         QCOMPARE(main->ActiveForm(), form);
 
-        chooseListItem(form->cboEventNum, Day2);
+        QVERIFY(chooseListItem(form->cboEventNum, Day2));
         form->optGenRS->click();
         form->cmdGen->click();
-        ReportWindow* preview = ReportWindow::find(s("drRS"));
+        ReportWindow* preview = ReportWindow::find(QString("drRS"));
         QVERIFY(preview);
-        QCOMPARE(preview->windowTitle(), s("Racing Schedule"));
-        QCOMPARE(preview->lblPage->text(), s("Page 1 of 1"));
+        QCOMPARE(preview->windowTitle(), QString("Racing Schedule"));
+        QCOMPARE(preview->lblPage->text(), QString("Page 1 of 1"));
 
-        const QString saved = out.filePath(s("day-two.pdf"));
+        const QString saved = out.filePath(QString("day-two.pdf"));
         script->answerFile(saved);
         preview->cmdExport->click();
         QCOMPARE(pdfPages(saved), 1);
-        QVERIFY(pdfPageSize(saved).startsWith(s("612 x 792")));
+        QVERIFY(pdfPageSize(saved).startsWith(QString("612 x 792")));
         const QString text = pdfText(saved);
-        QVERIFY2(text.contains(s("Spring Fling Day Two")), qPrintable(text));
+        QVERIFY2(text.contains(QString("Spring Fling Day Two")), qPrintable(text));
         for (const char* race : {"Alpha ~ Zip", "~ Ghost", "Winner of Race 1", "Alpha ~ Mix", "Beta ~ Late"})
-            QVERIFY2(text.contains(s(race)), race);
-        QCOMPARE(text.count(s("Beta ~ Late")), 1); // day one's own Open division does not double it
+            QVERIFY2(text.contains(QString(race)), race);
+        QCOMPARE(text.count(QString("Beta ~ Late")), 1); // day one's own Open division does not double it
 
         // Refresh List from the event label's pop-up shows a new event and keeps the chosen one.
-        addEvent(mdlProgCode::MasterConn, s("10000003"), day1Date().addDays(2), 1);
+        addEvent(mdlProgCode::MasterConn, QString("10000003"), day1Date().addDays(2), 1);
         QTest::mousePress(form->lblenum, Qt::RightButton);
         QVERIFY(main->mnuPop()->isVisible());
         main->mnuPopRef()->trigger();
@@ -97,11 +91,11 @@ private slots:
         QCOMPARE(form->chosenEvent(), Day2);
 
         // The toolbar's Reports button brings the same window forward.
-        auto* button = main->findChild<QAction*>(s("tbrMain_9"));
+        auto* button = main->findChild<QAction*>(QString("tbrMain_9"));
         QVERIFY(button);
         button->trigger();
-        QCOMPARE(forms::find(s("frmReports")), form);
-        QVERIFY2(script->messages().isEmpty(), qPrintable(script->messages().join(s("\n"))));
+        QCOMPARE(forms::find(QString("frmReports")), form);
+        QVERIFY2(script->messages().isEmpty(), qPrintable(script->messages().join(QString("\n"))));
     }
 };
 

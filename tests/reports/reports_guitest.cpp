@@ -26,10 +26,6 @@ using report::ReportWindow;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 db::Connection& master() {
     return mdlProgCode::MasterConn;
 }
@@ -56,7 +52,7 @@ class ReportsFormTest : public QObject, FormSession {
     QPointer<frmReports> form;
     QTemporaryDir out;
 
-    void pick(const QString& eventnum) { chooseListItem(form->cboEventNum, eventnum); }
+    [[nodiscard]] bool pick(const QString& eventnum) { return chooseListItem(form->cboEventNum, eventnum); }
 
     void generate() { form->cmdGen->click(); }
 
@@ -64,7 +60,7 @@ private slots:
     void init() {
         openSession();
         write(master());
-        report::setPrinterSource([] { return QStringList{s("Office Printer")}; });
+        report::setPrinterSource([] { return QStringList{QString("Office Printer")}; });
         form = new frmReports;
         QVERIFY(form);
         QVERIFY(loadActive(form));
@@ -76,28 +72,28 @@ private slots:
         deleteForm(f);
         report::setPrinterSource(nullptr);
         const QStringList unexpected = closeSession();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QString("\n"))));
     }
 
     void opensAsLaidOut() {
-        QCOMPARE(form->Caption(), s("Reports"));
-        QCOMPARE(form->Frame->title(), s("Select a Report to Generate"));
-        QCOMPARE(form->optSeedList->toolTip(), s("Click if you want ot create a seeding list report."));
-        QCOMPARE(form->chkShowAll->toolTip(), s("Click to show past events."));
-        QCOMPARE(form->cmdGen->toolTip(), s("Click to generate the selected report."));
-        QCOMPARE(form->cmdGen->text(), s("&Generate Report"));
+        QCOMPARE(form->Caption(), QString("Reports"));
+        QCOMPARE(form->Frame->title(), QString("Select a Report to Generate"));
+        QCOMPARE(form->optSeedList->toolTip(), QString("Click if you want ot create a seeding list report."));
+        QCOMPARE(form->chkShowAll->toolTip(), QString("Click to show past events."));
+        QCOMPARE(form->cmdGen->toolTip(), QString("Click to generate the selected report."));
+        QCOMPARE(form->cmdGen->text(), QString("&Generate Report"));
         QVERIFY(!form->cboRings->isEnabled());
         QVERIFY(!form->Label2->isEnabled());
         for (QRadioButton* o : form->findChildren<QRadioButton*>())
             QVERIFY(!o->isChecked());
         QCOMPARE(form->cboEventNum->ListCount(), 2);
-        QCOMPARE(form->cboEventNum->List(1), s("10000002 - Spring Fling Day Two"));
+        QCOMPARE(form->cboEventNum->List(1), QString("10000002 - Spring Fling Day Two"));
     }
 
     void ringSelectorFollowsTheOptions() {
-        pick(Day2);
+        QVERIFY(pick(Day2));
         QCOMPARE(form->cboRings->ListCount(), 3);
-        QCOMPARE(form->cboRings->List(0), s("All Rings"));
+        QCOMPARE(form->cboRings->List(0), QString("All Rings"));
         QVERIFY(!form->cboRings->isEnabled()); // no option chosen yet
         form->optGenRS->click();
         QVERIFY(form->cboRings->isEnabled());
@@ -117,7 +113,7 @@ private slots:
         form->optSeedList->click();
         QVERIFY(form->cboEventNum->isEnabled());
         form->chkShowAll->click();
-        QCOMPARE(form->chkShowAll->toolTip(), s("Click to hide past events."));
+        QCOMPARE(form->chkShowAll->toolTip(), QString("Click to hide past events."));
         QCOMPARE(form->chosenEvent(), Day2);
         QVERIFY(form->cboRings->isEnabled());
         // Racing Schedule with Group By Team ticked still enables it.
@@ -127,9 +123,9 @@ private slots:
     }
 
     void oneRingEventOffersRingOneOnly() {
-        addEvent(master(), s("10000005"), day1Date().addDays(5));
+        addEvent(master(), QString("10000005"), day1Date().addDays(5));
         form->chkShowAll->click();
-        pick(s("10000005"));
+        QVERIFY(pick(QString("10000005")));
         form->optGenRS->click();
         QCOMPARE(form->cboRings->ListCount(), 2);
         QCOMPARE(form->cboRings->ListIndex(), 1);
@@ -137,9 +133,9 @@ private slots:
     }
 
     void clearingShowAllDropsAPastEvent() {
-        addEvent(master(), s("09000001"), QDate::currentDate().addDays(-30), 2);
+        addEvent(master(), QString("09000001"), QDate::currentDate().addDays(-30), 2);
         form->chkShowAll->click();
-        pick(s("09000001"));
+        QVERIFY(pick(QString("09000001")));
         form->chkShowAll->click();
         QVERIFY(form->chosenEvent().isEmpty());
         QCOMPARE(form->cboRings->ListCount(), 0);
@@ -150,24 +146,24 @@ private slots:
         form->optGenRS->click();
         script->answer(Answer::Ok);
         generate();
-        checkBoxes({s("You must select an event number.")});
-        QVERIFY(!ReportWindow::find(s("drRSSingle")));
+        QVERIFY(checkBoxes({QString("You must select an event number.")}));
+        QVERIFY(!ReportWindow::find(QString("drRSSingle")));
     }
 
     void anEventDeletedSinceTheListWasFilledCountsAsNone() {
-        pick(Day1);
+        QVERIFY(pick(Day1));
         form->optGenRS->click();
-        master().execute(s("DELETE FROM Tournys WHERE eventnum = ?"), {Day1});
+        master().execute(QString("DELETE FROM Tournys WHERE eventnum = ?"), {Day1});
         script->answer(Answer::Ok);
         generate();
-        checkBoxes({s("You must select an event number.")});
+        QVERIFY(checkBoxes({QString("You must select an event number.")}));
     }
 
     void noOptionMakesNoReport() {
-        pick(Day2);
+        QVERIFY(pick(Day2));
         generate();
-        checkBoxes({});
-        QVERIFY(ReportWindow::find(s("drRS")) == nullptr);
+        QVERIFY(checkBoxes({}));
+        QVERIFY(ReportWindow::find(QString("drRS")) == nullptr);
     }
 
     void branchesShowTheirReports_data() {
@@ -177,20 +173,20 @@ private slots:
         QTest::addColumn<QString>("reportName");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all rings") << s("optGenRS") << false << 0 << s("drRS") << s("Racing Schedule")
-                                   << s("Alpha ~ Mix");
-        QTest::newRow("ring 2") << s("optGenRS") << false << 2 << s("drRSRing") << s("Racing Schedule")
-                                << s("Ring 2");
-        QTest::newRow("by team") << s("optGenRS") << true << 2 << s("drRSTeam")
-                                 << s("Racing Schedule Grouped By Team") << s("Ring:");
-        QTest::newRow("formats") << s("optDivs") << false << 0 << s("drFormats")
-                                 << s("Divisional Layout and Formats") << QString();
-        QTest::newRow("seed list") << s("optSeedList") << false << 0 << s("drSeedList") << s("Seed List")
-                                   << QString();
-        QTest::newRow("posting") << s("optTimePost") << false << 0 << s("drPostTime")
-                                 << s("Postimg Time Sheets") << QString();
-        QTest::newRow("labels") << s("optTimePostLabels") << false << 0 << s("drPostTimeLabels")
-                                << s("Time Posting Labels (Avery Label # 08163)") << QString();
+        QTest::newRow("all rings") << QString("optGenRS") << false << 0 << QString("drRS")
+                                   << QString("Racing Schedule") << QString("Alpha ~ Mix");
+        QTest::newRow("ring 2") << QString("optGenRS") << false << 2 << QString("drRSRing")
+                                << QString("Racing Schedule") << QString("Ring 2");
+        QTest::newRow("by team") << QString("optGenRS") << true << 2 << QString("drRSTeam")
+                                 << QString("Racing Schedule Grouped By Team") << QString("Ring:");
+        QTest::newRow("formats") << QString("optDivs") << false << 0 << QString("drFormats")
+                                 << QString("Divisional Layout and Formats") << QString();
+        QTest::newRow("seed list") << QString("optSeedList") << false << 0 << QString("drSeedList")
+                                   << QString("Seed List") << QString();
+        QTest::newRow("posting") << QString("optTimePost") << false << 0 << QString("drPostTime")
+                                 << QString("Postimg Time Sheets") << QString();
+        QTest::newRow("labels") << QString("optTimePostLabels") << false << 0 << QString("drPostTimeLabels")
+                                << QString("Time Posting Labels (Avery Label # 08163)") << QString();
     }
 
     void branchesShowTheirReports() {
@@ -200,68 +196,90 @@ private slots:
         QFETCH(QString, reportName);
         QFETCH(QString, caption);
         QFETCH(QString, text);
-        pick(Day2);
+        QVERIFY(pick(Day2));
         form->findChild<QRadioButton*>(option)->click();
         if (groupTeam)
             form->chkGroupTeam->click();
         form->cboRings->setListIndex(ring);
         generate();
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
         ReportWindow* w = ReportWindow::find(reportName);
         QVERIFY(w);
         QVERIFY(w->isVisible());
         QCOMPARE(w->windowTitle(), caption);
         QCOMPARE(w->displayList().orientation, report::Orientation::Portrait);
         if (!text.isEmpty())
-            QVERIFY2(textsOf(w).contains(text), qPrintable(textsOf(w).join(s("|"))));
+            QVERIFY2(textsOf(w).contains(text), qPrintable(textsOf(w).join(QString("|"))));
         QVERIFY(!busy(form));
     }
 
     void clubOwnersNeedNoEventAndPrintLandscape() {
         form->optClubOwners->click();
         generate();
-        checkBoxes({});
-        ReportWindow* w = ReportWindow::find(s("drAllOwners"));
+        QVERIFY(checkBoxes({}));
+        ReportWindow* w = ReportWindow::find(QString("drAllOwners"));
         QVERIFY(w);
         QCOMPARE(w->displayList().orientation, report::Orientation::Landscape);
         QCOMPARE(w->displayList().pageWidth, 15840);
     }
 
     void twoEventsInTurnShareOneWindowShowingTheSecond() {
-        addEvent(master(), s("10000007"), day1Date().addDays(7), 1, false, false, false, s("Summer Cup"));
+        addEvent(master(), QString("10000007"), day1Date().addDays(7), 1, false, false, false,
+                 QString("Summer Cup"));
         form->chkShowAll->click();
-        pick(Day2);
+        QVERIFY(pick(Day2));
         form->optGenRS->click();
         form->cboRings->setListIndex(0);
         generate();
-        QPointer<ReportWindow> first = ReportWindow::find(s("drRS"));
+        QPointer<ReportWindow> first = ReportWindow::find(QString("drRS"));
         QVERIFY(first);
-        QVERIFY(textsOf(first).contains(s("Spring Fling Day Two")));
-        pick(Day1);
+        QVERIFY(textsOf(first).contains(QString("Spring Fling Day Two")));
+        QVERIFY(pick(Day1));
         form->cboRings->setListIndex(0);
         generate();
-        QCOMPARE(ReportWindow::find(s("drRS")), first.data());
-        QVERIFY(textsOf(first).contains(s("Spring Fling Day One")));
-        QVERIFY(!textsOf(first).contains(s("Spring Fling Day Two")));
+        QCOMPARE(ReportWindow::find(QString("drRS")), first.data());
+        QVERIFY(textsOf(first).contains(QString("Spring Fling Day One")));
+        QVERIFY(!textsOf(first).contains(QString("Spring Fling Day Two")));
         QCOMPARE(first->page(), 0);
+    }
+
+    void aChosenRingOfOneEventThenOfAnotherShowsTheSecondsNameAndRing() {
+        pick(Day2);
+        form->optGenRS->click();
+        form->cboRings->setListIndex(2);
+        generate();
+        QPointer<ReportWindow> w = ReportWindow::find(QString("drRSRing"));
+        QVERIFY(w);
+        QVERIFY(textsOf(w).contains(QString("Spring Fling Day Two")));
+        QVERIFY(textsOf(w).contains(QString("Ring 2")));
+        pick(Day1);
+        form->cboRings->setListIndex(1);
+        generate();
+        checkBoxes({});
+        QCOMPARE(ReportWindow::find(QString("drRSRing")), w.data());
+        const QStringList texts = textsOf(w);
+        QVERIFY(texts.contains(QString("Spring Fling Day One")));
+        QVERIFY(texts.contains(QString("Ring 1")));
+        QVERIFY(!texts.contains(QString("Spring Fling Day Two")));
+        QVERIFY(!texts.contains(QString("Ring 2")));
     }
 
     void noPrinterWarnsAndGoesOn() {
         report::setPrinterSource([] { return QStringList(); });
-        pick(Day2);
+        QVERIFY(pick(Day2));
         form->optGenRS->click();
         script->answer(Answer::Ok);
         generate();
-        checkBoxes({s("There are no printers installed on this computer.  This\n"
-                      "may cause unexpected problems when creating reports.")});
+        QVERIFY(checkBoxes({QString("There are no printers installed on this computer.  This\n"
+                                    "may cause unexpected problems when creating reports.")}));
         QCOMPARE(script->shown()[0].icon, dialogs::Icon::Warning);
-        QVERIFY(ReportWindow::find(s("drRS")));
+        QVERIFY(ReportWindow::find(QString("drRS")));
     }
 
     void aFailingQueryIsCriticalAndLeavesNoBusyPointer() {
-        pick(Day2);
+        QVERIFY(pick(Day2));
         form->optGenRS->click();
-        master().execute(s("DROP TABLE RS"));
+        master().execute(QString("DROP TABLE RS"));
         script->answer(Answer::No).answer(Answer::Ok);
         bool ended = false;
         try {
@@ -272,20 +290,20 @@ private slots:
         QVERIFY(ended);
         QCOMPARE(script->messages().size(), 2);
         QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::CriticalQuestionHead)));
-        QCOMPARE(mdlProgCode::ErrContext, s("cmdGen_Click  :  frmReports"));
+        QCOMPARE(mdlProgCode::ErrContext, QString("cmdGen_Click  :  frmReports"));
         script->clear();
         QVERIFY(!busy(form));
         QVERIFY(!busy(form->cmdGen));
-        QVERIFY(!ReportWindow::find(s("drRS")));
+        QVERIFY(!ReportWindow::find(QString("drRS")));
     }
 
     void aFailingTeamCopyIsCriticalUnderItsOwnName() {
-        pick(Day2);
+        QVERIFY(pick(Day2));
         form->optGenRS->click();
         form->chkGroupTeam->click();
-        master().execute(
-            s("CREATE TRIGGER fail BEFORE INSERT ON TempTeams BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-        const QString log = out.filePath(s("copy.hxe"));
+        master().execute(QString(
+            "CREATE TRIGGER fail BEFORE INSERT ON TempTeams BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        const QString log = out.filePath(QString("copy.hxe"));
         script->answer(Answer::Yes).answerFile(log).answer(Answer::Ok);
         bool ended = false;
         try {
@@ -297,90 +315,91 @@ private slots:
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromLatin1(file.readAll());
-        QVERIFY2(text.contains(s("\"Procedure: CopyToTempTeams\"")), qPrintable(text));
-        QVERIFY(text.contains(s("\"Called From: cmdGen_Click  :  frmReports\"")));
+        QVERIFY2(text.contains(QString("\"Procedure: CopyToTempTeams\"")), qPrintable(text));
+        QVERIFY(text.contains(QString("\"Called From: cmdGen_Click  :  frmReports\"")));
         script->clear();
         QVERIFY(!busy(form));
-        QVERIFY(!ReportWindow::find(s("drRSTeam")));
+        QVERIFY(!ReportWindow::find(QString("drRSTeam")));
     }
 
     void previewPagesZoomsPrintsAndExports() {
         for (int r = 3; r <= 120; ++r)
-            master().execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
-                               " VALUES (?, ?, 0, 1, 'Beta ~ Bolt', 'Alpha ~ Dash')"),
-                             {Day2, r});
-        pick(Day2);
+            master().execute(
+                QString("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
+                        " VALUES (?, ?, 0, 1, 'Beta ~ Bolt', 'Alpha ~ Dash')"),
+                {Day2, r});
+        QVERIFY(pick(Day2));
         form->optGenRS->click();
         generate();
-        ReportWindow* w = ReportWindow::find(s("drRS"));
+        ReportWindow* w = ReportWindow::find(QString("drRS"));
         QVERIFY(w);
         const int pages = w->pageCount();
         QVERIFY(pages >= 3);
-        QCOMPARE(w->lblPage->text(), s("Page 1 of %1").arg(pages));
+        QCOMPARE(w->lblPage->text(), QString("Page 1 of %1").arg(pages));
         QVERIFY(!w->cmdPrev->isEnabled());
         w->cmdNext->click();
-        QCOMPARE(w->lblPage->text(), s("Page 2 of %1").arg(pages));
+        QCOMPARE(w->lblPage->text(), QString("Page 2 of %1").arg(pages));
         w->cmdLast->click();
         QCOMPARE(w->page(), pages - 1);
         QVERIFY(!w->cmdNext->isEnabled());
         w->cmdFirst->click();
         QCOMPARE(w->page(), 0);
-        const int width100 = w->findChild<QWidget*>(s("pageView"))->width();
-        w->cboZoom->setCurrentIndex(w->cboZoom->findText(s("200%")));
+        const int width100 = w->findChild<QWidget*>(QString("pageView"))->width();
+        w->cboZoom->setCurrentIndex(w->cboZoom->findText(QString("200%")));
         QCOMPARE(w->zoom(), 200);
-        QVERIFY(std::abs(w->findChild<QWidget*>(s("pageView"))->width() - 2 * width100) <= 2);
+        QVERIFY(std::abs(w->findChild<QWidget*>(QString("pageView"))->width() - 2 * width100) <= 2);
 
-        const QString printed = out.filePath(s("printed.pdf"));
+        const QString printed = out.filePath(QString("printed.pdf"));
         script->answerPrint(true, printed);
         w->cmdPrint->click();
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
         QCOMPARE(pdfPages(printed), pages);
-        QVERIFY2(pdfPageSize(printed).startsWith(s("612 x 792")), qPrintable(pdfPageSize(printed)));
+        QVERIFY2(pdfPageSize(printed).startsWith(QString("612 x 792")), qPrintable(pdfPageSize(printed)));
 
-        const QString saved = out.filePath(s("schedule.pdf"));
+        const QString saved = out.filePath(QString("schedule.pdf"));
         script->answerFile(saved);
         w->cmdExport->click();
-        checkBoxes({});
-        QCOMPARE(script->shown()[1].request.filter, s("PDF Files (*.pdf)|*.pdf"));
+        QVERIFY(checkBoxes({}));
+        QCOMPARE(script->shown()[1].request.filter, QString("PDF Files (*.pdf)|*.pdf"));
         QCOMPARE(pdfPages(saved), pages);
-        QVERIFY(pdfPageSize(saved).startsWith(s("612 x 792")));
+        QVERIFY(pdfPageSize(saved).startsWith(QString("612 x 792")));
         const QString text = pdfText(saved);
-        QVERIFY2(text.contains(s("Spring Fling Day Two")), qPrintable(text.left(2000)));
+        QVERIFY2(text.contains(QString("Spring Fling Day Two")), qPrintable(text.left(2000)));
         QVERIFY(text.contains(reports::longDate(day1Date().addDays(1))));
-        QVERIFY(text.contains(QRegularExpression(s("Created By: +Heatsmith"))));
-        QRegularExpression raceLine(s("^\\s*1\\s+2\\s+M1\\s+Alpha ~ Mix\\s+Seed 2\\s*$"),
+        QVERIFY(text.contains(QRegularExpression(QString("Created By: +Heatsmith"))));
+        QRegularExpression raceLine(QString("^\\s*1\\s+2\\s+M1\\s+Alpha ~ Mix\\s+Seed 2\\s*$"),
                                     QRegularExpression::MultilineOption);
         QVERIFY2(raceLine.match(text).hasMatch(), qPrintable(text.left(3000)));
-        QCOMPARE(QDir(out.path()).entryList({s("*.pdf*")}, QDir::Files),
-                 (QStringList{s("printed.pdf"), s("schedule.pdf")}));
+        QCOMPARE(QDir(out.path()).entryList({QString("*.pdf*")}, QDir::Files),
+                 (QStringList{QString("printed.pdf"), QString("schedule.pdf")}));
     }
 
     void aPdfThatCannotBeWrittenIsAMinorError() {
-        pick(Day2);
+        QVERIFY(pick(Day2));
         form->optGenRS->click();
         generate();
-        script->answerFile(out.filePath(s("missing/folder/schedule.pdf"))).answer(Answer::No);
-        ReportWindow::find(s("drRS"))->cmdExport->click();
+        script->answerFile(out.filePath(QString("missing/folder/schedule.pdf"))).answer(Answer::No);
+        ReportWindow::find(QString("drRS"))->cmdExport->click();
         QCOMPARE(script->messages().size(), 1);
         QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::MinorQuestionHead)));
         script->clear();
-        QVERIFY(ReportWindow::find(s("drRS"))->isVisible());
+        QVERIFY(ReportWindow::find(QString("drRS"))->isVisible());
     }
 
     void rightClickOnTheEventLabelRecordsItsHandler() {
         QTest::mouseClick(form->lblenum, Qt::RightButton);
-        QCOMPARE(mdlProgCode::ErrContext, s("lblenum_MouseDown  :  frmReports"));
-        QCOMPARE(mdlProgCode::PopupContext, s("event"));
+        QCOMPARE(mdlProgCode::ErrContext, QString("lblenum_MouseDown  :  frmReports"));
+        QCOMPARE(mdlProgCode::PopupContext, QString("event"));
     }
 
     void landscapeExportIsLandscape() {
         form->optClubOwners->click();
         generate();
-        const QString saved = out.filePath(s("owners.pdf"));
+        const QString saved = out.filePath(QString("owners.pdf"));
         script->answerFile(saved);
-        ReportWindow::find(s("drAllOwners"))->cmdExport->click();
-        checkBoxes({});
-        QVERIFY2(pdfPageSize(saved).startsWith(s("792 x 612")), qPrintable(pdfPageSize(saved)));
+        ReportWindow::find(QString("drAllOwners"))->cmdExport->click();
+        QVERIFY(checkBoxes({}));
+        QVERIFY2(pdfPageSize(saved).startsWith(QString("792 x 612")), qPrintable(pdfPageSize(saved)));
     }
 };
 

@@ -23,10 +23,6 @@ using dialogs::Answer;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 db::Connection& master() {
     return mdlProgCode::MasterConn;
 }
@@ -39,7 +35,7 @@ class ScheduleExportTest : public QObject, FormSession {
     QPointer<frmReports> form;
     QTemporaryDir out;
 
-    void pick(const QString& eventnum) { chooseListItem(form->cboEventNum, eventnum); }
+    [[nodiscard]] bool pick(const QString& eventnum) { return chooseListItem(form->cboEventNum, eventnum); }
     void exportSchedule() { form->cmdExportRS->click(); }
     QStringList written() const { return QDir(out.path()).entryList(QDir::Files); }
 
@@ -58,20 +54,20 @@ private slots:
         for (const QString& name : written())
             QFile::remove(out.filePath(name));
         const QStringList unexpected = closeSession();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QString("\n"))));
     }
 
     void writesTheScheduleAsTyped() {
-        master().execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
-                           " VALUES (?, 4, 3, 2, '=SUM(1)', '1/2/2026')"),
+        master().execute(QString("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
+                                 " VALUES (?, 4, 3, 2, '=SUM(1)', '1/2/2026')"),
                          {Day2});
-        pick(Day2);
+        QVERIFY(pick(Day2));
         form->optDivs->click();
         form->chkGroupTeam->click();
-        const QString path = out.filePath(s("schedule.xlsx"));
+        const QString path = out.filePath(QString("schedule.xlsx"));
         script->answerFile(path);
         exportSchedule();
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
         QVERIFY(form->optGenRS->isChecked());
         QVERIFY(!form->chkGroupTeam->isChecked());
         QVERIFY(QFile::exists(path));
@@ -79,44 +75,47 @@ private slots:
         const QString sheet = reports::scheduleSheetName(day1Date().addDays(1));
         QCOMPARE(script->shown().at(0).request.fileName, sheet);
         if (QLocale::system().language() == QLocale::English || QLocale::system().language() == QLocale::C)
-            QCOMPARE(sheet, s("RS-") + QLocale(QLocale::English).toString(day1Date().addDays(1), s("dddd")));
+            QCOMPARE(sheet, QString("RS-") +
+                                QLocale(QLocale::English).toString(day1Date().addDays(1), QString("dddd")));
 
         const XlsxFile file(path);
         QCOMPARE(file.sheetNames(), QStringList{sheet});
-        QCOMPARE(file.cell(sheet, s("A1")).value, s("Spring Fling Day Two"));
-        QCOMPARE(file.cell(sheet, s("A2")).value, reports::longDate(day1Date().addDays(1)));
+        QCOMPARE(file.cell(sheet, QString("A1")).value, QString("Spring Fling Day Two"));
+        QCOMPARE(file.cell(sheet, QString("A2")).value, reports::longDate(day1Date().addDays(1)));
         for (const char* a : {"A1", "A2"}) {
-            QVERIFY(file.format(sheet, s(a)).bold);
-            QCOMPARE(file.format(sheet, s(a)).fontSize, 14.0);
+            QVERIFY(file.format(sheet, QString(a)).bold);
+            QCOMPARE(file.format(sheet, QString(a)).fontSize, 14.0);
         }
         const char* heads[] = {"Race", "Div", "Left", "Right"};
         const char* headCells[] = {"A3", "B3", "C3", "D3"};
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(file.cell(sheet, s(headCells[i])).value, s(heads[i]));
-            QVERIFY(file.format(sheet, s(headCells[i])).bold);
-            QCOMPARE(file.format(sheet, s(headCells[i])).fontSize, 12.0);
+            QCOMPARE(file.cell(sheet, QString(headCells[i])).value, QString(heads[i]));
+            QVERIFY(file.format(sheet, QString(headCells[i])).bold);
+            QCOMPARE(file.format(sheet, QString(headCells[i])).fontSize, 12.0);
         }
-        QCOMPARE(file.format(sheet, s("C3")).hAlign, s("center"));
-        QCOMPARE(file.format(sheet, s("D3")).hAlign, s("center"));
-        QVERIFY(file.merges(sheet).contains(s("A1:D1")));
-        QVERIFY(file.merges(sheet).contains(s("A2:D2")));
+        QCOMPARE(file.format(sheet, QString("C3")).hAlign, QString("center"));
+        QCOMPARE(file.format(sheet, QString("D3")).hAlign, QString("center"));
+        QVERIFY(file.merges(sheet).contains(QString("A1:D1")));
+        QVERIFY(file.merges(sheet).contains(QString("A2:D2")));
         // Races by number; the number is a number, every other field text.
         QStringList numbers;
         for (int r = 4; r <= 9; ++r) {
-            const XlsxFile::Cell c = file.cell(sheet, s("A%1").arg(r));
-            QVERIFY(c.type.isEmpty() || c.type == s("n"));
+            const XlsxFile::Cell c = file.cell(sheet, QString("A%1").arg(r));
+            QVERIFY(c.type.isEmpty() || c.type == QString("n"));
             numbers << c.value;
         }
-        QCOMPARE(numbers, (QStringList{s("1"), s("1"), s("2"), s("2"), s("3"), s("4")}));
-        QCOMPARE(file.cell(sheet, s("A10")).exists, false);
-        QCOMPARE(file.cell(sheet, s("B8")).value, s("R9"));
-        QCOMPARE(file.cell(sheet, s("B9")).value, s("V2"));
-        const XlsxFile::Cell formula = file.cell(sheet, s("C9"));
-        QCOMPARE(formula.value, s("=SUM(1)"));
+        QCOMPARE(numbers, (QStringList{QString("1"), QString("1"), QString("2"), QString("2"), QString("3"),
+                                       QString("4")}));
+        QCOMPARE(file.cell(sheet, QString("A10")).exists, false);
+        QCOMPARE(file.cell(sheet, QString("B8")).value, QString("R9"));
+        QCOMPARE(file.cell(sheet, QString("B9")).value, QString("V2"));
+        const XlsxFile::Cell formula = file.cell(sheet, QString("C9"));
+        QCOMPARE(formula.value, QString("=SUM(1)"));
         QVERIFY(formula.formula.isEmpty());
-        QVERIFY(formula.type == s("s") || formula.type == s("inlineStr") || formula.type == s("str"));
-        QCOMPARE(file.cell(sheet, s("D9")).value, s("1/2/2026"));
-        QCOMPARE(file.format(sheet, s("A5")).hAlign, s("center"));
+        QVERIFY(formula.type == QString("s") || formula.type == QString("inlineStr") ||
+                formula.type == QString("str"));
+        QCOMPARE(file.cell(sheet, QString("D9")).value, QString("1/2/2026"));
+        QCOMPARE(file.format(sheet, QString("A5")).hAlign, QString("center"));
         QMap<int, double> widths;
         for (pugi::xml_node c : file.sheetXml(sheet).child("worksheet").child("cols").children("col"))
             for (int col = c.attribute("min").as_int(); col <= c.attribute("max").as_int() && col <= 4; ++col)
@@ -131,16 +130,16 @@ private slots:
         // Another reader opens it and sees the texts as typed.
         const QList<QStringList> rows = libreOfficeSheets(path).value(sheet);
         QVERIFY(rows.size() >= 9);
-        QCOMPARE(rows.at(0).value(0), s("Spring Fling Day Two"));
-        QCOMPARE(rows.at(8).value(2), s("=SUM(1)"));
-        QCOMPARE(rows.at(8).value(3), s("1/2/2026"));
+        QCOMPARE(rows.at(0).value(0), QString("Spring Fling Day Two"));
+        QCOMPARE(rows.at(8).value(2), QString("=SUM(1)"));
+        QCOMPARE(rows.at(8).value(3), QString("1/2/2026"));
     }
 
     void cancelWritesNothing() {
-        pick(Day2);
+        QVERIFY(pick(Day2));
         script->answerFile(std::nullopt);
         exportSchedule();
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
         QVERIFY(written().isEmpty());
         QVERIFY(form->optGenRS->isChecked());
         QVERIFY(!mdlProgCode::xlBook);
@@ -148,17 +147,17 @@ private slots:
 
     void noEventDoesNothing() {
         exportSchedule();
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
         QVERIFY(script->shown().isEmpty());
         QVERIFY(!form->optGenRS->isChecked());
     }
 
     void anEventDeletedMeanwhileCountsAsNone() {
-        pick(Day1);
-        master().execute(s("DELETE FROM Tournys WHERE eventnum = ?"), {Day1});
+        QVERIFY(pick(Day1));
+        master().execute(QString("DELETE FROM Tournys WHERE eventnum = ?"), {Day1});
         script->answer(Answer::Ok);
         exportSchedule();
-        checkBoxes({QString(msg::reports::MustSelectEvent)});
+        QVERIFY(checkBoxes({QString(msg::reports::MustSelectEvent)}));
         QVERIFY(written().isEmpty());
     }
 };

@@ -19,15 +19,12 @@ namespace sm = msg::schedule;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 db::Connection& master() {
     return mdlProgCode::MasterConn;
 }
 
-const QString OneRing = s("20261201");
-const QString TwoRings = s("20261202");
+const QString OneRing = QString("20261201");
+const QString TwoRings = QString("20261202");
 
 } // namespace
 
@@ -42,7 +39,7 @@ class RacingScheduleFormTest : public QObject, FormSession {
         form->Show();
     }
     void expect(const QStringList& texts) {
-        checkBoxes(texts);
+        QVERIFY(checkBoxes(texts));
         script->clear();
     }
     QStringList codes(FlexGrid* grid) const {
@@ -53,7 +50,7 @@ class RacingScheduleFormTest : public QObject, FormSession {
     }
     void addTeams(const QString& event, int cls, int division, int count) {
         for (int i = 0; i < count; ++i)
-            fixtures::addTeam(master(), event, s("T%1%2").arg(division).arg(i), cls, 20 + i, division);
+            fixtures::addTeam(master(), event, QString("T%1%2").arg(division).arg(i), cls, 20 + i, division);
     }
 
 private slots:
@@ -83,10 +80,10 @@ private slots:
 
     void opensInTheOneRingLayoutWithNothingChosen() {
         openForm();
-        QCOMPARE(form->Caption(), s("Racing Schedule"));
+        QCOMPARE(form->Caption(), QString("Racing Schedule"));
         QVERIFY(!form->twoRings());
-        QCOMPARE(form->Label1->text(), s("Race"));
-        QCOMPARE(form->Label2->text(), s("Division"));
+        QCOMPARE(form->Label1->text(), QString("Race"));
+        QCOMPARE(form->Label2->text(), QString("Division"));
         QVERIFY(form->Label5->isHidden());
         QCOMPARE(form->cboEventNum->Text(), QString());
         QVERIFY(!form->cmdUp->isEnabled());
@@ -104,7 +101,7 @@ private slots:
 
     void emptyScheduleIsRefusedOnce() {
         openForm();
-        chooseListItem(form->cboEventNum, OneRing);
+        QVERIFY(chooseListItem(form->cboEventNum, OneRing));
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdReNum, Qt::LeftButton);
         expect({QString(sm::NothingToRenumber)});
@@ -117,12 +114,12 @@ private slots:
     // the division without races is named.
     void ringTwoAloneIsBuiltAndSaved() {
         openForm();
-        chooseListItem(form->cboEventNum, TwoRings);
+        QVERIFY(chooseListItem(form->cboEventNum, TwoRings));
         QVERIFY(form->twoRings());
-        QCOMPARE(form->Label1->text(), s("Rc"));
+        QCOMPARE(form->Label1->text(), QString("Rc"));
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdCreateRS, Qt::LeftButton);
-        expect({QString(sm::DivisionsWithoutRaces).arg(s("R1"))});
+        expect({QString(sm::DivisionsWithoutRaces).arg(QString("R1"))});
         QVERIFY(schedule::gridEmpty(form->flgRS->grid()));
         QCOMPARE(codes(form->flgRS2).size(), 6);
         script->answer(Answer::Ok);
@@ -131,7 +128,8 @@ private slots:
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdSave, Qt::LeftButton);
         expect({QString(sm::Saved)});
-        QCOMPARE(master().scalar(s("SELECT count(*) FROM RS WHERE eventnum = ?"), {TwoRings}).toInt(), 6);
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM RS WHERE eventnum = ?"), {TwoRings}).toInt(),
+                 6);
 
         // In two rings a move waits for a grid to be clicked; then it acts on that grid.
         const QStringList before = codes(form->flgRS2);
@@ -146,21 +144,22 @@ private slots:
     }
 
     void savedRacesOfAGoneDivisionAreNamed() {
-        master().execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
-                           "VALUES (?, 1, 0, 1, 'a', 'b'), (?, 2, 0, 7, 'c', 'd')"),
-                         {OneRing, OneRing});
+        master().execute(
+            QString("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
+                    "VALUES (?, 1, 0, 1, 'a', 'b'), (?, 2, 0, 7, 'c', 'd')"),
+            {OneRing, OneRing});
         openForm();
         script->answer(Answer::Ok);
-        chooseListItem(form->cboEventNum, OneRing);
-        expect({QString(sm::OrphanRaces).arg(s("R7"))});
-        QCOMPARE(codes(form->flgRS), QStringList{s("R1")});
+        QVERIFY(chooseListItem(form->cboEventNum, OneRing));
+        expect({QString(sm::OrphanRaces).arg(QString("R7"))});
+        QCOMPARE(codes(form->flgRS), QStringList{QString("R1")});
     }
 
     void aFaultyTemplateIsRefused() {
-        master().execute(s("UPDATE rslayout SET leftentry = '3', rightentry = '3' "
-                           "WHERE ftype = 0 AND numteams = 3 AND roworder = 1"));
+        master().execute(QString("UPDATE rslayout SET leftentry = '3', rightentry = '3' "
+                                 "WHERE ftype = 0 AND numteams = 3 AND roworder = 1"));
         openForm();
-        chooseListItem(form->cboEventNum, OneRing);
+        QVERIFY(chooseListItem(form->cboEventNum, OneRing));
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdCreateRS, Qt::LeftButton);
         QCOMPARE(script->messages().size(), 1);

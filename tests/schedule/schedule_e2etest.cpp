@@ -20,10 +20,6 @@ using dialogs::Answer;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 QStringList gridRows(const FlexGrid* grid) {
     QStringList out;
     for (const schedule::Race& r : schedule::races(grid->grid()))
@@ -40,18 +36,18 @@ class ScheduleEndToEnd : public QObject, ProgramSession {
     Q_OBJECT
 
     frmRS* form = nullptr;
-    const QString eventnum = s("20261204");
+    const QString eventnum = QString("20261204");
     QStringList afterMove;
 
     db::Connection& conn() { return mdlProgCode::MasterConn; }
 
     void openFromMenu() {
         mdimain* main = mdimain::instance();
-        main->findChild<QAction*>(s("mnuFCSchedule"))->trigger();
+        main->findChild<QAction*>(QString("mnuFCSchedule"))->trigger();
         form = qobject_cast<frmRS*>(main->ActiveForm());
         QVERIFY(form);
-        QCOMPARE(main->panelText(3), s("Racing Schedule"));
-        chooseListItem(form->cboEventNum, eventnum);
+        QCOMPARE(main->panelText(3), QString("Racing Schedule"));
+        QVERIFY(chooseListItem(form->cboEventNum, eventnum));
         QVERIFY(script->messages().isEmpty());
     }
     void clickRow(FlexGrid* grid, int row) {
@@ -59,7 +55,7 @@ class ScheduleEndToEnd : public QObject, ProgramSession {
                           grid->visualRect(grid->model()->index(row, 2)).center());
     }
     void closeForm() {
-        mdimain::instance()->findChild<QAction*>(s("mnuFileClose"))->trigger();
+        mdimain::instance()->findChild<QAction*>(QString("mnuFileClose"))->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         form = nullptr;
     }
@@ -76,13 +72,13 @@ private slots:
         const char* teams[] = {"Rockets", "Comets", "Meteors", "Stars"};
         double seed = 18;
         for (const char* t : teams)
-            fixtures::addTeam(conn(), eventnum, s(t), 0, seed++, 1);
+            fixtures::addTeam(conn(), eventnum, QString(t), 0, seed++, 1);
     }
 
     void cleanupTestCase() {
         form = nullptr;
         const QStringList unexpected = stopProgram();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QString("\n"))));
     }
 
     void generatesMovesAndSaves() {
@@ -92,11 +88,11 @@ private slots:
         QVERIFY(schedule::gridEmpty(form->flgRS->grid()));
 
         QTest::mouseClick(form->cmdCreateRS, Qt::LeftButton);
-        QVERIFY2(script->messages().isEmpty(), qPrintable(script->messages().join(s("\n"))));
+        QVERIFY2(script->messages().isEmpty(), qPrintable(script->messages().join(QString("\n"))));
         const QStringList generated = gridRows(form->flgRS);
         QCOMPARE(generated.size(), 9); // six round-robin races and three of the elimination
         for (int r = 0; r < generated.size(); ++r)
-            QVERIFY(generated[r].startsWith(QString::number(r + 1) + s("|R1|")));
+            QVERIFY(generated[r].startsWith(QString::number(r + 1) + QString("|R1|")));
 
         // The first race goes down one place: it keeps its number until the save renumbers.
         QVERIFY(!form->cmdDown->isEnabled());
@@ -113,15 +109,17 @@ private slots:
         QCOMPARE(script->shown()[0].icon, dialogs::Icon::Information);
         script->clear();
         afterMove = gridRows(form->flgRS);
-        QVERIFY(afterMove[0].startsWith(s("1|R1|")));
+        QVERIFY(afterMove[0].startsWith(QString("1|R1|")));
         QCOMPARE(afterMove[0].section(u'|', 2), generated[1].section(u'|', 2));
-        QCOMPARE(conn().scalar(s("SELECT count(*) FROM RS WHERE eventnum = ?"), {eventnum}).toInt(), 9);
+        QCOMPARE(conn().scalar(QString("SELECT count(*) FROM RS WHERE eventnum = ?"), {eventnum}).toInt(), 9);
         QCOMPARE(
             conn()
-                .scalar(s("SELECT teamleft || ' v ' || teamright FROM RS WHERE eventnum = ? AND racenum = 1"),
-                        {eventnum})
+                .scalar(
+                    QString(
+                        "SELECT teamleft || ' v ' || teamright FROM RS WHERE eventnum = ? AND racenum = 1"),
+                    {eventnum})
                 .toString(),
-            generated[1].section(u'|', 2, 2) + s(" v ") + generated[1].section(u'|', 3, 3));
+            generated[1].section(u'|', 2, 2) + QString(" v ") + generated[1].section(u'|', 3, 3));
         closeForm();
     }
 
@@ -133,7 +131,7 @@ private slots:
         for (QString& row : expected) {
             QStringList cells = row.split(u'|');
             if (cells[4].isEmpty())
-                cells[4] = s("0");
+                cells[4] = QString("0");
             row = cells.join(u'|');
         }
         QCOMPARE(gridRows(form->flgRS), expected);

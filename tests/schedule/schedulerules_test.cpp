@@ -12,10 +12,6 @@ using schedule::TemplateRow;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // Rows of "code:left|right" style for compact comparisons: number, code, left, right.
 QStringList rowsOf(const FlexGridModel& grid, std::initializer_list<int> cols = {0, 1, 2, 3}) {
     QStringList out;
@@ -32,7 +28,7 @@ std::vector<TemplateRow> layout(std::initializer_list<std::pair<const char*, con
     std::vector<TemplateRow> out;
     int order = 0;
     for (const auto& [first, second] : rows)
-        out.push_back(TemplateRow{++order, s(first), s(second)});
+        out.push_back(TemplateRow{++order, QString(first), QString(second)});
     return out;
 }
 
@@ -45,10 +41,11 @@ FlexGridModel& fill(FlexGridModel& grid, const std::vector<Race>& list) {
 
 Race race(const char* num, const char* code, const char* left = "", const char* right = "",
           const char* row = "", const char* rawLeft = "", const char* rawRight = "") {
-    return Race{s(num), s(code), s(left), s(right), s(row), s(rawLeft), s(rawRight)};
+    return Race{QString(num), QString(code),    QString(left),    QString(right),
+                QString(row), QString(rawLeft), QString(rawRight)};
 }
 
-const QStringList Teams{s("A ~ 1"), s("B ~ 2"), s("C ~ 3")};
+const QStringList Teams{QString("A ~ 1"), QString("B ~ 2"), QString("C ~ 3")};
 
 TEST(CreateRR, RoundsOneAndThreePutTheSecondEntryLeft) {
     int count = 0;
@@ -57,16 +54,18 @@ TEST(CreateRR, RoundsOneAndThreePutTheSecondEntryLeft) {
     QStringList got;
     for (const Race& r : races)
         got << r[0] + u'|' + r[1] + u'|' + r[2] + u'|' + r[3];
-    EXPECT_EQ(got, (QStringList{s("1|R2|B ~ 2|C ~ 3"), s("2|R2|A ~ 1|B ~ 2"), s("3|R2|C ~ 3|A ~ 1"),
-                                s("4|R2|C ~ 3|B ~ 2"), s("5|R2|B ~ 2|A ~ 1"), s("6|R2|A ~ 1|C ~ 3"),
-                                s("7|R2|B ~ 2|C ~ 3"), s("8|R2|A ~ 1|B ~ 2"), s("9|R2|C ~ 3|A ~ 1")}));
+    EXPECT_EQ(
+        got,
+        (QStringList{QString("1|R2|B ~ 2|C ~ 3"), QString("2|R2|A ~ 1|B ~ 2"), QString("3|R2|C ~ 3|A ~ 1"),
+                     QString("4|R2|C ~ 3|B ~ 2"), QString("5|R2|B ~ 2|A ~ 1"), QString("6|R2|A ~ 1|C ~ 3"),
+                     QString("7|R2|B ~ 2|C ~ 3"), QString("8|R2|A ~ 1|B ~ 2"), QString("9|R2|C ~ 3|A ~ 1")}));
     EXPECT_EQ(count, 9);
     for (const Race& r : races)
         EXPECT_TRUE(r[4].isEmpty() && r[5].isEmpty() && r[6].isEmpty());
 }
 
 TEST(CreateElim, NumbersOnAfterTheRoundRobinAndRenumberingFollows) {
-    const QStringList four{s("A ~ 1"), s("B ~ 2"), s("C ~ 3"), s("D ~ 4")};
+    const QStringList four{QString("A ~ 1"), QString("B ~ 2"), QString("C ~ 3"), QString("D ~ 4")};
     int count = 0;
     auto rr =
         schedule::CreateRR(four, 1, 1, 2, layout({{"1", "2"}, {"3", "4"}, {"1", "3"}, {"2", "4"}}), count);
@@ -76,16 +75,16 @@ TEST(CreateElim, NumbersOnAfterTheRoundRobinAndRenumberingFollows) {
     QStringList got;
     for (const Race& r : elim)
         got << QStringList{r[0], r[2], r[3], r[4], r[5], r[6]}.join(u'|');
-    EXPECT_EQ(got, (QStringList{s("9|A ~ 1|D ~ 4|1|1|4"), s("10|B ~ 2|C ~ 3|2|2|3"),
-                                s("11|Winner of Race 9|Winner of Race 10|3|w1|w2"),
-                                s("12|Loser of Race 9|Loser of Race 10|4|l1|W2")}));
+    EXPECT_EQ(got, (QStringList{QString("9|A ~ 1|D ~ 4|1|1|4"), QString("10|B ~ 2|C ~ 3|2|2|3"),
+                                QString("11|Winner of Race 9|Winner of Race 10|3|w1|w2"),
+                                QString("12|Loser of Race 9|Loser of Race 10|4|l1|W2")}));
 
     // Seeded by the round robin: seeds show as entries, references stay the same.
     count = 8;
     auto seeded = schedule::CreateElim(four, 1, 1, true, layout({{"1", "4"}, {"w1", "2"}}), count);
-    EXPECT_EQ(seeded[0][2], s("Seed 1"));
-    EXPECT_EQ(seeded[1][2], s("Winner of Race 9"));
-    EXPECT_EQ(seeded[1][3], s("Seed 2"));
+    EXPECT_EQ(seeded[0][2], QString("Seed 1"));
+    EXPECT_EQ(seeded[1][2], QString("Winner of Race 9"));
+    EXPECT_EQ(seeded[1][3], QString("Seed 2"));
 
     FlexGridModel grid;
     std::vector<Race> all = {race("1", "R1", "x", "y")};
@@ -93,9 +92,9 @@ TEST(CreateElim, NumbersOnAfterTheRoundRobinAndRenumberingFollows) {
     all.insert(all.end(), elim.begin(), elim.end());
     fill(grid, all);
     schedule::renumberGrid(grid);
-    EXPECT_EQ(grid.TextMatrix(11, 2), s("Winner of Race 10"));
-    EXPECT_EQ(grid.TextMatrix(11, 3), s("Winner of Race 11"));
-    EXPECT_EQ(grid.TextMatrix(12, 3), s("Loser of Race 11"));
+    EXPECT_EQ(grid.TextMatrix(11, 2), QString("Winner of Race 10"));
+    EXPECT_EQ(grid.TextMatrix(11, 3), QString("Winner of Race 11"));
+    EXPECT_EQ(grid.TextMatrix(12, 3), QString("Loser of Race 11"));
 }
 
 TEST(Renumber, MovedRacesAndMissingReferences) {
@@ -112,12 +111,12 @@ TEST(Renumber, MovedRacesAndMissingReferences) {
         grid.setTextMatrix(1, c, first[size_t(c)]);
     }
     schedule::renumberGrid(grid);
-    EXPECT_EQ(rowsOf(grid),
-              (QStringList{s("1|R1|c|d"), s("2|R1|a|b"), s("3|R1|Winner of Race 2|Loser of Race 1"),
-                           // R2 row 5 is not in the grid; l1 is R2's first row.
-                           s("4|R2|Winner of Race |Loser of Race 4"),
-                           // No raw entry: the lane cannot be resolved and stays.
-                           s("5|R2|Winner of Race 2|e")}));
+    EXPECT_EQ(rowsOf(grid), (QStringList{QString("1|R1|c|d"), QString("2|R1|a|b"),
+                                         QString("3|R1|Winner of Race 2|Loser of Race 1"),
+                                         // R2 row 5 is not in the grid; l1 is R2's first row.
+                                         QString("4|R2|Winner of Race |Loser of Race 4"),
+                                         // No raw entry: the lane cannot be resolved and stays.
+                                         QString("5|R2|Winner of Race 2|e")}));
     const QStringList once = rowsOf(grid);
     schedule::renumberGrid(grid);
     EXPECT_EQ(rowsOf(grid), once);
@@ -128,7 +127,7 @@ TEST(Renumber, OnlyRingTwoHoldingRacesStillRenumbers) {
     schedule::resetGrid(one);
     fill(two, {race("7", "R1"), race("3", "R1")});
     EXPECT_TRUE(schedule::renumber({one, two, true}));
-    EXPECT_EQ(rowsOf(two, {0}), (QStringList{s("1"), s("2")}));
+    EXPECT_EQ(rowsOf(two, {0}), (QStringList{QString("1"), QString("2")}));
     EXPECT_TRUE(schedule::gridEmpty(one));
     EXPECT_FALSE(schedule::renumber({one, two, false}));
 }
@@ -138,7 +137,7 @@ TEST(Interleave, WorkedExample) {
     std::vector<Race> list;
     auto add = [&](const char* code, int n) {
         for (int i = 1; i <= n; ++i)
-            list.push_back(Race{QString::number(i), s(code), QString::number(i)});
+            list.push_back(Race{QString::number(i), QString(code), QString::number(i)});
     };
     add("R1", 6);
     add("R2", 10);
@@ -151,10 +150,9 @@ TEST(Interleave, WorkedExample) {
     EXPECT_EQ(segments[2].start, 16);
     schedule::MixRS(grid, segments);
     schedule::SortFlg(grid);
-    EXPECT_EQ(
-        rowsOf(grid, {1, 2}).join(u' '),
-        s("M1|1 R2|1 R2|2 R2|3 R1|1 R1|2 M1|2 R2|4 R2|5 R2|6 R1|3 R1|4 M1|3 R2|7 R2|8 R2|9 R1|5 R1|6 R2|10"));
-    EXPECT_EQ(rowsOf(grid, {0}).join(u' '), s("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19"));
+    EXPECT_EQ(rowsOf(grid, {1, 2}).join(u' '), QString("M1|1 R2|1 R2|2 R2|3 R1|1 R1|2 M1|2 R2|4 R2|5 R2|6 "
+                                                       "R1|3 R1|4 M1|3 R2|7 R2|8 R2|9 R1|5 R1|6 R2|10"));
+    EXPECT_EQ(rowsOf(grid, {0}).join(u' '), QString("1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19"));
 }
 
 TEST(Interleave, ChunkDivisorThresholds) {
@@ -192,7 +190,7 @@ TEST(ClassMoves, TopAndBottomKeepTheOrder) {
         for (const char* l = c.letters; *l; ++l)
             c.top ? schedule::SortMultiToTop(grid, QChar::fromLatin1(*l))
                   : schedule::SortMultiToBottom(grid, QChar::fromLatin1(*l));
-        EXPECT_EQ(rowsOf(grid, {2}).join(u' '), s(c.order)) << c.letters << c.top;
+        EXPECT_EQ(rowsOf(grid, {2}).join(u' '), QString(c.order)) << c.letters << c.top;
     }
 }
 
@@ -204,7 +202,7 @@ TEST(Grid, AppendingToAOneRaceGridAddsARow) {
     EXPECT_EQ(grid.Rows(), 1);
     EXPECT_FALSE(schedule::gridEmpty(grid));
     schedule::appendRace(grid, race("2", "R1"));
-    EXPECT_EQ(rowsOf(grid, {0}), (QStringList{s("1"), s("2")}));
+    EXPECT_EQ(rowsOf(grid, {0}), (QStringList{QString("1"), QString("2")}));
 }
 
 // An event in the database ------------------------------------------------------------------
@@ -215,28 +213,29 @@ protected:
     db::Connection conn;
     FlexGridModel one, two;
     schedule::SplitStep noSplit;
-    const QString event = s("E1");
+    const QString event = QString("E1");
 
     void SetUp() override {
         conn.open(folder.masterPath());
         fixtures::addHostClub(conn);
-        fixtures::addHostClub(conn, s("7"), s("apex"));
+        fixtures::addHostClub(conn, QString("7"), QString("apex"));
         fixtures::addEvent(conn, event, QDate(2026, 6, 6), {true, true, false, false});
         schedule::resetGrid(one);
         schedule::resetGrid(two);
     }
     void team(const char* name, int cls, int div, double seed, const char* club = "123") {
-        fixtures::addTeam(conn, event, s(name), cls, seed, div, s(club));
+        fixtures::addTeam(conn, event, QString(name), cls, seed, div, QString(club));
     }
     schedule::Generation generate() {
         return schedule::createSchedule(conn, event, {one, two, false}, noSplit);
     }
     QStringList saved() {
         QStringList out;
-        const auto rs = conn.query(s("SELECT racenum, class, divisionnum, teamleft, teamright, elimrnum, "
-                                     "coalesce(leftsched, 'NULL'), coalesce(rightsched, 'NULL') FROM RS "
-                                     "WHERE eventnum = ? ORDER BY rowid"),
-                                   {event});
+        const auto rs =
+            conn.query(QString("SELECT racenum, class, divisionnum, teamleft, teamright, elimrnum, "
+                               "coalesce(leftsched, 'NULL'), coalesce(rightsched, 'NULL') FROM RS "
+                               "WHERE eventnum = ? ORDER BY rowid"),
+                       {event});
         for (const auto& row : rs.rows()) {
             QStringList cells;
             for (const QVariant& v : row)
@@ -256,7 +255,7 @@ TEST_F(ScheduleDb, TeamsSeedBySeedTimeThenNameByCharacterCodes) {
     const auto all = schedule::getAllTeams(conn, event);
     // Equal seed times: "Rockets" before "apex", every capital before every small letter.
     EXPECT_EQ(schedule::divisionTeams(all, 0, 1),
-              (QStringList{s("apex ~ a"), s("Rockets ~ x"), s("apex ~ y")}));
+              (QStringList{QString("apex ~ a"), QString("Rockets ~ x"), QString("apex ~ y")}));
 }
 
 TEST_F(ScheduleDb, TwoRingEventFillsBothRingsAndNamesDivisionsWithoutRaces) {
@@ -271,14 +270,14 @@ TEST_F(ScheduleDb, TwoRingEventFillsBothRingsAndNamesDivisionsWithoutRaces) {
     const auto g = generate();
     ASSERT_TRUE(g.built);
     EXPECT_TRUE(g.options.numRings == 2);
-    EXPECT_EQ(g.noRaces, QStringList{s("M1")});
+    EXPECT_EQ(g.noRaces, QStringList{QString("M1")});
     EXPECT_EQ(schedule::raceCount(one), 3);
     EXPECT_GT(schedule::raceCount(two), 6);
     for (const Race& r : schedule::races(two))
-        EXPECT_EQ(r[1], s("R2"));
+        EXPECT_EQ(r[1], QString("R2"));
     // The elimination references name races of the ring after every step.
     for (const Race& r : schedule::races(two)) {
-        if (r[2].startsWith(s("Winner of Race"))) {
+        if (r[2].startsWith(QString("Winner of Race"))) {
             EXPECT_NE(r[2], QString(schedule::WinnerText));
         }
     }
@@ -289,7 +288,7 @@ TEST_F(ScheduleDb, OneRingEventKeepsEveryRaceInRingOne) {
     team("r1", 0, 1, 20);
     team("r2", 0, 1, 21);
     ASSERT_TRUE(generate().built);
-    EXPECT_EQ(rowsOf(one), QStringList{s("1|R1|Rockets ~ r1|Rockets ~ r2")});
+    EXPECT_EQ(rowsOf(one), QStringList{QString("1|R1|Rockets ~ r1|Rockets ~ r2")});
     EXPECT_TRUE(schedule::gridEmpty(two));
 }
 
@@ -298,18 +297,19 @@ TEST_F(ScheduleDb, FaultyTemplateIsRefusedAndTheGridsStay) {
     team("r1", 0, 1, 20);
     team("r2", 0, 1, 21);
     team("r3", 0, 1, 22);
-    conn.execute(s("UPDATE rslayout SET leftentry = '9' WHERE ftype = 0 AND numteams = 3 AND roworder = 1"));
+    conn.execute(
+        QString("UPDATE rslayout SET leftentry = '9' WHERE ftype = 0 AND numteams = 3 AND roworder = 1"));
     fill(one, {race("1", "R5", "kept")});
     const auto g = generate();
     EXPECT_FALSE(g.built);
     ASSERT_FALSE(g.refused.isEmpty());
-    EXPECT_TRUE(g.refused[0].startsWith(s("round-robin template for 3 teams: ")))
+    EXPECT_TRUE(g.refused[0].startsWith(QString("round-robin template for 3 teams: ")))
         << g.refused[0].toStdString();
-    EXPECT_EQ(rowsOf(one, {2}), QStringList{s("kept")});
+    EXPECT_EQ(rowsOf(one, {2}), QStringList{QString("kept")});
 }
 
 TEST_F(ScheduleDb, ClassOrderOptionsMoveMultibreedFirst) {
-    conn.execute(s("UPDATE Tournys SET multifirst = 1 WHERE eventnum = ?"), {event});
+    conn.execute(QString("UPDATE Tournys SET multifirst = 1 WHERE eventnum = ?"), {event});
     fixtures::addDivision(conn, event, {0, 1, true});
     fixtures::addDivision(conn, event, {1, 1, true});
     for (const char* t : {"r1", "r2", "r3", "r4"})
@@ -319,40 +319,41 @@ TEST_F(ScheduleDb, ClassOrderOptionsMoveMultibreedFirst) {
     ASSERT_TRUE(generate().built);
     const auto list = schedule::races(one);
     ASSERT_EQ(list.size(), 7u);
-    EXPECT_EQ(list[0][1], s("M1"));
+    EXPECT_EQ(list[0][1], QString("M1"));
     for (size_t i = 1; i < list.size(); ++i)
-        EXPECT_EQ(list[i][1], s("R1"));
+        EXPECT_EQ(list[i][1], QString("R1"));
 }
 
 TEST_F(ScheduleDb, SaveLoadRoundTripAndRollback) {
     fixtures::setDivisionCounts(conn, event, 2, 2);
     fixtures::addDivision(conn, event, {0, 1, true, false, false, 0, 0, 1});
     fixtures::addDivision(conn, event, {0, 2, false, true, false, 0, 0, 2});
-    conn.execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
-                   "VALUES (?, 1, 0, 9, 'gone', 'gone')"),
+    conn.execute(QString("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
+                         "VALUES (?, 1, 0, 9, 'gone', 'gone')"),
                  {event});
     fill(one, {race("5", "R1", "a", "b", ""), race("6", "R1", "c", "d", "0")});
     // Ring 2's second race was moved up by hand.
     fill(two, {race("2", "R2", "g", "h", "2", "3", "4"), race("1", "R2", "e", "f", "1", "1", "2"),
                race("3", "R2", "Winner of Race 1", "Winner of Race 2", "3", "w1", "w2")});
     ASSERT_TRUE(schedule::saveSchedule(conn, event, {one, two, true}));
-    const QStringList stored{s("1|0|1|a|b|0|NULL|NULL"), s("2|0|1|c|d|0|NULL|NULL"), s("1|0|2|g|h|2|3|4"),
-                             s("2|0|2|e|f|1|1|2"), s("3|0|2|Winner of Race 2|Winner of Race 1|3|w1|w2")};
+    const QStringList stored{QString("1|0|1|a|b|0|NULL|NULL"), QString("2|0|1|c|d|0|NULL|NULL"),
+                             QString("1|0|2|g|h|2|3|4"), QString("2|0|2|e|f|1|1|2"),
+                             QString("3|0|2|Winner of Race 2|Winner of Race 1|3|w1|w2")};
     EXPECT_EQ(saved(), stored);
 
     const auto loaded = schedule::loadSchedule(conn, event, true);
     EXPECT_TRUE(loaded.orphans.isEmpty());
     ASSERT_EQ(loaded.ring1.size(), 2u);
     ASSERT_EQ(loaded.ring2.size(), 3u);
-    EXPECT_EQ(loaded.ring1[0][4], s("0"));
+    EXPECT_EQ(loaded.ring1[0][4], QString("0"));
     EXPECT_TRUE(loaded.ring1[0][5].isEmpty());
-    EXPECT_EQ(loaded.ring2[2][5], s("w1"));
+    EXPECT_EQ(loaded.ring2[2][5], QString("w1"));
     // One ring: everything in ring 1.
     EXPECT_EQ(schedule::loadSchedule(conn, event, false).ring1.size(), 5u);
 
     // A failing row leaves the old schedule whole.
-    conn.execute(s("CREATE TEMP TRIGGER failsave BEFORE INSERT ON RS WHEN NEW.teamleft = 'c' "
-                   "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+    conn.execute(QString("CREATE TEMP TRIGGER failsave BEFORE INSERT ON RS WHEN NEW.teamleft = 'c' "
+                         "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
     fill(one, {race("1", "R1", "c", "x")});
     EXPECT_THROW(schedule::saveSchedule(conn, event, {one, two, true}), AppError);
     EXPECT_EQ(saved(), stored);
@@ -360,27 +361,29 @@ TEST_F(ScheduleDb, SaveLoadRoundTripAndRollback) {
 }
 
 TEST_F(ScheduleDb, NothingToSaveWritesNothing) {
-    conn.execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, 0, 1)"), {event});
+    conn.execute(QString("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, 0, 1)"),
+                 {event});
     EXPECT_FALSE(schedule::saveSchedule(conn, event, {one, two, true}));
     EXPECT_EQ(saved().size(), 1);
 }
 
 TEST_F(ScheduleDb, LoadNamesOrphansAndShowsADoubleMatchOnce) {
-    fixtures::addEvent(conn, s("P"), QDate(2026, 6, 5), {true, true, false, false});
-    conn.execute(s("UPDATE Tournys SET multioverboth = 1 WHERE eventnum = 'P'"));
+    fixtures::addEvent(conn, QString("P"), QDate(2026, 6, 5), {true, true, false, false});
+    conn.execute(QString("UPDATE Tournys SET multioverboth = 1 WHERE eventnum = 'P'"));
     fixtures::addDivision(conn, event, {1, 1, true, false, false, 0, 0, 1});
-    fixtures::addDivision(conn, s("P"), {1, 1, true, false, false, 0, 0, 2});
-    fixtures::addDivision(conn, s("P"), {1, 2, true, false, false, 0, 0, 2});
-    EXPECT_EQ(schedule::previousDayEvent(conn, event), s("P"));
+    fixtures::addDivision(conn, QString("P"), {1, 1, true, false, false, 0, 0, 2});
+    fixtures::addDivision(conn, QString("P"), {1, 2, true, false, false, 0, 0, 2});
+    EXPECT_EQ(schedule::previousDayEvent(conn, event), QString("P"));
     for (const char* row : {"1, 1, 1", "2, 1, 2", "3, 0, 4"})
-        conn.execute(s("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, %1)").arg(s(row)),
+        conn.execute(QString("INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, %1)")
+                         .arg(QString(row)),
                      {event});
     const auto loaded = schedule::loadSchedule(conn, event, true);
     ASSERT_EQ(loaded.ring1.size(), 1u);
-    EXPECT_EQ(loaded.ring1[0][1], s("M1"));
+    EXPECT_EQ(loaded.ring1[0][1], QString("M1"));
     ASSERT_EQ(loaded.ring2.size(), 1u);
-    EXPECT_EQ(loaded.ring2[0][1], s("M2"));
-    EXPECT_EQ(loaded.orphans, QStringList{s("R4")});
+    EXPECT_EQ(loaded.ring2[0][1], QString("M2"));
+    EXPECT_EQ(loaded.orphans, QStringList{QString("R4")});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QLatin1StringView>
+
 #include <QColor>
 #include <QString>
 #include <optional>
@@ -12,11 +14,13 @@ class QWidget;
 // so tests can answer them from a script. Windows never call QMessageBox or QFileDialog.
 namespace dialogs {
 
+using namespace Qt::Literals::StringLiterals;
+
 enum class Icon { None, Critical, Question, Warning, Information };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
 enum class Answer { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
 
-inline constexpr const char* DefaultCaption = "Heatsmith";
+inline constexpr QLatin1StringView DefaultCaption = "Heatsmith"_L1;
 
 // What a file dialog is asked. The filter uses the program's "Description|pattern|..." form.
 struct FileRequest {

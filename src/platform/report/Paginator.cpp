@@ -16,7 +16,11 @@ namespace {
 class FontMetrics {
 public:
     const QFontMetricsF& of(const ReportFont& font) {
-        const QString key = QStringLiteral("%1/%2/%3").arg(font.points).arg(font.bold).arg(font.italic);
+        const QString key = QStringLiteral("%1/%2/%3/%4")
+                                .arg(font.points)
+                                .arg(font.bold)
+                                .arg(font.italic)
+                                .arg(font.underline);
         auto it = cache_.find(key);
         if (it == cache_.end())
             it = cache_.insert(key, std::make_shared<QFontMetricsF>(twipFont(font)));
@@ -90,7 +94,7 @@ public:
         out_.pageHeight = def.pageHeight();
         pageHeader_ = laySection(metrics_, def, def.pageHeader, {});
         pageFooter_ = laySection(metrics_, def, def.pageFooter, {});
-        footerHeight_ = def.pageFooter.controls.isEmpty() ? 0 : pageFooter_.height;
+        footerHeight_ = pageFooter_.height;
     }
 
     DisplayList run() {
@@ -124,23 +128,18 @@ private:
     void startPage(bool first) {
         out_.pages.push_back({});
         y_ = def_.topMargin;
-        if (first && !def_.reportHeader.controls.isEmpty()) {
+        if (first) {
             const Laid header = laySection(metrics_, def_, def_.reportHeader, {});
             put(header.items, y_, 1e9);
             y_ += header.height;
         }
-        if (!def_.pageHeader.controls.isEmpty()) {
-            put(pageHeader_.items, y_, 1e9);
-            y_ += pageHeader_.height;
-        }
+        put(pageHeader_.items, y_, 1e9);
+        y_ += pageHeader_.height;
         bodyBottom_ = def_.pageHeight() - def_.bottomMargin - footerHeight_;
         bodyUsed_ = false;
     }
 
-    void finishPage() {
-        if (!def_.pageFooter.controls.isEmpty())
-            put(pageFooter_.items, def_.pageHeight() - def_.bottomMargin - footerHeight_, 1e9);
-    }
+    void finishPage() { put(pageFooter_.items, def_.pageHeight() - def_.bottomMargin - footerHeight_, 1e9); }
 
     void newPage() {
         finishPage();
@@ -148,10 +147,12 @@ private:
     }
 
     void place(const ReportSection& s, const QVector<const DataRow*>& chain) {
-        if (s.controls.isEmpty())
+        if (s.controls.isEmpty() && s.height <= 0)
             return;
         const Laid laid = laySection(metrics_, def_, s, chain);
-        if (bodyUsed_ && (s.pageBreak || y_ + laid.height > bodyBottom_))
+        // A blank section (a gap) that does not fit ends the page rather than opening one.
+        const bool blank = laid.items.isEmpty();
+        if (bodyUsed_ && (s.pageBreak || (!blank && y_ + laid.height > bodyBottom_)))
             newPage();
         const double room = bodyBottom_ - y_;
         put(laid.items, y_, room);
@@ -196,6 +197,7 @@ QFont twipFont(const ReportFont& font) {
     f.setPixelSize(int(std::lround(font.points * 20)));
     f.setBold(font.bold);
     f.setItalic(font.italic);
+    f.setUnderline(font.underline);
     f.setKerning(false);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;

@@ -41,8 +41,9 @@ QString reportFontFamily();
 QFont twipFont(const ReportFont& font);
 
 // Lays out the rows. Raises AppError ErrReportTooWide when the width and side margins do not
-// fit the page. Rules: a section is never split across pages; a section with no controls
-// takes no height; a page break never leaves a blank page; a section taller than the page
+// fit the page. Rules: a section is never split across pages; a section takes its height
+// whether or not it prints anything, but a blank one that does not fit ends the page instead of
+// opening the next; a page break never leaves a blank page; a section taller than the page
 // body is cut at its bottom; can-grow boxes wrap and the row grows with them; other boxes
 // wrap and keep the whole lines that fit their height (at least one). The report header prints
 // on page 1 only, above the page header; page headers and footers print on every page.

@@ -21,6 +21,7 @@ struct ReportFont {
     double points = 8.25;
     bool bold = false;
     bool italic = false;
+    bool underline = false;
     bool operator==(const ReportFont&) const = default;
 };
 
