@@ -2,6 +2,7 @@
 #include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
 #include "timesheets/ColorCard.h"
+#include "timesheets/CreateSheetsMessages.h"
 #include "timesheets/frmColorSettings.h"
 #include "timesheets/frmCreateSheets.h"
 
@@ -15,15 +16,13 @@
 #include <QPushButton>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using dialogs::Answer;
 using mdlProgCode::MultiColors;
 using mdlProgCode::RegColors;
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QByteArray shippedFile() {
     QFile f(QStringLiteral(HEATSMITH_DATA_DIR "/hsmcolor.hxt"));
@@ -38,7 +37,7 @@ class ColorSettingsTest : public QObject, FormSession {
     Q_OBJECT
     QPointer<frmCreateSheets> form;
 
-    QString cardPath() const { return folder->file(s("hsmcolor.hxt")); }
+    QString cardPath() const { return folder->file(u"hsmcolor.hxt"_s); }
     QByteArray card() const {
         QFile f(cardPath());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -68,34 +67,32 @@ private slots:
         frmCreateSheets* f = form.data();
         deleteForm(f);
         const QStringList unexpected = closeSession();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"\n"_s)));
     }
 
     void opensAsLaidOut() {
         withDialog([](frmColorSettings& d) {
-            QCOMPARE(d.windowTitle(), s("Color Settings"));
-            QCOMPARE(d.frames[1]->title(), s("Multibreed Division Colors"));
-            QCOMPARE(d.captions[3][14]->text(), s("Veterans 15"));
-            QCOMPARE(d.swatches[0][0]->toolTip(),
-                     s("Double click here to pick a color band for this division.  Right click here to clear "
-                       "the color band for this division."));
+            QCOMPARE(d.windowTitle(), u"Color Settings"_s);
+            QCOMPARE(d.frames[1]->title(), u"Multibreed Division Colors"_s);
+            QCOMPARE(d.captions[3][14]->text(), u"Veterans 15"_s);
+            QCOMPARE(d.swatches[0][0]->toolTip(), QString(timesheets::msg::SwatchTip));
             QCOMPARE(d.swatches[2][0]->toolTip(), QString());
             QCOMPARE(d.swatches[0][0]->text(), QString());
             QCOMPARE(d.swatchBand(0, 0), RegColors[0]);
             d.cmdCancel->click();
         });
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
     }
 
     void allNoneShowsAndSavesNone() {
         for (auto* t : {&mdlProgCode::RegColors, &mdlProgCode::MultiColors, &mdlProgCode::OpenColors,
                         &mdlProgCode::VetsColors})
-            t->fill(s("None"));
+            t->fill(u"None"_s);
         int result = -1;
         withDialog([&result](frmColorSettings& d) {
             for (const auto& row : d.swatches)
                 for (QLabel* swatch : row)
-                    QCOMPARE(swatch->text(), s("None"));
+                    QCOMPARE(swatch->text(), u"None"_s);
             d.cmdSave->click();
             result = d.result();
         });
@@ -116,19 +113,19 @@ private slots:
         });
         QCOMPARE(RegColors[2], before);
         QCOMPARE(card(), shippedFile());
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
     }
 
     void aPickOnANoneSwatchIsWritten() {
-        MultiColors[2] = s("None");
+        MultiColors[2] = u"None"_s;
         withDialog([this](frmColorSettings& d) {
-            QCOMPARE(d.swatches[1][2]->text(), s("None"));
+            QCOMPARE(d.swatches[1][2]->text(), u"None"_s);
             script->answerColor(QColor(255, 255, 0));
             doubleClick(d.swatches[1][2]);
             QCOMPARE(d.swatches[1][2]->text(), QString());
             d.cmdSave->click();
         });
-        QCOMPARE(MultiColors[2], s("65535"));
+        QCOMPARE(MultiColors[2], u"65535"_s);
         QVERIFY(card().contains("\"m3<>65535\"\r\n"));
     }
 
@@ -140,11 +137,11 @@ private slots:
     void clearThenCancelOrTheCloseBoxRestores() {
         QFETCH(bool, closeBox);
         const QString saved = RegColors[4];
-        QVERIFY(saved != s("None"));
+        QVERIFY(saved != u"None"_s);
         withDialog([closeBox](frmColorSettings& d) {
             clearBand(d, d.swatches[0][4]);
-            QCOMPARE(d.swatches[0][4]->text(), s("None"));
-            QCOMPARE(RegColors[4], s("None"));
+            QCOMPARE(d.swatches[0][4]->text(), u"None"_s);
+            QCOMPARE(RegColors[4], u"None"_s);
             if (closeBox)
                 d.close();
             else
@@ -152,8 +149,8 @@ private slots:
         });
         QCOMPARE(RegColors[4], saved);
         QCOMPARE(card(), shippedFile());
-        const QString context = closeBox ? s("Form_QueryUnload  :  frmColorSettings")
-                                         : s("mnuPopClear_Click  :  frmColorSettings");
+        const QString context = closeBox ? u"Form_QueryUnload  :  frmColorSettings"_s
+                                         : u"mnuPopClear_Click  :  frmColorSettings"_s;
         QCOMPARE(mdlProgCode::ErrContext, context);
     }
 
@@ -161,12 +158,12 @@ private slots:
         QVERIFY(QFile::remove(cardPath()));
         withDialog([](frmColorSettings& d) { d.cmdSave->click(); });
         QCOMPARE(card(), shippedFile());
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
     }
 
     void aFolderInTheFilesPlaceIsAMinorError() {
         QVERIFY(QFile::remove(cardPath()));
-        QVERIFY(QDir(folder->path()).mkdir(s("hsmcolor.hxt")));
+        QVERIFY(QDir(folder->path()).mkdir(u"hsmcolor.hxt"_s));
         int result = -1;
         withDialog([this, &result](frmColorSettings& d) {
             script->answer(Answer::No).answer(Answer::No);
@@ -181,11 +178,11 @@ private slots:
     }
 
     void aGarbageEntryShowsAndSavesAsNone() {
-        RegColors[0] = s("blue");
+        RegColors[0] = u"blue"_s;
         RegColors[1] = QString();
         withDialog([](frmColorSettings& d) {
-            QCOMPARE(d.swatches[0][0]->text(), s("None"));
-            QCOMPARE(d.swatches[0][1]->text(), s("None"));
+            QCOMPARE(d.swatches[0][0]->text(), u"None"_s);
+            QCOMPARE(d.swatches[0][1]->text(), u"None"_s);
             d.cmdSave->click();
         });
         QVERIFY(card().startsWith("\"r1<>None\"\r\n\"r2<>None\"\r\n"));

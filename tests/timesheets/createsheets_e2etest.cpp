@@ -17,17 +17,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace Qt::Literals::StringLiterals;
+
 using dialogs::Answer;
 namespace msg = timesheets::msg;
 using timesheetevent::Day1;
-
-namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
 
 // The organiser's road to enhanced time sheets: File > Create > Time Sheets, the event, the
 // Enhanced type, Auto Save into the folder the settings name, Create; then a band picked in
@@ -37,7 +31,7 @@ class CreateSheetsRoadTest : public QObject, ProgramSession {
     QTemporaryDir out;
 
     QString bookPath(const char* division) const {
-        return out.filePath(Day1 + s(" - ") + s(division) + s(" - Enhanced.xlsx"));
+        return out.filePath(Day1 + u" - "_s + QString::fromUtf8(division) + u" - Enhanced.xlsx"_s);
     }
 
 private slots:
@@ -46,8 +40,8 @@ private slots:
         db::Connection seed;
         seed.open(folder->masterPath());
         timesheetevent::write(seed);
-        seed.execute(s("UPDATE Tournys SET SepBooks = 1 WHERE eventnum = ?"), {Day1});
-        seed.execute(s("UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"), {out.path()});
+        seed.execute(u"UPDATE Tournys SET SepBooks = 1 WHERE eventnum = ?"_s, {Day1});
+        seed.execute(u"UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"_s, {out.path()});
     }
 
     void cleanup() {
@@ -58,21 +52,21 @@ private slots:
     void enhancedSheetsPerDivisionFromTheMenu() {
         QVERIFY(startProgram());
         mdimain* main = mdimain::instance();
-        auto* menu = main->findChild<QAction*>(s("mnuFCSheets"));
+        auto* menu = main->findChild<QAction*>(u"mnuFCSheets"_s);
         QVERIFY(menu);
         menu->trigger();
-        auto* form = qobject_cast<frmCreateSheets*>(forms::find(s("frmCreateSheets")));
+        auto* form = qobject_cast<frmCreateSheets*>(forms::find(u"frmCreateSheets"_s));
         QVERIFY(form);
         QCOMPARE(main->ActiveForm(), form);
 
-        chooseListItem(form->cboEventNum, Day1);
+        QVERIFY(chooseListItem(form->cboEventNum, Day1));
         form->optSheetTypeE->click();
         form->chkAutoSave->click();
         script->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
         form->cmdCreateSheets->click();
         QCOMPARE(script->messages(),
                  (QStringList{QString(msg::CreateNotice),
-                              QString(msg::UnplacedTeamsIntro) + s("\nSpare (Regular Division 0)"),
+                              QString(msg::UnplacedTeamsIntro) + u"\nSpare (Regular Division 0)"_s,
                               QString(msg::RunSucceeded)}));
         QVERIFY(main->isVisible());
         QVERIFY(main->isMaximized());
@@ -81,12 +75,12 @@ private slots:
              {std::pair{"Regular Division 1", "Flash"}, std::pair{"Regular Division 2", "2002"},
               std::pair{"MultiBreed Division 1", "Zoom"}, std::pair{"Open Division 1", "Open One"}}) {
             const XlsxFile book(bookPath(division));
-            QCOMPARE(book.sheetNames(), QStringList{s(alias)});
-            QCOMPARE(book.cell(s(alias), s("A3")).value, s("Judge"));
+            QCOMPARE(book.sheetNames(), QStringList{QString::fromUtf8(alias)});
+            QCOMPARE(book.cell(QString::fromUtf8(alias), u"A3"_s).value, u"Judge"_s);
         }
         const auto sheets = libreOfficeSheets(bookPath("Regular Division 2"));
-        QCOMPARE(sheets.keys(), QStringList{s("2002")});
-        QCOMPARE(sheets.value(s("2002")).value(2).value(0), s("Judge"));
+        QCOMPARE(sheets.keys(), QStringList{u"2002"_s});
+        QCOMPARE(sheets.value(u"2002"_s).value(2).value(0), u"Judge"_s);
 
         // A band for Regular division 1, then a new run.
         script->clear();
@@ -100,8 +94,8 @@ private slots:
         script->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
         form->cmdCreateSheets->click();
         QCOMPARE(script->messages().size(), 3);
-        QCOMPARE(XlsxFile(bookPath("Regular Division 1")).format(s("Flash"), s("F1")).fill, s("0080FF"));
-        QVERIFY(QFile(folder->file(s("hsmcolor.hxt"))).open(QIODevice::ReadOnly));
+        QCOMPARE(XlsxFile(bookPath("Regular Division 1")).format(u"Flash"_s, u"F1"_s).fill, u"0080FF"_s);
+        QVERIFY(QFile(folder->file(u"hsmcolor.hxt"_s)).open(QIODevice::ReadOnly));
     }
 };
 

@@ -23,15 +23,13 @@
 #include <QtTest>
 #include <set>
 
+using namespace Qt::Literals::StringLiterals;
+
 using dialogs::Answer;
 namespace msg = timesheets::msg;
 using mdlProgCode::MasterConn;
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 // What the progress dialog showed while a run went, read between its steps.
 struct Watch {
@@ -74,14 +72,14 @@ class CreateSheetsTest : public QObject, FormSession {
     QTemporaryDir out;
     Watch watch;
     QTimer timer;
-    const QString ev = s("30000001");
+    const QString ev = u"30000001"_s;
 
-    QString eventName() const { return s("Cup ") + ev; }
+    QString eventName() const { return u"Cup "_s + ev; }
 
     void addEvent(int sepBooks) {
         fixtures::addHostClub(MasterConn);
         fixtures::addEvent(MasterConn, ev, QDate::currentDate().addDays(10), {true, true, false, false});
-        MasterConn.execute(s("UPDATE Tournys SET SepBooks = ? WHERE eventnum = ?"), {sepBooks, ev});
+        MasterConn.execute(u"UPDATE Tournys SET SepBooks = ? WHERE eventnum = ?"_s, {sepBooks, ev});
     }
     void division(int cls, int div) {
         fixtures::DivisionFormat f;
@@ -91,10 +89,11 @@ class CreateSheetsTest : public QObject, FormSession {
     }
     void teams(int cls, int div, int count, const char* prefix, double seed = 4.0) {
         for (int i = 0; i < count; ++i)
-            fixtures::addTeam(MasterConn, ev, s(prefix) + QString::number(i), cls, seed + i * 0.1, div);
+            fixtures::addTeam(MasterConn, ev, QString::fromUtf8(prefix) + QString::number(i), cls,
+                              seed + i * 0.1, div);
     }
     void autoSaveTo(const QString& folder) {
-        MasterConn.execute(s("UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"), {folder});
+        MasterConn.execute(u"UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"_s, {folder});
     }
     void reopen() {
         frmCreateSheets* f = form.data();
@@ -102,8 +101,8 @@ class CreateSheetsTest : public QObject, FormSession {
         form = new frmCreateSheets;
         QVERIFY(loadActive(form));
     }
-    void chooseEvent() { chooseListItem(form->cboEventNum, ev); }
-    QString path(const QString& name) const { return out.filePath(name + s(".xlsx")); }
+    void chooseEvent() { QVERIFY(chooseListItem(form->cboEventNum, ev)); }
+    QString path(const QString& name) const { return out.filePath(name + u".xlsx"_s); }
     QStringList files() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
     void create() { form->cmdCreateSheets->click(); }
 
@@ -124,33 +123,33 @@ private slots:
         frmCreateSheets* f = form.data();
         deleteForm(f);
         const QStringList unexpected = closeSession();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"\n"_s)));
         for (const QString& f2 : QDir(out.path()).entryList(QDir::Files))
             QFile::remove(out.filePath(f2));
     }
 
     void opensAsLaidOut() {
-        QCOMPARE(form->Caption(), s("Create Time Sheets"));
+        QCOMPARE(form->Caption(), u"Create Time Sheets"_s);
         QVERIFY(form->optSheetTypeO->isChecked());
         QVERIFY(!form->cmdSettimgs->isEnabled());
         QVERIFY(form->cmdColorSettings->isEnabled());
-        QCOMPARE(form->cmdCreateSheets->toolTip(), s("Click to begin creating time sheets."));
+        QCOMPARE(form->cmdCreateSheets->toolTip(), u"Click to begin creating time sheets."_s);
         QCOMPARE(form->optBoth->toolTip(),
-                 s("Click if you want to create both standard and enhanced time sheets."));
+                 u"Click if you want to create both standard and enhanced time sheets."_s);
         QCOMPARE(form->cmdColorSettings->toolTip(),
-                 s("Click to change the color bands that appear at the top of each division's time sheets."));
+                 u"Click to change the color bands that appear at the top of each division's time sheets."_s);
     }
 
     void rightClickOnTheFrameOffersRefreshList() {
         QTest::mouseClick(form->Frame, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
-        QCOMPARE(mdlProgCode::ErrContext, s("Frame_MouseDown  :  frmCreateSheets"));
-        QCOMPARE(mdlProgCode::PopupContext, s("event"));
+        QCOMPARE(mdlProgCode::ErrContext, u"Frame_MouseDown  :  frmCreateSheets"_s);
+        QCOMPARE(mdlProgCode::PopupContext, u"event"_s);
     }
 
     void noEventSelected() {
         script->answer(Answer::Ok);
         create();
-        checkBoxes({s("You must select an event number.")});
+        QVERIFY(checkBoxes({u"You must select an event number."_s}));
         QCOMPARE(script->shown().front().icon, dialogs::Icon::Critical);
         QVERIFY(files().isEmpty());
     }
@@ -161,32 +160,32 @@ private slots:
         QString caption;
         script->answerDialog([&caption](QDialog& d) { caption = d.windowTitle(); });
         form->cmdSettimgs->click();
-        QCOMPARE(caption, s("Auto Save"));
-        QCOMPARE(script->shown().back().text, s("frmBrowseFolders"));
+        QCOMPARE(caption, u"Auto Save"_s);
+        QCOMPARE(script->shown().back().text, u"frmBrowseFolders"_s);
         form->chkAutoSave->click();
         QVERIFY(!form->cmdSettimgs->isEnabled());
         form->chkColor->click();
         QVERIFY(!form->cmdColorSettings->isEnabled());
         form->chkColor->click();
-        script->answerDialog([](QDialog& d) { d.findChild<QPushButton*>(s("cmdCancel"))->click(); });
+        script->answerDialog([](QDialog& d) { d.findChild<QPushButton*>(u"cmdCancel"_s)->click(); });
         form->cmdColorSettings->click();
-        QCOMPARE(script->shown().back().text, s("frmColorSettings"));
-        checkBoxes({});
+        QCOMPARE(script->shown().back().text, u"frmColorSettings"_s);
+        QVERIFY(checkBoxes({}));
     }
 
     void showAllListsPastEventsAndTogglesItsTooltip() {
         fixtures::addHostClub(MasterConn);
-        fixtures::addEvent(MasterConn, s("20000001"), QDate::currentDate().addDays(-30));
+        fixtures::addEvent(MasterConn, u"20000001"_s, QDate::currentDate().addDays(-30));
         addEvent(0);
         reopen();
         QCOMPARE(form->cboEventNum->ListCount(), 1);
         chooseEvent();
         form->chkShowAll->click();
         QCOMPARE(form->cboEventNum->ListCount(), 2);
-        QCOMPARE(form->chkShowAll->toolTip(), s("Click to hide past events."));
+        QCOMPARE(form->chkShowAll->toolTip(), u"Click to hide past events."_s);
         QVERIFY(form->cboEventNum->Text().startsWith(ev));
         form->chkShowAll->click();
-        QCOMPARE(form->chkShowAll->toolTip(), s("Click to show past events."));
+        QCOMPARE(form->chkShowAll->toolTip(), u"Click to show past events."_s);
     }
 
     void twoDivisionBooksThroughTheSaveDialog() {
@@ -198,22 +197,22 @@ private slots:
         reopen();
         chooseEvent();
         form->optSheetTypeE->click();
-        script->answer(Answer::Ok).answerFile(path(s("one"))).answerFile(path(s("two"))).answer(Answer::Ok);
+        script->answer(Answer::Ok).answerFile(path(u"one"_s)).answerFile(path(u"two"_s)).answer(Answer::Ok);
         create();
-        checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)});
-        QCOMPARE(script->shown()[1].request.fileName, eventName() + s(" - Regular Division 1"));
-        QCOMPARE(script->shown()[2].request.fileName, eventName() + s(" - Regular Division 2"));
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
+        QCOMPARE(script->shown()[1].request.fileName, eventName() + u" - Regular Division 1"_s);
+        QCOMPARE(script->shown()[2].request.fileName, eventName() + u" - Regular Division 2"_s);
         QCOMPARE(watch.totalMaxima, (std::set<int>{87, 53}));
         QCOMPARE(watch.overallMaxima, (std::set<int>{140}));
         QVERIFY(watch.threeBars);
-        QCOMPARE(watch.titles, QStringList{s("Creating Enhanced Time Sheets")});
-        QCOMPARE(XlsxFile(path(s("one"))).sheetNames(),
-                 (QStringList{s("A0"), s("A1"), s("A2"), s("A3"), s("A4")}));
-        const XlsxFile two(path(s("two")));
-        QCOMPARE(two.sheetNames(), (QStringList{s("B0"), s("B1"), s("B2")}));
-        QCOMPARE(two.cell(s("B0"), s("A3")).value, s("Judge"));
+        QCOMPARE(watch.titles, QStringList{u"Creating Enhanced Time Sheets"_s});
+        QCOMPARE(XlsxFile(path(u"one"_s)).sheetNames(),
+                 (QStringList{u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s}));
+        const XlsxFile two(path(u"two"_s));
+        QCOMPARE(two.sheetNames(), (QStringList{u"B0"_s, u"B1"_s, u"B2"_s}));
+        QCOMPARE(two.cell(u"B0"_s, u"A3"_s).value, u"Judge"_s);
         QVERIFY(!timesheets::currentJob().progress);
-        QVERIFY(watch.sheets.contains(s("Creating Sheet: B2")));
+        QVERIFY(watch.sheets.contains(u"Creating Sheet: B2"_s));
     }
 
     void oneBookOfTwelveSheetsInTeamOrder() {
@@ -224,20 +223,20 @@ private slots:
         reopen();
         chooseEvent();
         form->optSheetTypeE->click();
-        script->answer(Answer::Ok).answerFile(path(s("all"))).answer(Answer::Ok);
+        script->answer(Answer::Ok).answerFile(path(u"all"_s)).answer(Answer::Ok);
         create();
-        checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)});
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
         QCOMPARE(script->shown()[1].request.fileName, eventName());
         QVERIFY(!watch.threeBars);
         QCOMPARE(watch.totalMaxima, (std::set<int>{12 * 17 + 2}));
-        QCOMPARE(XlsxFile(path(s("all"))).sheetNames(),
-                 (QStringList{s("A0"), s("A1"), s("A2"), s("A3"), s("C0"), s("C1"), s("C2"), s("C3"), s("M0"),
-                              s("M1"), s("M2"), s("M3")}));
+        QCOMPARE(XlsxFile(path(u"all"_s)).sheetNames(),
+                 (QStringList{u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s, u"C0"_s, u"C1"_s, u"C2"_s, u"C3"_s, u"M0"_s,
+                              u"M1"_s, u"M2"_s, u"M3"_s}));
     }
 
     void sixteenthBookAndDivisionSixteenHaveNoBand() {
         for (auto* t : {&mdlProgCode::RegColors, &mdlProgCode::MultiColors})
-            t->fill(s("255"));
+            t->fill(u"255"_s);
         addEvent(1);
         for (int d = 1; d <= 16; ++d) {
             division(0, d);
@@ -250,13 +249,13 @@ private slots:
         form->chkAutoSave->click();
         script->answer(Answer::Ok).answer(Answer::Ok);
         create();
-        checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)});
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
         QCOMPARE(files().size(), 16);
         const auto fill = [this](int d) {
             const QString name = QStringLiteral("%1 - Regular Division %2 - Enhanced").arg(ev).arg(d);
-            return XlsxFile(path(name)).format(QStringLiteral("D%1_0").arg(d), s("F1")).fill;
+            return XlsxFile(path(name)).format(QStringLiteral("D%1_0").arg(d), u"F1"_s).fill;
         };
-        QCOMPARE(fill(15), s("FF0000"));
+        QCOMPARE(fill(15), u"FF0000"_s);
         QCOMPARE(fill(16), QString()); // the sixteenth book and division 16 alike
     }
 
@@ -268,32 +267,32 @@ private slots:
         form->optSheetTypeE->click();
         form->chkColor->click();
         form->chkFreeze->click();
-        script->answer(Answer::Ok).answerFile(path(s("plain"))).answer(Answer::Ok);
+        script->answer(Answer::Ok).answerFile(path(u"plain"_s)).answer(Answer::Ok);
         create();
-        checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)});
-        const XlsxFile book(path(s("plain")));
-        QCOMPARE(book.format(s("B0"), s("F1")).fill, QString());
-        QCOMPARE(book.format(s("B0"), s("C5")).fill, QString());
-        const auto sheet = book.sheetXml(s("B0")).document_element();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
+        const XlsxFile book(path(u"plain"_s));
+        QCOMPARE(book.format(u"B0"_s, u"F1"_s).fill, QString());
+        QCOMPARE(book.format(u"B0"_s, u"C5"_s).fill, QString());
+        const auto sheet = book.sheetXml(u"B0"_s).document_element();
         QVERIFY(!sheet.child("conditionalFormatting"));
         QVERIFY(!sheet.child("sheetViews").child("sheetView").child("pane"));
         QCOMPARE(
             QString::fromUtf8(sheet.child("sheetViews").child("sheetView").attribute("zoomScale").value()),
-            s("75"));
+            u"75"_s);
     }
 
     void colourAndFrozenPanesByDefault() {
-        mdlProgCode::RegColors[1] = s("65535");
+        mdlProgCode::RegColors[1] = u"65535"_s;
         addEvent(0);
         teams(0, 2, 2, "B");
         reopen();
         chooseEvent();
         form->optSheetTypeE->click();
-        script->answer(Answer::Ok).answerFile(path(s("coloured"))).answer(Answer::Ok);
+        script->answer(Answer::Ok).answerFile(path(u"coloured"_s)).answer(Answer::Ok);
         create();
-        const XlsxFile book(path(s("coloured")));
-        QCOMPARE(book.format(s("B1"), s("F1")).fill, s("FFFF00"));
-        const auto sheet = book.sheetXml(s("B1")).document_element();
+        const XlsxFile book(path(u"coloured"_s));
+        QCOMPARE(book.format(u"B1"_s, u"F1"_s).fill, u"FFFF00"_s);
+        const auto sheet = book.sheetXml(u"B1"_s).document_element();
         QVERIFY(sheet.child("conditionalFormatting"));
         QVERIFY(sheet.child("sheetViews").child("sheetView").child("pane"));
     }
@@ -310,15 +309,15 @@ private slots:
         form->chkAutoSave->click();
         script->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
         create();
-        checkBoxes({QString(msg::CreateNotice),
-                    QString(msg::UnplacedTeamsIntro) + s("\nU0 (Regular Division 0)"),
-                    QString(msg::RunSucceeded)});
+        QVERIFY(checkBoxes({QString(msg::CreateNotice),
+                            QString(msg::UnplacedTeamsIntro) + u"\nU0 (Regular Division 0)"_s,
+                            QString(msg::RunSucceeded)}));
         // Official and enhanced books of the one division, each holding only its teams.
-        QCOMPARE(files(), (QStringList{ev + s(" - Regular Division 1 - Enhanced.xlsx"),
-                                       ev + s(" - Regular Division 1 - Official.xlsx")}));
-        QCOMPARE(XlsxFile(out.filePath(files()[1])).sheetNames(), (QStringList{s("A0"), s("A1")}));
+        QCOMPARE(files(), (QStringList{ev + u" - Regular Division 1 - Enhanced.xlsx"_s,
+                                       ev + u" - Regular Division 1 - Official.xlsx"_s}));
+        QCOMPARE(XlsxFile(out.filePath(files()[1])).sheetNames(), (QStringList{u"A0"_s, u"A1"_s}));
         QCOMPARE(watch.titles,
-                 (QStringList{s("Creating Official Time Sheets"), s("Creating Enhanced Time Sheets")}));
+                 (QStringList{u"Creating Official Time Sheets"_s, u"Creating Enhanced Time Sheets"_s}));
     }
 
     void noDivisionWithTeamsMakesNothing() {
@@ -330,7 +329,7 @@ private slots:
         form->optBoth->click();
         script->answer(Answer::Ok).answer(Answer::Ok);
         create();
-        checkBoxes({QString(msg::CreateNotice), QString(msg::NoDivisionsWithTeams)});
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::NoDivisionsWithTeams)}));
         QVERIFY(files().isEmpty());
     }
 
@@ -338,10 +337,10 @@ private slots:
         addEvent(0);
         reopen();
         chooseEvent();
-        script->answer(Answer::Ok).answerFile(path(s("empty"))).answer(Answer::Ok);
+        script->answer(Answer::Ok).answerFile(path(u"empty"_s)).answer(Answer::Ok);
         create();
-        checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)});
-        QCOMPARE(XlsxFile(path(s("empty"))).sheetNames(), QStringList{s("Sheet1")});
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
+        QCOMPARE(XlsxFile(path(u"empty"_s)).sheetNames(), QStringList{u"Sheet1"_s});
     }
 
     void cancelDuringTheSecondBook_data() {
@@ -361,14 +360,14 @@ private slots:
         chooseEvent();
         (both ? form->optBoth : form->optSheetTypeE)->click();
         form->chkAutoSave->click();
-        watch.cancelAt = s("Creating Sheet: B2");
+        watch.cancelAt = u"Creating Sheet: B2"_s;
         script->answer(Answer::Ok).answer(Answer::Ok);
         create();
-        checkBoxes({QString(msg::CreateNotice), QString(msg::RunCanceled)});
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunCanceled)}));
         QCOMPARE(script->shown()[1].icon, dialogs::Icon::Critical);
-        const QString kind = both ? s("Official") : s("Enhanced");
-        QCOMPARE(files(), QStringList{ev + s(" - Regular Division 1 - ") + kind + s(".xlsx")});
-        QVERIFY(!watch.sheets.contains(s("Creating Sheet: B3")));
+        const QString kind = both ? u"Official"_s : u"Enhanced"_s;
+        QCOMPARE(files(), QStringList{ev + u" - Regular Division 1 - "_s + kind + u".xlsx"_s});
+        QVERIFY(!watch.sheets.contains(u"Creating Sheet: B3"_s));
         QCOMPARE(watch.titles.size(), 1);
     }
 };

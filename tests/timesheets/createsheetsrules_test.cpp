@@ -9,14 +9,12 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 using namespace timesheets;
 using mdlProgCode::MasterConn;
 
 namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
 
 QStringList aliases(const std::vector<TeamRow>& teams) {
     QStringList out;
@@ -26,7 +24,8 @@ QStringList aliases(const std::vector<TeamRow>& teams) {
 }
 
 TeamRow team(const char* alias, int cls, int div, const char* seed, const char* num = "1") {
-    return {s(num), s(alias), s(seed), QString::number(div), QString::number(cls)};
+    return {QString::fromUtf8(num), QString::fromUtf8(alias), QString::fromUtf8(seed), QString::number(div),
+            QString::number(cls)};
 }
 
 TEST(TeamOrder, ClassDivisionSeedAliasThenReadingOrder) {
@@ -38,13 +37,13 @@ TEST(TeamOrder, ClassDivisionSeedAliasThenReadingOrder) {
         {"the example",
          {team("Zed", 0, 1, "4.5"), team("abe", 0, 1, "4.5"), team("Max", 0, 1, "4.2"),
           team("Ace", 1, 1, "4.0"), team("Bo", 0, 2, "4.1")},
-         {s("Max"), s("Zed"), s("abe"), s("Bo"), s("Ace")}},
-        {"division 0 first", {team("A", 0, 1, "3.9"), team("B", 0, 0, "5.0")}, {s("B"), s("A")}},
-        {"alias by character code", {team("9", 0, 1, "4"), team("10", 0, 1, "4")}, {s("10"), s("9")}},
-        {"seed numerically", {team("A", 0, 1, "10.1"), team("B", 0, 1, "9.5")}, {s("B"), s("A")}},
+         {u"Max"_s, u"Zed"_s, u"abe"_s, u"Bo"_s, u"Ace"_s}},
+        {"division 0 first", {team("A", 0, 1, "3.9"), team("B", 0, 0, "5.0")}, {u"B"_s, u"A"_s}},
+        {"alias by character code", {team("9", 0, 1, "4"), team("10", 0, 1, "4")}, {u"10"_s, u"9"_s}},
+        {"seed numerically", {team("A", 0, 1, "10.1"), team("B", 0, 1, "9.5")}, {u"B"_s, u"A"_s}},
         {"ties keep the teamnum order",
          {team("Same", 0, 1, "4", "1"), team("Same", 0, 1, "4", "2"), team("Same", 0, 1, "4", "3")},
-         {s("Same"), s("Same"), s("Same")}},
+         {u"Same"_s, u"Same"_s, u"Same"_s}},
     };
     for (const auto& c : cases) {
         std::vector<TeamRow> teams = c.in;
@@ -53,15 +52,15 @@ TEST(TeamOrder, ClassDivisionSeedAliasThenReadingOrder) {
     }
     std::vector<TeamRow> ties = cases[4].in;
     SortTeamNumArray(ties);
-    EXPECT_EQ(ties[0].teamnum, s("1"));
-    EXPECT_EQ(ties[2].teamnum, s("3"));
+    EXPECT_EQ(ties[0].teamnum, u"1"_s);
+    EXPECT_EQ(ties[2].teamnum, u"3"_s);
 }
 
 TEST(TeamOrder, LeadingNumbers) {
-    EXPECT_EQ(leadingNumber(s("4.5")), 4.5);
-    EXPECT_EQ(leadingNumber(s("10abc")), 10);
-    EXPECT_EQ(leadingNumber(s("")), 0);
-    EXPECT_EQ(leadingNumber(s("abc")), 0);
+    EXPECT_EQ(leadingNumber(u"4.5"_s), 4.5);
+    EXPECT_EQ(leadingNumber(u"10abc"_s), 10);
+    EXPECT_EQ(leadingNumber(u""_s), 0);
+    EXPECT_EQ(leadingNumber(u"abc"_s), 0);
 }
 
 TEST(BreakOut, FastestSeedLessOneWithinAClassAndDivision) {
@@ -75,39 +74,39 @@ TEST(BreakOut, FastestSeedLessOneWithinAClassAndDivision) {
 }
 
 TEST(Captions, ClassWordsAndBookCaptions) {
-    EXPECT_EQ(classWord(1, false), s("Multibreed Division "));
-    EXPECT_EQ(classWord(1, true), s("MultiBreed Division "));
+    EXPECT_EQ(classWord(1, false), u"Multibreed Division "_s);
+    EXPECT_EQ(classWord(1, true), u"MultiBreed Division "_s);
     EXPECT_EQ(classWord(4, true), QString());
     BookRow regular2{2, 0, {}};
-    EXPECT_EQ(bookCaption(regular2, false, RunKind::Enhanced).saveSuffix, s(" - Regular Division 2"));
+    EXPECT_EQ(bookCaption(regular2, false, RunKind::Enhanced).saveSuffix, u" - Regular Division 2"_s);
     BookRow multi3{3, 1, {}};
-    EXPECT_EQ(bookCaption(multi3, false, RunKind::Enhanced).caption, s("Multibreed Division 3"));
-    EXPECT_EQ(bookCaption(multi3, false, RunKind::Official).caption, s("MultiBreed Division 3"));
-    EXPECT_EQ(bookCaption(regular2, true, RunKind::Enhanced).caption, s("Initiallizing"));
+    EXPECT_EQ(bookCaption(multi3, false, RunKind::Enhanced).caption, u"Multibreed Division 3"_s);
+    EXPECT_EQ(bookCaption(multi3, false, RunKind::Official).caption, u"MultiBreed Division 3"_s);
+    EXPECT_EQ(bookCaption(regular2, true, RunKind::Enhanced).caption, u"Initiallizing"_s);
     EXPECT_EQ(bookCaption(regular2, true, RunKind::Enhanced).saveSuffix, QString());
-    EXPECT_EQ(sheetCaption(team("A", 1, 4, "4")), s("MultiBreed Division 4"));
+    EXPECT_EQ(sheetCaption(team("A", 1, 4, "4")), u"MultiBreed Division 4"_s);
 }
 
 TEST(Bands, SixteenthBookAndDivisionsOutsideTheTable) {
     BandTables bands;
     for (auto& t : bands)
-        t.fill(s("255"));
-    bands[1][14] = s("65535");
-    EXPECT_EQ(chooseBand(bands, 0, team("A", 1, 15, "4")), s("65535"));
-    EXPECT_EQ(chooseBand(bands, 14, team("A", 0, 1, "4")), s("255"));
-    EXPECT_EQ(chooseBand(bands, 15, team("A", 0, 1, "4")), s("None"));
-    EXPECT_EQ(chooseBand(bands, 0, team("A", 0, 16, "4")), s("None"));
-    EXPECT_EQ(chooseBand(bands, 0, team("A", 0, 0, "4")), s("None"));
+        t.fill(u"255"_s);
+    bands[1][14] = u"65535"_s;
+    EXPECT_EQ(chooseBand(bands, 0, team("A", 1, 15, "4")), u"65535"_s);
+    EXPECT_EQ(chooseBand(bands, 14, team("A", 0, 1, "4")), u"255"_s);
+    EXPECT_EQ(chooseBand(bands, 15, team("A", 0, 1, "4")), u"None"_s);
+    EXPECT_EQ(chooseBand(bands, 0, team("A", 0, 16, "4")), u"None"_s);
+    EXPECT_EQ(chooseBand(bands, 0, team("A", 0, 0, "4")), u"None"_s);
 }
 
 TEST(ColorSettingsFile, SixtyQuotedLinesAndColoursWithoutLeadingZeros) {
     BandTable bands;
     for (auto& t : bands)
-        t.fill(s("None"));
-    bands[0][0] = s("00255");
-    bands[1][2] = s("65535");
-    bands[3][14] = s("garbage");
-    bands[2][0] = s("16777216");
+        t.fill(u"None"_s);
+    bands[0][0] = u"00255"_s;
+    bands[1][2] = u"65535"_s;
+    bands[3][14] = u"garbage"_s;
+    bands[2][0] = u"16777216"_s;
     const QByteArray text = colorCardText(bands);
     const QList<QByteArray> lines = text.split('\n');
     ASSERT_EQ(lines.size(), 61);
@@ -115,9 +114,9 @@ TEST(ColorSettingsFile, SixtyQuotedLinesAndColoursWithoutLeadingZeros) {
     EXPECT_EQ(lines[17], QByteArray("\"m3<>65535\"\r"));
     EXPECT_EQ(lines[30], QByteArray("\"o1<>None\"\r"));
     EXPECT_EQ(lines[59], QByteArray("\"v15<>None\"\r"));
-    EXPECT_EQ(bandColour(s("16777215")), 16777215);
-    EXPECT_EQ(bandColour(s("-1")), std::nullopt);
-    EXPECT_EQ(bandColour(s("")), std::nullopt);
+    EXPECT_EQ(bandColour(u"16777215"_s), 16777215);
+    EXPECT_EQ(bandColour(u"-1"_s), std::nullopt);
+    EXPECT_EQ(bandColour(u""_s), std::nullopt);
     EXPECT_EQ(toWindowsColour(fromWindowsColour(0x123456)), 0x123456);
     EXPECT_EQ(fromWindowsColour(255), QColor(255, 0, 0));
 }
@@ -126,14 +125,14 @@ class Books : public ::testing::Test {
 protected:
     TestProgramFolder folder;
     OpenMaster open{folder};
-    const QString ev = s("20260612");
+    const QString ev = u"20260612"_s;
 
     void SetUp() override {
         fixtures::addHostClub(MasterConn);
         fixtures::addEvent(MasterConn, ev, QDate(2026, 6, 12), {true, true, false, false});
     }
     void sepBooks(int value) {
-        MasterConn.execute(s("UPDATE Tournys SET SepBooks = ? WHERE eventnum = ?"), {value, ev});
+        MasterConn.execute(u"UPDATE Tournys SET SepBooks = ? WHERE eventnum = ?"_s, {value, ev});
     }
     void division(int cls, int div) {
         fixtures::DivisionFormat f;
@@ -143,7 +142,8 @@ protected:
     }
     void teams(int cls, int div, int count, const char* prefix) {
         for (int i = 0; i < count; ++i)
-            fixtures::addTeam(MasterConn, ev, s(prefix) + QString::number(i), cls, 4.0 + i * 0.1, div);
+            fixtures::addTeam(MasterConn, ev, QString::fromUtf8(prefix) + QString::number(i), cls,
+                              4.0 + i * 0.1, div);
     }
     RunBooks books() { return GetDivs(MasterConn, ev, GetTeams(MasterConn, ev)); }
 };
@@ -157,7 +157,7 @@ TEST_F(Books, AnEmptyDivisionGivesNoBook) {
     teams(0, 2, 3, "R");
     const RunBooks run = books();
     EXPECT_FALSE(run.oneBook);
-    EXPECT_EQ(run.eventName, s("Cup 20260612"));
+    EXPECT_EQ(run.eventName, u"Cup 20260612"_s);
     ASSERT_EQ(run.books.size(), 2u);
     EXPECT_EQ(run.books[0].classCode, 0);
     EXPECT_EQ(run.books[0].division, 2);
@@ -202,18 +202,18 @@ TEST_F(Books, UnplacedTeamsGoIntoNoBookAndAreNotCounted) {
     teams(1, 4, 1, "M"); // a division the event does not list
     const RunBooks run = books();
     ASSERT_EQ(run.books.size(), 2u);
-    EXPECT_EQ(aliases(run.books[0].teams), (QStringList{s("A0"), s("A1")}));
-    EXPECT_EQ(aliases(run.books[1].teams), (QStringList{s("B0"), s("B1")}));
-    EXPECT_EQ(aliases(run.unplaced), (QStringList{s("U0"), s("U1"), s("M0")}));
+    EXPECT_EQ(aliases(run.books[0].teams), (QStringList{u"A0"_s, u"A1"_s}));
+    EXPECT_EQ(aliases(run.books[1].teams), (QStringList{u"B0"_s, u"B1"_s}));
+    EXPECT_EQ(aliases(run.unplaced), (QStringList{u"U0"_s, u"U1"_s, u"M0"_s}));
     EXPECT_EQ(progressShape(run).overallMaximum, 4 * 17 + 2 * 2);
     EXPECT_EQ(unplacedTeamsText(run.unplaced).count(u'\n'), 3);
-    EXPECT_TRUE(unplacedTeamsText(run.unplaced).endsWith(s("M0 (MultiBreed Division 4)")));
+    EXPECT_TRUE(unplacedTeamsText(run.unplaced).endsWith(u"M0 (MultiBreed Division 4)"_s));
 }
 
 TEST_F(Books, AMissingEventOrANullAliasRaises) {
-    EXPECT_THROW(GetDivs(MasterConn, s("99999999"), {}), AppError);
+    EXPECT_THROW(GetDivs(MasterConn, u"99999999"_s, {}), AppError);
     teams(0, 1, 1, "A");
-    MasterConn.execute(s("UPDATE Teams SET teamalias = NULL"));
+    MasterConn.execute(u"UPDATE Teams SET teamalias = NULL"_s);
     EXPECT_THROW(GetTeams(MasterConn, ev), AppError);
 }
 
