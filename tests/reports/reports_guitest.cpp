@@ -244,7 +244,7 @@ private slots:
     }
 
     void aChosenRingOfOneEventThenOfAnotherShowsTheSecondsNameAndRing() {
-        pick(Day2);
+        QVERIFY(pick(Day2));
         form->optGenRS->click();
         form->cboRings->setListIndex(2);
         generate();
@@ -252,10 +252,10 @@ private slots:
         QVERIFY(w);
         QVERIFY(textsOf(w).contains(QString("Spring Fling Day Two")));
         QVERIFY(textsOf(w).contains(QString("Ring 2")));
-        pick(Day1);
+        QVERIFY(pick(Day1));
         form->cboRings->setListIndex(1);
         generate();
-        checkBoxes({});
+        QVERIFY(checkBoxes({}));
         QCOMPARE(ReportWindow::find(QString("drRSRing")), w.data());
         const QStringList texts = textsOf(w);
         QVERIFY(texts.contains(QString("Spring Fling Day One")));

@@ -107,7 +107,7 @@ private slots:
     void setsUpTheDivisions() {
         auto* form = qobject_cast<frmDivisions*>(openFromMenu("mnuFCDivision"));
         QVERIFY(form);
-        chooseListItem(form->cboEventNum, dayOne);
+        QVERIFY(chooseListItem(form->cboEventNum, dayOne));
         for (MaskedBox* box : {form->mskNumRegDiv, form->mskNumMultiDiv, form->mskNumOpenDiv}) {
             box->setFocus();
             box->selectAll();
@@ -157,7 +157,7 @@ private slots:
     void schedulesAndSavesTheRaces() {
         auto* form = qobject_cast<frmRS*>(openFromMenu("mnuFCSchedule"));
         QVERIFY(form);
-        chooseListItem(form->cboEventNum, dayOne);
+        QVERIFY(chooseListItem(form->cboEventNum, dayOne));
         QVERIFY(form->twoRings());
         QTest::mouseClick(form->cmdCreateRS, Qt::LeftButton);
         QVERIFY2(script->messages().isEmpty(), qPrintable(script->messages().join(QString("\n"))));
@@ -174,7 +174,7 @@ private slots:
             QSKIP("poppler-utils is not installed");
         reportsForm = qobject_cast<frmReports*>(openFromMenu("cmdFCReports"));
         QVERIFY(reportsForm);
-        chooseListItem(reportsForm->cboEventNum, dayOne);
+        QVERIFY(chooseListItem(reportsForm->cboEventNum, dayOne));
         const QString event = QString("Cup ") + dayOne;
 
         reportsForm->optGenRS->click();
@@ -228,7 +228,7 @@ private slots:
     void exportsTheSchedule() {
         if (!reportsForm) {
             reportsForm = qobject_cast<frmReports*>(openFromMenu("cmdFCReports"));
-            chooseListItem(reportsForm->cboEventNum, dayOne);
+            QVERIFY(chooseListItem(reportsForm->cboEventNum, dayOne));
         }
         QVERIFY(reportsForm);
         const QString path = out.filePath(QString("schedule.xlsx"));
@@ -266,7 +266,7 @@ private slots:
             {dayTwo, dayTwo});
         conn().execute(QString("UPDATE Tournys SET numrings = 2 WHERE eventnum = ?"), {dayTwo});
         QVERIFY(reportsForm);
-        chooseListItem(reportsForm->cboEventNum, dayTwo);
+        QVERIFY(chooseListItem(reportsForm->cboEventNum, dayTwo));
         reportsForm->optGenRS->click();
         reportsForm->cboRings->setListIndex(0);
         generateToPdf("drRS", "day-two.pdf");
