@@ -1,5 +1,4 @@
 #include "AppSession.h"
-#include "app/Placeholders.h"
 #include "app/frmAbout.h"
 #include "app/mdimain.h"
 #include "core/CoreMessages.h"

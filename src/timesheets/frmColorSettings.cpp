@@ -1,0 +1,255 @@
+#include "timesheets/frmColorSettings.h"
+
+#include "core/Handlers.h"
+#include "core/mdlProgCode.h"
+#include "platform/dialogs/Dialogs.h"
+#include "platform/system/Folders.h"
+#include "platform/widgets/Twips.h"
+#include "timesheets/ColorCard.h"
+#include "timesheets/ColorSettingsRules.h"
+#include "timesheets/CreateSheetsMessages.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+
+namespace msg = timesheets::msg;
+
+namespace {
+
+const QString FormName = QStringLiteral("frmColorSettings");
+
+void place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width),
+                   twips::toPixels(height));
+}
+
+void setArial(QWidget* w, double points) {
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(true);
+    w->setFont(f);
+}
+
+// Each class's frame, as the dialog lays it out.
+struct ClassLayout {
+    const char* frameName;
+    QLatin1StringView title;
+    int left, width;
+    const char* labelName;
+    const char* swatchName;
+    const char* word;
+    int labelLeft, labelWidth, swatchLeft;
+    bool tip;
+    const char* mouseDown;
+};
+
+const std::array<ClassLayout, 4> Layouts = {{
+    {"Frame3", msg::RegularColorsTitle, 240, 2175, "lblRegColor", "txtRegColor", "Regular", 240, 1000, 1320,
+     true, "txtRegColor_MouseDown"},
+    {"Frame2", msg::MultibreedColorsTitle, 2520, 2415, "lblMultiColor", "txtMultiColor", "Multibreed", 240,
+     1300, 1600, true, "txtMultiColor_MouseDown"},
+    {"Frame4", msg::OpenColorsTitle, 5160, 2055, "lblOpenColor", "txtOpenColor", "Open", 120, 855, 1080,
+     false, "txtOpenColor_MouseDown"},
+    {"Frame5", msg::VeteransColorsTitle, 7440, 2295, "lblVetsColor", "txtVetsColor", "Veterans", 120, 1095,
+     1320, false, "txtVetsColor_MouseDown"},
+}};
+
+std::array<std::array<QString, 15>*, 4> tables() {
+    return {&mdlProgCode::RegColors, &mdlProgCode::MultiColors, &mdlProgCode::OpenColors,
+            &mdlProgCode::VetsColors};
+}
+
+QLabel* boxLabel(QWidget* parent, const QString& name, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFrameStyle(QFrame::Box | QFrame::Plain);
+    l->setAutoFillBackground(true);
+    setArial(l, 8.25);
+    return l;
+}
+
+} // namespace
+
+frmColorSettings::frmColorSettings(QWidget* parent) : QDialog(parent) {
+    setObjectName(FormName);
+    setWindowTitle(msg::ColorSettingsCaption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(twips::toPixels(10275 - 120), twips::toPixels(7275 - 420));
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Frame1 = new QGroupBox(msg::ColorSettingsCaption, this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    setArial(Frame1, 12);
+    place(Frame1, 120, 120, 9975, 6975);
+
+    for (int c = 0; c < Classes; ++c) {
+        const ClassLayout& lay = Layouts[std::size_t(c)];
+        auto* f = new QGroupBox(lay.title, Frame1);
+        f->setObjectName(QString::fromLatin1(lay.frameName));
+        setArial(f, 9);
+        place(f, lay.left, 360, lay.width, 6015);
+        frames[std::size_t(c)] = f;
+        for (int i = 0; i < Divisions; ++i) {
+            const QString suffix = QStringLiteral("(%1)").arg(i);
+            auto* caption = boxLabel(f, QString::fromLatin1(lay.labelName) + suffix,
+                                     QStringLiteral("%1 %2").arg(QLatin1String(lay.word)).arg(i + 1));
+            auto* swatch = boxLabel(f, QString::fromLatin1(lay.swatchName) + suffix, QString());
+            swatch->setAlignment(Qt::AlignCenter);
+            swatch->setAccessibleName(caption->text());
+            swatch->setFocusPolicy(Qt::StrongFocus);
+            if (lay.tip)
+                swatch->setToolTip(msg::SwatchTip);
+            swatch->installEventFilter(this);
+            place(caption, lay.labelLeft, 480 + 360 * i, lay.labelWidth, 255);
+            place(swatch, lay.swatchLeft, 480 + 360 * i, 495, 255);
+            captions[std::size_t(c)][std::size_t(i)] = caption;
+            swatches[std::size_t(c)][std::size_t(i)] = swatch;
+        }
+    }
+
+    cmdSave = new QPushButton(msg::ColorOk, Frame1);
+    cmdSave->setObjectName(QStringLiteral("cmdSave"));
+    cmdSave->setToolTip(msg::ColorOkTip);
+    cmdCancel = new QPushButton(msg::ColorCancel, Frame1);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setToolTip(msg::ColorCancelTip);
+    for (QPushButton* b : {cmdSave, cmdCancel}) {
+        setArial(b, 9.75);
+        b->setAutoDefault(false);
+    }
+    place(cmdSave, 2760, 6480, 1815, 375);
+    place(cmdCancel, 5160, 6480, 1815, 375);
+
+    mnuPop = new QMenu(QStringLiteral("pop"), this);
+    mnuPop->setObjectName(QStringLiteral("mnuPop"));
+    mnuPopClear = mnuPop->addAction(msg::ClearBand);
+    mnuPopClear->setObjectName(QStringLiteral("mnuPopClear"));
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmColorSettings::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmColorSettings::cmdCancel_Click);
+    connect(mnuPopClear, &QAction::triggered, this, &frmColorSettings::mnuPopClear_Click);
+    Form_Load();
+}
+
+void frmColorSettings::showBand(QLabel* swatch, const QString& band) {
+    QPalette p = swatch->palette();
+    const std::optional<int> colour = band == msg::NoBand ? std::nullopt : timesheets::bandColour(band);
+    // An entry that is no colour (empty after a short file, or hand-edited) shows as no band.
+    p.setColor(QPalette::Window, colour ? timesheets::fromWindowsColour(*colour)
+                                        : captions[0][0]->palette().color(QPalette::Window));
+    swatch->setPalette(p);
+    swatch->setText(colour ? QString() : QString(msg::NoBand));
+}
+
+void frmColorSettings::Form_Load() {
+    handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [this] {
+        const auto t = tables();
+        for (int i = 0; i < Divisions; ++i)
+            for (int c = 0; c < Classes; ++c)
+                showBand(swatches[std::size_t(c)][std::size_t(i)], (*t[std::size_t(c)])[std::size_t(i)]);
+    });
+}
+
+QString frmColorSettings::swatchBand(int classCode, int index) const {
+    const QLabel* swatch = swatches[std::size_t(classCode)][std::size_t(index)];
+    if (swatch->text() == msg::NoBand)
+        return QString(msg::NoBand);
+    return QString::number(timesheets::toWindowsColour(swatch->palette().color(QPalette::Window)));
+}
+
+bool frmColorSettings::eventFilter(QObject* watched, QEvent* event) {
+    const bool dbl = event->type() == QEvent::MouseButtonDblClick;
+    if (dbl || event->type() == QEvent::MouseButtonPress)
+        for (int c = 0; c < Classes; ++c)
+            for (int i = 0; i < Divisions; ++i)
+                if (watched == swatches[std::size_t(c)][std::size_t(i)]) {
+                    if (dbl)
+                        swatchDblClick(c, i);
+                    else
+                        swatchMouseDown(c, i, static_cast<QMouseEvent*>(event));
+                    return true;
+                }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmColorSettings::swatchDblClick(int classCode, int index) {
+    // A cancelled colour dialog is the normal way out: nothing changes and nothing is said.
+    QLabel* swatch = swatches[std::size_t(classCode)][std::size_t(index)];
+    const std::optional<QColor> chosen =
+        dialogs::current().chooseColor(swatch->palette().color(QPalette::Window));
+    if (!chosen)
+        return;
+    const QString band = QString::number(timesheets::toWindowsColour(*chosen));
+    showBand(swatch, band);
+    (*tables()[std::size_t(classCode)])[std::size_t(index)] = band;
+}
+
+void frmColorSettings::swatchMouseDown(int classCode, int index, QMouseEvent* event) {
+    handlers::runHandler(this, Layouts[std::size_t(classCode)].mouseDown, handlers::Reporter::Minor, [&] {
+        if (event->button() != Qt::RightButton)
+            return;
+        popIndex_ = index;
+        popClass_ = classCode;
+        mnuPop->popup(event->globalPosition().toPoint());
+    });
+}
+
+void frmColorSettings::mnuPopClear_Click() {
+    handlers::runHandler(this, "mnuPopClear_Click", handlers::Reporter::Minor, [this] {
+        showBand(swatches[std::size_t(popClass_)][std::size_t(popIndex_)], QString(msg::NoBand));
+        (*tables()[std::size_t(popClass_)])[std::size_t(popIndex_)] = QString(msg::NoBand);
+    });
+}
+
+void frmColorSettings::cmdSave_Click() {
+    handlers::runHandler(this, "cmdSave_Click", handlers::Reporter::Minor, [this] {
+        timesheets::BandTable bands;
+        for (int c = 0; c < Classes; ++c)
+            for (int i = 0; i < Divisions; ++i)
+                bands[std::size_t(c)][std::size_t(i)] = swatchBand(c, i);
+        timesheets::saveColorCard(sysfolders::programFile(QStringLiteral("hsmcolor.hxt")), bands);
+        // The tables now hold what the file says.
+        const auto t = tables();
+        for (int c = 0; c < Classes; ++c)
+            *t[std::size_t(c)] = bands[std::size_t(c)];
+        closeFromCode(QDialog::Accepted);
+    });
+}
+
+void frmColorSettings::cmdCancel_Click() {
+    timesheets::InitColorCard();
+    closeFromCode(QDialog::Rejected);
+}
+
+void frmColorSettings::reject() {
+    cmdCancel_Click();
+}
+
+void frmColorSettings::Form_QueryUnload() {
+    handlers::runHandler(this, "Form_QueryUnload", handlers::Reporter::Minor,
+                         [] { timesheets::InitColorCard(); });
+}
+
+void frmColorSettings::closeFromCode(int result) {
+    closingFromCode_ = true;
+    done(result);
+}
+
+void frmColorSettings::closeEvent(QCloseEvent* event) {
+    // The close box throws the edits away as Cancel does; OK and Cancel have done their part.
+    if (!closingFromCode_) {
+        Form_QueryUnload();
+        closingFromCode_ = true;
+        setResult(QDialog::Rejected);
+    }
+    event->accept();
+}

@@ -1,0 +1,193 @@
+#include "AppSession.h"
+#include "core/CoreMessages.h"
+#include "core/mdlProgCode.h"
+#include "timesheets/ColorCard.h"
+#include "timesheets/CreateSheetsMessages.h"
+#include "timesheets/frmColorSettings.h"
+#include "timesheets/frmCreateSheets.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+using dialogs::Answer;
+using mdlProgCode::MultiColors;
+using mdlProgCode::RegColors;
+
+namespace {
+
+QByteArray shippedFile() {
+    QFile f(QStringLiteral(HEATSMITH_DATA_DIR "/hsmcolor.hxt"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// The Color Settings dialog, opened with the Create Time Sheets window's colour Settings
+// button; the colour dialog and every box are answered by script.
+class ColorSettingsTest : public QObject, FormSession {
+    Q_OBJECT
+    QPointer<frmCreateSheets> form;
+
+    QString cardPath() const { return folder->file(u"hsmcolor.hxt"_s); }
+    QByteArray card() const {
+        QFile f(cardPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Opens the dialog from the window and runs body on it.
+    void withDialog(const std::function<void(frmColorSettings&)>& body) {
+        script->answerDialog([body](QDialog& d) { body(static_cast<frmColorSettings&>(d)); });
+        form->cmdColorSettings->click();
+    }
+    static void doubleClick(QLabel* swatch) { QTest::mouseDClick(swatch, Qt::LeftButton); }
+    static void clearBand(frmColorSettings& d, QLabel* swatch) {
+        QTest::mouseClick(swatch, Qt::RightButton);
+        QVERIFY(d.mnuPop->isVisible());
+        d.mnuPopClear->trigger();
+        d.mnuPop->hide();
+    }
+
+private slots:
+    void init() {
+        openSession();
+        timesheets::InitColorCard();
+        form = new frmCreateSheets;
+        QVERIFY(loadActive(form));
+    }
+
+    void cleanup() {
+        frmCreateSheets* f = form.data();
+        deleteForm(f);
+        const QStringList unexpected = closeSession();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"\n"_s)));
+    }
+
+    void opensAsLaidOut() {
+        withDialog([](frmColorSettings& d) {
+            QCOMPARE(d.windowTitle(), u"Color Settings"_s);
+            QCOMPARE(d.frames[1]->title(), u"Multibreed Division Colors"_s);
+            QCOMPARE(d.captions[3][14]->text(), u"Veterans 15"_s);
+            QCOMPARE(d.swatches[0][0]->toolTip(), QString(timesheets::msg::SwatchTip));
+            QCOMPARE(d.swatches[2][0]->toolTip(), QString());
+            QCOMPARE(d.swatches[0][0]->text(), QString());
+            QCOMPARE(d.swatchBand(0, 0), RegColors[0]);
+            d.cmdCancel->click();
+        });
+        QVERIFY(checkBoxes({}));
+    }
+
+    void allNoneShowsAndSavesNone() {
+        for (auto* t : {&mdlProgCode::RegColors, &mdlProgCode::MultiColors, &mdlProgCode::OpenColors,
+                        &mdlProgCode::VetsColors})
+            t->fill(u"None"_s);
+        int result = -1;
+        withDialog([&result](frmColorSettings& d) {
+            for (const auto& row : d.swatches)
+                for (QLabel* swatch : row)
+                    QCOMPARE(swatch->text(), u"None"_s);
+            d.cmdSave->click();
+            result = d.result();
+        });
+        QCOMPARE(result, int(QDialog::Accepted));
+        const QList<QByteArray> lines = card().split('\n');
+        QCOMPARE(lines.size(), 61);
+        for (int i = 0; i < 60; ++i)
+            QVERIFY(lines[i].endsWith("<>None\"\r"));
+    }
+
+    void aCancelledPickChangesNothing() {
+        const QString before = RegColors[2];
+        withDialog([this](frmColorSettings& d) {
+            script->answerColor(std::nullopt);
+            doubleClick(d.swatches[0][2]);
+            QCOMPARE(d.swatches[0][2]->text(), QString());
+            d.cmdSave->click();
+        });
+        QCOMPARE(RegColors[2], before);
+        QCOMPARE(card(), shippedFile());
+        QVERIFY(checkBoxes({}));
+    }
+
+    void aPickOnANoneSwatchIsWritten() {
+        MultiColors[2] = u"None"_s;
+        withDialog([this](frmColorSettings& d) {
+            QCOMPARE(d.swatches[1][2]->text(), u"None"_s);
+            script->answerColor(QColor(255, 255, 0));
+            doubleClick(d.swatches[1][2]);
+            QCOMPARE(d.swatches[1][2]->text(), QString());
+            d.cmdSave->click();
+        });
+        QCOMPARE(MultiColors[2], u"65535"_s);
+        QVERIFY(card().contains("\"m3<>65535\"\r\n"));
+    }
+
+    void clearThenCancelOrTheCloseBoxRestores_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("close box") << true;
+    }
+    void clearThenCancelOrTheCloseBoxRestores() {
+        QFETCH(bool, closeBox);
+        const QString saved = RegColors[4];
+        QVERIFY(saved != u"None"_s);
+        withDialog([closeBox](frmColorSettings& d) {
+            clearBand(d, d.swatches[0][4]);
+            QCOMPARE(d.swatches[0][4]->text(), u"None"_s);
+            QCOMPARE(RegColors[4], u"None"_s);
+            if (closeBox)
+                d.close();
+            else
+                d.cmdCancel->click();
+        });
+        QCOMPARE(RegColors[4], saved);
+        QCOMPARE(card(), shippedFile());
+        const QString context = closeBox ? u"Form_QueryUnload  :  frmColorSettings"_s
+                                         : u"mnuPopClear_Click  :  frmColorSettings"_s;
+        QCOMPARE(mdlProgCode::ErrContext, context);
+    }
+
+    void okCreatesAMissingFileByteForByte() {
+        QVERIFY(QFile::remove(cardPath()));
+        withDialog([](frmColorSettings& d) { d.cmdSave->click(); });
+        QCOMPARE(card(), shippedFile());
+        QVERIFY(checkBoxes({}));
+    }
+
+    void aFolderInTheFilesPlaceIsAMinorError() {
+        QVERIFY(QFile::remove(cardPath()));
+        QVERIFY(QDir(folder->path()).mkdir(u"hsmcolor.hxt"_s));
+        int result = -1;
+        withDialog([this, &result](frmColorSettings& d) {
+            script->answer(Answer::No).answer(Answer::No);
+            d.cmdSave->click();
+            result = d.result();
+            d.cmdCancel->click(); // the dialog stayed: Cancel still closes it
+        });
+        QCOMPARE(result, int(QDialog::Rejected));
+        QCOMPARE(script->messages().size(), 2); // the question and, on Cancel, InitColorCard's own
+        QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::MinorQuestionHead)));
+        QVERIFY(QFileInfo(cardPath()).isDir());
+    }
+
+    void aGarbageEntryShowsAndSavesAsNone() {
+        RegColors[0] = u"blue"_s;
+        RegColors[1] = QString();
+        withDialog([](frmColorSettings& d) {
+            QCOMPARE(d.swatches[0][0]->text(), u"None"_s);
+            QCOMPARE(d.swatches[0][1]->text(), u"None"_s);
+            d.cmdSave->click();
+        });
+        QVERIFY(card().startsWith("\"r1<>None\"\r\n\"r2<>None\"\r\n"));
+    }
+};
+
+QTEST_MAIN(ColorSettingsTest)
+#include "colorsettings_guitest.moc"

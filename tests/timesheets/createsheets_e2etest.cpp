@@ -1,0 +1,103 @@
+#include "AppSession.h"
+#include "TimeSheetEvent.h"
+#include "XlsxReader.h"
+#include "app/mdimain.h"
+#include "core/FormOpener.h"
+#include "core/mdlProgCode.h"
+#include "timesheets/CreateSheetsMessages.h"
+#include "timesheets/frmColorSettings.h"
+#include "timesheets/frmCreateSheets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Qt::Literals::StringLiterals;
+
+using dialogs::Answer;
+namespace msg = timesheets::msg;
+using timesheetevent::Day1;
+
+// The organiser's road to enhanced time sheets: File > Create > Time Sheets, the event, the
+// Enhanced type, Auto Save into the folder the settings name, Create; then a band picked in
+// Color Settings shows on the sheets of the next run.
+class CreateSheetsRoadTest : public QObject, ProgramSession {
+    Q_OBJECT
+    QTemporaryDir out;
+
+    QString bookPath(const char* division) const {
+        return out.filePath(Day1 + u" - "_s + QString::fromUtf8(division) + u" - Enhanced.xlsx"_s);
+    }
+
+private slots:
+    void init() {
+        prepareProgram();
+        db::Connection seed;
+        seed.open(folder->masterPath());
+        timesheetevent::write(seed);
+        seed.execute(u"UPDATE Tournys SET SepBooks = 1 WHERE eventnum = ?"_s, {Day1});
+        seed.execute(u"UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"_s, {out.path()});
+    }
+
+    void cleanup() {
+        const QStringList unexpected = stopProgram();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    void enhancedSheetsPerDivisionFromTheMenu() {
+        QVERIFY(startProgram());
+        mdimain* main = mdimain::instance();
+        auto* menu = main->findChild<QAction*>(u"mnuFCSheets"_s);
+        QVERIFY(menu);
+        menu->trigger();
+        auto* form = qobject_cast<frmCreateSheets*>(forms::find(u"frmCreateSheets"_s));
+        QVERIFY(form);
+        QCOMPARE(main->ActiveForm(), form);
+
+        QVERIFY(chooseListItem(form->cboEventNum, Day1));
+        form->optSheetTypeE->click();
+        form->chkAutoSave->click();
+        script->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+        form->cmdCreateSheets->click();
+        QCOMPARE(script->messages(),
+                 (QStringList{QString(msg::CreateNotice),
+                              QString(msg::UnplacedTeamsIntro) + u"\nSpare (Regular Division 0)"_s,
+                              QString(msg::RunSucceeded)}));
+        QVERIFY(main->isVisible());
+        QVERIFY(main->isMaximized());
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 4);
+        for (const auto& [division, alias] :
+             {std::pair{"Regular Division 1", "Flash"}, std::pair{"Regular Division 2", "2002"},
+              std::pair{"MultiBreed Division 1", "Zoom"}, std::pair{"Open Division 1", "Open One"}}) {
+            const XlsxFile book(bookPath(division));
+            QCOMPARE(book.sheetNames(), QStringList{QString::fromUtf8(alias)});
+            QCOMPARE(book.cell(QString::fromUtf8(alias), u"A3"_s).value, u"Judge"_s);
+        }
+        const auto sheets = libreOfficeSheets(bookPath("Regular Division 2"));
+        QCOMPARE(sheets.keys(), QStringList{u"2002"_s});
+        QCOMPARE(sheets.value(u"2002"_s).value(2).value(0), u"Judge"_s);
+
+        // A band for Regular division 1, then a new run.
+        script->clear();
+        script->answerDialog([this](QDialog& d) {
+            auto& dialog = static_cast<frmColorSettings&>(d);
+            script->answerColor(QColor(0, 128, 255));
+            QTest::mouseDClick(dialog.swatches[0][0], Qt::LeftButton);
+            dialog.cmdSave->click();
+        });
+        form->cmdColorSettings->click();
+        script->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+        form->cmdCreateSheets->click();
+        QCOMPARE(script->messages().size(), 3);
+        QCOMPARE(XlsxFile(bookPath("Regular Division 1")).format(u"Flash"_s, u"F1"_s).fill, u"0080FF"_s);
+        QVERIFY(QFile(folder->file(u"hsmcolor.hxt"_s)).open(QIODevice::ReadOnly));
+    }
+};
+
+QTEST_MAIN(CreateSheetsRoadTest)
+#include "createsheets_e2etest.moc"

@@ -1,0 +1,376 @@
+#include "AppSession.h"
+#include "EventRows.h"
+#include "ScheduleRows.h"
+#include "XlsxReader.h"
+#include "core/mdlProgCode.h"
+#include "platform/widgets/ListCombo.h"
+#include "timesheets/ColorCard.h"
+#include "timesheets/CreateSheetsMessages.h"
+#include "timesheets/SheetJob.h"
+#include "timesheets/frmCreateSheets.h"
+#include "timesheets/frmProgress.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+
+using dialogs::Answer;
+namespace msg = timesheets::msg;
+using mdlProgCode::MasterConn;
+
+namespace {
+
+// What the progress dialog showed while a run went, read between its steps.
+struct Watch {
+    std::set<int> totalMaxima;
+    std::set<int> overallMaxima;
+    bool threeBars = false;
+    QStringList sheets; // lblsheet captions, each once in a row
+    QStringList titles;
+    // Pressed the dialog's Cancel when lblsheet read this.
+    QString cancelAt;
+    bool cancelled = false;
+
+    void look() {
+        frmProgress* dlg = timesheets::currentJob().progress;
+        if (!dlg || !dlg->isVisible())
+            return;
+        totalMaxima.insert(dlg->pgbtotal->maximum());
+        if (dlg->pgbOverAll->isVisibleTo(dlg)) {
+            threeBars = true;
+            overallMaxima.insert(dlg->pgbOverAll->maximum());
+        }
+        if (titles.isEmpty() || titles.back() != dlg->windowTitle())
+            titles << dlg->windowTitle();
+        const QString sheet = dlg->lblsheet->text();
+        if (sheets.isEmpty() || sheets.back() != sheet)
+            sheets << sheet;
+        if (!cancelled && !cancelAt.isEmpty() && sheet == cancelAt) {
+            cancelled = true;
+            dlg->cmdCancel->click();
+        }
+    }
+};
+
+} // namespace
+
+// The Create Time Sheets window and its runs on a small event, every box answered by script.
+class CreateSheetsTest : public QObject, FormSession {
+    Q_OBJECT
+    QPointer<frmCreateSheets> form;
+    QTemporaryDir out;
+    Watch watch;
+    QTimer timer;
+    const QString ev = u"30000001"_s;
+
+    QString eventName() const { return u"Cup "_s + ev; }
+
+    void addEvent(int sepBooks) {
+        fixtures::addHostClub(MasterConn);
+        fixtures::addEvent(MasterConn, ev, QDate::currentDate().addDays(10), {true, true, false, false});
+        MasterConn.execute(u"UPDATE Tournys SET SepBooks = ? WHERE eventnum = ?"_s, {sepBooks, ev});
+    }
+    void division(int cls, int div) {
+        fixtures::DivisionFormat f;
+        f.classCode = cls;
+        f.division = div;
+        fixtures::addDivision(MasterConn, ev, f);
+    }
+    void teams(int cls, int div, int count, const char* prefix, double seed = 4.0) {
+        for (int i = 0; i < count; ++i)
+            fixtures::addTeam(MasterConn, ev, QString::fromUtf8(prefix) + QString::number(i), cls,
+                              seed + i * 0.1, div);
+    }
+    void autoSaveTo(const QString& folder) {
+        MasterConn.execute(u"UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"_s, {folder});
+    }
+    void reopen() {
+        frmCreateSheets* f = form.data();
+        deleteForm(f);
+        form = new frmCreateSheets;
+        QVERIFY(loadActive(form));
+    }
+    void chooseEvent() { QVERIFY(chooseListItem(form->cboEventNum, ev)); }
+    QString path(const QString& name) const { return out.filePath(name + u".xlsx"_s); }
+    QStringList files() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
+    void create() { form->cmdCreateSheets->click(); }
+
+private slots:
+    void init() {
+        openSession();
+        timesheets::InitColorCard();
+        watch = Watch{};
+        connect(&timer, &QTimer::timeout, this, [this] { watch.look(); });
+        timer.start(0);
+        form = new frmCreateSheets;
+        QVERIFY(loadActive(form));
+    }
+
+    void cleanup() {
+        timer.stop();
+        timer.disconnect();
+        frmCreateSheets* f = form.data();
+        deleteForm(f);
+        const QStringList unexpected = closeSession();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"\n"_s)));
+        for (const QString& f2 : QDir(out.path()).entryList(QDir::Files))
+            QFile::remove(out.filePath(f2));
+    }
+
+    void opensAsLaidOut() {
+        QCOMPARE(form->Caption(), u"Create Time Sheets"_s);
+        QVERIFY(form->optSheetTypeO->isChecked());
+        QVERIFY(!form->cmdSettimgs->isEnabled());
+        QVERIFY(form->cmdColorSettings->isEnabled());
+        QCOMPARE(form->cmdCreateSheets->toolTip(), u"Click to begin creating time sheets."_s);
+        QCOMPARE(form->optBoth->toolTip(),
+                 u"Click if you want to create both standard and enhanced time sheets."_s);
+        QCOMPARE(form->cmdColorSettings->toolTip(),
+                 u"Click to change the color bands that appear at the top of each division's time sheets."_s);
+    }
+
+    void rightClickOnTheFrameOffersRefreshList() {
+        QTest::mouseClick(form->Frame, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+        QCOMPARE(mdlProgCode::ErrContext, u"Frame_MouseDown  :  frmCreateSheets"_s);
+        QCOMPARE(mdlProgCode::PopupContext, u"event"_s);
+    }
+
+    void noEventSelected() {
+        script->answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({u"You must select an event number."_s}));
+        QCOMPARE(script->shown().front().icon, dialogs::Icon::Critical);
+        QVERIFY(files().isEmpty());
+    }
+
+    void settingsButtonsFollowTheirBoxes() {
+        form->chkAutoSave->click();
+        QVERIFY(form->cmdSettimgs->isEnabled());
+        QString caption;
+        script->answerDialog([&caption](QDialog& d) { caption = d.windowTitle(); });
+        form->cmdSettimgs->click();
+        QCOMPARE(caption, u"Auto Save"_s);
+        QCOMPARE(script->shown().back().text, u"frmBrowseFolders"_s);
+        form->chkAutoSave->click();
+        QVERIFY(!form->cmdSettimgs->isEnabled());
+        form->chkColor->click();
+        QVERIFY(!form->cmdColorSettings->isEnabled());
+        form->chkColor->click();
+        script->answerDialog([](QDialog& d) { d.findChild<QPushButton*>(u"cmdCancel"_s)->click(); });
+        form->cmdColorSettings->click();
+        QCOMPARE(script->shown().back().text, u"frmColorSettings"_s);
+        QVERIFY(checkBoxes({}));
+    }
+
+    void showAllListsPastEventsAndTogglesItsTooltip() {
+        fixtures::addHostClub(MasterConn);
+        fixtures::addEvent(MasterConn, u"20000001"_s, QDate::currentDate().addDays(-30));
+        addEvent(0);
+        reopen();
+        QCOMPARE(form->cboEventNum->ListCount(), 1);
+        chooseEvent();
+        form->chkShowAll->click();
+        QCOMPARE(form->cboEventNum->ListCount(), 2);
+        QCOMPARE(form->chkShowAll->toolTip(), u"Click to hide past events."_s);
+        QVERIFY(form->cboEventNum->Text().startsWith(ev));
+        form->chkShowAll->click();
+        QCOMPARE(form->chkShowAll->toolTip(), u"Click to show past events."_s);
+    }
+
+    void twoDivisionBooksThroughTheSaveDialog() {
+        addEvent(1);
+        division(0, 1);
+        division(0, 2);
+        teams(0, 1, 5, "A");
+        teams(0, 2, 3, "B");
+        reopen();
+        chooseEvent();
+        form->optSheetTypeE->click();
+        script->answer(Answer::Ok).answerFile(path(u"one"_s)).answerFile(path(u"two"_s)).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
+        QCOMPARE(script->shown()[1].request.fileName, eventName() + u" - Regular Division 1"_s);
+        QCOMPARE(script->shown()[2].request.fileName, eventName() + u" - Regular Division 2"_s);
+        QCOMPARE(watch.totalMaxima, (std::set<int>{87, 53}));
+        QCOMPARE(watch.overallMaxima, (std::set<int>{140}));
+        QVERIFY(watch.threeBars);
+        QCOMPARE(watch.titles, QStringList{u"Creating Enhanced Time Sheets"_s});
+        QCOMPARE(XlsxFile(path(u"one"_s)).sheetNames(),
+                 (QStringList{u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s, u"A4"_s}));
+        const XlsxFile two(path(u"two"_s));
+        QCOMPARE(two.sheetNames(), (QStringList{u"B0"_s, u"B1"_s, u"B2"_s}));
+        QCOMPARE(two.cell(u"B0"_s, u"A3"_s).value, u"Judge"_s);
+        QVERIFY(!timesheets::currentJob().progress);
+        QVERIFY(watch.sheets.contains(u"Creating Sheet: B2"_s));
+    }
+
+    void oneBookOfTwelveSheetsInTeamOrder() {
+        addEvent(0);
+        teams(0, 3, 4, "C", 5.0);
+        teams(1, 1, 4, "M", 3.0);
+        teams(0, 1, 4, "A", 6.0);
+        reopen();
+        chooseEvent();
+        form->optSheetTypeE->click();
+        script->answer(Answer::Ok).answerFile(path(u"all"_s)).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
+        QCOMPARE(script->shown()[1].request.fileName, eventName());
+        QVERIFY(!watch.threeBars);
+        QCOMPARE(watch.totalMaxima, (std::set<int>{12 * 17 + 2}));
+        QCOMPARE(XlsxFile(path(u"all"_s)).sheetNames(),
+                 (QStringList{u"A0"_s, u"A1"_s, u"A2"_s, u"A3"_s, u"C0"_s, u"C1"_s, u"C2"_s, u"C3"_s, u"M0"_s,
+                              u"M1"_s, u"M2"_s, u"M3"_s}));
+    }
+
+    void sixteenthBookAndDivisionSixteenHaveNoBand() {
+        for (auto* t : {&mdlProgCode::RegColors, &mdlProgCode::MultiColors})
+            t->fill(u"255"_s);
+        addEvent(1);
+        for (int d = 1; d <= 16; ++d) {
+            division(0, d);
+            teams(0, d, 1, qPrintable(QStringLiteral("D%1_").arg(d)));
+        }
+        autoSaveTo(out.path());
+        reopen();
+        chooseEvent();
+        form->optSheetTypeE->click();
+        form->chkAutoSave->click();
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
+        QCOMPARE(files().size(), 16);
+        const auto fill = [this](int d) {
+            const QString name = QStringLiteral("%1 - Regular Division %2 - Enhanced").arg(ev).arg(d);
+            return XlsxFile(path(name)).format(QStringLiteral("D%1_0").arg(d), u"F1"_s).fill;
+        };
+        QCOMPARE(fill(15), u"FF0000"_s);
+        QCOMPARE(fill(16), QString()); // the sixteenth book and division 16 alike
+    }
+
+    void noColorAndNoFreeze() {
+        addEvent(0);
+        teams(0, 2, 2, "B");
+        reopen();
+        chooseEvent();
+        form->optSheetTypeE->click();
+        form->chkColor->click();
+        form->chkFreeze->click();
+        script->answer(Answer::Ok).answerFile(path(u"plain"_s)).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
+        const XlsxFile book(path(u"plain"_s));
+        QCOMPARE(book.format(u"B0"_s, u"F1"_s).fill, QString());
+        QCOMPARE(book.format(u"B0"_s, u"C5"_s).fill, QString());
+        const auto sheet = book.sheetXml(u"B0"_s).document_element();
+        QVERIFY(!sheet.child("conditionalFormatting"));
+        QVERIFY(!sheet.child("sheetViews").child("sheetView").child("pane"));
+        QCOMPARE(
+            QString::fromUtf8(sheet.child("sheetViews").child("sheetView").attribute("zoomScale").value()),
+            u"75"_s);
+    }
+
+    void colourAndFrozenPanesByDefault() {
+        mdlProgCode::RegColors[1] = u"65535"_s;
+        addEvent(0);
+        teams(0, 2, 2, "B");
+        reopen();
+        chooseEvent();
+        form->optSheetTypeE->click();
+        script->answer(Answer::Ok).answerFile(path(u"coloured"_s)).answer(Answer::Ok);
+        create();
+        const XlsxFile book(path(u"coloured"_s));
+        QCOMPARE(book.format(u"B1"_s, u"F1"_s).fill, u"FFFF00"_s);
+        const auto sheet = book.sheetXml(u"B1"_s).document_element();
+        QVERIFY(sheet.child("conditionalFormatting"));
+        QVERIFY(sheet.child("sheetViews").child("sheetView").child("pane"));
+    }
+
+    void unplacedTeamsAreNamedOnce() {
+        addEvent(1);
+        division(0, 1);
+        teams(0, 1, 2, "A");
+        teams(0, 0, 1, "U");
+        reopen();
+        chooseEvent();
+        form->optBoth->click();
+        autoSaveTo(out.path());
+        form->chkAutoSave->click();
+        script->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice),
+                            QString(msg::UnplacedTeamsIntro) + u"\nU0 (Regular Division 0)"_s,
+                            QString(msg::RunSucceeded)}));
+        // Official and enhanced books of the one division, each holding only its teams.
+        QCOMPARE(files(), (QStringList{ev + u" - Regular Division 1 - Enhanced.xlsx"_s,
+                                       ev + u" - Regular Division 1 - Official.xlsx"_s}));
+        QCOMPARE(XlsxFile(out.filePath(files()[1])).sheetNames(), (QStringList{u"A0"_s, u"A1"_s}));
+        QCOMPARE(watch.titles,
+                 (QStringList{u"Creating Official Time Sheets"_s, u"Creating Enhanced Time Sheets"_s}));
+    }
+
+    void noDivisionWithTeamsMakesNothing() {
+        addEvent(1);
+        division(0, 1);
+        teams(0, 0, 2, "U");
+        reopen();
+        chooseEvent();
+        form->optBoth->click();
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::NoDivisionsWithTeams)}));
+        QVERIFY(files().isEmpty());
+    }
+
+    void anEventWithoutTeamsGivesOneBlankSheet() {
+        addEvent(0);
+        reopen();
+        chooseEvent();
+        script->answer(Answer::Ok).answerFile(path(u"empty"_s)).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
+        QCOMPARE(XlsxFile(path(u"empty"_s)).sheetNames(), QStringList{u"Sheet1"_s});
+    }
+
+    void cancelDuringTheSecondBook_data() {
+        QTest::addColumn<bool>("both");
+        QTest::newRow("enhanced") << false;
+        QTest::newRow("both") << true;
+    }
+    void cancelDuringTheSecondBook() {
+        QFETCH(bool, both);
+        addEvent(1);
+        division(0, 1);
+        division(0, 2);
+        teams(0, 1, 2, "A");
+        teams(0, 2, 4, "B");
+        autoSaveTo(out.path());
+        reopen();
+        chooseEvent();
+        (both ? form->optBoth : form->optSheetTypeE)->click();
+        form->chkAutoSave->click();
+        watch.cancelAt = u"Creating Sheet: B2"_s;
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunCanceled)}));
+        QCOMPARE(script->shown()[1].icon, dialogs::Icon::Critical);
+        const QString kind = both ? u"Official"_s : u"Enhanced"_s;
+        QCOMPARE(files(), QStringList{ev + u" - Regular Division 1 - "_s + kind + u".xlsx"_s});
+        QVERIFY(!watch.sheets.contains(u"Creating Sheet: B3"_s));
+        QCOMPARE(watch.titles.size(), 1);
+    }
+};
+
+QTEST_MAIN(CreateSheetsTest)
+#include "createsheets_guitest.moc"
