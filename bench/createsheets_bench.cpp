@@ -47,6 +47,9 @@ public:
     std::optional<QString> saveFile(const dialogs::FileRequest&) override { return std::nullopt; }
     std::optional<QString> chooseFolder(const QString&, const QString&) override { return std::nullopt; }
     std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
+    std::optional<QString> inputText(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
     bool print(QPrinter&) override { return false; }
     int exec(QDialog&) override { return 0; }
 };

@@ -67,6 +67,9 @@ public:
         return script_.chooseFolder(t, d);
     }
     std::optional<QColor> chooseColor(const QColor& c) override { return script_.chooseColor(c); }
+    std::optional<QString> inputText(const QString& p, const QString& t, const QString& i) override {
+        return script_.inputText(p, t, i);
+    }
     bool print(QPrinter& printer) override { return script_.print(printer); }
     int exec(QDialog& dialog) override { return script_.exec(dialog); }
 

@@ -20,10 +20,6 @@ using dialogs::Answer;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 // Chooses item index of a combo as a user does: opening it and picking the row.
 void choose(QComboBox* combo, int index) {
     combo->setFocus();
@@ -41,22 +37,23 @@ private:
     db::Connection& master() { return mdlProgCode::MasterConn; }
     void storePattern(const char* values, const QString& folder) {
         master().execute(
-            s("UPDATE Autonamedata SET Field1 = ?, Field2 = ?, Field3 = ?, Field4 = ?, Delimiter = ? "
-              "WHERE RecNum = 1"),
+            QString("UPDATE Autonamedata SET Field1 = ?, Field2 = ?, Field3 = ?, Field4 = ?, Delimiter = ? "
+                    "WHERE RecNum = 1"),
             [&] {
                 db::Params p;
-                for (const QString& v : s(values).split(u','))
+                for (const QString& v : QString(values).split(u','))
                     p << v.toInt();
                 return p;
             }());
-        master().execute(s("UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"), {folder});
+        master().execute(QString("UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"), {folder});
     }
     QString record(int recNum) {
-        db::Recordset rs = master().query(s("SELECT Field1, Field2, Field3, Field4, Delimiter, SavePath FROM "
-                                            "Autonamedata WHERE RecNum = ?"),
-                                          {recNum});
+        db::Recordset rs =
+            master().query(QString("SELECT Field1, Field2, Field3, Field4, Delimiter, SavePath FROM "
+                                   "Autonamedata WHERE RecNum = ?"),
+                           {recNum});
         rs.moveFirst();
-        return s("%1,%2,%3,%4,%5|%6")
+        return QString("%1,%2,%3,%4,%5|%6")
             .arg(rs.text(0), rs.text(1), rs.text(2), rs.text(3), rs.text(4), rs.text(5));
     }
 
@@ -70,13 +67,13 @@ private slots:
     void opensOnTheStoredPatternAndFolder() {
         storePattern("1,0,3,0,1", saves.path() + u'/');
         frmBrowseFolders dlg;
-        QCOMPARE(dlg.windowTitle(), s("Auto Save"));
-        QCOMPARE(dlg.lblFileName->text(), s("[Event Numer] - None - [Class Division].xlsx"));
+        QCOMPARE(dlg.windowTitle(), QString("Auto Save"));
+        QCOMPARE(dlg.lblFileName->text(), QString("[Event Numer] - None - [Class Division].xlsx"));
         QCOMPARE(dlg.folderPath(), QDir::cleanPath(saves.path()));
         QVERIFY(dlg.File1->isHidden());
         QCOMPARE(dlg.cboFN[0]->count(), 5);
-        QCOMPARE(dlg.cboFN[0]->itemText(1), s("[Event Numer]"));
-        QCOMPARE(dlg.cboDelim->itemText(1), s(" - "));
+        QCOMPARE(dlg.cboFN[0]->itemText(1), QString("[Event Numer]"));
+        QCOMPARE(dlg.cboDelim->itemText(1), QString(" - "));
         // Every field to "None": the preview empties and the later fields close.
         choose(dlg.cboFN[0], 0);
         QCOMPARE(dlg.lblFileName->text(), QString());
@@ -91,34 +88,35 @@ private slots:
         frmBrowseFolders dlg; // the shipped table has no folder
         const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         QCOMPARE(dlg.folderPath(), QDir::cleanPath(QFileInfo(docs).isDir() ? docs : QDir::homePath()));
-        QCOMPARE(dlg.lblFileName->text(), s("[Event Numer] - [Class Division] - [Sheet Type].xlsx"));
+        QCOMPARE(dlg.lblFileName->text(), QString("[Event Numer] - [Class Division] - [Sheet Type].xlsx"));
         QVERIFY(checkBoxes({}));
     }
 
     void fieldOneNoneOpensOnTheDefault() {
         storePattern("0,2,0,0,2", saves.path());
         frmBrowseFolders dlg;
-        QCOMPARE(dlg.lblFileName->text(), s("[Event Numer] - [Class Division] - [Sheet Type].xlsx"));
+        QCOMPARE(dlg.lblFileName->text(), QString("[Event Numer] - [Class Division] - [Sheet Type].xlsx"));
     }
 
     void cascadeClosesTheLaterFields() {
         storePattern("1,3,4,2,0", saves.path());
         frmBrowseFolders dlg;
-        QCOMPARE(dlg.lblFileName->text(), s("[Event Numer] [Class Division] [Sheet Type] [Event Name].xlsx"));
+        QCOMPARE(dlg.lblFileName->text(),
+                 QString("[Event Numer] [Class Division] [Sheet Type] [Event Name].xlsx"));
         choose(dlg.cboFN[1], 0);
         QCOMPARE(dlg.cboFN[2]->currentIndex(), 0);
         QCOMPARE(dlg.cboFN[3]->currentIndex(), 0);
         QVERIFY(!dlg.cboFN[2]->isEnabled());
         QVERIFY(!dlg.cboFN[3]->isEnabled());
-        QCOMPARE(dlg.lblFileName->text(), s("[Event Numer].xlsx"));
+        QCOMPARE(dlg.lblFileName->text(), QString("[Event Numer].xlsx"));
         choose(dlg.cboFN[1], 4);
         QVERIFY(dlg.cboFN[2]->isEnabled());
         QVERIFY(!dlg.cboFN[3]->isEnabled());
         choose(dlg.cboDelim, 2);
-        QCOMPARE(dlg.lblFileName->text(), s("[Event Numer]_[Sheet Type].xlsx"));
+        QCOMPARE(dlg.lblFileName->text(), QString("[Event Numer]_[Sheet Type].xlsx"));
         QTest::mouseClick(dlg.cmdDefault, Qt::LeftButton);
-        QCOMPARE(dlg.lblFileName->text(), s("[Event Numer] - [Class Division] - [Sheet Type].xlsx"));
-        QCOMPARE(record(1), s("1,3,4,2,0|")); // Default saves nothing
+        QCOMPARE(dlg.lblFileName->text(), QString("[Event Numer] - [Class Division] - [Sheet Type].xlsx"));
+        QCOMPARE(record(1), QString("1,3,4,2,0|")); // Default saves nothing
     }
 
     void okStoresThePatternAndTheFolder() {
@@ -129,7 +127,7 @@ private slots:
         choose(dlg.cboDelim, 2);
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
-        QCOMPARE(record(1), s("1,4,0,0,2|"));
+        QCOMPARE(record(1), QString("1,4,0,0,2|"));
         QCOMPARE(record(3).section(u'|', 1), QDir::cleanPath(saves.path()) + u'/');
         QVERIFY(checkBoxes({}));
     }
@@ -140,23 +138,23 @@ private slots:
         choose(dlg.cboFN[0], 0);
         script->answer(Answer::Ok);
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
-        QVERIFY(checkBoxes({s("File name not built.  The default file name will be used.")}));
+        QVERIFY(checkBoxes({QString("File name not built.  The default file name will be used.")}));
         QCOMPARE(script->shown().first().icon, dialogs::Icon::Warning);
-        QCOMPARE(record(1), s("1,3,4,0,1|"));
+        QCOMPARE(record(1), QString("1,3,4,0,1|"));
         QCOMPARE(record(3).section(u'|', 1), QDir::cleanPath(saves.path()) + u'/');
     }
 
     void failedSaveKeepsRecordOneAndTheDialogOpen() {
         storePattern("2,4,0,0,2", saves.path());
-        master().execute(s("CREATE TRIGGER no_folder BEFORE UPDATE ON Autonamedata WHEN NEW.RecNum = 3 "
-                           "BEGIN SELECT RAISE(ABORT, 'folder refused'); END"));
+        master().execute(QString("CREATE TRIGGER no_folder BEFORE UPDATE ON Autonamedata WHEN NEW.RecNum = 3 "
+                                 "BEGIN SELECT RAISE(ABORT, 'folder refused'); END"));
         frmBrowseFolders dlg;
         choose(dlg.cboFN[1], 1);
         script->answer(Answer::No);
         QTest::mouseClick(dlg.cmdOK, Qt::LeftButton);
         QVERIFY(checkBoxes({errlog::question(errlog::Kind::Minor, errlog::problemReportAddress())}));
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
-        QCOMPARE(record(1), s("2,4,0,0,2|"));
+        QCOMPARE(record(1), QString("2,4,0,0,2|"));
     }
 
     void cancelStoresNothing() {
@@ -167,8 +165,8 @@ private slots:
             QTest::mouseClick(dlg.Command1, Qt::LeftButton);
         });
         official::showAutoSave(nullptr);
-        QCOMPARE(script->shown().first().text, s("frmBrowseFolders"));
-        QCOMPARE(record(1), s("2,4,0,0,2|"));
+        QCOMPARE(script->shown().first().text, QString("frmBrowseFolders"));
+        QCOMPARE(record(1), QString("2,4,0,0,2|"));
         QCOMPARE(record(3).section(u'|', 1), saves.path());
     }
 
@@ -178,19 +176,19 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::newRow("cancel") << QString() << true << QString();
         QTest::newRow("empty") << QString() << false << QString();
-        QTest::newRow("slash") << s("/") << false << s("Invalid folder name");
-        QTest::newRow("path") << s("a/b") << false << s("Invalid folder name");
-        QTest::newRow("dot") << s(".") << false << s("Invalid folder name");
-        QTest::newRow("dotdot") << s("..") << false << s("Invalid folder name");
-        QTest::newRow("nul") << (s("a") + QChar(0)) << false << s("Invalid folder name");
-        QTest::newRow("existing") << s("Taken") << false << s("Invalid folder name");
-        QTest::newRow("new") << s("Day 1") << false << QString();
+        QTest::newRow("slash") << QString("/") << false << QString("Invalid folder name");
+        QTest::newRow("path") << QString("a/b") << false << QString("Invalid folder name");
+        QTest::newRow("dot") << QString(".") << false << QString("Invalid folder name");
+        QTest::newRow("dotdot") << QString("..") << false << QString("Invalid folder name");
+        QTest::newRow("nul") << (QString("a") + QChar(0)) << false << QString("Invalid folder name");
+        QTest::newRow("existing") << QString("Taken") << false << QString("Invalid folder name");
+        QTest::newRow("new") << QString("Day 1") << false << QString();
     }
     void newFolder() {
         QFETCH(QString, answer);
         QFETCH(bool, cancel);
         QFETCH(QString, box);
-        QDir(saves.path()).mkdir(s("Taken"));
+        QDir(saves.path()).mkdir(QString("Taken"));
         storePattern("1,3,4,0,1", saves.path());
         frmBrowseFolders dlg;
         script->answerInput(cancel ? std::nullopt : std::optional<QString>(answer));
@@ -198,26 +196,27 @@ private slots:
             script->answer(Answer::Ok);
         QTest::mouseClick(dlg.cmdNewFold, Qt::LeftButton);
         QCOMPARE(script->shown().first().kind, dialogs::Shown::Kind::Input);
-        QCOMPARE(script->shown().first().text, s("Enter the folder name"));
-        QCOMPARE(script->shown().first().caption, s("Heatsmith"));
+        QCOMPARE(script->shown().first().text, QString("Enter the folder name"));
+        QCOMPARE(script->shown().first().caption, QString("Heatsmith"));
         QVERIFY(checkBoxes(box.isEmpty() ? QStringList{} : QStringList{box}));
-        const QString expected = answer == s("Day 1") ? QDir(saves.path()).filePath(answer) : saves.path();
+        const QString expected =
+            answer == QString("Day 1") ? QDir(saves.path()).filePath(answer) : saves.path();
         QCOMPARE(dlg.folderPath(), QDir::cleanPath(expected));
         QCOMPARE(QDir(saves.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
-                 answer == s("Day 1") ? 2 : 1);
+                 answer == QString("Day 1") ? 2 : 1);
     }
 
     void showAndHideFiles() {
         storePattern("1,3,4,0,1", saves.path());
         frmBrowseFolders dlg;
         dlg.show();
-        QCOMPARE(dlg.cmdShowFiles->toolTip(), s("Click to show the files in the selected folder."));
+        QCOMPARE(dlg.cmdShowFiles->toolTip(), QString("Click to show the files in the selected folder."));
         QTest::mouseClick(dlg.cmdShowFiles, Qt::LeftButton);
         QVERIFY(dlg.File1->isVisible());
-        QCOMPARE(dlg.cmdShowFiles->text(), s("Hide Files"));
-        QCOMPARE(dlg.cmdShowFiles->toolTip(), s("Click to hide the files box."));
+        QCOMPARE(dlg.cmdShowFiles->text(), QString("Hide Files"));
+        QCOMPARE(dlg.cmdShowFiles->toolTip(), QString("Click to hide the files box."));
         QCOMPARE(dlg.splitter->handle(1)->toolTip(),
-                 s("Click and drag to change the size of the folder and file boxes."));
+                 QString("Click and drag to change the size of the folder and file boxes."));
         // Pushed as far as it goes, the splitter stops at the snap limits.
         dlg.splitter->setSizes({0, 10000});
         QCOMPARE(dlg.Dir1->width(), dlg.Dir1->minimumWidth());
@@ -225,22 +224,27 @@ private slots:
         QCOMPARE(dlg.File1->width(), dlg.File1->minimumWidth());
         QTest::mouseClick(dlg.cmdShowFiles, Qt::LeftButton);
         QVERIFY(!dlg.File1->isVisible());
-        QCOMPARE(dlg.cmdShowFiles->text(), s("Show Files"));
+        QCOMPARE(dlg.cmdShowFiles->text(), QString("Show Files"));
     }
 
     void tooltipsAreTheProgramsOwn() {
         frmBrowseFolders dlg;
-        QCOMPARE(dlg.cmdNewFold->toolTip(), s("Click to create a new folder inside the selected folder."));
-        QCOMPARE(dlg.cboFN[0]->toolTip(), s("Click to pick the first field name from the drop down list."));
-        QCOMPARE(dlg.cboFN[3]->toolTip(), s("Click to pick the fourth field name from the drop down list."));
-        QCOMPARE(dlg.cboDelim->toolTip(), s("Click to pick a delimitor to place between the fields."));
-        QCOMPARE(dlg.cmdDefault->toolTip(), s("Click to change the name settings back to the default."));
+        QCOMPARE(dlg.cmdNewFold->toolTip(),
+                 QString("Click to create a new folder inside the selected folder."));
+        QCOMPARE(dlg.cboFN[0]->toolTip(),
+                 QString("Click to pick the first field name from the drop down list."));
+        QCOMPARE(dlg.cboFN[3]->toolTip(),
+                 QString("Click to pick the fourth field name from the drop down list."));
+        QCOMPARE(dlg.cboDelim->toolTip(), QString("Click to pick a delimitor to place between the fields."));
+        QCOMPARE(dlg.cmdDefault->toolTip(),
+                 QString("Click to change the name settings back to the default."));
         QCOMPARE(
             dlg.lblFileName->toolTip(),
-            s("This is how each file name will look.  Each field name including the square brackets will "
-              "be replaced will the real value from the database when the file is created."));
-        QCOMPARE(dlg.cmdOK->toolTip(), s("Click the save these settings and close this form."));
-        QCOMPARE(dlg.Command1->toolTip(), s("Click to discard these setttings and close this form."));
+            QString(
+                "This is how each file name will look.  Each field name including the square brackets will "
+                "be replaced will the real value from the database when the file is created."));
+        QCOMPARE(dlg.cmdOK->toolTip(), QString("Click the save these settings and close this form."));
+        QCOMPARE(dlg.Command1->toolTip(), QString("Click to discard these setttings and close this form."));
     }
 };
 

@@ -17,13 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 // The organiser's road to refreshed sheets: File > Update > Time Sheets, the event, a division,
 // every team and a workbook made earlier; Update rewrites it in place and keeps typed times.
@@ -38,10 +32,11 @@ private slots:
         db::Connection seed;
         seed.open(folder->masterPath());
         fixtures::addHostClub(seed);
-        fixtures::addEvent(seed, s("8001"), QDate::currentDate().addDays(5));
-        seed.execute(s("INSERT INTO Divisions (eventnum, divisionnum, class, bo) VALUES ('8001', 1, 0, 0)"));
-        fixtures::addTeam(seed, s("8001"), s("Alpha"), 0, 20, 1);
-        fixtures::addTeam(seed, s("8001"), s("Beta"), 0, 21, 1);
+        fixtures::addEvent(seed, QString("8001"), QDate::currentDate().addDays(5));
+        seed.execute(
+            QString("INSERT INTO Divisions (eventnum, divisionnum, class, bo) VALUES ('8001', 1, 0, 0)"));
+        fixtures::addTeam(seed, QString("8001"), QString("Alpha"), 0, 20, 1);
+        fixtures::addTeam(seed, QString("8001"), QString("Beta"), 0, 21, 1);
     }
     void cleanup() {
         const QStringList unexpected = stopProgram();
@@ -49,12 +44,12 @@ private slots:
     }
 
     void updateFromTheMenu() {
-        const QString path = out.filePath(s("Spring - Enhanced.xlsx"));
+        const QString path = out.filePath(QString("Spring - Enhanced.xlsx"));
         {
             workbook::Workbook book;
             for (const char* name : {"Alpha", "Beta"}) {
-                workbook::Sheet& sh = book.addSheet(s(name));
-                sh.writeText(3, 1, s("Judge"));
+                workbook::Sheet& sh = book.addSheet(QString(name));
+                sh.writeText(3, 1, QString("Judge"));
                 sh.writeNumber(22, 9, 19.875);
                 sh.protect();
             }
@@ -62,14 +57,14 @@ private slots:
         }
         QVERIFY(startProgram());
         mdimain* main = mdimain::instance();
-        auto* menu = main->findChild<QAction*>(s("mnuFileUpdateTS"));
+        auto* menu = main->findChild<QAction*>(QString("mnuFileUpdateTS"));
         QVERIFY(menu);
         menu->trigger();
-        auto* form = qobject_cast<frmUpdateTS*>(forms::find(s("frmUpdateTS")));
+        auto* form = qobject_cast<frmUpdateTS*>(forms::find(QString("frmUpdateTS")));
         QVERIFY(form);
         QCOMPARE(main->ActiveForm(), form);
 
-        QVERIFY(chooseListItem(form->cboEventNum, s("8001")));
+        QVERIFY(chooseListItem(form->cboEventNum, QString("8001")));
         QTest::mouseClick(form->lstDivs->viewport(), Qt::LeftButton, {},
                           form->lstDivs->visualItemRect(form->lstDivs->item(0)).center());
         QTest::mouseClick(form->lstTeams->viewport(), Qt::LeftButton, {},
@@ -81,14 +76,14 @@ private slots:
         form->cmdBrowse->click();
         script->answer(dialogs::Answer::Ok);
         QTest::mouseClick(form->cmdUpdate, Qt::LeftButton);
-        QCOMPARE(script->messages(), QStringList{s("Time sheets updated successfully.")});
+        QCOMPARE(script->messages(), QStringList{QString("Time sheets updated successfully.")});
         QVERIFY(main->isVisible());
 
         workbook::XlsxPatcher book(path);
         for (int i = 1; i <= 2; ++i) {
             QVERIFY(book.sheet(i).passwordIs(mdlExcelCode::workbookPassword()));
-            QVERIFY(!book.sheet(i).passwordIs(s("qqq")));
-            QCOMPARE(book.sheet(i).text(22, 9), s("19.875"));
+            QVERIFY(!book.sheet(i).passwordIs(QString("qqq")));
+            QCOMPARE(book.sheet(i).text(22, 9), QString("19.875"));
         }
     }
 };

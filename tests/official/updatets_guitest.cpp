@@ -27,15 +27,11 @@ namespace omsg = official::msg;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 db::Connection& master() {
     return mdlProgCode::MasterConn;
 }
 
-const QString Event = s("7001");
+const QString Event = QString("7001");
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -48,10 +44,10 @@ void makeBook(const QString& path, const QList<std::pair<const char*, const char
               const QString& password = {}) {
     workbook::Workbook book;
     for (const auto& [name, kind] : sheets) {
-        workbook::Sheet& sh = book.addSheet(s(name));
-        sh.writeText(3, 1, s(kind));
+        workbook::Sheet& sh = book.addSheet(QString(name));
+        sh.writeText(3, 1, QString(kind));
         sh.writeNumber(22, 9, 20.25); // a typed time
-        if (s(kind) == u"Judge")
+        if (QString(kind) == u"Judge")
             sh.protect(password);
     }
     workbook::saveXlsx(book, path);
@@ -67,7 +63,7 @@ class UpdateTest : public QObject, FormSession {
     QString path;
 
     void chooseDivision(const char* text) {
-        const auto items = form->lstDivs->findItems(s(text), Qt::MatchExactly);
+        const auto items = form->lstDivs->findItems(QString(text), Qt::MatchExactly);
         QVERIFY(!items.isEmpty());
         const QRect r = form->lstDivs->visualItemRect(items.first());
         QTest::mouseClick(form->lstDivs->viewport(), Qt::LeftButton, {}, r.center());
@@ -92,16 +88,16 @@ private slots:
         openSession();
         fixtures::addHostClub(master());
         fixtures::addEvent(master(), Event, QDate::currentDate().addDays(10));
-        fixtures::addEvent(master(), s("7002"), QDate::currentDate().addDays(11));
+        fixtures::addEvent(master(), QString("7002"), QDate::currentDate().addDays(11));
         for (int d : {1, 12, 2})
             master().execute(
-                s("INSERT INTO Divisions (eventnum, divisionnum, class, bo) VALUES (?, ?, 0, 0)"),
+                QString("INSERT INTO Divisions (eventnum, divisionnum, class, bo) VALUES (?, ?, 0, 0)"),
                 {Event, d});
-        fixtures::addTeam(master(), Event, s("Alpha"), 0, 20, 1);
-        fixtures::addTeam(master(), Event, s("Beta"), 0, 21, 1);
-        fixtures::addTeam(master(), Event, s("Gamma"), 0, 22, 1);
-        fixtures::addTeam(master(), Event, s("Zed"), 0, 23, 12);
-        path = out.filePath(s("sheets.xlsx"));
+        fixtures::addTeam(master(), Event, QString("Alpha"), 0, 20, 1);
+        fixtures::addTeam(master(), Event, QString("Beta"), 0, 21, 1);
+        fixtures::addTeam(master(), Event, QString("Gamma"), 0, 22, 1);
+        fixtures::addTeam(master(), Event, QString("Zed"), 0, 23, 12);
+        path = out.filePath(QString("sheets.xlsx"));
         form = new frmUpdateTS;
         QVERIFY(loadActive(form));
     }
@@ -110,21 +106,22 @@ private slots:
         deleteForm(f);
         QFile::remove(path);
         const QStringList unexpected = closeSession();
-        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(s("\n"))));
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QString("\n"))));
     }
 
     void opensAsLaidOut() {
-        QCOMPARE(form->Caption(), s("Update Time Sheets"));
-        QCOMPARE(form->Frame->title(), s("Select an Event Number"));
-        QCOMPARE(form->cboEventNum->toolTip(), s("Click to select an event number from the drop down list."));
-        QCOMPARE(form->chkShowAll->toolTip(), s("Click to show past events."));
+        QCOMPARE(form->Caption(), QString("Update Time Sheets"));
+        QCOMPARE(form->Frame->title(), QString("Select an Event Number"));
+        QCOMPARE(form->cboEventNum->toolTip(),
+                 QString("Click to select an event number from the drop down list."));
+        QCOMPARE(form->chkShowAll->toolTip(), QString("Click to show past events."));
         QVERIFY(!form->lstDivs->isEnabled());
         QVERIFY(!form->lstTeams->isEnabled());
         QVERIFY(!form->txtFileName->isEnabled());
         QVERIFY(!form->cmdBrowse->isEnabled());
-        QVERIFY(form->Label1->text().startsWith(s("Only enhanced and official time sheets")));
+        QVERIFY(form->Label1->text().startsWith(QString("Only enhanced and official time sheets")));
         form->chkShowAll->click();
-        QCOMPARE(form->chkShowAll->toolTip(), s("Click to hide past events."));
+        QCOMPARE(form->chkShowAll->toolTip(), QString("Click to hide past events."));
     }
 
     void listsFollowTheChoices() {
@@ -133,10 +130,10 @@ private slots:
         QStringList divisions;
         for (int i = 0; i < form->lstDivs->count(); ++i)
             divisions << form->lstDivs->item(i)->text();
-        QCOMPARE(divisions, (QStringList{s("Regular 1"), s("Regular 12"), s("Regular 2")}));
+        QCOMPARE(divisions, (QStringList{QString("Regular 1"), QString("Regular 12"), QString("Regular 2")}));
         chooseDivision("Regular 12");
         QCOMPARE(form->lstTeams->count(), 1);
-        QCOMPARE(form->lstTeams->item(0)->text(), s("Zed")); // not division 1's or 2's teams
+        QCOMPARE(form->lstTeams->item(0)->text(), QString("Zed")); // not division 1's or 2's teams
         QVERIFY(form->lstTeams->isEnabled());
         QVERIFY(!form->txtFileName->isEnabled());
         chooseAllTeams();
@@ -148,12 +145,12 @@ private slots:
         QCOMPARE(script->shown().last().request.filter, QString(omsg::WorkbookFilter));
         script->answer(Answer::Ok);
         chooseDivision("Regular 2");
-        QVERIFY(checkBoxes({s("This division has no teams.")}));
+        QVERIFY(checkBoxes({QString("This division has no teams.")}));
         QVERIFY(!form->txtFileName->isEnabled());
         script->clear();
         script->answer(Answer::Ok);
-        QVERIFY(chooseListItem(form->cboEventNum, s("7002")));
-        QVERIFY(checkBoxes({s("This tournament has no divisions.")}));
+        QVERIFY(chooseListItem(form->cboEventNum, QString("7002")));
+        QVERIFY(checkBoxes({QString("This tournament has no divisions.")}));
     }
 
     void missingChoicesAreNamed() {
@@ -168,34 +165,40 @@ private slots:
         chooseAllTeams();
         script->answer(Answer::Ok);
         update();
-        QVERIFY(checkBoxes({s("You must select an event number."), s("You must select a division."),
-                            s("You must select a team."), s("You must select a file to update.")}));
+        QVERIFY(
+            checkBoxes({QString("You must select an event number."), QString("You must select a division."),
+                        QString("You must select a team."), QString("You must select a file to update.")}));
     }
 
     void outcomes_data() {
         QTest::addColumn<QString>("sheets"); // name:kind,...
         QTest::addColumn<QStringList>("boxes");
-        QTest::newRow("all found") << s("Alpha:C.2,Beta:C.2,Gamma:C.2")
-                                   << QStringList{s("Time sheets updated successfully.")};
-        QTest::newRow("one renamed") << s("Alpha:C.2,Beta2:C.2,Gamma:C.2")
-                                     << QStringList{s("The sheet \"Beta\" could not be found."),
-                                                    QString(omsg::SomeTeamsMissing)};
-        QTest::newRow("none") << s("Other:C.2")
-                              << QStringList{s("The sheet \"Alpha\" could not be found."),
-                                             s("The sheet \"Beta\" could not be found."),
-                                             s("The sheet \"Gamma\" could not be found."),
-                                             QString(omsg::NoTeamsInFile)};
+        QTest::addColumn<bool>("rewritten"); // a found sheet took the team's values
+        QTest::newRow("all found") << QString("Alpha:C.2,Beta:C.2,Gamma:C.2")
+                                   << QStringList{QString("Time sheets updated successfully.")} << true;
+        QTest::newRow("one renamed") << QString("Alpha:C.2,Beta2:C.2,Gamma:C.2")
+                                     << QStringList{QString("The sheet \"Beta\" could not be found."),
+                                                    QString(omsg::SomeTeamsMissing)}
+                                     << true;
+        QTest::newRow("none") << QString("Other:C.2")
+                              << QStringList{QString("The sheet \"Alpha\" could not be found."),
+                                             QString("The sheet \"Beta\" could not be found."),
+                                             QString("The sheet \"Gamma\" could not be found."),
+                                             QString(omsg::NoTeamsInFile)}
+                              << false;
         QTest::newRow("mixed kinds")
-            << s("Alpha:C.2,Beta:Judge,Gamma:C.2")
-            << QStringList{s("The sheet \"Beta\" is not an official time sheet and was not updated."),
-                           QString(omsg::SomeTeamsMissing)};
+            << QString("Alpha:C.2,Beta:Judge,Gamma:C.2")
+            << QStringList{QString("The sheet \"Beta\" is not an official time sheet and was not updated."),
+                           QString(omsg::SomeTeamsMissing)}
+            << true;
         QTest::newRow("not a time sheet")
-            << s("Alpha:Foo,Beta:C.2")
-            << QStringList{QString(omsg::InvalidFormat), QString(omsg::UpdateCancelled)};
+            << QString("Alpha:Foo,Beta:C.2")
+            << QStringList{QString(omsg::InvalidFormat), QString(omsg::UpdateCancelled)} << false;
     }
     void outcomes() {
         QFETCH(QString, sheets);
         QFETCH(QStringList, boxes);
+        QFETCH(bool, rewritten);
         QList<std::pair<const char*, const char*>> spec;
         std::vector<QByteArray> keep;
         for (const QString& one : sheets.split(u',')) {
@@ -211,8 +214,9 @@ private slots:
             script->answer(Answer::Ok);
         update();
         QVERIFY(checkBoxes(boxes));
-        QCOMPARE(readAll(path), before); // nothing to write: the file was not rewritten
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("sheets.xlsx")});
+        // Only a run that wrote a sheet rewrites the file.
+        QCOMPARE(readAll(path) != before, rewritten);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString("sheets.xlsx")});
         QVERIFY(!mdlProgCode::CancelSheets || boxes.last() == QString(omsg::UpdateCancelled));
     }
 
@@ -221,40 +225,41 @@ private slots:
         fillForm(path);
         script->answer(Answer::Ok);
         update();
-        QVERIFY(checkBoxes({s("Time sheets updated successfully.")}));
+        QVERIFY(checkBoxes({QString("Time sheets updated successfully.")}));
         workbook::XlsxPatcher book(path);
         for (int i = 1; i <= 3; ++i) {
             QVERIFY(book.sheet(i).passwordIs(mdlExcelCode::workbookPassword()));
-            QVERIFY(!book.sheet(i).passwordIs(s("zzz")));
-            QCOMPARE(book.sheet(i).text(22, 9), s("20.25")); // the typed time stays
+            QVERIFY(!book.sheet(i).passwordIs(QString("zzz")));
+            QCOMPARE(book.sheet(i).text(22, 9), QString("20.25")); // the typed time stays
         }
     }
 
     void aForeignPasswordStopsUnsaved() {
-        makeBook(path, {{"Alpha", "Judge"}, {"Beta", "Judge"}, {"Gamma", "Judge"}}, s("abc"));
+        makeBook(path, {{"Alpha", "Judge"}, {"Beta", "Judge"}, {"Gamma", "Judge"}}, QString("abc"));
         const QByteArray before = readAll(path);
         fillForm(path);
         script->answer(Answer::Ok).answer(Answer::Ok);
         update();
-        QVERIFY(checkBoxes(
-            withCancelled({s("The sheet \"Alpha\" is protected with a password Heatsmith does not know, so "
-                             "the workbook was not updated.  Remove the sheet's password and try again.")})));
+        QVERIFY(checkBoxes(withCancelled(
+            {QString("The sheet \"Alpha\" is protected with a password Heatsmith does not know, so "
+                     "the workbook was not updated.  Remove the sheet's password and try again.")})));
         QCOMPARE(readAll(path), before);
     }
 
     void refusedFilesStayAsTheyWere_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("box");
-        QTest::newRow("lock file") << s("lock") << s("is open in another program");
-        QTest::newRow("not a workbook") << s("text") << s("is not a workbook that can be updated");
-        QTest::newRow("absent") << s("absent") << s("could not be found");
+        QTest::newRow("lock file") << QString("lock") << QString("is open in another program");
+        QTest::newRow("not a workbook")
+            << QString("text") << QString("is not a workbook that can be updated");
+        QTest::newRow("absent") << QString("absent") << QString("could not be found");
     }
     void refusedFilesStayAsTheyWere() {
         QFETCH(QString, kind);
         QFETCH(QString, box);
         makeBook(path, {{"Alpha", "C.2"}});
         if (kind == u"lock")
-            QFile(out.filePath(s(".~lock.sheets.xlsx#"))).open(QIODevice::WriteOnly);
+            QFile(out.filePath(QString(".~lock.sheets.xlsx#"))).open(QIODevice::WriteOnly);
         if (kind == u"text") {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -271,7 +276,7 @@ private slots:
         QVERIFY2(script->messages().first().contains(box), qPrintable(script->messages().first()));
         QCOMPARE(readAll(path), before);
         QCOMPARE(QFileInfo(path).lastModified(), mtime);
-        QFile::remove(out.filePath(s(".~lock.sheets.xlsx#")));
+        QFile::remove(out.filePath(QString(".~lock.sheets.xlsx#")));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), kind == u"absent" ? 0 : 1);
     }
 
@@ -301,7 +306,7 @@ private slots:
         QVERIFY(passes >= pause);
         QVERIFY(checkBoxes({QString(omsg::UpdateCancelled)}));
         QCOMPARE(readAll(path), before);
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{s("sheets.xlsx")});
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString("sheets.xlsx")});
     }
 };
 

@@ -20,10 +20,6 @@ using namespace workbook;
 
 namespace {
 
-QString s(const char* text) {
-    return QString::fromUtf8(text);
-}
-
 QByteArray readAll(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -82,20 +78,20 @@ QStringList filesIn(const QString& dir) {
 void makeBook(const QString& path) {
     Workbook book;
     for (const char* name : {"Alpha", "Beta", "Gamma"}) {
-        Sheet& sh = book.addSheet(s(name));
-        sh.writeText(3, 1, s("C.2"));
-        sh.writeText(5, 3, s(name));
+        Sheet& sh = book.addSheet(QString(name));
+        sh.writeText(3, 1, QString("C.2"));
+        sh.writeText(5, 3, QString(name));
         sh.setBold(u"C5:H5");
         sh.setFill(u"C5:H5", Rgb::fromBgr(65535));
         sh.writeNumber(22, 3, 4);
-        sh.writeFormula(23, 3, s("=C22"), 4.0);
-        sh.writeFormula(24, 3, s("=C23"), 4.0);
+        sh.writeFormula(23, 3, QString("=C22"), 4.0);
+        sh.writeFormula(24, 3, QString("=C23"), 4.0);
         sh.writeNumber(22, 9, 21.5); // a typed time
-        sh.writeFormula(22, 20, s("=IF(I22<24,25,0)"), 25.0);
-        sh.setNumberFormat(u"I22:I23", s("0.000"));
+        sh.writeFormula(22, 20, QString("=IF(I22<24,25,0)"), 25.0);
+        sh.setNumberFormat(u"I22:I23", QString("0.000"));
         sh.protect();
     }
-    book.protectStructure(s("hxw"));
+    book.protectStructure(QString("hxw"));
     saveXlsx(book, path);
 }
 
@@ -105,7 +101,7 @@ protected:
     QString path;
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(s("book.xlsx"));
+        path = dir.filePath(QString("book.xlsx"));
         makeBook(path);
     }
 };
@@ -117,15 +113,15 @@ TEST_F(Patcher, OnlyTouchedCellsChangeAndOtherEntriesKeepTheirBytes) {
     {
         XlsxPatcher book(path);
         ASSERT_EQ(book.sheetCount(), 3);
-        EXPECT_EQ(book.sheet(1).text(3, 1), s("C.2"));
-        PatchedSheet* beta = book.findSheet(s("Beta"));
+        EXPECT_EQ(book.sheet(1).text(3, 1), QString("C.2"));
+        PatchedSheet* beta = book.findSheet(QString("Beta"));
         ASSERT_NE(beta, nullptr);
-        EXPECT_EQ(book.findSheet(s("beta")), nullptr); // names match exactly
-        beta->writeText(5, 3, s("Beta Blasters"));
+        EXPECT_EQ(book.findSheet(QString("beta")), nullptr); // names match exactly
+        beta->writeText(5, 3, QString("Beta Blasters"));
         beta->writeNumber(22, 3, 7);
-        beta->writeNumber(23, 3, 99);         // a formula cell: never written
-        beta->writeText(6, 2, s(" spaced ")); // a new cell
-        beta->writeNumber(200, 2, 1);         // a new row
+        beta->writeNumber(23, 3, 99);               // a formula cell: never written
+        beta->writeText(6, 2, QString(" spaced ")); // a new cell
+        beta->writeNumber(200, 2, 1);               // a new row
         EXPECT_TRUE(book.save());
     }
     const auto after = entries(path);
@@ -134,21 +130,22 @@ TEST_F(Patcher, OnlyTouchedCellsChangeAndOtherEntriesKeepTheirBytes) {
     for (const auto& [name, data] : before)
         EXPECT_EQ(after.at(name) != data, name == "xl/worksheets/sheet2.xml") << name;
     XlsxFile file(path);
-    EXPECT_EQ(file.cell(s("Beta"), s("C5")).value, s("Beta Blasters"));
-    EXPECT_EQ(file.cell(s("Beta"), s("C5")).type, s("inlineStr"));
-    EXPECT_TRUE(file.format(s("Beta"), s("C5")).bold); // the style stayed
-    EXPECT_EQ(file.format(s("Beta"), s("C5")).fill, file.format(s("Alpha"), s("C5")).fill);
-    EXPECT_EQ(file.cell(s("Beta"), s("C23")).formula, s("C22"));
-    EXPECT_EQ(file.cell(s("Beta"), s("C23")).value, s("7")); // carry-down caches follow
-    EXPECT_EQ(file.cell(s("Beta"), s("C24")).value, s("7"));
-    EXPECT_EQ(file.cell(s("Beta"), s("I22")).value, s("21.5")); // results kept
-    EXPECT_EQ(file.cell(s("Beta"), s("B6")).value, s(" spaced "));
-    EXPECT_EQ(file.cell(s("Beta"), s("B200")).value, s("1"));
-    EXPECT_EQ(file.cell(s("Alpha"), s("C5")).value, s("Alpha"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("C5")).value, QString("Beta Blasters"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("C5")).type, QString("inlineStr"));
+    EXPECT_TRUE(file.format(QString("Beta"), QString("C5")).bold); // the style stayed
+    EXPECT_EQ(file.format(QString("Beta"), QString("C5")).fill,
+              file.format(QString("Alpha"), QString("C5")).fill);
+    EXPECT_EQ(file.cell(QString("Beta"), QString("C23")).formula, QString("C22"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("C23")).value, QString("7")); // carry-down caches follow
+    EXPECT_EQ(file.cell(QString("Beta"), QString("C24")).value, QString("7"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("I22")).value, QString("21.5")); // results kept
+    EXPECT_EQ(file.cell(QString("Beta"), QString("B6")).value, QString(" spaced "));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("B200")).value, QString("1"));
+    EXPECT_EQ(file.cell(QString("Alpha"), QString("C5")).value, QString("Alpha"));
     EXPECT_STREQ(file.workbookXml().child("workbook").child("calcPr").attribute("fullCalcOnLoad").value(),
                  "1");
     EXPECT_TRUE(file.workbookXml().child("workbook").child("workbookProtection")); // kept
-    EXPECT_EQ(filesIn(dir.path()), QStringList{s("book.xlsx")});                   // no temp left
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});             // no temp left
 }
 
 TEST_F(Patcher, NothingChangedLeavesTheFileAlone) {
@@ -156,9 +153,9 @@ TEST_F(Patcher, NothingChangedLeavesTheFileAlone) {
     const QDateTime mtime = QFileInfo(path).lastModified();
     XlsxPatcher book(path);
     PatchedSheet& alpha = book.sheet(1);
-    alpha.writeText(5, 3, s("Alpha")); // what it holds already (a shared string)
+    alpha.writeText(5, 3, QString("Alpha")); // what it holds already (a shared string)
     alpha.writeNumber(22, 3, 4);
-    alpha.writeFormula(23, 3, s("=C22"), 4.0);
+    alpha.writeFormula(23, 3, QString("=C22"), 4.0);
     alpha.writeText(90, 1, QString()); // emptying an empty cell
     EXPECT_FALSE(alpha.changed());
     EXPECT_FALSE(book.save());
@@ -171,19 +168,19 @@ TEST_F(Patcher, SheetPasswordsAreRecognisedAndReplaced) {
         XlsxPatcher book(path);
         PatchedSheet& alpha = book.sheet(1);
         EXPECT_TRUE(alpha.isProtected());
-        EXPECT_TRUE(alpha.passwordIs(s("hxw"))); // created with an empty password
-        alpha.protect(s("hxw"));
+        EXPECT_TRUE(alpha.passwordIs(QString("hxw"))); // created with an empty password
+        alpha.protect(QString("hxw"));
         EXPECT_TRUE(alpha.changed());
         EXPECT_TRUE(book.save());
     }
     XlsxFile file(path);
-    const pugi::xml_node prot = file.sheetXml(s("Alpha")).child("worksheet").child("sheetProtection");
-    EXPECT_EQ(QString::fromUtf8(prot.attribute("password").value()), passwordHash(s("hxw")));
+    const pugi::xml_node prot = file.sheetXml(QString("Alpha")).child("worksheet").child("sheetProtection");
+    EXPECT_EQ(QString::fromUtf8(prot.attribute("password").value()), passwordHash(QString("hxw")));
     EXPECT_STREQ(prot.attribute("sheet").value(), "1");
     XlsxPatcher again(path);
-    EXPECT_TRUE(again.sheet(1).passwordIs(s("hxw")));
-    EXPECT_FALSE(again.sheet(1).passwordIs(s("abc")));
-    again.sheet(1).protect(s("hxw"));
+    EXPECT_TRUE(again.sheet(1).passwordIs(QString("hxw")));
+    EXPECT_FALSE(again.sheet(1).passwordIs(QString("abc")));
+    again.sheet(1).protect(QString("hxw"));
     EXPECT_FALSE(again.sheet(1).changed()); // already ours
 }
 
@@ -204,9 +201,10 @@ TEST(PatcherPasswords, NewerHashesAreChecked) {
         std::string hash;
         bool ours;
     };
-    for (const Case& c : {Case{hashOf(salt, s("hxw"), 1000), true}, Case{hashOf(salt, QString(), 1000), true},
-                          Case{hashOf(salt, s("secret"), 1000), false}}) {
-        const QString path = dir.filePath(s("sha.xlsx"));
+    for (const Case& c :
+         {Case{hashOf(salt, QString("hxw"), 1000), true}, Case{hashOf(salt, QString(), 1000), true},
+          Case{hashOf(salt, QString("secret"), 1000), false}}) {
+        const QString path = dir.filePath(QString("sha.xlsx"));
         writePackage(
             path,
             {{"[Content_Types].xml",
@@ -222,7 +220,7 @@ TEST(PatcherPasswords, NewerHashesAreChecked) {
                   c.hash + R"(" saltValue=")" + salt.toBase64().toStdString() +
                   R"(" spinCount="1000" sheet="1"/></worksheet>)"}});
         XlsxPatcher book(path);
-        EXPECT_EQ(book.sheet(1).passwordIs(s("hxw")), c.ours);
+        EXPECT_EQ(book.sheet(1).passwordIs(QString("hxw")), c.ours);
     }
 }
 
@@ -232,9 +230,9 @@ TEST_F(Patcher, RefusalsLeaveTheFileAsItWas) {
         std::function<QString()> prepare; // makes the file, returns the path to open
         const char* message;
     };
-    const QString zipPath = dir.filePath(s("other.xlsx"));
+    const QString zipPath = dir.filePath(QString("other.xlsx"));
     const std::vector<Case> cases{
-        {"absent", [&] { return dir.filePath(s("gone.xlsx")); }, "could not be found"},
+        {"absent", [&] { return dir.filePath(QString("gone.xlsx")); }, "could not be found"},
         {"text",
          [&] {
              writeAll(zipPath, "just text");
@@ -272,13 +270,13 @@ TEST_F(Patcher, RefusalsLeaveTheFileAsItWas) {
          "is not a workbook"},
         {"locked by LibreOffice",
          [&] {
-             writeAll(dir.filePath(s(".~lock.book.xlsx#")), "x");
+             writeAll(dir.filePath(QString(".~lock.book.xlsx#")), "x");
              return path;
          },
          "is open in another program"},
         {"locked by a spreadsheet program",
          [&] {
-             writeAll(dir.filePath(s("~$book.xlsx")), "x");
+             writeAll(dir.filePath(QString("~$book.xlsx")), "x");
              return path;
          },
          "is open in another program"},
@@ -293,15 +291,15 @@ TEST_F(Patcher, RefusalsLeaveTheFileAsItWas) {
             XlsxPatcher book(target);
             ADD_FAILURE() << "opened";
         } catch (const AppError& e) {
-            EXPECT_TRUE(e.description().contains(s(c.message))) << e.description().toStdString();
+            EXPECT_TRUE(e.description().contains(QString(c.message))) << e.description().toStdString();
             EXPECT_TRUE(e.description().contains(QFileInfo(target).fileName()));
         }
         if (exists) {
             EXPECT_EQ(readAll(target), bytes);
         }
         EXPECT_EQ(filesIn(dir.path()), files);
-        QFile::remove(dir.filePath(s(".~lock.book.xlsx#")));
-        QFile::remove(dir.filePath(s("~$book.xlsx")));
+        QFile::remove(dir.filePath(QString(".~lock.book.xlsx#")));
+        QFile::remove(dir.filePath(QString("~$book.xlsx")));
     }
 }
 
@@ -316,18 +314,18 @@ TEST_F(Patcher, AFileChangedMeanwhileIsNotOverwritten) {
         book.save();
         ADD_FAILURE() << "saved";
     } catch (const AppError& e) {
-        EXPECT_TRUE(e.description().contains(s("was changed by another program")))
+        EXPECT_TRUE(e.description().contains(QString("was changed by another program")))
             << e.description().toStdString();
     }
     EXPECT_EQ(readAll(path), other);
-    EXPECT_EQ(filesIn(dir.path()), QStringList{s("book.xlsx")});
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
 }
 
 TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
     // Prefixed elements, shared strings with rich text, booleans, rows and cells without their
     // reference, shared formulas, and a zero-height default with row 68 absent.
     QTemporaryDir dir;
-    const QString path = dir.filePath(s("variants.xlsx"));
+    const QString path = dir.filePath(QString("variants.xlsx"));
     const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     writePackage(
         path,
@@ -356,26 +354,26 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
     {
         XlsxPatcher book(path);
         PatchedSheet& sh = book.sheet(1);
-        EXPECT_EQ(sh.name(), s("Team One"));
-        EXPECT_EQ(sh.text(1, 1), s("Rich Text"));
-        EXPECT_EQ(sh.text(3, 1), s("C.2"));
-        EXPECT_EQ(sh.text(3, 2), s("TRUE"));
-        EXPECT_EQ(sh.text(3, 3), s("FALSE"));
+        EXPECT_EQ(sh.name(), QString("Team One"));
+        EXPECT_EQ(sh.text(1, 1), QString("Rich Text"));
+        EXPECT_EQ(sh.text(3, 1), QString("C.2"));
+        EXPECT_EQ(sh.text(3, 2), QString("TRUE"));
+        EXPECT_EQ(sh.text(3, 3), QString("FALSE"));
         EXPECT_TRUE(sh.hasFormula(24, 3));
         sh.writeNumber(22, 3, 6);
-        sh.writeNumber(24, 3, 1);      // a shared formula's follower: never written
-        sh.writeText(68, 2, s("Dog")); // row 68 is absent under the zero-height default
-        sh.writeText(3, 4, s("new"));
+        sh.writeNumber(24, 3, 1);            // a shared formula's follower: never written
+        sh.writeText(68, 2, QString("Dog")); // row 68 is absent under the zero-height default
+        sh.writeText(3, 4, QString("new"));
         EXPECT_TRUE(book.save());
     }
     XlsxPatcher again(path);
     PatchedSheet& sh = again.sheet(1);
-    EXPECT_EQ(sh.text(22, 3), s("6"));
-    EXPECT_EQ(sh.text(23, 3), s("6")); // the shared formula's master reads C22
+    EXPECT_EQ(sh.text(22, 3), QString("6"));
+    EXPECT_EQ(sh.text(23, 3), QString("6")); // the shared formula's master reads C22
     EXPECT_TRUE(sh.hasFormula(24, 3));
-    EXPECT_EQ(sh.text(68, 2), s("Dog"));
-    EXPECT_EQ(sh.text(3, 4), s("new"));
-    EXPECT_EQ(sh.text(70, 1), s("x"));
+    EXPECT_EQ(sh.text(68, 2), QString("Dog"));
+    EXPECT_EQ(sh.text(3, 4), QString("new"));
+    EXPECT_EQ(sh.text(70, 1), QString("x"));
     const auto parts = entries(path);
     const std::string& xml = parts.at("xl/worksheets/s1.xml");
     EXPECT_NE(xml.find(R"(<x:row r="68" hidden="1"><x:c r="B68" s="3" t="inlineStr"><x:is><x:t>Dog</x:t>)"),
@@ -390,7 +388,7 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
 namespace {
 
 bool haveLibreOffice() {
-    return !QStandardPaths::findExecutable(s("soffice")).isEmpty();
+    return !QStandardPaths::findExecutable(QString("soffice")).isEmpty();
 }
 
 // The workbook as LibreOffice saves it again.
@@ -398,9 +396,10 @@ QString libreOfficeResave(const QString& path, const QString& outDir) {
     QTemporaryDir profile;
     QProcess soffice;
     soffice.setProcessChannelMode(QProcess::MergedChannels);
-    soffice.start(s("soffice"),
-                  {s("-env:UserInstallation=file://") + profile.path(), s("--headless"), s("--norestore"),
-                   s("--convert-to"), s("xlsx:Calc MS Excel 2007 XML"), s("--outdir"), outDir, path});
+    soffice.start(QString("soffice"),
+                  {QString("-env:UserInstallation=file://") + profile.path(), QString("--headless"),
+                   QString("--norestore"), QString("--convert-to"), QString("xlsx:Calc MS Excel 2007 XML"),
+                   QString("--outdir"), outDir, path});
     if (!soffice.waitForFinished(180000) || soffice.exitCode() != 0)
         throw std::runtime_error("LibreOffice failed: " + soffice.readAll().toStdString());
     return QDir(outDir).filePath(QFileInfo(path).fileName());
@@ -416,19 +415,19 @@ TEST_F(Patcher, UpdatesABookLibreOfficeSavedAndItsFiguresRecalculate) {
     {
         XlsxPatcher book(resaved);
         ASSERT_EQ(book.sheetCount(), 3);
-        PatchedSheet* gamma = book.findSheet(s("Gamma"));
+        PatchedSheet* gamma = book.findSheet(QString("Gamma"));
         ASSERT_NE(gamma, nullptr);
-        EXPECT_EQ(gamma->text(3, 1), s("C.2"));
-        EXPECT_EQ(gamma->text(22, 9), s("21.5"));
+        EXPECT_EQ(gamma->text(3, 1), QString("C.2"));
+        EXPECT_EQ(gamma->text(22, 9), QString("21.5"));
         gamma->writeNumber(22, 3, 9);
-        gamma->writeText(5, 3, s("Gamma Rays"));
+        gamma->writeText(5, 3, QString("Gamma Rays"));
         EXPECT_TRUE(book.save());
     }
     const auto sheets = libreOfficeSheets(resaved);
-    const QList<QStringList>& gamma = sheets.value(s("Gamma"));
+    const QList<QStringList>& gamma = sheets.value(QString("Gamma"));
     ASSERT_GE(gamma.size(), 24);
-    EXPECT_EQ(gamma[4].value(2), s("Gamma Rays"));
-    EXPECT_EQ(gamma[22].value(2), s("9")); // C23 = C22, recalculated
-    EXPECT_EQ(gamma[23].value(2), s("9"));
-    EXPECT_EQ(gamma[21].value(8), s("21.500"));
+    EXPECT_EQ(gamma[4].value(2), QString("Gamma Rays"));
+    EXPECT_EQ(gamma[22].value(2), QString("9")); // C23 = C22, recalculated
+    EXPECT_EQ(gamma[23].value(2), QString("9"));
+    EXPECT_EQ(gamma[21].value(8), QString("21.500"));
 }
