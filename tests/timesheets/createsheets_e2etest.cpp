@@ -42,6 +42,8 @@ private slots:
         timesheetevent::write(seed);
         seed.execute(u"UPDATE Tournys SET SepBooks = 1 WHERE eventnum = ?"_s, {Day1});
         seed.execute(u"UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"_s, {out.path()});
+        // Nine races for 2002, past its first page.
+        timesheetevent::addRaces(seed, Day1, 0, 2, timesheetevent::raceName(u"2002"_s), 9, 101);
     }
 
     void cleanup() {
@@ -78,6 +80,32 @@ private slots:
             QCOMPARE(book.sheetNames(), QStringList{QString::fromUtf8(alias)});
             QCOMPARE(book.cell(QString::fromUtf8(alias), u"A3"_s).value, u"Judge"_s);
         }
+        // The values of the sheets: Flash's division 1 has no break-out; 2002's is its seed less
+        // one, and its ninth race opens page 2.
+        const auto number = [](const XlsxFile::Cell& c) {
+            return (c.type.isEmpty() || c.type == u"n"_s) && !c.value.isEmpty() ? c.value : u"?"_s + c.value;
+        };
+        const XlsxFile flash(bookPath("Regular Division 1"));
+        const QString f = u"Flash"_s;
+        QCOMPARE(flash.cell(f, u"C5"_s).value, f);
+        QCOMPARE(flash.cell(f, u"K1"_s).value, u"NA"_s);
+        QCOMPARE(number(flash.cell(f, u"C21"_s)), u"3"_s);
+        QCOMPARE(flash.cell(f, u"F21"_s).value, u"Other ~ Bolt"_s);
+        QCOMPARE(number(flash.cell(f, u"C27"_s)), u"5"_s);
+        QCOMPARE(flash.cell(f, u"F27"_s).value, u"Other ~ Dash"_s);
+        QCOMPARE(number(flash.cell(f, u"C33"_s)), u"9"_s);
+        QVERIFY(!flash.cell(f, u"A79"_s).exists);
+        const XlsxFile y2002(bookPath("Regular Division 2"));
+        const QString y = u"2002"_s;
+        QCOMPARE(y2002.cell(y, u"C5"_s).value, y);
+        QCOMPARE(number(y2002.cell(y, u"K1"_s)), u"19"_s);
+        QCOMPARE(number(y2002.cell(y, u"C21"_s)), u"101"_s);
+        QCOMPARE(y2002.cell(y, u"F21"_s).value, u"Other ~ Opp 101"_s);
+        QCOMPARE(number(y2002.cell(y, u"C27"_s)), u"102"_s);
+        QCOMPARE(y2002.cell(y, u"A79"_s).value, u"Judge"_s);
+        QCOMPARE(number(y2002.cell(y, u"C97"_s)), u"109"_s);
+        QCOMPARE(y2002.cell(y, u"F97"_s).value, u"Other ~ Opp 109"_s);
+
         const auto sheets = libreOfficeSheets(bookPath("Regular Division 2"));
         QCOMPARE(sheets.keys(), QStringList{u"2002"_s});
         QCOMPARE(sheets.value(u"2002"_s).value(2).value(0), u"Judge"_s);

@@ -1,12 +1,14 @@
 #include "AppSession.h"
 #include "EventRows.h"
 #include "ScheduleRows.h"
+#include "TimeSheetEvent.h"
 #include "XlsxReader.h"
 #include "core/mdlProgCode.h"
 #include "platform/widgets/ListCombo.h"
 #include "timesheets/ColorCard.h"
 #include "timesheets/CreateSheetsMessages.h"
 #include "timesheets/SheetJob.h"
+#include "timesheets/TimesheetMessages.h"
 #include "timesheets/frmCreateSheets.h"
 #include "timesheets/frmProgress.h"
 
@@ -341,6 +343,53 @@ private slots:
         create();
         QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
         QCOMPARE(XlsxFile(path(u"empty"_s)).sheetNames(), QStringList{u"Sheet1"_s});
+    }
+
+    // A team with 17 races: its sheet takes the 16 that fit, and one warning at the run's end
+    // names it. "Both" mode is one job: the official run's cut (15 fit there) and the
+    // enhanced run's share the one box, before the success box.
+    void seventeenRacesAreCutAndNamedOnce_data() {
+        QTest::addColumn<bool>("both");
+        QTest::newRow("enhanced") << false;
+        QTest::newRow("both") << true;
+    }
+    void seventeenRacesAreCutAndNamedOnce() {
+        QFETCH(bool, both);
+        addEvent(1);
+        division(0, 1);
+        teams(0, 1, 2, "A");
+        timesheetevent::addRaces(MasterConn, ev, 0, 1, u"Rockets ~ A0"_s, 17);
+        autoSaveTo(out.path());
+        reopen();
+        chooseEvent();
+        (both ? form->optBoth : form->optSheetTypeE)->click();
+        form->chkAutoSave->click();
+        script->answer(Answer::Ok).answer(Answer::Ok).answer(Answer::Ok);
+        create();
+        QString cut = QString(timesheets::msg::CutRacesIntro);
+        if (both)
+            cut += u"\nRockets ~ A0: 17 races, 15 written"_s;
+        cut += u"\nRockets ~ A0: 17 races, 16 written"_s;
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), cut, QString(msg::RunSucceeded)}));
+        QCOMPARE(script->shown()[1].icon, dialogs::Icon::Warning);
+
+        const XlsxFile book(out.filePath(ev + u" - Regular Division 1 - Enhanced.xlsx"_s));
+        for (int race = 1; race <= 16; ++race) {
+            const int row = race <= 8 ? 21 + 6 * (race - 1) : 97 + 6 * (race - 9);
+            const auto c = book.cell(u"A0"_s, QStringLiteral("C%1").arg(row));
+            QCOMPARE(c.value, QString::number(race));
+            QVERIFY(c.type.isEmpty() || c.type == u"n"_s);
+            QCOMPARE(book.cell(u"A0"_s, QStringLiteral("F%1").arg(row)).value,
+                     QStringLiteral("Other ~ Opp %1").arg(race));
+        }
+        QCOMPARE(book.cell(u"A0"_s, u"A79"_s).value, u"Judge"_s);
+        // The 17th race is nowhere on the sheet.
+        for (const auto& row : book.sheetXml(u"A0"_s).document_element().child("sheetData").children("row"))
+            for (const auto& c : row.children("c")) {
+                const QString at = QString::fromUtf8(c.attribute("r").value());
+                QVERIFY2(book.cell(u"A0"_s, at).value != u"Other ~ Opp 17"_s, qPrintable(at));
+            }
+        QVERIFY(!book.cell(u"A1"_s, u"A79"_s).exists);
     }
 
     void cancelDuringTheSecondBook_data() {
