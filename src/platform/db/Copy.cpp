@@ -87,9 +87,10 @@ void syncFile(const QString& path) {
 }
 
 // A file is only put in another's place once SQLite finds nothing wrong in it.
-void checkIntegrity(const QString& path, const QString& what) {
+void checkIntegrity(const QString& path, const QString& what, CopyCheck check) {
     Handle result(path, SQLITE_OPEN_READONLY);
-    const QStringList problems = result.run("PRAGMA integrity_check");
+    const QStringList problems =
+        result.run(check == CopyCheck::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check");
     if (problems != QStringList{QStringLiteral("ok")})
         throw AppError(SQLITE_CORRUPT, QStringLiteral("%1 failed its integrity check: %2")
                                            .arg(what, problems.join(QStringLiteral("; "))));
@@ -115,7 +116,7 @@ void backup(const QString& fromPath, const QString& toPath) {
 
 } // namespace
 
-void copyDatabase(const QString& fromPath, const QString& toPath) {
+void copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check) {
     const QString target = QFileInfo(toPath).absoluteFilePath();
     QTemporaryFile reserve(target + QStringLiteral(".XXXXXX"));
     reserve.setAutoRemove(false);
@@ -126,7 +127,7 @@ void copyDatabase(const QString& fromPath, const QString& toPath) {
     reserve.close();
     try {
         backup(fromPath, temp);
-        checkIntegrity(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()));
+        checkIntegrity(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()), check);
         syncFile(temp);
         if (!QFileInfo::exists(target))
             QFile::setPermissions(temp,
@@ -147,7 +148,7 @@ void compactDatabase(const QString& fromPath, const QString& toPath) {
             Handle source(fromPath, SQLITE_OPEN_READONLY);
             source.run("VACUUM INTO ?", QFileInfo(toPath).absoluteFilePath());
         }
-        checkIntegrity(toPath, QStringLiteral("The compacted database"));
+        checkIntegrity(toPath, QStringLiteral("The compacted database"), CopyCheck::Quick);
         syncFile(toPath);
     } catch (...) {
         // A compaction cut short (a full disk) leaves its journal beside the scratch file.
