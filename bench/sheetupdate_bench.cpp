@@ -1,5 +1,7 @@
-// Updating time sheets in place: one and all sheets of a 200-sheet workbook, against a plain
-// copy of the same file (the least any safe rewrite costs).
+// Updating time sheets in place: one and all sheets of a 200-sheet workbook, against a copy of
+// the same file flushed and renamed over its target as the update's save is (the least any
+// safe rewrite costs). Aim: the update of one sheet within 3 times the flushed copy.
+#include "BenchSupport.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxPatcher.h"
 #include "platform/workbook/XlsxWriter.h"
@@ -62,15 +64,19 @@ void refill(workbook::PatchedSheet& sh, int seed) {
     sh.protect(QStringLiteral("hxw"));
 }
 
-void BM_PlainCopy(benchmark::State& state) {
+// The baseline: a copy beside the target, flushed and renamed over it.
+void BM_FlushedCopy(benchmark::State& state) {
     Book& b = Book::get();
     const QString target = b.dir.filePath(QStringLiteral("copy.xlsx"));
+    const QString temp = target + QStringLiteral(".tmp");
     for (auto _ : state) {
-        QFile::remove(target);
-        benchmark::DoNotOptimize(QFile::copy(b.original, target));
+        QFile::remove(temp);
+        if (!QFile::copy(b.original, temp))
+            bench::fail(state, QStringLiteral("cannot copy the book"));
+        bench::flushAndRename(temp, target);
     }
 }
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlushedCopy)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateSheets(benchmark::State& state) {
     const int sheets = int(state.range(0));
@@ -88,3 +94,12 @@ void BM_UpdateSheets(benchmark::State& state) {
 BENCHMARK(BM_UpdateSheets)->Arg(1)->Arg(SheetCount)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::resultsTable(QStringLiteral("Update of time sheets in place"),
+                        QStringLiteral("BM_FlushedCopy is the baseline (copy beside, fsync, rename). "
+                                       "Aim: BM_UpdateSheets/1 within 3 times it."));
+    bench::resultsRatio(QStringLiteral("BM_UpdateSheets/1"), QStringLiteral("BM_FlushedCopy"),
+                        QStringLiteral("<= 3"));
+    return bench::run(argc, argv);
+}

@@ -122,7 +122,8 @@ private:
     void evictOne() {
         auto oldest = entries_.end();
         for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if (!it->second.inUse && (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse))
+            if (!it->second.inUse &&
+                (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse))
                 oldest = it;
         if (oldest == entries_.end())
             return;
@@ -147,8 +148,8 @@ public:
             return;
         const QByteArray text = sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
-        const int rc =
-            sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &stmt, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_finalize(stmt);
             throw errorOf(db_, rc);
