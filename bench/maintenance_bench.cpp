@@ -200,6 +200,7 @@ struct Operation {
 void checkWith(const QString& path, const char* pragma) {
     db::Connection conn;
     conn.openReadOnly(path);
+    conn.scalar(QStringLiteral("PRAGMA mmap_size = 1073741824")); // as the program checks its copies
     if (conn.scalar(QString::fromLatin1(pragma)).toString() != QStringLiteral("ok"))
         throw std::runtime_error("the copy failed its check");
 }

@@ -17,9 +17,10 @@ enum class CopyCheck {
     Full,
 };
 
-// Copies the database at fromPath to toPath through SQLite's online backup, so the copy is
-// a consistent snapshot even while another connection has the source open. The copy is
-// written to a temp file beside toPath, checked, flushed to disk and renamed over it, so a
+// Copies the database at fromPath to toPath as a consistent snapshot, even while another
+// connection has the source open: with Quick, the file's bytes copied under a read transaction
+// (SQLite's online backup for a file in WAL mode); with Full, SQLite's online backup. The copy
+// is written to a temp file beside toPath, checked, flushed to disk and renamed over it, so a
 // failure leaves toPath as it was. The source is only read and never created.
 void copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check = CopyCheck::Full);
 
