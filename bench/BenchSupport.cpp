@@ -81,6 +81,8 @@ void takeOptions(int& argc, char** argv) {
             mutableOptions().smoke = true;
         else if (arg == "--untuned")
             mutableOptions().untuned = true;
+        else if (arg.startsWith("--size="))
+            mutableOptions().size = arg.mid(7).toInt();
         else if (arg.startsWith("--runs="))
             mutableOptions().runs = std::max(1, arg.mid(7).toInt());
         else
@@ -122,6 +124,14 @@ void printTables() {
 
 const Options& options() {
     return mutableOptions();
+}
+
+std::vector<int> sizes(const std::vector<int>& offered) {
+    if (options().smoke)
+        return {*std::min_element(offered.begin(), offered.end())};
+    if (options().size > 0)
+        return {options().size};
+    return offered;
 }
 
 int run(int argc, char** argv) {

@@ -18,13 +18,18 @@ class State;
 //              print its tables; the figures mean nothing there.
 //   --runs=N   runs per measured size (default 5; medians are printed).
 //   --untuned  leaves the allocator as glibc sets it (to measure what the tuning gains).
+//   --size=N   only the size N of a bench that measures several (teams, sheets).
 namespace bench {
 
 struct Options {
     bool smoke = false;
     int runs = 5;
     bool untuned = false;
+    int size = 0; // 0: every size
 };
+// The sizes to measure of those a bench offers: the smallest in a smoke run, the one asked
+// for with --size, else all.
+std::vector<int> sizes(const std::vector<int>& offered);
 const Options& options();
 
 // The bench's main: parses the options, makes a QApplication (offscreen unless a platform is

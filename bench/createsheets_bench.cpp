@@ -16,7 +16,7 @@ namespace {
 
 std::vector<benchsheets::RunSize> sizes() {
     std::vector<benchsheets::RunSize> out;
-    for (int teams : bench::options().smoke ? std::vector<int>{50} : std::vector<int>{50, 100, 200, 400})
+    for (int teams : bench::sizes({50, 100, 200, 400}))
         out.push_back({teams,
                        {QStringLiteral("30100%1").arg(teams, 3, 10, QLatin1Char('0')), teams, true,
                         benchsheets::Races::RoundRobinsOfTen}});
