@@ -219,6 +219,30 @@ void frmBrowseFolders::Form_Load() {
                 if (index.isValid())
                     setFolderPath(dirModel_->filePath(index));
             });
+    // The folder model reads its folders in the background: each folder on the chosen one's
+    // path that arrives puts rows above it, so it is brought into view again.
+    connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+        const QString chosen = folderPath();
+        const QString parent = plainFolder(loaded);
+        if (!chosen.isEmpty() &&
+            (chosen == parent || chosen.startsWith(parent.endsWith(u'/') ? parent : parent + u'/')))
+            revealFolder();
+    });
+}
+
+void frmBrowseFolders::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    revealFolder();
+}
+
+void frmBrowseFolders::revealFolder() {
+    const QModelIndex index = Dir1->currentIndex();
+    if (!index.isValid())
+        return;
+    // Every folder on its path open, so the list shows the whole path down to it.
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        Dir1->expand(p);
+    Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
 }
 
 QString frmBrowseFolders::volumeOf(const QString& path) const {
@@ -240,7 +264,7 @@ bool frmBrowseFolders::setFolderPath(const QString& path) {
         return false;
     if (Dir1->currentIndex() != index) {
         Dir1->setCurrentIndex(index);
-        Dir1->scrollTo(index);
+        revealFolder();
     }
     Dir1->expand(index);
     Dir1_Change();
