@@ -4,6 +4,7 @@
 #include "platform/workbook/Workbook.h"
 
 #include <QHash>
+#include <array>
 #include <tuple>
 #include <vector>
 
@@ -405,22 +406,24 @@ struct FormulaCalculator::Impl {
         return it->get();
     }
 
-    Result cellResult(int row, int col) {
-        const State& state = states[key(row, col)];
-        if (state.busy)
-            return std::nullopt; // reads itself
-        if (state.done)
-            return state.value;
-        const std::optional<QString> formula = cells->formula(row, col);
-        const Node* root = formula ? parse(*formula) : nullptr;
+    Result formulaResult(int row, int col, const QString& formula) {
+        const qint64 k = key(row, col);
+        {
+            const State& state = states[k];
+            if (state.busy)
+                return std::nullopt; // reads itself
+            if (state.done)
+                return state.value;
+        }
+        const Node* root = parse(formula);
         Result r;
         if (root && root->type != Node::Type::Range) {
-            states[key(row, col)].busy = true;
+            states[k].busy = true;
             r = eval(*root);
             if (r && r->kind == Kind::Blank)
                 r = Value::ofNumber(0); // a formula showing an empty cell shows 0
         }
-        State& done = states[key(row, col)]; // the hash may have grown meanwhile
+        State& done = states[k]; // the hash may have grown meanwhile
         done.busy = false;
         done.done = true;
         done.value = r;
@@ -429,8 +432,11 @@ struct FormulaCalculator::Impl {
 
     // What a reference reads: a value cell's value, a formula cell's result.
     Result cellValue(int row, int col) {
-        if (cells->formula(row, col))
-            return cellResult(row, col);
+        if (const auto it = states.constFind(key(row, col)); it != states.cend() && it->done)
+            return it->value;
+        std::optional<QString> formula = cells->formula(row, col);
+        if (formula)
+            return formulaResult(row, col, *formula);
         return cells->value(row, col);
     }
 
@@ -524,17 +530,17 @@ struct FormulaCalculator::Impl {
     }
 
     Result find(const std::vector<Node>& a) {
-        std::vector<Value> v;
-        for (const Node& arg : a) {
-            const Result r = eval(arg);
+        std::array<Value, 3> v;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const Result r = eval(a[i]);
             if (!r || r->kind == Kind::Error)
                 return r;
-            v.push_back(*r);
+            v[i] = *r;
         }
         const QString needle = asText(v[0]);
         const QString hay = asText(v[1]);
         double start = 1;
-        if (v.size() == 3) {
+        if (a.size() == 3) {
             if (v[2].kind == Kind::Text) {
                 bool ok = false;
                 start = v[2].text.trimmed().toDouble(&ok);
@@ -553,8 +559,22 @@ struct FormulaCalculator::Impl {
         return Value::ofNumber(double(at + 1));
     }
 
+    // Sum, count, least and greatest of the numbers of the arguments.
+    struct Tally {
+        double sum = 0;
+        int count = 0;
+        double least = 0;
+        double greatest = 0;
+        void add(double d) {
+            least = count == 0 ? d : std::min(least, d);
+            greatest = count == 0 ? d : std::max(greatest, d);
+            sum += d;
+            ++count;
+        }
+    };
+
     Result aggregate(const QString& f, const std::vector<Node>& a) {
-        std::vector<double> numbers;
+        Tally t;
         for (const Node& arg : a) {
             if (arg.type == Node::Type::Ref || arg.type == Node::Type::Range) {
                 // References give their numbers only: texts, truth values and empty cells are
@@ -565,7 +585,7 @@ struct FormulaCalculator::Impl {
                         if (!v || v->kind == Kind::Error)
                             return v;
                         if (v->kind == Kind::Number)
-                            numbers.push_back(v->number);
+                            t.add(v->number);
                     }
                 continue;
             }
@@ -573,35 +593,20 @@ struct FormulaCalculator::Impl {
             if (!v || v->kind == Kind::Error)
                 return v;
             if (v->kind == Kind::Number || v->kind == Kind::Boolean) {
-                numbers.push_back(v->number);
+                t.add(v->number);
             } else if (v->kind == Kind::Text) {
                 bool ok = false;
                 const double d = v->text.trimmed().toDouble(&ok);
                 if (!ok)
                     return Value::ofError(ValueError);
-                numbers.push_back(d);
+                t.add(d);
             }
         }
-        if (f == u"SUM") {
-            double sum = 0;
-            for (double d : numbers)
-                sum += d;
-            return Value::ofNumber(sum);
-        }
-        if (f == u"AVERAGE") {
-            if (numbers.empty())
-                return Value::ofError(DivZero);
-            double sum = 0;
-            for (double d : numbers)
-                sum += d;
-            return Value::ofNumber(sum / double(numbers.size()));
-        }
-        if (numbers.empty())
-            return Value::ofNumber(0);
-        double best = numbers.front();
-        for (double d : numbers)
-            best = f == u"MIN" ? std::min(best, d) : std::max(best, d);
-        return Value::ofNumber(best);
+        if (f == u"SUM")
+            return Value::ofNumber(t.sum);
+        if (f == u"AVERAGE")
+            return t.count == 0 ? Value::ofError(DivZero) : Value::ofNumber(t.sum / t.count);
+        return Value::ofNumber(f == u"MIN" ? t.least : t.greatest); // 0 when there is no number
     }
 };
 
@@ -611,12 +616,14 @@ FormulaCalculator::~FormulaCalculator() = default;
 void FormulaCalculator::setCells(const FormulaCells& cells) {
     d->cells = &cells;
     d->states.clear();
+    d->states.reserve(4096); // a two-page time sheet holds some 2,800 formulas
 }
 
 std::optional<FormulaValue> FormulaCalculator::result(int row, int col) {
     if (!d->cells)
         return std::nullopt;
-    return d->cellResult(row, col);
+    const std::optional<QString> formula = d->cells->formula(row, col);
+    return formula ? d->formulaResult(row, col, *formula) : std::nullopt;
 }
 
 Cached toCached(const std::optional<FormulaValue>& result) {
@@ -669,6 +676,7 @@ void storeFormulaResults(Workbook& book) {
         const SheetCells cells(sheet);
         calc.setCells(cells);
         std::vector<std::tuple<int, int, QString, Cached>> results;
+        results.reserve(sheet.cells().size());
         for (const auto& [at, cell] : sheet.cells())
             if (cell.kind == Cell::Kind::Formula)
                 results.emplace_back(at.first, at.second, cell.text,
