@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -99,6 +100,9 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     for (int c = 1; c < dirModel_->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->header()->hide();
+    // Names are never cut short: a folder deep down scrolls sideways into view instead.
+    Dir1->header()->setStretchLastSection(false);
+    Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     Dir1->setAccessibleName(QStringLiteral("Folders"));
     // The snap limits of the splitter as the narrowest the two lists may be.
     Dir1->setMinimumWidth(twips::toPixels(450 - 240));
@@ -243,6 +247,13 @@ void frmBrowseFolders::revealFolder() {
     for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
         Dir1->expand(p);
     Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Sideways the view scrolls to the column's start; a deep folder's name may lie further right.
+    const QRect name = Dir1->visualRect(index);
+    const int right = Dir1->viewport()->rect().right();
+    if (name.right() > right) {
+        QScrollBar* across = Dir1->horizontalScrollBar();
+        across->setValue(across->value() + std::min(name.left(), name.right() - right));
+    }
 }
 
 QString frmBrowseFolders::volumeOf(const QString& path) const {
