@@ -64,14 +64,12 @@ QString kindWord(official::SheetKind kind) {
 }
 
 // The one warning naming the sheets an update left alone because their races changed where
-// results are typed.
+// results are typed: a line for each.
 QString racesChangedText(const QStringList& aliases) {
-    QStringList quoted;
+    QStringList lines;
     for (const QString& a : aliases)
-        quoted << u'"' + a + u'"';
-    if (quoted.size() == 1)
-        return QString(omsg::RacesChangedOne).arg(quoted.front());
-    return QString(omsg::RacesChangedMany).arg(quoted.join(QStringLiteral(", ")));
+        lines << QString(omsg::RacesChanged).arg(u'"' + a + u'"');
+    return lines.join(u'\n');
 }
 
 // What one run holds while it lasts; its end closes the workbook unsaved unless saved.

@@ -155,7 +155,7 @@ private slots:
         QTest::mouseClick(update->cmdUpdate, Qt::LeftButton);
         // Alpha's race 11 held results and is gone: its sheet is left as it was, and the run
         // does not say it succeeded.
-        QVERIFY(checkBoxes({QString(official::msg::RacesChangedOne).arg(u"\"Alpha\""_s)}));
+        QVERIFY(checkBoxes({QString(official::msg::RacesChanged).arg(u"\"Alpha\""_s)}));
         deleteForm(update);
 
         // Read back as a host's LibreOffice shows it, and recalculated.
