@@ -223,13 +223,14 @@ void frmBrowseFolders::Form_Load() {
                 if (index.isValid())
                     setFolderPath(dirModel_->filePath(index));
             });
-    // The folder model reads its folders in the background: each folder on the chosen one's
-    // path that arrives puts rows above it, so it is brought into view again.
-    connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-        const QString chosen = folderPath();
+    // The folder model reads its folders in the background: each folder on the opening folder's
+    // path that arrives puts rows above it, so it is brought into view again (until the user
+    // chooses another).
+    const QString openedOn = folderPath();
+    connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this, openedOn](const QString& loaded) {
         const QString parent = plainFolder(loaded);
-        if (!chosen.isEmpty() &&
-            (chosen == parent || chosen.startsWith(parent.endsWith(u'/') ? parent : parent + u'/')))
+        if (!openedOn.isEmpty() && folderPath() == openedOn &&
+            (openedOn == parent || openedOn.startsWith(parent.endsWith(u'/') ? parent : parent + u'/')))
             revealFolder();
     });
 }

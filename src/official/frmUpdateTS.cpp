@@ -316,7 +316,7 @@ void frmUpdateTS::cmdUpdate_Click() {
             const int n = book.sheetCount();
             int found = 0;
             QStringList needPageTwo;
-            QStringList racesMoved; // sheets left alone: their typed results would change races
+            QStringList leftAlone; // sheets left alone: their typed results would change races
             SheetKind kind = SheetKind::Unknown;
             if (n < 1) {
                 box(QString(omsg::NoValidSheets), Icon::Critical);
@@ -387,7 +387,7 @@ void frmUpdateTS::cmdUpdate_Click() {
                     const official::RacePlan plan = official::planRaces(
                         blocks, races, hasPageTwo ? layout.positions() : layout.page1Blocks);
                     if (plan.kind == official::RacePlan::Kind::Refuse) {
-                        racesMoved << alias;
+                        leftAlone << alias;
                         continue;
                     }
                     official::moveResults(sheet, layout, plan);
@@ -438,12 +438,12 @@ void frmUpdateTS::cmdUpdate_Click() {
             }
             if (found == 0)
                 box(QString(omsg::NoTeamsInFile), Icon::Warning);
-            else if (found == teamCount && needPageTwo.isEmpty() && racesMoved.isEmpty())
+            else if (found == teamCount && needPageTwo.isEmpty() && leftAlone.isEmpty())
                 box(QString(omsg::UpdatedSuccessfully), Icon::Information);
             else if (found != teamCount)
                 box(QString(omsg::SomeTeamsMissing), Icon::Warning);
-            if (!racesMoved.isEmpty())
-                box(racesChangedText(racesMoved), Icon::Warning);
+            if (!leftAlone.isEmpty())
+                box(racesChangedText(leftAlone), Icon::Warning);
             if (!needPageTwo.isEmpty()) {
                 QStringList quoted;
                 for (const QString& a : needPageTwo)
