@@ -610,7 +610,10 @@ void SetMousePointers(QWidget* form, std::int16_t pointer, std::int16_t buttonPo
         setPointer(frame, pointer);
     for (QPushButton* button : form->findChildren<QPushButton*>())
         setPointer(button, buttonPointer);
-    QCoreApplication::processEvents();
+    // The window repaints with its new pointer; a click or key waiting meanwhile stays queued
+    // until the work that set the busy pointer has ended, so it never acts on half-done work
+    // (a Save pressed while an event loads would save the old event's rows as the new one's).
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void FormLoadHook(QWidget*) {}

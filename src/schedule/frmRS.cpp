@@ -329,7 +329,8 @@ void frmRS::chkShowAll_Click() {
 void frmRS::cmdCreateRS_Click() {
     handlers::runHandler(this, "cmdCreateRS_Click", Reporter::Critical, [&] {
         std::optional<BusyPointer> busy(std::in_place, this);
-        if (cboEventNum->Text().isEmpty()) {
+        // An event deleted in another window since the list was filled counts as none chosen.
+        if (!mdlProgCode::EventStillThere(eventNumber())) {
             busy.reset();
             formhelpers::tellError(QString(sm::MustSelectEvent));
             return;
@@ -373,7 +374,8 @@ void frmRS::cmdReNum_Click() {
 void frmRS::cmdSave_Click() {
     handlers::runHandler(this, "cmdSave_Click", Reporter::Critical, [&] {
         std::optional<BusyPointer> busy(std::in_place, this);
-        if (cboEventNum->Text().isEmpty()) {
+        // An event deleted in another window since the list was filled counts as none chosen.
+        if (!mdlProgCode::EventStillThere(eventNumber())) {
             busy.reset();
             formhelpers::tellError(QString(sm::MustSelectEvent));
             return;

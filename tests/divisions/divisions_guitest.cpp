@@ -8,6 +8,7 @@
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPointer>
@@ -189,6 +190,52 @@ private slots:
         QTest::keyClick(form->mskNumRegDiv, Qt::Key_Backspace);
         QCOMPARE(form->mskNumRegDiv->text(), QString("0"));
         QCOMPARE(listed(form->cboPopDiv), QStringList{QString("Open Division 1")});
+        expect({});
+    }
+
+    // The event does not offer the veterans class: its box is greyed, and so are its arrows; a
+    // click on them changes nothing. The arrows come back with the box.
+    void aGreyedCountBoxCannotBeStepped() {
+        openForm();
+        chooseEvent();
+        QVERIFY(!form->mskNumVetsDiv->isEnabled());
+        for (QToolButton* arrow : {form->UpDown5->upButton(), form->UpDown5->downButton()}) {
+            QVERIFY(!arrow->isEnabled());
+            QTest::mouseClick(arrow, Qt::LeftButton);
+        }
+        form->UpDown5->upButton()->click();
+        QCOMPARE(form->mskNumVetsDiv->text(), QString("0"));
+        QVERIFY(listed(form->cboPopDiv).filter(QString("Veterans")).isEmpty());
+        QVERIFY(form->UpDown4->upButton()->isEnabled());
+        form->mskNumVetsDiv->setEnabled(true);
+        QVERIFY(form->UpDown5->upButton()->isEnabled());
+        expect({});
+    }
+
+    // A count change empties "Teams In Division"; choosing the chosen division again from the
+    // list fills it again, so its teams can be removed.
+    void choosingTheChosenDivisionAgainShowsItsTeams() {
+        openForm();
+        chooseEvent();
+        typeCount(form->mskNumRegDiv, "1");
+        chooseDivision("Regular Division 1");
+        clickTeam(twinA);
+        form->cmdAdd->click();
+        QCOMPARE(added(), QStringList{QString("Twin")});
+        typeCount(form->mskNumMultiDiv, "1");
+        QCOMPARE(form->cboPopDiv->Text(), QString("Regular Division 1"));
+        QVERIFY(added().isEmpty());
+
+        // The user opens the list and takes the same entry.
+        form->cboPopDiv->showPopup();
+        QAbstractItemView* popup = form->cboPopDiv->view();
+        QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
+        QCOMPARE(popup->currentIndex().data().toString(), QString("Regular Division 1"));
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(added(), QStringList{QString("Twin")});
+        form->lstAddedTeams->setCurrentRow(0);
+        form->Command1->click();
+        QVERIFY(added().isEmpty());
         expect({});
     }
 
