@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <memory>
 
 // The boxes start-up shows, with the real dialogs, as a user meets them: the splash stays on top
 // of every window, so while a box is open it must not stand over it. Run offscreen this checks
@@ -52,8 +53,11 @@ QStringList coveredButtons(QWidget* box) {
 class StartupBoxesTest : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TestProgramFolder> folder;
+
 private slots:
     void init() {
+        folder = std::make_unique<TestProgramFolder>();
         mdlProgCode::resetState();
         program::throwOnEnd();
     }
@@ -63,14 +67,14 @@ private slots:
         mdlProgCode::MasterConn.close();
         mdlProgCode::resetState();
         program::setEndHandler(nullptr);
+        folder.reset();
     }
 
     // A missing web-address file costs a minor-error question; Yes brings the error log's Save
     // As dialog. Both stand clear of the splash and can be answered; afterwards the splash is
     // back until its timer shows the main window.
     void theMinorErrorBoxAndItsSaveAsStandClearOfTheSplash() {
-        TestProgramFolder folder;
-        QFile::remove(folder.file(QStringLiteral("hsmurl.hxt")));
+        QFile::remove(folder->file(QStringLiteral("hsmurl.hxt")));
 
         QList<Seen> seen;
         QList<QPointer<QWidget>> answered;
@@ -109,9 +113,9 @@ private slots:
         QCOMPARE(seen[0].kind, QStringLiteral("message"));
         QCOMPARE(seen[1].kind, QStringLiteral("file"));
         for (const Seen& s : seen) {
-            QVERIFY2(!s.splashCovers, qPrintable(s.kind + QStringLiteral(" box under the splash")));
             QVERIFY2(s.underneath.isEmpty(),
                      qPrintable(s.kind + QStringLiteral(" box buttons covered: ") + s.underneath.join(u',')));
+            QVERIFY2(!s.splashCovers, qPrintable(s.kind + QStringLiteral(" box under the splash")));
         }
 
         frmSplash2* splash = mdlProgCode::splashWindow();

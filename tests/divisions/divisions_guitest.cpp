@@ -42,6 +42,12 @@ class DivisionsFormTest : public QObject, FormSession {
         QVERIFY(form);
         form->Load();
         form->Show();
+        // On its own the window asks to be maximized, which only the offscreen platform grants at
+        // once (a window manager later, a bare X display never): give it the room the main
+        // window would, so the pointer can reach every control on any display.
+        form->showNormal();
+        form->setGeometry(QRect(QPoint(0, 0), QSize(1024, 700)));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
 
     void expect(const QStringList& texts) {
@@ -432,13 +438,15 @@ private slots:
         QCOMPARE(form->cboEventNum->Text(), Event + QString(" - Cup ") + Event);
         QCOMPARE(form->mskNumRings->text(), QString("1"));
 
-        // The wheel goes to the grid only while the pointer last moved over it.
+        // The wheel goes to the grid only while the pointer last moved over it. On a display the
+        // pointer's moves come back from the window system a little later.
         QTest::mouseMove(form->flgDiv->viewport(), QPoint(5, 5));
-        QVERIFY(form->MouseOverGrid());
+        QTRY_VERIFY(form->MouseOverGrid());
         QTest::mouseMove(form->mskNumOpenDiv, QPoint(2, 2));
+        QTest::qWait(200);
         QVERIFY(form->MouseOverGrid());
         QTest::mouseMove(form->cmdSave, QPoint(2, 2));
-        QVERIFY(!form->MouseOverGrid());
+        QTRY_VERIFY(!form->MouseOverGrid());
         expect({});
     }
 

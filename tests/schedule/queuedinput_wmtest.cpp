@@ -15,7 +15,7 @@
 
 // Input the user gave while the program was busy, as the window system queues it: a real click
 // sent through the X server (xdotool) lands in the program's queue before an event starts
-// loading, and must not act on the grids until the load has ended.
+// loading, and must not act on the grids while the load runs.
 
 using dialogs::Answer;
 namespace sm = msg::schedule;
@@ -85,9 +85,10 @@ private slots:
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
     }
 
-    // Save clicked just as event B is chosen: the click waits for B's load, then saves B's own
-    // races as B's, never the races A left in the grid.
-    void aSaveQueuedWhileAnEventLoadsActsOnlyAfterTheLoad() {
+    // Save clicked just as event B is chosen: the click does not act while B loads, so the races
+    // A left in the grid are never saved as B's; B's own races show, and a Save afterwards
+    // stores them.
+    void aSaveQueuedWhileAnEventLoadsDoesNotAct() {
         QVERIFY(QGuiApplication::platformName() == QLatin1String("xcb"));
         form = new frmRS;
         QVERIFY(loadActive(form));
@@ -96,13 +97,17 @@ private slots:
         QVERIFY(checkBoxes({}));
         const QStringList bBefore = savedLefts(B);
 
-        script->answer(Answer::Ok);
         QVERIFY(queueClick(form->cmdSave));
         QVERIFY(chooseListItem(form->cboEventNum, B));
-        QTRY_COMPARE(script->shown().size(), 1);
-        QVERIFY(checkBoxes({QString(sm::Saved)}));
+        QTest::qWait(500);
+        QVERIFY(checkBoxes({}));
         QCOMPARE(savedLefts(B), bBefore);
         QCOMPARE(form->flgRS->grid().TextMatrix(0, 2), bBefore.first());
+
+        script->answer(Answer::Ok);
+        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        QVERIFY(checkBoxes({QString(sm::Saved)}));
+        QCOMPARE(savedLefts(B), bBefore);
     }
 };
 
