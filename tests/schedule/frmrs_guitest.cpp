@@ -77,9 +77,11 @@ class RacingScheduleFormTest : public QObject, FormSession {
                          __FILE__, __LINE__);
         return shown;
     }
-    void clickRace(FlexGrid* grid, int row) {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(row, 0)).center());
+    // Clicks the part of a race's right lane that shows: the column is wider than the room left.
+    void clickRightLane(FlexGrid* grid, int row) {
+        const QRect shown = grid->visualRect(grid->model()->index(row, 3)) & grid->viewport()->rect();
+        QVERIFY(!shown.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shown.center());
     }
 
 private slots:
@@ -172,8 +174,9 @@ private slots:
         QCOMPARE(form->flgRS2->grid().TextMatrix(1, 2), first);
     }
 
-    // Up and Down keep the moved race and the first column (race number, division, left lane) in
-    // view, in either layout, also after renumbering and loading another event.
+    // A click on a race and Up and Down keep the race and the first column (race number,
+    // division, left lane) in view, in either layout, also after renumbering and loading another
+    // event.
     void aMovedRaceStaysInViewWithTheFirstColumn_data() {
         QTest::addColumn<bool>("twoRings");
         QTest::newRow("one ring") << false;
@@ -191,7 +194,8 @@ private slots:
         QVERIFY(chooseListItem(form->cboEventNum, event));
         FlexGrid* grid = twoRings ? form->flgRS2 : form->flgRS;
         QCOMPARE(grid->grid().Rows(), races);
-        clickRace(grid, 0);
+        clickRightLane(grid, 0);
+        QVERIFY(inView(grid, 0, "clicked"));
         for (int row = 1; row < races; ++row) {
             QTest::mouseClick(form->cmdDown, Qt::LeftButton);
             QCOMPARE(grid->grid().RowSel(), row);
