@@ -468,6 +468,13 @@ void frmDivisions::cboEventNum_Click() {
         if (cboEventNum->Text().isEmpty())
             return;
         const QString eventnum = eventNumber();
+        // An event deleted in another window since the list was filled: none chosen, and the
+        // list no longer offers it.
+        if (!mdlProgCode::EventStillThere(eventnum)) {
+            formhelpers::tellError(QString(dm::MustSelectEvent));
+            mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, QString());
+            return;
+        }
         if (!divisions::TournyOKForDiv(eventnum)) {
             mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, QString());
             return;

@@ -294,6 +294,13 @@ void frmRS::cboEventNum_Click() {
         if (cboEventNum->Text().isEmpty())
             return;
         const QString eventnum = eventNumber();
+        // An event deleted in another window since the list was filled: none chosen, and the
+        // list no longer offers it.
+        if (!mdlProgCode::EventStillThere(eventnum)) {
+            formhelpers::tellError(QString(sm::MustSelectEvent));
+            mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, QString());
+            return;
+        }
         if (!divisions::TournyOKForRS(eventnum)) {
             mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, QString());
             return;

@@ -465,6 +465,40 @@ private slots:
         QCOMPARE(master().scalar(QString("SELECT count(*) FROM Divisions")).toInt(), 0);
     }
 
+    // An event deleted in another window while it stands chosen here: Save names what is gone
+    // and stores nothing; chosen again from the list filled before, it is refused and leaves the
+    // list.
+    void anEventDeletedElsewhereIsRefused() {
+        const QString other = QString("20261203");
+        fixtures::addEvent(master(), other, QDate::currentDate().addDays(2));
+        fixtures::addTeam(master(), other, QString("Zed"), 0, 20);
+        openForm();
+        chooseEvent();
+        master().execute(QString("DELETE FROM Tournys WHERE eventnum = ?"), {Event});
+        typeCount(form->mskNumRegDiv, "1");
+        typeCount(form->mskNumMultiDiv, "1");
+        typeCount(form->mskNumOpenDiv, "1");
+        const std::pair<const char*, int> teams[] = {
+            {"Regular Division 1", 4}, {"Multibreed Division 1", 1}, {"Open Division 1", 1}};
+        for (const auto& [entry, count] : teams) {
+            chooseDivision(entry);
+            for (int i = 0; i < count; ++i)
+                form->cmdAdd->click();
+        }
+        // Its teams went with it: the first one missing is named.
+        script->answer(Answer::Ok);
+        form->cmdSave->click();
+        expect({QString(dm::TeamGone) + QString("Mutt")});
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Divisions")).toInt(), 0);
+
+        QVERIFY(chooseListItem(form->cboEventNum, other));
+        script->answer(Answer::Ok);
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        expect({QString(dm::MustSelectEvent)});
+        QCOMPARE(form->cboEventNum->Text(), QString());
+        QCOMPARE(form->cboEventNum->findText(Event, Qt::MatchStartsWith), -1);
+    }
+
     void aDivisionOfAClassWithoutTeamsLeavesTheBlankRow() {
         // Multibreed no longer offered, its count still stored, no multibreed team left.
         master().execute(QString("DELETE FROM Teams WHERE class = 1"));

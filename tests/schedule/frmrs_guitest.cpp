@@ -228,6 +228,13 @@ private slots:
             expect({QString(sm::MustSelectEvent)});
         }
         QCOMPARE(master().scalar(QString("SELECT count(*) FROM RS")).toInt(), 0);
+        // Chosen again from the list filled before, it is refused and leaves the list.
+        QVERIFY(chooseListItem(form->cboEventNum, TwoRings));
+        script->answer(Answer::Ok);
+        QVERIFY(chooseListItem(form->cboEventNum, OneRing));
+        expect({QString(sm::MustSelectEvent)});
+        QCOMPARE(form->cboEventNum->Text(), QString());
+        QCOMPARE(form->cboEventNum->findText(OneRing, Qt::MatchStartsWith), -1);
     }
 
     void savedRacesOfAGoneDivisionAreNamed() {
