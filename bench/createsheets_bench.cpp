@@ -275,6 +275,11 @@ void BM_CreateEnhancedPerDivision(benchmark::State& state) {
     options.autoSave = true;
     double oursNs = 0, directNs = 0;
     for (auto _ : state) {
+        // Each run saves into an empty folder: over the last run's books it would keep copies.
+        state.PauseTiming();
+        for (const QString& f : QDir(m.ours).entryList(QDir::Files))
+            QFile::remove(QDir(m.ours).filePath(f));
+        state.ResumeTiming();
         QElapsedTimer t;
         t.start();
         timesheets::CreateEnhanced(options);

@@ -62,6 +62,11 @@ inline constexpr QLatin1StringView UpdatedSuccessfully = "Time sheets updated su
 inline constexpr QLatin1StringView SomeTeamsMissing = "Some of the teams you selected for update could not "
                                                       "be\nfound in the file you selected.  This could have "
                                                       "if any\nof the sheet names have been changed."_L1;
+// A sheet whose typed results would have come to stand under other races is not updated; the
+// run ends with one warning holding this line for each such sheet.
+inline constexpr QLatin1StringView RacesChanged =
+    "The sheet %1 was not updated: its races changed where results are typed; re-create it or move "
+    "the results by hand."_L1;
 inline constexpr QLatin1StringView NeedSecondPage =
     "These sheets were updated, but their races no longer fit on one page and an update does not add a "
     "second page:\n%1\nRe-create these time sheets to print every race."_L1;

@@ -4,10 +4,13 @@
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Settings.h"
+#include "platform/workbook/Formula.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "timesheets/AutoSaveRules.h"
+#include "timesheets/SheetJob.h"
 #include "timesheets/TimesheetMessages.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -58,8 +61,46 @@ QString withExtension(const QString& path) {
 }
 
 void save(const QString& path) {
+    // Each formula stored with its result on the sheet as made, for readers that show stored
+    // results without recalculating.
+    workbook::storeFormulaResults(book());
     workbook::saveXlsx(book(), path);
     savedThisJob().insert(absolute(path));
+    timesheets::currentJob().saved << absolute(path);
+}
+
+// A free name beside path saying that the book there was replaced, and when.
+QString keptCopyPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    for (int n = 1;; ++n) {
+        const QString base = QString(timesheets::msg::KeptCopyName).arg(info.completeBaseName(), stamp);
+        const QString name = (n == 1 ? base : base + QStringLiteral(" %1").arg(n)) + u'.' + info.suffix();
+        const QString candidate = info.dir().filePath(name);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+// Saves without a question over an existing book, as the automatic save does, but keeps that
+// book beside the new one under a name that says so. The copy is made first and removed again
+// when the save fails, so a failure leaves the folder as it was.
+void saveKeepingOld(const QString& path) {
+    QString kept;
+    if (QFileInfo::exists(path)) {
+        kept = keptCopyPath(path);
+        if (!QFile::copy(path, kept))
+            throw AppError(CannotWrite, QString(timesheets::msg::KeepCopyFailed).arg(path, kept));
+    }
+    try {
+        save(path);
+    } catch (...) {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        throw;
+    }
+    if (!kept.isEmpty())
+        timesheets::currentJob().keptCopies << kept;
 }
 
 } // namespace
@@ -147,7 +188,7 @@ void AutoSaveBook(const QString& eventNum, const QString& eventName, const QStri
             !path.isEmpty() && QFileInfo(pattern.folder).isDir() && !savedThisJob().contains(absolute(path));
         if (usable) {
             try {
-                save(path);
+                saveKeepingOld(path);
                 return;
             } catch (const AppError& e) {
                 if (e.number() != CannotWrite)

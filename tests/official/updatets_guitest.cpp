@@ -252,6 +252,30 @@ private slots:
         }
     }
 
+    // Results typed under races the schedule no longer lists: no sheet is touched, the file stays
+    // as it was, and one warning names every sheet instead of a success.
+    void sheetsWithResultsOfRacesGoneAreLeftAlone() {
+        workbook::Workbook book;
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            workbook::Sheet& sh = book.addSheet(QString(name));
+            sh.writeText(3, 1, QString("C.2"));
+            sh.writeNumber(21, 3, 99);
+            sh.writeText(21, 6, QString("Gone ~ Away"));
+            sh.writeNumber(21, 9, 22.5);
+        }
+        workbook::saveXlsx(book, path);
+        const QByteArray before = readAll(path);
+        fillForm(path);
+        script->answer(Answer::Ok);
+        update();
+        QStringList lines;
+        for (const char* name : {"Alpha", "Beta", "Gamma"})
+            lines << QString(omsg::RacesChanged).arg(u'"' + QString(name) + u'"');
+        QVERIFY(checkBoxes({lines.join(u'\n')}));
+        QCOMPARE(script->shown().first().icon, dialogs::Icon::Warning);
+        QCOMPARE(readAll(path), before);
+    }
+
     void aForeignPasswordStopsUnsaved() {
         makeBook(path, {{"Alpha", "Judge"}, {"Beta", "Judge"}, {"Gamma", "Judge"}}, QString("abc"));
         const QByteArray before = readAll(path);

@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/db/Copy.h"
+#include "platform/workbook/Formula.h"
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "platform/workbook/ZipXml.h"
@@ -348,7 +349,7 @@ bool XlsxPatcher::save() {
         return false;
     for (auto& s : sheets_)
         if (s->changed())
-            s->refreshReferenceCaches();
+            s->refreshFormulaResults();
     checkUnchangedOnDisk();
 
     // Recalculate on opening, so every formula sees the new values.
@@ -518,7 +519,9 @@ Cached cachedOf(pugi::xml_node cell, const std::vector<QString>& strings) {
     if (t == "b")
         return QString::fromLatin1(
             std::string_view(text) == "1" || std::string_view(text) == "true" ? "TRUE" : "FALSE");
-    if (t == "str" || t == "e")
+    if (t == "e")
+        return CachedError{qs(text)};
+    if (t == "str")
         return qs(text);
     return QString::fromUtf8(text).trimmed().toDouble();
 }
@@ -541,9 +544,14 @@ void setCached(pugi::xml_node cell, const std::string& prefix, const Cached& cac
     if (const double* d = std::get_if<double>(&cached)) {
         cell.remove_attribute("t");
         v.text() = shortest(*d).c_str();
+        return;
+    }
+    if (!cell.attribute("t"))
+        cell.append_attribute("t");
+    if (const CachedError* e = std::get_if<CachedError>(&cached)) {
+        cell.attribute("t") = "e";
+        v.text() = xmlSafe(e->code).c_str();
     } else {
-        if (!cell.attribute("t"))
-            cell.append_attribute("t");
         cell.attribute("t") = "str";
         v.text() = xmlSafe(std::get<QString>(cached)).c_str();
     }
@@ -571,6 +579,8 @@ QString PatchedSheet::text(int row, int col) const {
         return QString::fromStdString(shortest(*d));
     if (const QString* s = std::get_if<QString>(&v))
         return *s;
+    if (const CachedError* e = std::get_if<CachedError>(&v))
+        return e->code;
     return {};
 }
 
@@ -703,34 +713,128 @@ void PatchedSheet::writeFormula(int row, int col, const QString& formula, const 
     changed_ = true;
 }
 
-void PatchedSheet::refreshReferenceCaches() {
-    static const QRegularExpression plainRef(QStringLiteral("^\\$?([A-Z]{1,3})\\$?([0-9]+)$"));
-    Xml& x = xml();
-    const auto& strings = book_.sharedStrings();
-    // A reference to a reference (a carry-down chain) settles within a few passes.
-    for (int pass = 0; pass < 8; ++pass) {
-        bool moved = false;
-        for (auto& [at, c] : x.cells) {
+namespace {
+
+// The sheet's cells as a formula reads them. A shared formula's follower reads as its master's
+// formula moved to the follower's cell; an array or data-table formula cannot be read here.
+class PatchedCells : public FormulaCells {
+public:
+    PatchedCells(const PatchedSheet::Xml& x, const std::vector<QString>& strings) : x_(x), strings_(strings) {
+        for (const auto& [at, c] : x_.cells) {
             const pugi::xml_node f = formulaOf(c);
-            if (!f)
-                continue;
-            const QRegularExpressionMatch m = plainRef.match(qs(f.child_value()).trimmed());
-            if (!m.hasMatch())
-                continue;
-            int row = 0, col = 0;
-            if (!parseRef((m.captured(1) + m.captured(2)).toStdString(), row, col))
-                continue;
-            const auto source = x.cells.find({row, col});
-            Cached v = source == x.cells.end() ? Cached{} : cachedOf(source->second, strings);
-            if (std::holds_alternative<std::monostate>(v))
-                v = 0.0; // a reference to an empty cell shows 0
-            if (!sameCached(cachedOf(c, strings), v)) {
-                setCached(c, x.prefix, v);
-                moved = true;
-            }
+            if (f && std::string_view(f.attribute("t").value()) == "shared" && f.attribute("ref"))
+                masters_[f.attribute("si").value()] = {at.first, at.second, qs(f.child_value())};
         }
-        if (!moved)
-            break;
+    }
+
+    std::optional<QString> formula(int row, int col) const override {
+        const auto it = x_.cells.find({row, col});
+        const pugi::xml_node f = it == x_.cells.end() ? pugi::xml_node() : formulaOf(it->second);
+        if (!f)
+            return std::nullopt;
+        const std::string_view t = f.attribute("t").value();
+        if (t == "shared" && !f.attribute("ref")) {
+            const auto m = masters_.find(f.attribute("si").value());
+            if (m == masters_.end())
+                return QString();
+            return shiftReferences(m->second.text, row - m->second.row, col - m->second.col);
+        }
+        if (!t.empty() && t != "normal" && t != "shared")
+            return QString();
+        return qs(f.child_value());
+    }
+
+    FormulaValue value(int row, int col) const override {
+        const auto it = x_.cells.find({row, col});
+        return it == x_.cells.end() ? FormulaValue{} : valueOf(it->second);
+    }
+
+    // A cell's stored value, or a formula cell's stored result, as a formula reads it.
+    FormulaValue valueOf(pugi::xml_node cell) const {
+        const std::string_view t = cell.attribute("t").value();
+        if (t == "b") {
+            const std::string_view v = child(cell, "v").child_value();
+            return FormulaValue::ofBoolean(v == "1" || v == "true");
+        }
+        if (!child(cell, "v") && t != "inlineStr")
+            return {};
+        const Cached c = cachedOf(cell, strings_);
+        if (const double* d = std::get_if<double>(&c))
+            return FormulaValue::ofNumber(*d);
+        if (const CachedError* e = std::get_if<CachedError>(&c))
+            return FormulaValue::ofError(e->code);
+        if (const QString* s = std::get_if<QString>(&c))
+            return FormulaValue::ofText(*s);
+        return {};
+    }
+
+private:
+    struct Master {
+        int row, col;
+        QString text;
+    };
+    const PatchedSheet::Xml& x_;
+    const std::vector<QString>& strings_;
+    std::map<std::string, Master> masters_;
+};
+
+// Stores a formula's result as the spreadsheet does; no result when it is not known. True when
+// the cell changed.
+bool storeResult(pugi::xml_node cell, const std::string& prefix, const std::optional<FormulaValue>& result,
+                 const FormulaValue& stored, bool storedKnown) {
+    if (!result) {
+        if (!storedKnown)
+            return false;
+        cell.remove_attribute("t");
+        cell.remove_child(child(cell, "v"));
+        return true;
+    }
+    if (storedKnown && stored.kind == result->kind &&
+        (result->kind == FormulaValue::Kind::Number ? shortest(stored.number) == shortest(result->number)
+                                                    : stored == *result))
+        return false;
+    cell.remove_attribute("t");
+    pugi::xml_node v = child(cell, "v");
+    if (!v)
+        v = cell.append_child((prefix + "v").c_str());
+    switch (result->kind) {
+    case FormulaValue::Kind::Number:
+    case FormulaValue::Kind::Blank:
+        v.text() = shortest(result->number).c_str();
+        break;
+    case FormulaValue::Kind::Text:
+        cell.append_attribute("t") = "str";
+        v.text() = xmlSafe(result->text).c_str();
+        break;
+    case FormulaValue::Kind::Boolean:
+        cell.append_attribute("t") = "b";
+        v.text() = result->number != 0 ? "1" : "0";
+        break;
+    case FormulaValue::Kind::Error:
+        cell.append_attribute("t") = "e";
+        v.text() = xmlSafe(result->text).c_str();
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+void PatchedSheet::refreshFormulaResults() {
+    Xml& x = xml();
+    const PatchedCells cells(x, book_.sharedStrings());
+    FormulaCalculator calc;
+    calc.setCells(cells);
+    // Every result first, then the stores: the calculation reads formulas, not their results,
+    // but nothing it reads should move under it.
+    std::vector<std::pair<pugi::xml_node, std::optional<FormulaValue>>> results;
+    for (const auto& [at, c] : x.cells)
+        if (formulaOf(c))
+            results.emplace_back(c, calc.result(at.first, at.second));
+    for (const auto& [c, result] : results) {
+        const bool known = child(c, "v") || std::string_view(c.attribute("t").value()) == "inlineStr";
+        if (storeResult(c, x.prefix, result, cells.valueOf(c), known))
+            changed_ = true;
     }
 }
 

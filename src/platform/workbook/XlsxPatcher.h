@@ -15,13 +15,16 @@ class XlsxPatcher;
 // reach: a cell keeps its style (a new cell takes its row's or column's), text goes in as an
 // inline string, and a cell holding a formula is never overwritten by a value (a formula write
 // there refreshes only its cached result). Writing what a cell already holds changes nothing.
+// When the book is saved, every formula of a changed sheet is given its result on the new
+// values (or none where it cannot be calculated here), so a reader that does not recalculate
+// shows what one that does would.
 class PatchedSheet : public CellSink {
 public:
     ~PatchedSheet() override;
 
     const QString& name() const { return name_; }
-    // The cell's value (a formula cell's cached result): nothing, a number or a text; booleans
-    // read "TRUE" or "FALSE".
+    // The cell's value (a formula cell's cached result): nothing, a number, a text or an error;
+    // booleans read "TRUE" or "FALSE".
     Cached value(int row, int col) const;
     // The value as text: numbers in their shortest form, nothing as "".
     QString text(int row, int col) const;
@@ -49,8 +52,9 @@ private:
     PatchedSheet(XlsxPatcher& book, QString name, std::string part);
     Xml& xml() const;
     void noteWrite(int row);
-    // Puts each plain-reference formula's cached result in line with the cell it refers to.
-    void refreshReferenceCaches();
+    // Gives every formula the result it calculates to on the sheet's values now, or no result
+    // where that cannot be known (FormulaCalculator), so no stored result is stale.
+    void refreshFormulaResults();
 
     XlsxPatcher& book_;
     QString name_;

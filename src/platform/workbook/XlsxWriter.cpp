@@ -206,12 +206,18 @@ void writeCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format
         return;
     }
     case Cell::Kind::Formula: {
+        // An error result goes in as its text and no result as 0: the post-write pass puts
+        // both right (storeErrorsAndNoResults).
         const QByteArray formula = upperOutsideStrings(cell.text).toUtf8();
         if (const double* d = std::get_if<double>(&cell.cached)) {
             check(worksheet_write_formula_num(ws, r, c, formula.constData(), fmt, *d), "formula");
         } else if (const QString* s = std::get_if<QString>(&cell.cached)) {
             const QByteArray result = s->toUtf8();
             check(worksheet_write_formula_str(ws, r, c, formula.constData(), fmt, result.constData()),
+                  "formula");
+        } else if (const CachedError* e = std::get_if<CachedError>(&cell.cached)) {
+            const QByteArray code = e->code.toUtf8();
+            check(worksheet_write_formula_str(ws, r, c, formula.constData(), fmt, code.constData()),
                   "formula");
         } else {
             check(worksheet_write_formula(ws, r, c, formula.constData(), fmt), "formula");
@@ -354,6 +360,37 @@ QString inches(double points) {
     return QString::number(points / 72.0, 'g', 6);
 }
 
+// libxlsxwriter stores a number or a text with every formula. A formula whose result is an
+// error gets it here as an error (t="e"); one whose result is not known loses the 0 written for
+// it, so a reader calculates it instead of showing 0. Relies on the sheet part as libxlsxwriter
+// writes it: <row r="n"> elements under <sheetData>, each holding <c r="A1"> cells whose result
+// is a <v> child, with t="str" for the error's text.
+void storeErrorsAndNoResults(pugi::xml_node worksheet, const Sheet& sheet) {
+    std::map<int, pugi::xml_node> rows;
+    for (const auto& [at, cell] : sheet.cells()) {
+        if (cell.kind != Cell::Kind::Formula)
+            continue;
+        const CachedError* error = std::get_if<CachedError>(&cell.cached);
+        if (!error && !std::holds_alternative<std::monostate>(cell.cached))
+            continue;
+        if (rows.empty())
+            for (pugi::xml_node r : worksheet.child("sheetData").children("row"))
+                rows[r.attribute("r").as_int()] = r;
+        const QByteArray ref = cellAddress(at.first, at.second).toUtf8();
+        pugi::xml_node c = rows[at.first].find_child_by_attribute("c", "r", ref.constData());
+        if (!c)
+            throw WriteFailure{QStringLiteral("the formula cell %1 of \"%2\" was not written")
+                                   .arg(QString::fromUtf8(ref), sheet.name())};
+        c.remove_attribute("t");
+        if (error) {
+            c.append_attribute("t") = "e";
+            c.child("v").text() = error->code.toUtf8().constData();
+        } else {
+            c.remove_child("v");
+        }
+    }
+}
+
 void patchPackage(const Workbook& book, const QString& tempPath) {
     package::Zip zip;
     zip.open(tempPath, 0);
@@ -384,6 +421,7 @@ void patchPackage(const Workbook& book, const QString& tempPath) {
             view.remove_attribute("showRowColHeaders");
             view.prepend_attribute("showRowColHeaders") = "0";
         }
+        storeErrorsAndNoResults(ws, sheet);
         pugi::xml_node margins = ws.child("pageMargins");
         if (!margins)
             throw WriteFailure{QStringLiteral("%1 has no page margins").arg(QString::fromStdString(name))};

@@ -86,7 +86,11 @@ void makeBook(const QString& path) {
         sh.writeNumber(22, 3, 4);
         sh.writeFormula(23, 3, QString("=C22"), 4.0);
         sh.writeFormula(24, 3, QString("=C23"), 4.0);
-        sh.writeNumber(22, 9, 21.5); // a typed time
+        sh.writeText(22, 6, QString("Old opp"));
+        sh.writeFormula(23, 6, QString(R"(=IF(F22<>"",F22,""))"), QString("Old opp"));
+        sh.writeFormula(24, 6, QString(R"(=IF(F23<>"",F23,""))"), QString("Old opp"));
+        sh.writeFormula(25, 3, QString("=C22*2"), 8.0); // a formula the update cannot calculate
+        sh.writeNumber(22, 9, 21.5);                    // a typed time
         sh.writeFormula(22, 20, QString("=IF(I22<24,25,0)"), 25.0);
         sh.setNumberFormat(u"I22:I23", QString("0.000"));
         sh.protect();
@@ -119,6 +123,7 @@ TEST_F(Patcher, OnlyTouchedCellsChangeAndOtherEntriesKeepTheirBytes) {
         EXPECT_EQ(book.findSheet(QString("beta")), nullptr); // names match exactly
         beta->writeText(5, 3, QString("Beta Blasters"));
         beta->writeNumber(22, 3, 7);
+        beta->writeText(22, 6, QString("New opp"));
         beta->writeNumber(23, 3, 99);               // a formula cell: never written
         beta->writeText(6, 2, QString(" spaced ")); // a new cell
         beta->writeNumber(200, 2, 1);               // a new row
@@ -138,6 +143,13 @@ TEST_F(Patcher, OnlyTouchedCellsChangeAndOtherEntriesKeepTheirBytes) {
     EXPECT_EQ(file.cell(QString("Beta"), QString("C23")).formula, QString("C22"));
     EXPECT_EQ(file.cell(QString("Beta"), QString("C23")).value, QString("7")); // carry-down caches follow
     EXPECT_EQ(file.cell(QString("Beta"), QString("C24")).value, QString("7"));
+    // Every formula reading what changed is stored with its new result, or with none.
+    EXPECT_EQ(file.cell(QString("Beta"), QString("F23")).value, QString("New opp"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("F24")).value, QString("New opp"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("F24")).type, QString("str"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("C25")).formula, QString("C22*2"));
+    EXPECT_FALSE(file.row(QString("Beta"), 25).child("c").child("v"));
+    EXPECT_EQ(file.cell(QString("Alpha"), QString("F24")).value, QString("Old opp"));
     EXPECT_EQ(file.cell(QString("Beta"), QString("I22")).value, QString("21.5")); // results kept
     EXPECT_EQ(file.cell(QString("Beta"), QString("B6")).value, QString(" spaced "));
     EXPECT_EQ(file.cell(QString("Beta"), QString("B200")).value, QString("1"));
@@ -420,14 +432,22 @@ TEST_F(Patcher, UpdatesABookLibreOfficeSavedAndItsFiguresRecalculate) {
         EXPECT_EQ(gamma->text(3, 1), QString("C.2"));
         EXPECT_EQ(gamma->text(22, 9), QString("21.5"));
         gamma->writeNumber(22, 3, 9);
+        gamma->writeText(22, 6, QString("New opp"));
         gamma->writeText(5, 3, QString("Gamma Rays"));
         EXPECT_TRUE(book.save());
     }
-    const auto sheets = libreOfficeSheets(resaved);
-    const QList<QStringList>& gamma = sheets.value(QString("Gamma"));
-    ASSERT_GE(gamma.size(), 24);
-    EXPECT_EQ(gamma[4].value(2), QString("Gamma Rays"));
-    EXPECT_EQ(gamma[22].value(2), QString("9")); // C23 = C22, recalculated
-    EXPECT_EQ(gamma[23].value(2), QString("9"));
-    EXPECT_EQ(gamma[21].value(8), QString("21.500"));
+    // LibreOffice at its settings shows the stored results: the carry-downs show the new race
+    // and opponent, as they do recalculated.
+    const LibreOfficeViews views = libreOfficeViews(resaved);
+    for (const SheetRows* sheets : {&views.recalculated, &views.asStored}) {
+        const QList<QStringList>& gamma = sheets->value(QString("Gamma"));
+        ASSERT_GE(gamma.size(), 25);
+        EXPECT_EQ(gamma[4].value(2), QString("Gamma Rays"));
+        EXPECT_EQ(gamma[22].value(2), QString("9")); // C23 = C22
+        EXPECT_EQ(gamma[23].value(2), QString("9"));
+        EXPECT_EQ(gamma[22].value(5), QString("New opp")); // F23 = IF(F22<>"",F22,"")
+        EXPECT_EQ(gamma[23].value(5), QString("New opp"));
+        EXPECT_EQ(gamma[24].value(2), QString("18")); // C25 = C22*2
+        EXPECT_EQ(gamma[21].value(8), QString("21.500"));
+    }
 }
