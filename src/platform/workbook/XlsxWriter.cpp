@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <optional>
 #include <pugixml.hpp>
@@ -35,9 +37,17 @@ using package::readXml;
 using package::replaceXml;
 
 void check(lxw_error err, const char* what) {
-    if (err != LXW_NO_ERROR)
-        throw WriteFailure{
-            QStringLiteral("%1: %2").arg(QLatin1String(what), QLatin1String(lxw_strerror(err)))};
+    if (err == LXW_NO_ERROR)
+        return;
+    // A file the system refused (a full disk) is told by the system's reason, which libxlsxwriter
+    // leaves in errno.
+    const int system = errno;
+    const bool fileError = err == LXW_ERROR_CREATING_XLSX_FILE || err == LXW_ERROR_CREATING_TMPFILE ||
+                           err == LXW_ERROR_READING_TMPFILE || err == LXW_ERROR_ZIP_FILE_OPERATION ||
+                           err == LXW_ERROR_ZIP_FILE_ADD || err == LXW_ERROR_ZIP_CLOSE;
+    if (fileError && system != 0)
+        throw WriteFailure{QString::fromLocal8Bit(std::strerror(system))};
+    throw WriteFailure{QStringLiteral("%1: %2").arg(QLatin1String(what), QLatin1String(lxw_strerror(err)))};
 }
 
 uint8_t lxwBorder(const std::optional<Border>& b) {
@@ -344,6 +354,7 @@ void writePackage(const Workbook& book, const QString& tempPath) {
         lxw_workbook_free(wb);
         throw;
     }
+    errno = 0;
     check(workbook_close(wb), "write");
 }
 

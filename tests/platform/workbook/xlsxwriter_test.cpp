@@ -392,7 +392,8 @@ TEST_F(XlsxSaveFailure, ReadOnlyTargetAndFullDiskLeaveTheOldFile) {
         FAIL() << "saved on a full disk";
     } catch (const AppError& e) {
         EXPECT_EQ(e.number(), 1004);
-        EXPECT_TRUE(e.description().contains(path)) << e.description().toStdString();
+        EXPECT_EQ(e.description(),
+                  QString(msg::WriteFailed).arg(path, QString::fromLocal8Bit(strerror(EFBIG))));
     }
     EXPECT_EQ(readAll(path), before);
     EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
