@@ -273,7 +273,7 @@ XlsxPatcher::XlsxPatcher(const QString& path) : path_(path), package_(std::make_
         refuse(msg::UpdateNotWorkbook, path, QStringLiteral("not a zip package"));
     try {
         zip_t*& z = package_->zip.z;
-        package_->zip.openBytes(package_->bytes, ZIP_RDONLY | ZIP_CHECKCONS);
+        package_->zip.openBytes(package_->bytes, ZIP_RDONLY);
         // Saving copies entries with their packed bytes as they are, which an encrypted entry
         // cannot be; a workbook never has one (its own encryption is not zip's).
         for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {

@@ -176,16 +176,24 @@ bool ascii(const std::string& s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
 
-// The archive's time stamps are local times to the two seconds.
+// The archive's time stamps are local times to the two seconds. The entries of a package mostly
+// share one, and each conversion asks the system for its time zone again: the last is kept.
 void dosTime(std::time_t t, std::uint16_t& time, std::uint16_t& date) {
-    std::tm tm{};
-    if (t <= 0 || !localtime_r(&t, &tm) || tm.tm_year < 80) {
-        time = 0;
-        date = (1 << 5) | 1; // 1980-01-01
-        return;
+    static thread_local std::time_t lastTime = -1;
+    static thread_local std::uint16_t lastDos[2] = {0, 0};
+    if (t != lastTime) {
+        std::tm tm{};
+        if (t <= 0 || !localtime_r(&t, &tm) || tm.tm_year < 80) {
+            lastDos[0] = 0;
+            lastDos[1] = (1 << 5) | 1; // 1980-01-01
+        } else {
+            lastDos[0] = std::uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+            lastDos[1] = std::uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+        }
+        lastTime = t;
     }
-    time = std::uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
-    date = std::uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+    time = lastDos[0];
+    date = lastDos[1];
 }
 
 Failure tooLargeToWrite() {
