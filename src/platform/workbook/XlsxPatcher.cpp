@@ -401,7 +401,7 @@ bool XlsxPatcher::save() {
         calcPr.attribute("fullCalcOnLoad") = "1";
     }
 
-    // Only the changed parts are written anew; a part a failed save serialised is made again.
+    // The changed parts as text; every other part is copied as it lies in the file.
     std::map<std::string, std::string> changedParts;
     for (auto& s : sheets_)
         if (s->changed())

@@ -60,42 +60,50 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
     zip_stat_init(&st);
     if (zip_stat(z, name.c_str(), 0, &st) != 0)
         throw Failure{QStringLiteral("%1 is missing").arg(part)};
-    const auto tooLarge = [&] {
-        return Failure{QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)),
-                       true};
-    };
+    const Failure tooLarge{
+        QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)), true};
     const bool sized = st.valid & ZIP_STAT_SIZE;
     if (sized && st.size > limit)
-        throw tooLarge();
+        throw tooLarge;
     zip_file_t* f = zip_fopen(z, name.c_str(), 0);
     if (!f)
         throw Failure{zipError(z)};
-    // The header's size is only a claim: read in steps and stop at the limit.
-    constexpr std::size_t Step = 256 * 1024;
-    std::string data;
-    data.reserve(std::size_t(std::min<std::uint64_t>(sized ? st.size : 0, limit)));
-    for (;;) {
-        const std::size_t have = data.size();
-        // One byte past the limit is enough to know it was passed.
-        const std::uint64_t room = limit - have;
-        const std::size_t want = room >= Step ? Step : std::size_t(room) + 1;
-        data.resize(have + want);
-        const zip_int64_t n = zip_fread(f, data.data() + have, want);
-        if (n < 0) {
-            const QString why = QString::fromUtf8(zip_file_strerror(f));
-            zip_fclose(f);
-            throw Failure{QStringLiteral("%1 could not be read (%2)").arg(part, why)};
-        }
-        data.resize(have + std::size_t(n));
-        if (data.size() > limit) {
-            zip_fclose(f);
-            throw tooLarge();
-        }
+    const auto failed = [&](std::int64_t n) {
+        if (n >= 0)
+            return;
+        const QString why = QString::fromUtf8(zip_file_strerror(f));
+        zip_fclose(f);
+        throw Failure{QStringLiteral("%1 could not be read (%2)").arg(part, why)};
+    };
+    // The size the header gives is only a claim: it is read into place, then whatever follows is
+    // counted (never kept) up to the limit, so a lying entry costs no more memory than an honest
+    // one and is refused for what it really expands to.
+    std::string data(std::size_t(sized ? st.size : 0), '\0');
+    std::uint64_t have = 0;
+    for (zip_int64_t n = 1; have < data.size() && n > 0; have += std::uint64_t(n)) {
+        n = zip_fread(f, data.data() + have, data.size() - have);
+        failed(n);
         if (n == 0)
             break;
     }
+    constexpr std::size_t Step = 256 * 1024;
+    std::string more(Step, '\0');
+    std::uint64_t total = have;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, more.data(), Step);
+        failed(n);
+        if (n == 0)
+            break;
+        if (!sized)
+            data.append(more.data(), std::size_t(n));
+        total += std::uint64_t(n);
+        if (total > limit) {
+            zip_fclose(f);
+            throw tooLarge;
+        }
+    }
     zip_fclose(f);
-    if (sized && data.size() != st.size)
+    if (sized && total != st.size)
         throw Failure{QStringLiteral("%1 could not be read").arg(part)};
     return data;
 }
