@@ -247,7 +247,8 @@ void frmUpdateTS::cmdBrowse_Click() {
 
 bool frmUpdateTS::FormFilled() {
     QLatin1StringView missing;
-    if (cboEventNum->Text().isEmpty())
+    // An event deleted in another window since the list was filled counts as none chosen.
+    if (!mdlProgCode::EventStillThere(chosenEvent()))
         missing = omsg::MustSelectEvent;
     else if (chosenDivision().isEmpty())
         missing = omsg::MustSelectDivision;

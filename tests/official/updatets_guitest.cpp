@@ -170,6 +170,24 @@ private slots:
                         QString("You must select a team."), QString("You must select a file to update.")}));
     }
 
+    // An event deleted in another window while it stands chosen here counts as none chosen; the
+    // book is not touched.
+    void anEventDeletedElsewhereIsNoneChosen() {
+        makeBook(path, {{"Alpha", "C.2"}});
+        const QByteArray before = [this] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        fillForm(path);
+        master().execute(QString("DELETE FROM Tournys WHERE eventnum = ?"), {Event});
+        script->answer(Answer::Ok);
+        update();
+        QVERIFY(checkBoxes({QString("You must select an event number.")}));
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+    }
+
     void outcomes_data() {
         QTest::addColumn<QString>("sheets"); // name:kind,...
         QTest::addColumn<QStringList>("boxes");

@@ -156,6 +156,32 @@ private slots:
         QVERIFY(files().isEmpty());
     }
 
+    // An event deleted in another window while it stands chosen here counts as none chosen:
+    // no notice, no book, and the program goes on.
+    void anEventDeletedElsewhereIsNoneChosen_data() {
+        QTest::addColumn<int>("sheetType"); // 0 official, 1 enhanced, 2 both
+        QTest::newRow("official") << 0;
+        QTest::newRow("enhanced") << 1;
+        QTest::newRow("both") << 2;
+    }
+    void anEventDeletedElsewhereIsNoneChosen() {
+        QFETCH(int, sheetType);
+        addEvent(0);
+        division(0, 1);
+        teams(0, 1, 2, "R");
+        reopen();
+        chooseEvent();
+        (sheetType == 0   ? form->optSheetTypeO
+         : sheetType == 1 ? form->optSheetTypeE
+                          : form->optBoth)
+            ->click();
+        MasterConn.execute(u"DELETE FROM Tournys WHERE eventnum = ?"_s, {ev});
+        script->answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({u"You must select an event number."_s}));
+        QVERIFY(files().isEmpty());
+    }
+
     void settingsButtonsFollowTheirBoxes() {
         form->chkAutoSave->click();
         QVERIFY(form->cmdSettimgs->isEnabled());
