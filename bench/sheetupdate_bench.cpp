@@ -1,5 +1,8 @@
-// Updating time sheets in place: one and all sheets of a 200-sheet workbook, against a plain
-// copy of the same file (the least any safe rewrite costs).
+// Updating time sheets in place: one and all sheets of a 200-sheet workbook (opening it,
+// refilling the sheets, saving it), against a copy of the same file saved as the update saves:
+// written beside the target, flushed to disk and renamed over it (the least any safe rewrite
+// costs). The aim: one sheet within 3 times the copy.
+#include "platform/system/SavedFile.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxPatcher.h"
 #include "platform/workbook/XlsxWriter.h"
@@ -62,15 +65,26 @@ void refill(workbook::PatchedSheet& sh, int seed) {
     sh.protect(QStringLiteral("hxw"));
 }
 
-void BM_PlainCopy(benchmark::State& state) {
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void BM_FlushedCopy(benchmark::State& state) {
     Book& b = Book::get();
     const QString target = b.dir.filePath(QStringLiteral("copy.xlsx"));
     for (auto _ : state) {
-        QFile::remove(target);
-        benchmark::DoNotOptimize(QFile::copy(b.original, target));
+        state.PauseTiming();
+        const QString path = freshCopy(QStringLiteral("copy.xlsx"));
+        state.ResumeTiming();
+        const QByteArray bytes = contents(b.original);
+        files::PendingFile out(path);
+        out.write(bytes.constData(), bytes.size());
+        out.commit();
     }
+    benchmark::DoNotOptimize(target);
 }
-BENCHMARK(BM_PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlushedCopy)->Unit(benchmark::kMillisecond);
 
 void BM_UpdateSheets(benchmark::State& state) {
     const int sheets = int(state.range(0));

@@ -47,6 +47,9 @@ inline constexpr QLatin1StringView NoValidSheets =
 inline constexpr QLatin1StringView InvalidFormat =
     "Invalid time sheet format.  Only enhanced or official sheets\ncreated by heatsmith can be updated."_L1;
 inline constexpr QLatin1StringView SheetNotFound = "The sheet \"%1\" could not be found."_L1;
+// Our own: a chosen team deleted since the list was filled ("%1" its name).
+inline constexpr QLatin1StringView TeamGone =
+    "The team \"%1\" is no longer in the database, so its sheet was not updated."_L1;
 inline constexpr QLatin1StringView SheetOfOtherKind =
     "The sheet \"%1\" is not an %2 time sheet and was not updated."_L1;
 inline constexpr QLatin1StringView KindOfficial = "official"_L1;

@@ -305,14 +305,9 @@ void frmUpdateTS::cmdUpdate_Click() {
             };
             labels(true, teamCount, QString(omsg::OpeningWorkbook));
 
-            try {
-                run.book = std::make_unique<workbook::XlsxPatcher>(txtFileName->text());
-            } catch (const AppError& refused) {
-                // Not a workbook this program can update: say why; the file stays as it was.
-                run.end();
-                box(refused.description(), Icon::Critical);
-                return;
-            }
+            // A workbook this program cannot update (here or in a sheet read later) is refused
+            // with its reason by the handler runner; the file stays as it was.
+            run.book = std::make_unique<workbook::XlsxPatcher>(txtFileName->text());
             workbook::XlsxPatcher& book = *run.book;
             const int n = book.sheetCount();
             int found = 0;
@@ -357,7 +352,8 @@ void frmUpdateTS::cmdUpdate_Click() {
                             break;
                         }
                     if (index == 0) {
-                        box(QString(omsg::SheetNotFound).arg(alias), Icon::Warning);
+                        box((team ? QString(omsg::SheetNotFound) : QString(omsg::TeamGone)).arg(alias),
+                            Icon::Warning);
                         if (cancel)
                             break;
                         continue;

@@ -55,6 +55,11 @@ template <typename F> void minor(const char* procedure, F body) {
     }
 }
 
+// A failed save's box, with what failed and why under the box's own words.
+QString withCause(QLatin1StringView box, const QString& cause) {
+    return cause.isEmpty() ? QString(box) : box + QStringLiteral("\n\n") + cause;
+}
+
 QString withExtension(const QString& path) {
     const QString ext = u'.' + QString(timesheets::msg::WorkbookExtension);
     return path.endsWith(ext, Qt::CaseInsensitive) ? path : path + ext;
@@ -169,7 +174,7 @@ void SaveBook(const QString& proposedName) {
                 mdlProgCode::ReportMinorError(QStringLiteral("SaveBook"), e.description(), e.number());
                 return;
             }
-            dialogs::msgBox(QString(timesheets::msg::SaveFailed), dialogs::Buttons::Ok,
+            dialogs::msgBox(withCause(timesheets::msg::SaveFailed, e.description()), dialogs::Buttons::Ok,
                             dialogs::Icon::Critical);
         }
     }
@@ -178,6 +183,7 @@ void SaveBook(const QString& proposedName) {
 void AutoSaveBook(const QString& eventNum, const QString& eventName, const QString& classDivision,
                   const QString& sheetType) {
     QString path;
+    QString cause;
     try {
         book();
         const timesheets::AutoNamePattern pattern = timesheets::readAutoNamePattern(mdlProgCode::MasterConn);
@@ -193,6 +199,7 @@ void AutoSaveBook(const QString& eventNum, const QString& eventName, const QStri
             } catch (const AppError& e) {
                 if (e.number() != CannotWrite)
                     throw;
+                cause = e.description();
             }
         } else if (path.isEmpty()) {
             // No folder yet: propose the name alone, so the dialog never picks a folder by itself.
@@ -202,7 +209,8 @@ void AutoSaveBook(const QString& eventNum, const QString& eventName, const QStri
         mdlProgCode::ReportMinorError(QStringLiteral("AutoSaveBook"), e.description(), e.number());
         return;
     }
-    dialogs::msgBox(QString(timesheets::msg::AutoSaveFailed), dialogs::Buttons::Ok, dialogs::Icon::Critical);
+    dialogs::msgBox(withCause(timesheets::msg::AutoSaveFailed, cause), dialogs::Buttons::Ok,
+                    dialogs::Icon::Critical);
     SaveBook(path);
 }
 

@@ -318,6 +318,17 @@ private slots:
         QVERIFY(!browser());
     }
 
+    // An encoded NUL names no page and no local copy: refused like an address of another scheme,
+    // instead of a blank window that says nothing.
+    void formAddressWithAnEncodedNulOpensNothing() {
+        mdlProgCode::UrlTable[1] = {QStringLiteral("c1"),
+                                    QStringLiteral("https://v.example/forms/c1%00.htm")};
+        script->answer(Answer::Ok);
+        action(*main, "mnuFOForms_c1")->trigger();
+        QVERIFY(checkBoxes({QString::fromLatin1(msg::FormNotFound)}));
+        QVERIFY(!formsView());
+    }
+
     void failedFormAnsweredYesShowsTheLocalCopy() {
         writeCopy(QStringLiteral("c1.htm"));
         frmBrowser2* form = openForm("mnuFOForms_c1");

@@ -1,6 +1,7 @@
 #include "platform/db/Copy.h"
 
 #include "platform/AppError.h"
+#include "platform/system/SavedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,8 +130,7 @@ void copyDatabase(const QString& fromPath, const QString& toPath) {
         checkIntegrity(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()));
         syncFile(temp);
         if (!QFileInfo::exists(target))
-            QFile::setPermissions(temp,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            files::setNewFileMode(temp);
         replaceFile(temp, target);
     } catch (...) {
         QFile::remove(temp);

@@ -1,7 +1,7 @@
 #include "platform/workbook/XlsxPatcher.h"
 
 #include "platform/AppError.h"
-#include "platform/db/Copy.h"
+#include "platform/system/SavedFile.h"
 #include "platform/workbook/Formula.h"
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <charconv>
 #include <map>
@@ -22,6 +21,14 @@ namespace workbook {
 namespace {
 
 constexpr int UpdateError = 1004;
+
+// A time sheet's parts unpack to well under a megabyte each (a 400-team book's shared strings to
+// a few megabytes), and a whole book to a few tens of megabytes. These limits are far above any
+// real time-sheet book, and low enough that a damaged or hostile file (a "zip bomb" that expands
+// a thousandfold) is refused before it can exhaust the memory.
+constexpr std::uint64_t MiB = 1024 * 1024;
+constexpr std::uint64_t PartLimit = 32 * MiB;  // one part unpacked
+constexpr std::uint64_t BookLimit = 256 * MiB; // the file, and all parts unpacked from it together
 
 // Parts may carry a namespace prefix ("x:c"); they are matched by their local name.
 std::string_view localName(const char* name) {
@@ -152,7 +159,7 @@ bool sameFileState(const QFileInfo& info, const QDateTime& modified, qint64 size
     QString message = QString(text).arg(path);
     if (message.contains(QStringLiteral("%2")))
         message = message.arg(why);
-    throw AppError(UpdateError, message);
+    throw UpdateRefused(UpdateError, message);
 }
 
 } // namespace
@@ -177,7 +184,9 @@ struct PatchedSheet::Xml {
 // --- the package -------------------------------------------------------------------------
 
 struct XlsxPatcher::Package {
+    QByteArray bytes; // the file as opened; the archive reads from it
     package::Zip zip;
+    mutable std::uint64_t unpacked = 0; // bytes of the parts read so far
     std::string workbookPart;
     pugi::xml_document workbook;
     std::string sharedStringsPart;
@@ -212,7 +221,7 @@ std::map<std::string, std::pair<std::string, std::string>> relationships(zip_t* 
     const std::string rels = relsOf(part);
     if (zip_name_locate(z, rels.c_str(), 0) < 0)
         return out;
-    const pugi::xml_document doc = package::readXml(z, rels);
+    const pugi::xml_document doc = package::readXml(z, rels, PartLimit);
     for (pugi::xml_node r = rootElement(doc).first_child(); r; r = r.next_sibling())
         if (localName(r.name()) == "Relationship")
             out[r.attribute("Id").value()] = {r.attribute("Type").value(),
@@ -243,35 +252,51 @@ XlsxPatcher::XlsxPatcher(const QString& path) : path_(path), package_(std::make_
     if (!info.exists() || info.isDir())
         refuse(msg::UpdateNotFound, path);
     checkNotLocked(path);
+    // Refused before any work: a replaced file would lose the user's read-only mark.
+    if (const QString why = files::whyReadOnly(path); !why.isEmpty())
+        refuse(msg::UpdateReadOnly, path, why);
     modified_ = info.lastModified();
     size_ = info.size();
+    if (std::uint64_t(size_) > BookLimit)
+        refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it is larger than %1 MB").arg(BookLimit / MiB));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(msg::UpdateNotWorkbook, path, file.errorString());
-    const QByteArray head = file.read(8);
+    package_->bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        refuse(msg::UpdateNotWorkbook, path, file.errorString());
     file.close();
+    const QByteArray& head = package_->bytes;
     if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
         refuse(msg::UpdateOldOrEncrypted, path);
     if (!head.startsWith("PK\x03\x04"))
         refuse(msg::UpdateNotWorkbook, path, QStringLiteral("not a zip package"));
     try {
         zip_t*& z = package_->zip.z;
-        package_->zip.open(path, ZIP_RDONLY);
+        package_->zip.openBytes(package_->bytes, ZIP_RDONLY);
+        // Saving copies entries with their packed bytes as they are, which an encrypted entry
+        // cannot be; a workbook never has one (its own encryption is not zip's).
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 ||
+                ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
+                refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds encrypted entries"));
+        }
         std::string officeDocument;
         for (const auto& [id, rel] : relationships(z, std::string()))
             if (endsWith(rel.first, "/officeDocument"))
                 officeDocument = rel.second;
         if (officeDocument.empty()) {
             if (package_->zip.has("mimetype") &&
-                package::readEntry(z, "mimetype").find("opendocument") != std::string::npos)
+                package::readEntry(z, "mimetype", PartLimit).find("opendocument") != std::string::npos)
                 refuse(msg::UpdateOpenDocument, path);
             refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds no workbook"));
         }
         if (endsWith(officeDocument, ".bin"))
             refuse(msg::UpdateBinary, path);
         package_->workbookPart = officeDocument;
-        package_->workbook = package::readXml(z, officeDocument);
+        package_->workbook = package::readXml(z, officeDocument, PartLimit);
         const auto rels = relationships(z, officeDocument);
         for (const auto& [id, rel] : rels)
             if (endsWith(rel.first, "/sharedStrings"))
@@ -315,9 +340,15 @@ bool XlsxPatcher::changed() const {
 }
 
 std::string XlsxPatcher::readPart(const std::string& part) const {
+    const std::uint64_t left = BookLimit - std::min(BookLimit, package_->unpacked);
     try {
-        return package::readEntry(package_->zip.z, part);
+        std::string data = package::readEntry(package_->zip.z, part, std::min(PartLimit, left));
+        package_->unpacked += data.size();
+        return data;
     } catch (const package::Failure& f) {
+        if (f.tooLarge && left < PartLimit)
+            refuse(msg::UpdateNotWorkbook, path_,
+                   QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
         refuse(msg::UpdateNotWorkbook, path_, f.why);
     }
 }
@@ -371,26 +402,19 @@ bool XlsxPatcher::save() {
         calcPr.attribute("fullCalcOnLoad") = "1";
     }
 
-    const QFileInfo target(path_);
-    QTemporaryFile temp(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-        refuse(msg::UpdateSaveFailed, path_, temp.errorString());
-    const QString tempPath = temp.fileName();
-    temp.close();
+    // The changed parts as text; every other part is copied as it lies in the file.
+    std::map<std::string, std::string> changedParts;
+    for (auto& s : sheets_)
+        if (s->changed())
+            changedParts[s->part_] = package::xmlText(s->xml().doc);
+    if (markRecalc)
+        changedParts[package_->workbookPart] = package::xmlText(package_->workbook);
     try {
-        // The new package is written once: changed parts from memory, every other entry's
-        // compressed bytes copied from the open original without unpacking them.
-        std::map<std::string, std::string> changedParts;
-        for (auto& s : sheets_)
-            if (s->changed())
-                changedParts[s->part_] = package::xmlText(s->xml().doc);
-        if (markRecalc)
-            changedParts[package_->workbookPart] = package::xmlText(package_->workbook);
-        package::Zip out;
-        out.open(tempPath, ZIP_CREATE | ZIP_TRUNCATE);
-        package::Buffers keep;
+        files::PendingFile out(path_);
+        // One sequential pass, entries in their order: a changed part compressed from memory,
+        // every other one's packed bytes copied from the original without unpacking them.
+        package::ArchiveWriter archive(
+            [&out](const char* data, std::size_t size) { out.write(data, qint64(size)); });
         zip_t* src = package_->zip.z;
         const zip_int64_t count = zip_get_num_entries(src, 0);
         for (zip_int64_t i = 0; i < count; ++i) {
@@ -398,35 +422,24 @@ bool XlsxPatcher::save() {
             if (!name)
                 throw package::Failure{package::zipError(src)};
             const auto part = changedParts.find(name);
-            zip_source_t* data = nullptr;
-            if (part != changedParts.end()) {
-                keep.push_back(std::move(part->second));
-                data = zip_source_buffer(out.z, keep.back().data(), keep.back().size(), 0);
-            } else {
-                data = zip_source_zip(out.z, src, zip_uint64_t(i), 0, 0, -1);
-            }
-            if (!data)
-                throw package::Failure{package::zipError(out.z)};
-            const zip_int64_t added = zip_file_add(out.z, name, data, ZIP_FL_ENC_RAW);
-            if (added < 0) {
-                zip_source_free(data);
-                throw package::Failure{package::zipError(out.z)};
+            if (part == changedParts.end()) {
+                archive.copy(src, zip_uint64_t(i));
+                continue;
             }
             zip_stat_t st;
             zip_stat_init(&st);
-            if (zip_stat_index(src, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
-                zip_file_set_mtime(out.z, zip_uint64_t(added), st.mtime, 0);
+            const bool dated =
+                zip_stat_index(src, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
+            archive.add(name, part->second, dated ? st.mtime : std::time(nullptr));
         }
-        out.close();
-        package::syncFile(tempPath);
+        archive.finish();
+        out.finish();
         checkUnchangedOnDisk();
-        db::replaceFile(tempPath, path_);
+        out.commit();
     } catch (const package::Failure& f) {
-        QFile::remove(tempPath);
         refuse(msg::UpdateSaveFailed, path_, f.why);
-    } catch (...) {
-        QFile::remove(tempPath);
-        throw;
+    } catch (const files::SaveError& e) {
+        refuse(msg::UpdateSaveFailed, path_, e.why());
     }
     const QFileInfo saved(path_);
     modified_ = saved.lastModified();

@@ -1,7 +1,7 @@
 #include "platform/workbook/XlsxWriter.h"
 
 #include "platform/AppError.h"
-#include "platform/db/Copy.h"
+#include "platform/system/SavedFile.h"
 #include "platform/workbook/Formula.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookMessages.h"
@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <pugixml.hpp>
 #include <unistd.h>
 #include <unordered_map>
@@ -33,12 +35,19 @@ constexpr double DefaultColumnWidth = LXW_DEF_COL_WIDTH;
 using WriteFailure = package::Failure;
 using package::readXml;
 using package::replaceXml;
-using package::syncFile;
 
 void check(lxw_error err, const char* what) {
-    if (err != LXW_NO_ERROR)
-        throw WriteFailure{
-            QStringLiteral("%1: %2").arg(QLatin1String(what), QLatin1String(lxw_strerror(err)))};
+    if (err == LXW_NO_ERROR)
+        return;
+    // A file the system refused (a full disk) is told by the system's reason, which libxlsxwriter
+    // leaves in errno.
+    const int system = errno;
+    const bool fileError = err == LXW_ERROR_CREATING_XLSX_FILE || err == LXW_ERROR_CREATING_TMPFILE ||
+                           err == LXW_ERROR_READING_TMPFILE || err == LXW_ERROR_ZIP_FILE_OPERATION ||
+                           err == LXW_ERROR_ZIP_FILE_ADD || err == LXW_ERROR_ZIP_CLOSE;
+    if (fileError && system != 0)
+        throw WriteFailure{QString::fromLocal8Bit(std::strerror(system))};
+    throw WriteFailure{QStringLiteral("%1: %2").arg(QLatin1String(what), QLatin1String(lxw_strerror(err)))};
 }
 
 uint8_t lxwBorder(const std::optional<Border>& b) {
@@ -351,6 +360,7 @@ void writePackage(const Workbook& book, const QString& tempPath) {
         lxw_workbook_free(wb);
         throw;
     }
+    errno = 0;
     check(workbook_close(wb), "write");
 }
 
@@ -450,34 +460,31 @@ void setBeforePatchHook(std::function<void(const QString&)> hook) {
 }
 
 void saveXlsx(const Workbook& book, const QString& path) {
-    const QFileInfo target(path);
-    QTemporaryFile temp(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-        throw AppError(1004, QString(msg::WriteFailed).arg(path, temp.errorString()));
-    const QString tempPath = temp.fileName();
-    temp.close();
+    // A read-only file is never replaced: the user marked it so (a spreadsheet program refuses
+    // to save over it too).
+    if (const QString readOnly = files::whyReadOnly(path); !readOnly.isEmpty())
+        throw AppError(1004, QString(msg::WriteFailed).arg(path, readOnly));
+    std::optional<files::PendingFile> temp;
     QString failure;
     QLatin1StringView stage = msg::WriteFailed;
     try {
-        writePackage(book, tempPath);
+        temp.emplace(path);
+        // libxlsxwriter and libzip write the file by its name.
+        temp->releaseToLibrary();
+        writePackage(book, temp->tempPath());
         if (beforePatchHook())
-            beforePatchHook()(tempPath);
+            beforePatchHook()(temp->tempPath());
         stage = msg::PatchFailed;
-        patchPackage(book, tempPath);
-        syncFile(tempPath);
+        patchPackage(book, temp->tempPath());
+        temp->finish();
         stage = msg::ReplaceFailed;
-        if (QFileInfo(path).isDir())
-            throw WriteFailure{QStringLiteral("a folder of that name is in the way")};
-        db::replaceFile(tempPath, path);
+        temp->commit();
         return;
     } catch (const WriteFailure& f) {
         failure = f.why;
-    } catch (const AppError& e) {
-        failure = e.description();
+    } catch (const files::SaveError& e) {
+        failure = e.why();
     }
-    QFile::remove(tempPath);
     throw AppError(1004, QString(stage).arg(path, failure));
 }
 
