@@ -380,6 +380,8 @@ DirectBookPtr layOut(const Workbook& book) {
                     c.cachedNumber = *n;
                 else if (const QString* t = std::get_if<QString>(&cell.cached))
                     c.cachedText = t->toUtf8();
+                else if (const CachedError* e = std::get_if<CachedError>(&cell.cached))
+                    c.cachedText = e->code.toUtf8(); // as the program's write pass stores it
             }
             d.cells.push_back(std::move(c));
         }

@@ -1,7 +1,9 @@
-// Updating time sheets in place: one and all sheets of a 200-sheet workbook, against a copy of
-// the same file flushed and renamed over its target as the update's save is (the least any
-// safe rewrite costs). Aim: the update of one sheet within 3 times the flushed copy.
+// Updating time sheets in place: one and all sheets of a 200-sheet workbook (opening it,
+// refilling the sheets, saving it), against a copy of the same file saved as the update saves:
+// written beside the target, flushed to disk and renamed over it (the least any safe rewrite
+// costs). The aim: one sheet within 3 times the copy.
 #include "BenchSupport.h"
+#include "platform/system/SavedFile.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxPatcher.h"
 #include "platform/workbook/XlsxWriter.h"
@@ -64,17 +66,24 @@ void refill(workbook::PatchedSheet& sh, int seed) {
     sh.protect(QStringLiteral("hxw"));
 }
 
-// The baseline: a copy beside the target, flushed and renamed over it.
+QByteArray contents(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 void BM_FlushedCopy(benchmark::State& state) {
     Book& b = Book::get();
     const QString target = b.dir.filePath(QStringLiteral("copy.xlsx"));
-    const QString temp = target + QStringLiteral(".tmp");
     for (auto _ : state) {
-        QFile::remove(temp);
-        if (!QFile::copy(b.original, temp))
-            bench::fail(state, QStringLiteral("cannot copy the book"));
-        bench::flushAndRename(temp, target);
+        state.PauseTiming();
+        const QString path = freshCopy(QStringLiteral("copy.xlsx"));
+        state.ResumeTiming();
+        const QByteArray bytes = contents(b.original);
+        files::PendingFile out(path);
+        out.write(bytes.constData(), bytes.size());
+        out.commit();
     }
+    benchmark::DoNotOptimize(target);
 }
 BENCHMARK(BM_FlushedCopy)->Unit(benchmark::kMillisecond);
 
@@ -97,9 +106,8 @@ BENCHMARK(BM_UpdateSheets)->Arg(1)->Arg(SheetCount)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv) {
     bench::resultsTable(QStringLiteral("Update of time sheets in place"),
-                        QStringLiteral("BM_FlushedCopy is the baseline (copy beside, fsync, rename). "
+                        QStringLiteral("BM_FlushedCopy is the baseline (written beside, flushed, renamed). "
                                        "Aim: BM_UpdateSheets/1 within 3 times it."));
-    bench::resultsRatio(QStringLiteral("BM_UpdateSheets/1"), QStringLiteral("BM_FlushedCopy"),
-                        QStringLiteral("<= 3"));
+    bench::resultsRatio(QStringLiteral("BM_UpdateSheets/1"), QStringLiteral("BM_FlushedCopy"), QStringLiteral("<= 3"));
     return bench::run(argc, argv);
 }

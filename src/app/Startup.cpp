@@ -9,13 +9,13 @@
 #include "platform/ProgramEnd.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Folders.h"
+#include "platform/system/SavedFile.h"
 #include "platform/system/Writable.h"
 #include "timesheets/ColorCard.h"
 
 #include <QDir>
 #include <QLockFile>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace mdlProgCode {
 namespace {
@@ -35,11 +35,12 @@ void writeLocationFile() {
     const QString folder = GetWinPath();
     if (folder.isEmpty() || QDir(folder).isRoot())
         return;
-    QSaveFile file(folder + QStringLiteral("/hsmloc.hxt"));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
-    file.write(QDir::toNativeSeparators(sysfolders::programFolder()).toUtf8() + "\r\n");
-    file.commit();
+    try {
+        files::saveWhole(folder + QStringLiteral("/hsmloc.hxt"),
+                         QDir::toNativeSeparators(sysfolders::programFolder()).toUtf8() + "\r\n");
+    } catch (const files::SaveError&) {
+        // Not written this time; nothing depends on it.
+    }
 }
 
 void hideSplash() {

@@ -5,6 +5,7 @@
 #include "platform/system/Folders.h"
 #include "platform/widgets/Twips.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -55,6 +56,30 @@ frmSplash2::frmSplash2()
     connect(&Timer1, &QTimer::timeout, this, &frmSplash2::Timer1_Timer);
     Form_Load();
     Timer1.start();
+    qApp->installEventFilter(this);
+}
+
+bool frmSplash2::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched->isWidgetType() && watched != this) {
+        auto* window = static_cast<QWidget*>(watched);
+        const bool listed = boxes_.contains(window);
+        if (type == QEvent::Show && !listed && window->isWindow() && window->isModal()) {
+            boxes_.append(window);
+            if (isVisible()) {
+                standingAside_ = true;
+                hide();
+            }
+        } else if (type == QEvent::Hide && listed) {
+            boxes_.removeAll(window);
+            boxes_.removeAll(nullptr);
+            // Back until the timer closes it, unless start-up is ending.
+            if (boxes_.isEmpty() && std::exchange(standingAside_, false) && Timer1.isActive() &&
+                mdlProgCode::StartupFailed == 0)
+                show();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmSplash2::Form_Load() {
@@ -75,6 +100,7 @@ void frmSplash2::Timer1_Timer() {
     }
     if (TickCount >= 3) {
         Timer1.stop();
+        qApp->removeEventFilter(this);
         close();
     }
 }

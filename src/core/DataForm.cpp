@@ -133,6 +133,51 @@ QCursor cursorFor(const QWidget* control, std::int16_t pointer) {
     return Qt::ArrowCursor;
 }
 
+// While a window works under the busy pointer, the user's clicks, keys and wheel turns aimed at
+// it are dropped: the work lets pending events run so the window repaints, and a click taken
+// then would act on half-done work (a Save pressed while an event loads would save the old
+// event's rows as the new one's). Boxes and dialogs the work opens are windows of their own and
+// take input as usual.
+class InputHold : public QObject {
+public:
+    explicit InputHold(QWidget* form) : QObject(form), form_(form) {
+        setObjectName(QStringLiteral("hsInputHold"));
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            if (watched->isWidgetType()) {
+                auto* target = static_cast<QWidget*>(watched);
+                return target == form_ || form_->isAncestorOf(target);
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    QWidget* form_;
+};
+
+void holdInput(QWidget* form, bool hold) {
+    auto* existing = form->findChild<InputHold*>(QStringLiteral("hsInputHold"), Qt::FindDirectChildrenOnly);
+    if (hold && !existing)
+        new InputHold(form);
+    else if (!hold)
+        delete existing;
+}
+
 void setPointer(QWidget* control, std::int16_t pointer) {
     if (pointer == mdlProgCode::PointerDefault)
         control->unsetCursor();
@@ -610,6 +655,7 @@ void SetMousePointers(QWidget* form, std::int16_t pointer, std::int16_t buttonPo
         setPointer(frame, pointer);
     for (QPushButton* button : form->findChildren<QPushButton*>())
         setPointer(button, buttonPointer);
+    holdInput(form, pointer == PointerBusy);
     QCoreApplication::processEvents();
 }
 

@@ -199,7 +199,9 @@ inline constexpr std::int16_t PointerDefault = 0;
 inline constexpr std::int16_t PointerBusy = 11;
 inline constexpr std::int16_t PointerCustom = 99;
 // Sets the pointer of the form and its frames, and the button pointer of its command
-// buttons, then lets pending events run once so the new pointer shows at once.
+// buttons, then lets pending events run once so the new pointer shows at once. Under the busy
+// pointer the user's clicks, keys and wheel turns aimed at the form are dropped until the
+// pointer is set back.
 void SetMousePointers(QWidget* form, std::int16_t pointer, std::int16_t buttonPointer);
 // Called by the load handlers of the data windows; it has no effect.
 void FormLoadHook(QWidget* form);

@@ -7,9 +7,8 @@
 #include "platform/db/Errors.h"
 #include "platform/dialogs/CommonDialog.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/SavedFile.h"
 #include "platform/system/Settings.h"
-
-#include <QSaveFile>
 
 namespace errlog {
 
@@ -24,14 +23,14 @@ QStringList logLines(Kind kind, int number, const QString& description, const QS
 }
 
 QString writeLog(const QString& path, const QStringList& lines) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
     QByteArray out;
     for (const QString& line : lines)
         out += '"' + line.toUtf8() + "\"\r\n";
-    if (file.write(out) != out.size() || !file.commit())
-        return file.errorString();
+    try {
+        files::saveWhole(path, out);
+    } catch (const files::SaveError& e) {
+        return e.why();
+    }
     return {};
 }
 
@@ -93,6 +92,15 @@ void saveLogAndThank(Kind kind, const QString& procedure, const QString& descrip
     dialogs::msgBox(errlog::thankYou(kind, address), Buttons::Ok, Icon::Information);
 }
 
+// A file the user asked for could not be saved (a full disk, a read-only folder): nothing is
+// wrong with the program, so the reporter says what failed and why instead of its question.
+bool toldNotSaved(const QString& description, int number) {
+    if (number != ErrNo::NotSaved)
+        return false;
+    dialogs::msgBox(description, Buttons::Ok, Icon::Critical);
+    return true;
+}
+
 } // namespace
 
 void ReportCriticalError(const QString& procedure, const QString& description, int number) {
@@ -102,6 +110,8 @@ void ReportCriticalError(const QString& procedure, const QString& description, i
         dialogs::msgBox(QString::fromLatin1(msg::DatabaseLocked), Buttons::Ok, Icon::Warning);
         return;
     }
+    if (toldNotSaved(description, number))
+        return;
     const QString address = errlog::problemReportAddress();
     if (dialogs::msgBox(errlog::question(Kind::Critical, address), Buttons::YesNo, Icon::Critical) ==
         Answer::Yes) {
@@ -127,12 +137,18 @@ void ReportCriticalError(const QString& procedure, const QString& description, i
 }
 
 void ReportMinorError(const QString& procedure, const QString& description, int number) {
+    if (toldNotSaved(description, number))
+        return;
     if (dialogs::msgBox(errlog::question(Kind::Minor, errlog::problemReportAddress()), Buttons::YesNo,
                         Icon::Critical) == Answer::Yes)
         saveLogAndThank(Kind::Minor, procedure, description, number);
 }
 
 void ReportSheetError(const QString& procedure, const QString& description, int number) {
+    if (toldNotSaved(description, number)) {
+        CancelSheets = true;
+        return;
+    }
     if (dialogs::msgBox(errlog::question(Kind::Sheet, errlog::problemReportAddress()), Buttons::YesNo,
                         Icon::Critical) == Answer::Yes)
         saveLogAndThank(Kind::Sheet, procedure, description, number);

@@ -21,12 +21,24 @@ void tellInfo(const QString& text) {
     dialogs::msgBox(text, Buttons::Ok, Icon::Information);
 }
 
+QString accessibleText(const QString& caption) {
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        // A marker stands before the key's letter; a doubled one is the character itself.
+        if (caption[i] == QLatin1Char('&') && i + 1 < caption.size())
+            ++i;
+        text += caption[i];
+    }
+    return text;
+}
+
 QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     if (buddy) {
         label->setBuddy(buddy);
-        buddy->setAccessibleName(text);
+        buddy->setAccessibleName(accessibleText(text));
     }
     return label;
 }

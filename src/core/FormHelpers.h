@@ -18,8 +18,12 @@ namespace formhelpers {
 void tellError(const QString& text);
 void tellInfo(const QString& text);
 
-// A caption label; with a buddy, its access key reaches the buddy, which takes the caption as
-// its accessible name.
+// A caption as a screen reader should say it: without its access-key marker ("&Regular:" is
+// "Regular:"), "&&" standing for a plain "&".
+QString accessibleText(const QString& caption);
+
+// A caption label; with a buddy, its access key reaches the buddy, which takes the caption,
+// without its access-key marker, as its accessible name.
 QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* buddy = nullptr);
 // A command button: named, captioned and with its tool tip.
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip);

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int LastMovedCol = 6; // a race row is columns 0 to 6
 
-// How far below the top visible row the moved row may go before the grid scrolls.
+// How far below the top visible row the moved row may stand before a move down scrolls.
 constexpr int RowsInView = 16;
 
 struct Layout {
@@ -51,11 +51,13 @@ void MoveRow(FlexGridModel& grid, bool moveUp) {
             grid.setTextArray(a, grid.TextArray(b));
             grid.setTextArray(b, text);
         }
-        // Keep the moved row in view.
-        if (moveUp && grid.TopRow() == r)
-            grid.setTopRow(grid.TopRow() - 1);
-        else if (!moveUp && r > grid.TopRow() + RowsInView)
-            grid.setTopRow(grid.TopRow() + 1);
+        // Keep the moved row in view: a row's scroll as it reaches an edge of the view, or as far
+        // as it takes when the row stood out of view (the grid was scrolled away from it).
+        const int top = grid.TopRow();
+        if (other < top)
+            grid.setTopRow(other);
+        else if (other > top + RowsInView + 1)
+            grid.setTopRow(other - RowsInView - 1);
         // Current and selected across the row, so a further press moves it again.
         grid.setRow(other);
         grid.setColSel(LastMovedCol);

@@ -2,8 +2,12 @@
 
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
+#include "platform/dialogs/Dialogs.h"
 
 #include <QWidget>
+
+#include <exception>
+#include <new>
 
 namespace handlers {
 
@@ -18,10 +22,26 @@ bool runGuarded(const char* procedure, Reporter reporter, const std::function<vo
     try {
         body();
         return true;
+    } catch (const Refusal& e) {
+        if (onFailure)
+            onFailure();
+        dialogs::msgBox(e.description(), dialogs::Buttons::Ok, dialogs::Icon::Critical);
+        return false;
     } catch (const AppError& e) {
         if (onFailure)
             onFailure();
         report(reporter, QString::fromLatin1(procedure), e.description(), e.number());
+        return false;
+    } catch (const std::bad_alloc&) {
+        // Whatever asked for the memory has let it go by now; the user is told, not dropped.
+        if (onFailure)
+            onFailure();
+        report(reporter, QString::fromLatin1(procedure), QStringLiteral("Out of memory"), ErrNo::OutOfMemory);
+        return false;
+    } catch (const std::exception& e) {
+        if (onFailure)
+            onFailure();
+        report(reporter, QString::fromLatin1(procedure), QString::fromLocal8Bit(e.what()), ErrNo::Internal);
         return false;
     }
 }

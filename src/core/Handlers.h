@@ -6,8 +6,10 @@
 class QWidget;
 
 // The one way a window's handler runs: ErrContext set to the handler's and the window's name,
-// and an AppError trapped and handed to the handler's reporter under the handler's name. The
-// handler does not resume after a failure. Every handler of every window goes through it:
+// and an AppError (or any other std::exception, running out of memory included) trapped and
+// handed to the handler's reporter under the handler's name; a Refusal (a file at fault, not the
+// program) is shown in an error box instead. The handler does not resume after a failure. Every handler of
+// every window goes through it:
 //
 //     void frmX::cmdAdd_Click() {
 //         runHandler(this, "cmdAdd_Click", Reporter::Critical, [this] { ... });

@@ -96,6 +96,12 @@ void RefreshCaptainList(ListCombo* combo) {
     chooseListText(combo, old);
 }
 
+bool EventStillThere(const QString& eventnum) {
+    return !eventnum.isEmpty() &&
+           !MasterConn.scalar(QStringLiteral("SELECT 1 FROM Tournys WHERE eventnum = ?"), {eventnum})
+                .isNull();
+}
+
 void PopClubNumCbo(ListCombo* combo, bool systemClub) {
     try {
         requireCombo(combo);

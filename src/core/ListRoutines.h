@@ -24,6 +24,10 @@ QDate Today();
 // showAll is not 0), then chooses the first item equal to keep (exact case), which runs the
 // combo's click handler once; no equal item leaves nothing chosen and runs no handler.
 void PopEventNumCbo(ListCombo* combo, bool showAll, const QString& keep);
+// The event chosen in an event list is still in the database: another window may have deleted
+// it since the list was filled. A window that acts on its chosen event treats a deleted one as
+// none chosen.
+bool EventStillThere(const QString& eventnum);
 // Refills the combo with the clubs; the system club "000" only when systemClub is -1.
 void PopClubNumCbo(ListCombo* combo, bool systemClub);
 // Refills the combo with every captain but the system captain 1.

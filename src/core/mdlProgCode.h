@@ -60,7 +60,8 @@ void setErrContext(const QString& procedure, const QString& formName);
 // "BADDB" when the file cannot be opened, "" when the version cannot be read.
 QString CheckVersion(const QString& path);
 
-// The three error reporters.
+// The three error reporters. A file that could not be saved (ErrNo::NotSaved) is told as it
+// is, with its reason, and the program runs on (the sheet reporter still stops the job).
 void ReportCriticalError(const QString& procedure, const QString& description, int number);
 void ReportMinorError(const QString& procedure, const QString& description, int number);
 void ReportSheetError(const QString& procedure, const QString& description, int number);

@@ -92,6 +92,14 @@ UpDown::UpDown(QWidget* parent, const QString& name, MaskedBox* buddy, int min, 
         emit DownClick();
         step(-1);
     });
+    setEnabled(buddy->isEnabled());
+    buddy->installEventFilter(this);
+}
+
+bool UpDown::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == buddy_ && event->type() == QEvent::EnabledChange)
+        setEnabled(buddy_->isEnabled());
+    return QWidget::eventFilter(watched, event);
 }
 
 void UpDown::resizeEvent(QResizeEvent*) {
@@ -101,6 +109,8 @@ void UpDown::resizeEvent(QResizeEvent*) {
 }
 
 void UpDown::step(int by) {
+    if (!buddy_->isEnabled())
+        return;
     const int value = std::clamp(wholeValue(buddy_->text()) + by, min_, max_);
     buddy_->setText(QString::number(value));
 }
@@ -193,6 +203,8 @@ void frmDivisions::buildFormats() {
     cboPopDiv->setObjectName(QString("cboPopDiv"));
     cboPopDiv->setToolTip(listTip);
     cboPopDiv->setAccessibleName(QString("Division"));
+    // Choosing the chosen division again shows its teams again, after a count change emptied them.
+    cboPopDiv->setRepeatClicks(true);
     cboRings = new ListCombo(Frame2);
     cboRings->setObjectName(QString("cboRings"));
     cboRings->setToolTip(listTip);
@@ -456,6 +468,13 @@ void frmDivisions::cboEventNum_Click() {
         if (cboEventNum->Text().isEmpty())
             return;
         const QString eventnum = eventNumber();
+        // An event deleted in another window since the list was filled: none chosen, and the
+        // list no longer offers it.
+        if (!mdlProgCode::EventStillThere(eventnum)) {
+            formhelpers::tellError(QString(dm::MustSelectEvent));
+            mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, QString());
+            return;
+        }
         if (!divisions::TournyOKForDiv(eventnum)) {
             mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, QString());
             return;

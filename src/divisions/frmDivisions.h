@@ -22,7 +22,8 @@ class QToolButton;
 namespace divisions {
 
 // An up-down button pair bound to a text box: each arrow steps the box's number by one within
-// its limits and writes it into the box's text; UpClick and DownClick come first.
+// its limits and writes it into the box's text; UpClick and DownClick come first. The arrows
+// are enabled exactly while the box is: a greyed box cannot be changed through them.
 class UpDown : public QWidget {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void step(int by);

@@ -42,9 +42,9 @@ inline constexpr QLatin1StringView NoMatches = "No matches found."_L1;
 
 // Our own: a short name that cannot name a worksheet (pasted, or followed from the team name).
 inline constexpr QLatin1StringView AliasNotSheetName =
-    "The short name cannot hold any of the characters : \\ / ? * [ ]\n"
-    "and cannot begin or end with an apostrophe, because it names\n"
-    "the team's worksheet.  Please type a different short name for this team."_L1;
+    "The short name cannot hold any of the characters : \\ / ? * [ ] or a control\n"
+    "character (a tab, a line break), and cannot begin or end with an apostrophe, because it\n"
+    "names the team's worksheet.  Please type a different short name for this team."_L1;
 // Our own: the team's club or captain was deleted since the lists were filled.
 inline constexpr QLatin1StringView ClubOrCaptainGone =
     "The club or the captain of this team is no longer in the database.\n"

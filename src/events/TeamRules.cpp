@@ -144,7 +144,7 @@ bool isSheetName(const QString& alias) {
     if (alias.isEmpty() || alias.size() > AliasMaxLength)
         return false;
     for (QChar c : alias)
-        if (QStringLiteral(":\\/?*[]").contains(c))
+        if (QStringLiteral(":\\/?*[]").contains(c) || c.category() == QChar::Other_Control)
             return false;
     return !alias.startsWith(QLatin1Char('\'')) && !alias.endsWith(QLatin1Char('\''));
 }

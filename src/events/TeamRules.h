@@ -63,8 +63,8 @@ bool teamNameKeyRefused(QChar key);
 // it is empty or differs from it by the last character; otherwise it stays. At most 12
 // characters are kept.
 QString followTeamName(const QString& teamName, const QString& alias);
-// True when the short name can name a worksheet: 1 to 12 characters, none of : \ / ? * [ ],
-// no apostrophe at either end.
+// True when the short name can name a worksheet: 1 to 12 characters, none of : \ / ? * [ ]
+// and no control character, no apostrophe at either end.
 bool isSheetName(const QString& alias);
 
 // --- Roster ---------------------------------------------------------------------------------

@@ -45,7 +45,10 @@ QString completeAddress(const QString& word) {
 
 bool isWebAddress(const QString& url) {
     const QUrl parsed(url, QUrl::StrictMode);
-    return parsed.isValid() && hasScheme(parsed, {"http", "https"}) && !parsed.host().isEmpty();
+    // An encoded NUL names nothing a server or a local copy can have; the engine shows a blank
+    // page for it without a word.
+    return parsed.isValid() && hasScheme(parsed, {"http", "https"}) && !parsed.host().isEmpty() &&
+           !url.contains(QLatin1String("%00"));
 }
 
 std::optional<QString> typedAddress(const QString& text) {

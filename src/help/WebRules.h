@@ -24,7 +24,8 @@ QStringList historyAfter(const QStringList& history, const QString& url);
 // Ctrl+Enter in the address box: a word becomes "http://www." word ".com".
 QString completeAddress(const QString& word);
 
-// An address from the settings file is taken only when it is an http or https address.
+// An address from the settings file is taken only when it is an http or https address, and
+// holds no encoded NUL ("%00").
 bool isWebAddress(const QString& url);
 // A typed address: http, https or file, a bare name taken as a web address; nothing for any
 // other scheme.

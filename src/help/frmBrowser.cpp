@@ -22,7 +22,9 @@ namespace {
 
 constexpr int ToolBarTwips = 540;
 constexpr int BrowserTop = 600;
-constexpr int AddressRightMargin = 3900; // the box ends 60 twips short of the window's edge
+constexpr int AddressRightMargin = 60; // the box ends this short of the window's edge
+// The least the address box is given before the toolbar would fold it away: room for an address.
+constexpr int AddressMinWidth = 3000;
 constexpr int BrowserMargin = 50;
 constexpr int KeyEnter = 13;
 constexpr int KeyCtrlEnter = 10;
@@ -97,8 +99,17 @@ frmBrowser::frmBrowser()
         if (!std::exchange(clickSeen_, false))
             cboAddress_Click();
     });
+    // The box takes the toolbar's room after the buttons and the label, whatever they need at the
+    // platform's fonts and icon sizes; a width set beforehand could leave it none, and a widget
+    // the toolbar cannot fit goes to its overflow menu, where a combo box does not show.
+    cboAddress->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    cboAddress->setMinimumWidth(twips::toPixels(AddressMinWidth));
+    auto* rightMargin = new QWidget(tbToolBar);
+    rightMargin->setObjectName(QStringLiteral("AddressMargin"));
+    rightMargin->setFixedWidth(twips::toPixels(AddressRightMargin));
     tbToolBar->addWidget(Text1);
     tbToolBar->addWidget(cboAddress);
+    tbToolBar->addWidget(rightMargin);
 
     connect(Timer1, &QTimer::timeout, this, &frmBrowser::Timer1_Timer);
 
@@ -132,11 +143,10 @@ void frmBrowser::Form_Load() {
 
 void frmBrowser::Form_Resize() {
     const int statusTwips = placeStatusBar();
-    const int innerWidth = twips::fromPixels(width());
     const int innerHeight = twips::fromPixels(height());
+    // The address box follows the buttons and ends near the window's right edge (the toolbar
+    // gives it the room left).
     tbToolBar->setGeometry(0, 0, width(), twips::toPixels(ToolBarTwips));
-    // The box follows the buttons and ends near the window's right edge.
-    cboAddress->setFixedWidth(twips::toPixels(qMax(0, innerWidth - AddressRightMargin)));
     placeBrowser(BrowserTop, innerHeight - (ToolBarTwips + statusTwips) - BrowserMargin);
 }
 

@@ -60,16 +60,17 @@ void dogNumbers(Sheet& s, int firstRow) {
 }
 
 // Each heat row repeats its block's race number and opponent, blank while the race row is.
-// One relative formula per four-cell range, as the spreadsheet fills a range.
+// One relative formula per four-cell range, as the spreadsheet fills a range; the results are
+// stored when the book is saved, after the races are written.
 void carryDown(Sheet& s, const PageBlocks& page) {
     for (int k = 0; k < page.count; ++k) {
         const QString first = QString::number(page.firstRow + 6 * k);
         const QString below = QString::number(page.firstRow + 6 * k + 1) + u":"_s;
         const QString last = QString::number(page.firstRow + 6 * k + 4);
-        s.setFormula(u"c"_s + below + u"c"_s + last, u"=IF(C"_s + first + u"<>\"\",C"_s + first + u",\"\")"_s,
-                     QString());
-        s.setFormula(u"f"_s + below + u"f"_s + last, u"=IF(F"_s + first + u"<>\"\",F"_s + first + u",\"\")"_s,
-                     QString());
+        s.setFormula(u"c"_s + below + u"c"_s + last,
+                     u"=IF(C"_s + first + u"<>\"\",C"_s + first + u",\"\")"_s);
+        s.setFormula(u"f"_s + below + u"f"_s + last,
+                     u"=IF(F"_s + first + u"<>\"\",F"_s + first + u",\"\")"_s);
     }
 }
 

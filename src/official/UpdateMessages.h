@@ -47,6 +47,9 @@ inline constexpr QLatin1StringView NoValidSheets =
 inline constexpr QLatin1StringView InvalidFormat =
     "Invalid time sheet format.  Only enhanced or official sheets\ncreated by heatsmith can be updated."_L1;
 inline constexpr QLatin1StringView SheetNotFound = "The sheet \"%1\" could not be found."_L1;
+// Our own: a chosen team deleted since the list was filled ("%1" its name).
+inline constexpr QLatin1StringView TeamGone =
+    "The team \"%1\" is no longer in the database, so its sheet was not updated."_L1;
 inline constexpr QLatin1StringView SheetOfOtherKind =
     "The sheet \"%1\" is not an %2 time sheet and was not updated."_L1;
 inline constexpr QLatin1StringView KindOfficial = "official"_L1;
@@ -62,6 +65,11 @@ inline constexpr QLatin1StringView UpdatedSuccessfully = "Time sheets updated su
 inline constexpr QLatin1StringView SomeTeamsMissing = "Some of the teams you selected for update could not "
                                                       "be\nfound in the file you selected.  This could have "
                                                       "if any\nof the sheet names have been changed."_L1;
+// A sheet whose typed results would have come to stand under other races is not updated; the
+// run ends with one warning holding this line for each such sheet.
+inline constexpr QLatin1StringView RacesChanged =
+    "The sheet %1 was not updated: its races changed where results are typed; re-create it or move "
+    "the results by hand."_L1;
 inline constexpr QLatin1StringView NeedSecondPage =
     "These sheets were updated, but their races no longer fit on one page and an update does not add a "
     "second page:\n%1\nRe-create these time sheets to print every race."_L1;

@@ -3,8 +3,14 @@
 #include "platform/db/Database.h"
 
 #include <QString>
+#include <QStringList>
 #include <optional>
+#include <utility>
 #include <vector>
+
+namespace workbook {
+class PatchedSheet;
+}
 
 // What the time-sheet update reads of the database and of a workbook, without a window.
 namespace official {
@@ -51,5 +57,67 @@ struct PageTwo {
     const char* kindText;
 };
 PageTwo pageTwoOf(SheetKind kind);
+
+// --- typed results and the race list ---------------------------------------------------------
+//
+// A race block is five heat rows; its first row is the race row, holding the race number in C
+// and the opponent in F. What the scorekeepers type there (dogs, time, win/loss/tie,
+// clean/unclean, marks) belongs to the race number above it, so an update must never leave it
+// under another race.
+
+// Where a kind's race blocks lie and what the layout prints in the heat rows' typing columns.
+struct RaceLayout {
+    int page1FirstRow;
+    int page1Blocks;
+    int page2FirstRow;
+    int page2Blocks;
+    // The columns of a heat row that hold typed results, each with the layout's own text
+    // (empty when the layout leaves the cell empty).
+    std::vector<std::pair<int, QString>> typedColumns;
+
+    int positions() const { return page1Blocks + page2Blocks; }
+    // The race row of the block at position (from 0): page 1's blocks, then page 2's.
+    int raceRow(int position) const;
+};
+RaceLayout raceLayoutOf(SheetKind kind);
+
+// What one block of a saved sheet holds.
+struct RaceBlock {
+    QString race;            // the race number as the sheet shows it; empty when none
+    QString opponent;        // as shown
+    bool hasResults = false; // a typing cell differs from the layout
+    bool hasFormula = false; // a typing cell holds a formula, which cannot be moved
+};
+
+// The blocks of the sheet, every position of the layout.
+std::vector<RaceBlock> readRaceBlocks(const workbook::PatchedSheet& sheet, const RaceLayout& layout);
+
+// What becomes of a sheet's typed results when its race list is rewritten.
+struct RacePlan {
+    enum class Kind {
+        Keep,   // every block with results keeps its race: write as usual
+        Move,   // blocks with results move with their races (moves), then write
+        Refuse, // a race with results is gone, ambiguous or has no block to go to: leave the sheet
+    };
+    Kind kind = Kind::Keep;
+    std::vector<std::pair<int, int>> moves; // positions from and to, from 0
+};
+
+// races: the race numbers the sheet lists now, in order; usable: the positions the sheet has
+// blocks for (page 2's only when it has that page). A block with results moves to the one block
+// its race number takes now; results under no race number stay only where no race is written.
+RacePlan planRaces(const std::vector<RaceBlock>& blocks, const QStringList& races, int usable);
+
+// Carries out a Move plan: the moving blocks' typed cells go to their new blocks, and a block
+// they leave takes the layout's texts again. Values only: the cells keep their formats.
+void moveResults(workbook::PatchedSheet& sheet, const RaceLayout& layout, const RacePlan& plan);
+
+// Empties the race number and opponent of the blocks after the new list's last race that
+// still show an old race, so no race stands twice. Call after the races are written.
+void clearStaleRaces(workbook::PatchedSheet& sheet, const RaceLayout& layout,
+                     const std::vector<RaceBlock>& before, int raceCount);
+
+// The race numbers the team's sheet lists now, in order, as the sheet fills do.
+QStringList teamRaceNumbers(db::Connection& conn, const QString& eventNum, int teamNum);
 
 } // namespace official

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -99,6 +100,9 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     for (int c = 1; c < dirModel_->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->header()->hide();
+    // Names are never cut short: a folder deep down scrolls sideways into view instead.
+    Dir1->header()->setStretchLastSection(false);
+    Dir1->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     Dir1->setAccessibleName(QStringLiteral("Folders"));
     // The snap limits of the splitter as the narrowest the two lists may be.
     Dir1->setMinimumWidth(twips::toPixels(450 - 240));
@@ -219,6 +223,38 @@ void frmBrowseFolders::Form_Load() {
                 if (index.isValid())
                     setFolderPath(dirModel_->filePath(index));
             });
+    // The folder model reads its folders in the background: each folder on the opening folder's
+    // path that arrives puts rows above it, so it is brought into view again (until the user
+    // chooses another).
+    const QString openedOn = folderPath();
+    connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this, openedOn](const QString& loaded) {
+        const QString parent = plainFolder(loaded);
+        if (!openedOn.isEmpty() && folderPath() == openedOn &&
+            (openedOn == parent || openedOn.startsWith(parent.endsWith(u'/') ? parent : parent + u'/')))
+            revealFolder();
+    });
+}
+
+void frmBrowseFolders::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    revealFolder();
+}
+
+void frmBrowseFolders::revealFolder() {
+    const QModelIndex index = Dir1->currentIndex();
+    if (!index.isValid())
+        return;
+    // Every folder on its path open, so the list shows the whole path down to it.
+    for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+        Dir1->expand(p);
+    Dir1->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    // Sideways the view scrolls to the column's start; a deep folder's name may lie further right.
+    const QRect name = Dir1->visualRect(index);
+    const int right = Dir1->viewport()->rect().right();
+    if (name.right() > right) {
+        QScrollBar* across = Dir1->horizontalScrollBar();
+        across->setValue(across->value() + std::min(name.left(), name.right() - right));
+    }
 }
 
 QString frmBrowseFolders::volumeOf(const QString& path) const {
@@ -240,7 +276,7 @@ bool frmBrowseFolders::setFolderPath(const QString& path) {
         return false;
     if (Dir1->currentIndex() != index) {
         Dir1->setCurrentIndex(index);
-        Dir1->scrollTo(index);
+        revealFolder();
     }
     Dir1->expand(index);
     Dir1_Change();

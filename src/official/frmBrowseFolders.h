@@ -55,8 +55,13 @@ public slots:
     void cmdOK_Click();
     void Command1_Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void Form_Load();
+    // Opens every folder above the chosen one and scrolls it into view.
+    void revealFolder();
     void PopFieldCbo(QComboBox* combo);
     void PopDelimCbo(QComboBox* combo);
     void selectPattern(const timesheets::AutoNamePattern& pattern);

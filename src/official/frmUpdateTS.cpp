@@ -63,6 +63,15 @@ QString kindWord(official::SheetKind kind) {
     return QString(kind == official::SheetKind::Official ? omsg::KindOfficial : omsg::KindEnhanced);
 }
 
+// The one warning naming the sheets an update left alone because their races changed where
+// results are typed: a line for each.
+QString racesChangedText(const QStringList& aliases) {
+    QStringList lines;
+    for (const QString& a : aliases)
+        lines << QString(omsg::RacesChanged).arg(u'"' + a + u'"');
+    return lines.join(u'\n');
+}
+
 // What one run holds while it lasts; its end closes the workbook unsaved unless saved.
 struct Run {
     frmProgress* dlg = nullptr;
@@ -247,7 +256,8 @@ void frmUpdateTS::cmdBrowse_Click() {
 
 bool frmUpdateTS::FormFilled() {
     QLatin1StringView missing;
-    if (cboEventNum->Text().isEmpty())
+    // An event deleted in another window since the list was filled counts as none chosen.
+    if (!mdlProgCode::EventStillThere(chosenEvent()))
         missing = omsg::MustSelectEvent;
     else if (chosenDivision().isEmpty())
         missing = omsg::MustSelectDivision;
@@ -295,18 +305,14 @@ void frmUpdateTS::cmdUpdate_Click() {
             };
             labels(true, teamCount, QString(omsg::OpeningWorkbook));
 
-            try {
-                run.book = std::make_unique<workbook::XlsxPatcher>(txtFileName->text());
-            } catch (const AppError& refused) {
-                // Not a workbook this program can update: say why; the file stays as it was.
-                run.end();
-                box(refused.description(), Icon::Critical);
-                return;
-            }
+            // A workbook this program cannot update (here or in a sheet read later) is refused
+            // with its reason by the handler runner; the file stays as it was.
+            run.book = std::make_unique<workbook::XlsxPatcher>(txtFileName->text());
             workbook::XlsxPatcher& book = *run.book;
             const int n = book.sheetCount();
             int found = 0;
             QStringList needPageTwo;
+            QStringList leftAlone; // sheets left alone: their typed results would change races
             SheetKind kind = SheetKind::Unknown;
             if (n < 1) {
                 box(QString(omsg::NoValidSheets), Icon::Critical);
@@ -346,7 +352,8 @@ void frmUpdateTS::cmdUpdate_Click() {
                             break;
                         }
                     if (index == 0) {
-                        box(QString(omsg::SheetNotFound).arg(alias), Icon::Warning);
+                        box((team ? QString(omsg::SheetNotFound) : QString(omsg::TeamGone)).arg(alias),
+                            Icon::Warning);
                         if (cancel)
                             break;
                         continue;
@@ -361,12 +368,27 @@ void frmUpdateTS::cmdUpdate_Click() {
                     ++found;
                     if (job.test())
                         break;
+                    if (kind == SheetKind::Enhanced && !sheet.passwordIs(password)) {
+                        box(QString(omsg::ForeignPassword).arg(alias), Icon::Critical);
+                        cancel = true;
+                        break;
+                    }
+                    // Typed results stay with their race numbers: they move with them, or the
+                    // sheet is left as it is and named at the end.
+                    const official::RaceLayout layout = official::raceLayoutOf(kind);
+                    const official::PageTwo page2 = official::pageTwoOf(kind);
+                    const std::vector<official::RaceBlock> blocks = official::readRaceBlocks(sheet, layout);
+                    const QStringList races =
+                        official::teamRaceNumbers(mdlProgCode::MasterConn, eventNum, team->teamNum);
+                    const bool hasPageTwo = sheet.text(page2.kindRow, 1) == QLatin1String(page2.kindText);
+                    const official::RacePlan plan = official::planRaces(
+                        blocks, races, hasPageTwo ? layout.positions() : layout.page1Blocks);
+                    if (plan.kind == official::RacePlan::Kind::Refuse) {
+                        leftAlone << alias;
+                        continue;
+                    }
+                    official::moveResults(sheet, layout, plan);
                     if (kind == SheetKind::Enhanced) {
-                        if (!sheet.passwordIs(password)) {
-                            box(QString(omsg::ForeignPassword).arg(alias), Icon::Critical);
-                            cancel = true;
-                            break;
-                        }
                         if (job.test())
                             break;
                         job.step();
@@ -385,10 +407,9 @@ void frmUpdateTS::cmdUpdate_Click() {
                             break;
                     }
                     job.step();
-                    const official::PageTwo page2 = official::pageTwoOf(kind);
-                    if (sheet.lastWrittenRow() >= page2.firstRow &&
-                        sheet.text(page2.kindRow, 1) != QLatin1String(page2.kindText))
+                    if (sheet.lastWrittenRow() >= page2.firstRow && !hasPageTwo)
                         needPageTwo << alias;
+                    official::clearStaleRaces(sheet, layout, blocks, int(races.size()));
                     if (cancel)
                         break;
                 }
@@ -414,10 +435,12 @@ void frmUpdateTS::cmdUpdate_Click() {
             }
             if (found == 0)
                 box(QString(omsg::NoTeamsInFile), Icon::Warning);
-            else if (found == teamCount && needPageTwo.isEmpty())
+            else if (found == teamCount && needPageTwo.isEmpty() && leftAlone.isEmpty())
                 box(QString(omsg::UpdatedSuccessfully), Icon::Information);
             else if (found != teamCount)
                 box(QString(omsg::SomeTeamsMissing), Icon::Warning);
+            if (!leftAlone.isEmpty())
+                box(racesChangedText(leftAlone), Icon::Warning);
             if (!needPageTwo.isEmpty()) {
                 QStringList quoted;
                 for (const QString& a : needPageTwo)

@@ -294,6 +294,13 @@ void frmRS::cboEventNum_Click() {
         if (cboEventNum->Text().isEmpty())
             return;
         const QString eventnum = eventNumber();
+        // An event deleted in another window since the list was filled: none chosen, and the
+        // list no longer offers it.
+        if (!mdlProgCode::EventStillThere(eventnum)) {
+            formhelpers::tellError(QString(sm::MustSelectEvent));
+            mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, QString());
+            return;
+        }
         if (!divisions::TournyOKForRS(eventnum)) {
             mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked() ? 1 : 0, QString());
             return;
@@ -329,7 +336,8 @@ void frmRS::chkShowAll_Click() {
 void frmRS::cmdCreateRS_Click() {
     handlers::runHandler(this, "cmdCreateRS_Click", Reporter::Critical, [&] {
         std::optional<BusyPointer> busy(std::in_place, this);
-        if (cboEventNum->Text().isEmpty()) {
+        // An event deleted in another window since the list was filled counts as none chosen.
+        if (!mdlProgCode::EventStillThere(eventNumber())) {
             busy.reset();
             formhelpers::tellError(QString(sm::MustSelectEvent));
             return;
@@ -373,7 +381,8 @@ void frmRS::cmdReNum_Click() {
 void frmRS::cmdSave_Click() {
     handlers::runHandler(this, "cmdSave_Click", Reporter::Critical, [&] {
         std::optional<BusyPointer> busy(std::in_place, this);
-        if (cboEventNum->Text().isEmpty()) {
+        // An event deleted in another window since the list was filled counts as none chosen.
+        if (!mdlProgCode::EventStillThere(eventNumber())) {
             busy.reset();
             formhelpers::tellError(QString(sm::MustSelectEvent));
             return;

@@ -1,8 +1,7 @@
 #include "timesheets/ColorSettingsRules.h"
 
 #include "platform/AppError.h"
-
-#include <QSaveFile>
+#include "platform/system/SavedFile.h"
 
 namespace timesheets {
 
@@ -44,10 +43,11 @@ QByteArray colorCardText(const BandTable& bands) {
 }
 
 void saveColorCard(const QString& path, const BandTable& bands) {
-    QSaveFile file(path);
-    const QByteArray text = colorCardText(bands);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-        throw AppError(ErrNo::FileIo, QStringLiteral("Path/File access error: %1").arg(file.errorString()));
+    try {
+        files::saveWhole(path, colorCardText(bands));
+    } catch (const files::SaveError& e) {
+        throw AppError(ErrNo::FileIo, QStringLiteral("Path/File access error: %1").arg(e.why()));
+    }
 }
 
 } // namespace timesheets

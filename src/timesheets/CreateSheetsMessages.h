@@ -60,6 +60,11 @@ inline constexpr QLatin1StringView SheetTypeEnhanced = "Enhanced"_L1;
 inline constexpr QLatin1StringView SheetTypeOfficial = "Official"_L1;
 inline constexpr QLatin1StringView RunCanceled = "The creating of timesheets has been canceled."_L1;
 inline constexpr QLatin1StringView RunSucceeded = "Time sheets created successfully."_L1;
+// After the success text, one line per copy follows.
+inline constexpr QLatin1StringView KeptCopiesIntro =
+    "Workbooks of the same names were already in the auto save folder; they were kept as:"_L1;
+inline constexpr QLatin1StringView NoWorkbookSaved =
+    "No workbook was saved, so the time sheets just made were not kept."_L1;
 inline constexpr QLatin1StringView NoDivisionsWithTeams =
     "No time sheets were made: the event has no divisions with teams."_L1;
 // A line per team follows: its alias, class and division.

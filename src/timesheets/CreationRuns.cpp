@@ -13,11 +13,13 @@
 #include "timesheets/frmProgress.h"
 #include "timesheets/mdlExcelCode.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 
 using mdlProgCode::xlSheets;
+using namespace Qt::Literals::StringLiterals;
 
 namespace timesheets {
 namespace {
@@ -92,11 +94,28 @@ public:
             dialogs::msgBox(cut, dialogs::Buttons::Ok, dialogs::Icon::Warning);
         if (cancelled)
             return RunEnd::Cancelled;
-        dialogs::msgBox(QString(msg::RunSucceeded), dialogs::Buttons::Ok, dialogs::Icon::Information);
+        if (currentJob().saved.isEmpty()) {
+            // Every save dialog cancelled (or every save failed): nothing was made that lasts.
+            dialogs::msgBox(QString(msg::NoWorkbookSaved), dialogs::Buttons::Ok, dialogs::Icon::Warning);
+            return RunEnd::Made;
+        }
+        dialogs::msgBox(successText(), dialogs::Buttons::Ok, dialogs::Icon::Information);
         return RunEnd::Made;
     }
 
 private:
+    // The success box, naming the books an automatic save kept aside.
+    static QString successText() {
+        QString text(msg::RunSucceeded);
+        const QStringList& kept = currentJob().keptCopies;
+        if (!kept.isEmpty()) {
+            text += u"\n\n"_s + msg::KeptCopiesIntro;
+            for (const QString& path : kept)
+                text += u'\n' + QDir::toNativeSeparators(path);
+        }
+        return text;
+    }
+
     void SizeFormSetPGB(frmProgress& dlg) {
         handlers::runGuarded("SizeFormSetPGB", handlers::Reporter::Minor, [&] {
             const ProgressShape shape = progressShape(books_);
@@ -180,9 +199,14 @@ private:
                 if (!stepTest())
                     return false;
             }
-            QString band(msg::NoBand);
+            // Without colours, a page 2 built by the values gets none either. A band the
+            // settings file left empty paints no title, as "None" does, and must not read as
+            // "no colours" there.
+            QString band(SheetColoursOff);
             if (!opt_.noColor) {
                 band = chooseBand(bands_, bookIndex, team);
+                if (band.isEmpty())
+                    band = msg::NoBand;
                 FormatColors(s, 0, band, division);
             }
             if (!stepTest())

@@ -231,22 +231,20 @@ void FormatText(int sheetIndex, int rowOffset) {
 void SetFormulas(int sheetIndex, int rowOffset) {
     guarded("SetFormulas", [&] {
         Sheet& s = sheetAt(sheetIndex);
-        const Cached zero = 0.0, blank = QString();
-        // Formulas are written with page-1 rows; at() moves them to the page.
-        auto put = [&](int pageRow, int col, const QString& f, const Cached& c) {
-            s.writeFormula(pageRow + rowOffset, col, at(f, rowOffset), c);
+        // Formulas are written with page-1 rows; at() moves them to the page. Their results
+        // depend on the values written after them: saving the book stores them.
+        auto put = [&](int pageRow, int col, const QString& f) {
+            s.writeFormula(pageRow + rowOffset, col, at(f, rowOffset));
         };
         for (int k = 1; k <= 8; ++k) {
             const int first = FirstHeatRow(k);
             for (int r = first; r < first + 5; ++r) {
                 const QString n = QString::number(r);
                 put(r, 20,
-                    QStringLiteral("=IF(ISNUMBER(I%1),IF(I%1<24,25,IF(I%1<28,5,IF(I%1<32,1,0))),0)").arg(n),
-                    zero);
+                    QStringLiteral("=IF(ISNUMBER(I%1),IF(I%1<24,25,IF(I%1<28,5,IF(I%1<32,1,0))),0)").arg(n));
                 for (int d = 1; d <= 6; ++d)
                     put(r, 20 + d,
-                        QStringLiteral("=IF(ISNUMBER(H%1),IF(ISERROR(FIND(%2,H%1)),0,T%1),0)").arg(n).arg(d),
-                        zero);
+                        QStringLiteral("=IF(ISNUMBER(H%1),IF(ISERROR(FIND(%2,H%1)),0,T%1),0)").arg(n).arg(d));
                 static const char* const marks[][3] = {
                     {"J", "w", "W"}, {"J", "l", "L"}, {"J", "t", "T"}, {"L", "c", "C"}, {"L", "u", "U"}};
                 int col = 27;
@@ -254,18 +252,17 @@ void SetFormulas(int sheetIndex, int rowOffset) {
                     put(r, col++,
                         QStringLiteral("=IF(%1%2=\"%3\",1,IF(%1%2=\"%4\",1,0))")
                             .arg(QLatin1StringView(m[0]), n, QLatin1StringView(m[1]),
-                                 QLatin1StringView(m[2])),
-                        zero);
-                put(r, 33, QStringLiteral("=IF(AD%1=1,I%1,\"\")").arg(n), blank);
+                                 QLatin1StringView(m[2])));
+                put(r, 33, QStringLiteral("=IF(AD%1=1,I%1,\"\")").arg(n));
             }
             // The race number and opponent typed in the block's first row repeat down it.
             for (int r = first + 1; r < first + 5; ++r) {
                 const QString above = QString::number(r - 1);
-                put(r, 3, QStringLiteral("=if(c%1<>\"\",c%1,\"\")").arg(above), blank);
-                put(r, 6, QStringLiteral("=if(f%1<>\"\",f%1,\"\")").arg(above), blank);
+                put(r, 3, QStringLiteral("=if(c%1<>\"\",c%1,\"\")").arg(above));
+                put(r, 6, QStringLiteral("=if(f%1<>\"\",f%1,\"\")").arg(above));
             }
             // A race is won with exactly three heat wins.
-            put(first + 4, 32, QStringLiteral("=IF(SUM(AA%1:AA%2)=3,1,0)").arg(first).arg(first + 4), zero);
+            put(first + 4, 32, QStringLiteral("=IF(SUM(AA%1:AA%2)=3,1,0)").arg(first).arg(first + 4));
         }
         for (int d = 1; d <= 6; ++d)
             s.writeNumber(19 + rowOffset, 20 + d, d);
@@ -274,32 +271,32 @@ void SetFormulas(int sheetIndex, int rowOffset) {
             s.writeText(19 + rowOffset, 27 + i, QString::fromLatin1(heads[i]));
         for (int c = 21; c <= 26; ++c) {
             const QString l = columnName(c).toLower();
-            put(69, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(l).arg(21).arg(67), zero);
+            put(69, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(l).arg(21).arg(67));
         }
         for (int c = 27; c <= 32; ++c)
-            put(69, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(columnName(c)).arg(21).arg(67), zero);
-        put(69, 33, QStringLiteral("=MAX(AG21:AG67)"), zero);
-        put(70, 33, QStringLiteral("=Min(AG21:AG67)"), zero);
-        put(71, 33, QStringLiteral("=Average(AG21:AG67)"), {});
-        put(12, 12, QStringLiteral("=IF(U69<>0,U69,\"\")"), blank);
+            put(69, c, QStringLiteral("=SUM(%1%2:%1%3)").arg(columnName(c)).arg(21).arg(67));
+        put(69, 33, QStringLiteral("=MAX(AG21:AG67)"));
+        put(70, 33, QStringLiteral("=Min(AG21:AG67)"));
+        put(71, 33, QStringLiteral("=Average(AG21:AG67)"));
+        put(12, 12, QStringLiteral("=IF(U69<>0,U69,\"\")"));
         for (int d = 2; d <= 6; ++d) {
             const QString l = columnName(20 + d).toLower();
-            put(11 + d, 12, u"=IF("_s + l + u"69<>0,"_s + l + u"69,\"\")"_s, blank);
+            put(11 + d, 12, u"=IF("_s + l + u"69<>0,"_s + l + u"69,\"\")"_s);
         }
-        put(69, 7, QStringLiteral("=af69"), zero);
-        put(70, 5, QStringLiteral("=aa69"), zero);
-        put(71, 5, QStringLiteral("=ab69"), zero);
-        put(72, 5, QStringLiteral("=ac69"), zero);
-        put(70, 7, QStringLiteral("=IF(AG69<>0,AG69,\"\")"), blank);
-        put(71, 7, QStringLiteral("=IF(AG70<>0,AG70,\"\")"), blank);
-        put(72, 7, QStringLiteral("=IF(ISERROR(AG71),\"\",AG71)"), blank);
-        put(70, 9, QStringLiteral("=IF(MAX(I21:I67)<>0,MAX(I21:I67),\"\")"), blank);
-        put(71, 9, QStringLiteral("=IF(Min(I21:I67)<>0,Min(I21:I67),\"\")"), blank);
-        put(72, 9, QStringLiteral("=IF(ISERROR(AVERAGE(I21:I67)),\"\",AVERAGE(I21:I67))"), blank);
+        put(69, 7, QStringLiteral("=af69"));
+        put(70, 5, QStringLiteral("=aa69"));
+        put(71, 5, QStringLiteral("=ab69"));
+        put(72, 5, QStringLiteral("=ac69"));
+        put(70, 7, QStringLiteral("=IF(AG69<>0,AG69,\"\")"));
+        put(71, 7, QStringLiteral("=IF(AG70<>0,AG70,\"\")"));
+        put(72, 7, QStringLiteral("=IF(ISERROR(AG71),\"\",AG71)"));
+        put(70, 9, QStringLiteral("=IF(MAX(I21:I67)<>0,MAX(I21:I67),\"\")"));
+        put(71, 9, QStringLiteral("=IF(Min(I21:I67)<>0,Min(I21:I67),\"\")"));
+        put(72, 9, QStringLiteral("=IF(ISERROR(AVERAGE(I21:I67)),\"\",AVERAGE(I21:I67))"));
         if (rowOffset != 0)
             return;
         // The best time of both pages; its rows are fixed.
-        s.writeFormula(74, 11, QStringLiteral("=IF(i147=\"\",IF(i71=\"\",\"\",I71),MIN(I71,i147))"), blank);
+        s.writeFormula(74, 11, QStringLiteral("=IF(i147=\"\",IF(i71=\"\",\"\",I71),MIN(I71,i147))"));
     });
 }
 
@@ -307,7 +304,7 @@ void SetSheetFooter(int sheetIndex) {
     guarded("SetSheetFooter", [&] {
         Sheet& s = sheetAt(sheetIndex);
         s.writeText(74, 2, u"Division:"_s);
-        s.writeFormula(74, 5, u"=o1"_s, QString());
+        s.writeFormula(74, 5, u"=o1"_s);
         s.writeText(74, 7, u"Place:"_s);
         s.writeText(74, 9, u"Best Time:"_s);
         s.setFontSize(u"a74:m74", 14);

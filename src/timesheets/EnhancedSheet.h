@@ -36,8 +36,8 @@ void FormatFonts(int sheetIndex, int rowOffset);
 // Captions, fixed texts, dog and heat numbers, field formats and alignment.
 void FormatText(int sheetIndex, int rowOffset);
 // The scoring formulas in the hidden columns T to AG, the page's visible totals and, on page 1,
-// the best time of both pages in K74. Cached results are an empty sheet's, so a reader that
-// does not recalculate shows blanks.
+// the best time of both pages in K74. They are written without results: those follow from the
+// values written later and are stored when the book is saved.
 void SetFormulas(int sheetIndex, int rowOffset);
 // The footer line of page 1 (row 74): the division (shown from O1), place and best time.
 void SetSheetFooter(int sheetIndex);

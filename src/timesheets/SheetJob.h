@@ -3,6 +3,7 @@
 #include "platform/workbook/CellSink.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -31,6 +32,9 @@ struct SheetJob {
     std::vector<workbook::CellSink*> updateSinks;
     // Teams with more races than their sheet holds, for one warning at the job's end.
     std::vector<CutRaces> cutRaces;
+    // The workbooks the job saved, and where each book an automatic save replaced was kept.
+    QStringList saved;
+    QStringList keptCopies;
 };
 
 // The running job; a job starts by resetting it (currentJob() = {}).

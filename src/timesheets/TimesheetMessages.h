@@ -17,6 +17,10 @@ inline constexpr QLatin1StringView AutoSaveFailed =
     "Heatsmith could not automatically save the file.\n"
     "It might be in use or the drive might be write protected.  Please\n"
     "choose a different file name or location."_L1;
+// The name an automatic save gives the book it replaces: the book's name and the date and time.
+inline constexpr QLatin1StringView KeptCopyName = "%1 (replaced %2)"_L1;
+inline constexpr QLatin1StringView KeepCopyFailed =
+    "The workbook %1 could not be kept as %2 before it was replaced."_L1;
 inline constexpr QLatin1StringView WorkbookFilter = "Excel Files (*.xlsx)|*.xlsx"_L1;
 inline constexpr QLatin1StringView WorkbookExtension = "xlsx"_L1;
 inline constexpr QLatin1StringView NoWorkbook = "Object variable or With block variable not set"_L1;

@@ -24,6 +24,10 @@ namespace msg = timesheets::msg;
 namespace {
 
 const QString FormName = QStringLiteral("frmColorSettings");
+// The frame that holds every control, in twips.
+constexpr int FrameMargin = 120;
+constexpr int FrameWidth = 9975;
+constexpr int FrameHeight = 6975;
 
 void place(QWidget* w, int left, int top, int width, int height) {
     w->setGeometry(twips::toPixels(left), twips::toPixels(top), twips::toPixels(width),
@@ -50,14 +54,16 @@ struct ClassLayout {
     const char* mouseDown;
 };
 
+// The frames are a little wider than first drawn, each with the room its title takes at the
+// platform's Arial, so every title shows whole.
 const std::array<ClassLayout, 4> Layouts = {{
-    {"Frame3", msg::RegularColorsTitle, 240, 2175, "lblRegColor", "txtRegColor", "Regular", 240, 1000, 1320,
+    {"Frame3", msg::RegularColorsTitle, 240, 2295, "lblRegColor", "txtRegColor", "Regular", 240, 1000, 1320,
      true, "txtRegColor_MouseDown"},
-    {"Frame2", msg::MultibreedColorsTitle, 2520, 2415, "lblMultiColor", "txtMultiColor", "Multibreed", 240,
+    {"Frame2", msg::MultibreedColorsTitle, 2595, 2535, "lblMultiColor", "txtMultiColor", "Multibreed", 240,
      1300, 1600, true, "txtMultiColor_MouseDown"},
-    {"Frame4", msg::OpenColorsTitle, 5160, 2055, "lblOpenColor", "txtOpenColor", "Open", 120, 855, 1080,
+    {"Frame4", msg::OpenColorsTitle, 5190, 2085, "lblOpenColor", "txtOpenColor", "Open", 120, 855, 1080,
      false, "txtOpenColor_MouseDown"},
-    {"Frame5", msg::VeteransColorsTitle, 7440, 2295, "lblVetsColor", "txtVetsColor", "Veterans", 120, 1095,
+    {"Frame5", msg::VeteransColorsTitle, 7335, 2370, "lblVetsColor", "txtVetsColor", "Veterans", 120, 1095,
      1320, false, "txtVetsColor_MouseDown"},
 }};
 
@@ -82,14 +88,17 @@ frmColorSettings::frmColorSettings(QWidget* parent) : QDialog(parent) {
     setWindowTitle(msg::ColorSettingsCaption);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(twips::toPixels(10275 - 120), twips::toPixels(7275 - 420));
+    // The inside of the window holds the frame with the same margin on every side; the outer
+    // size the layout names includes a title bar and borders, which leave too little inside.
+    setFixedSize(twips::toPixels(FrameMargin + FrameWidth + FrameMargin),
+                 twips::toPixels(FrameMargin + FrameHeight + FrameMargin));
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
     Frame1 = new QGroupBox(msg::ColorSettingsCaption, this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     setArial(Frame1, 12);
-    place(Frame1, 120, 120, 9975, 6975);
+    place(Frame1, FrameMargin, FrameMargin, FrameWidth, FrameHeight);
 
     for (int c = 0; c < Classes; ++c) {
         const ClassLayout& lay = Layouts[std::size_t(c)];

@@ -166,7 +166,8 @@ void frmCreateSheets::cmdSettimgs_Click() {
 
 void frmCreateSheets::cmdCreateSheets_Click() {
     handlers::runHandler(this, "cmdCreateSheets_Click", handlers::Reporter::Critical, [this] {
-        if (cboEventNum->Text().isEmpty()) {
+        // An event deleted in another window since the list was filled counts as none chosen.
+        if (!mdlProgCode::EventStillThere(mdlProgCode::LeftOfDash(cboEventNum->Text()))) {
             dialogs::msgBox(msg::MustSelectEvent, dialogs::Buttons::Ok, dialogs::Icon::Critical);
             return;
         }

@@ -4,10 +4,13 @@
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Settings.h"
+#include "platform/workbook/Formula.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "timesheets/AutoSaveRules.h"
+#include "timesheets/SheetJob.h"
 #include "timesheets/TimesheetMessages.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -52,14 +55,57 @@ template <typename F> void minor(const char* procedure, F body) {
     }
 }
 
+// A failed save's box, with what failed and why under the box's own words.
+QString withCause(QLatin1StringView box, const QString& cause) {
+    return cause.isEmpty() ? QString(box) : box + QStringLiteral("\n\n") + cause;
+}
+
 QString withExtension(const QString& path) {
     const QString ext = u'.' + QString(timesheets::msg::WorkbookExtension);
     return path.endsWith(ext, Qt::CaseInsensitive) ? path : path + ext;
 }
 
 void save(const QString& path) {
+    // Each formula stored with its result on the sheet as made, for readers that show stored
+    // results without recalculating.
+    workbook::storeFormulaResults(book());
     workbook::saveXlsx(book(), path);
     savedThisJob().insert(absolute(path));
+    timesheets::currentJob().saved << absolute(path);
+}
+
+// A free name beside path saying that the book there was replaced, and when.
+QString keptCopyPath(const QString& path) {
+    const QFileInfo info(path);
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
+    for (int n = 1;; ++n) {
+        const QString base = QString(timesheets::msg::KeptCopyName).arg(info.completeBaseName(), stamp);
+        const QString name = (n == 1 ? base : base + QStringLiteral(" %1").arg(n)) + u'.' + info.suffix();
+        const QString candidate = info.dir().filePath(name);
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+// Saves without a question over an existing book, as the automatic save does, but keeps that
+// book beside the new one under a name that says so. The copy is made first and removed again
+// when the save fails, so a failure leaves the folder as it was.
+void saveKeepingOld(const QString& path) {
+    QString kept;
+    if (QFileInfo::exists(path)) {
+        kept = keptCopyPath(path);
+        if (!QFile::copy(path, kept))
+            throw AppError(CannotWrite, QString(timesheets::msg::KeepCopyFailed).arg(path, kept));
+    }
+    try {
+        save(path);
+    } catch (...) {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        throw;
+    }
+    if (!kept.isEmpty())
+        timesheets::currentJob().keptCopies << kept;
 }
 
 } // namespace
@@ -128,7 +174,7 @@ void SaveBook(const QString& proposedName) {
                 mdlProgCode::ReportMinorError(QStringLiteral("SaveBook"), e.description(), e.number());
                 return;
             }
-            dialogs::msgBox(QString(timesheets::msg::SaveFailed), dialogs::Buttons::Ok,
+            dialogs::msgBox(withCause(timesheets::msg::SaveFailed, e.description()), dialogs::Buttons::Ok,
                             dialogs::Icon::Critical);
         }
     }
@@ -137,6 +183,7 @@ void SaveBook(const QString& proposedName) {
 void AutoSaveBook(const QString& eventNum, const QString& eventName, const QString& classDivision,
                   const QString& sheetType) {
     QString path;
+    QString cause;
     try {
         book();
         const timesheets::AutoNamePattern pattern = timesheets::readAutoNamePattern(mdlProgCode::MasterConn);
@@ -147,11 +194,12 @@ void AutoSaveBook(const QString& eventNum, const QString& eventName, const QStri
             !path.isEmpty() && QFileInfo(pattern.folder).isDir() && !savedThisJob().contains(absolute(path));
         if (usable) {
             try {
-                save(path);
+                saveKeepingOld(path);
                 return;
             } catch (const AppError& e) {
                 if (e.number() != CannotWrite)
                     throw;
+                cause = e.description();
             }
         } else if (path.isEmpty()) {
             // No folder yet: propose the name alone, so the dialog never picks a folder by itself.
@@ -161,7 +209,8 @@ void AutoSaveBook(const QString& eventNum, const QString& eventName, const QStri
         mdlProgCode::ReportMinorError(QStringLiteral("AutoSaveBook"), e.description(), e.number());
         return;
     }
-    dialogs::msgBox(QString(timesheets::msg::AutoSaveFailed), dialogs::Buttons::Ok, dialogs::Icon::Critical);
+    dialogs::msgBox(withCause(timesheets::msg::AutoSaveFailed, cause), dialogs::Buttons::Ok,
+                    dialogs::Icon::Critical);
     SaveBook(path);
 }
 

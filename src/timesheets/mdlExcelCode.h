@@ -37,9 +37,11 @@ void SetAppProperties();
 // again; Cancel leaves the book unsaved.
 void SaveBook(const QString& proposedName);
 // Saves the book without a dialog under the name built from the stored pattern (Autonamedata)
-// in the stored folder, unprotected. No folder, a folder that is not there, an empty name, a
-// path already saved in this job, or a failed save: the auto-save box, then SaveBook with the
-// path. A failure to read the pattern is a minor error; the book stays unsaved.
+// in the stored folder, unprotected. A book already at that path is replaced without a
+// question, but first copied beside it under KeptCopyName (the job's keptCopies names the
+// copies). No folder, a folder that is not there, an empty name, a path already saved in this
+// job, or a failed save (the copy included): the auto-save box, then SaveBook with the path. A
+// failure to read the pattern is a minor error; the book stays unsaved.
 void AutoSaveBook(const QString& eventNum, const QString& eventName, const QString& classDivision,
                   const QString& sheetType);
 // Discards the book and empties xlSheets[1] to xlSheets[sheetCount]. Never fails.

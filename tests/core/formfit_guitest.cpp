@@ -1,6 +1,14 @@
 #include "AppSession.h"
+#include "app/frmAbout.h"
 #include "app/mdimain.h"
 #include "core/DataForm.h"
+#include "official/frmBrowseFolders.h"
+#include "platform/widgets/FlexGridModel.h"
+#include "records/PickLists.h"
+#include "records/frmImport.h"
+#include "schedule/frmMultiSplit.h"
+#include "timesheets/frmColorSettings.h"
+#include "timesheets/frmProgress.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,10 +20,13 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
+#include <functional>
+#include <memory>
 
 // Every data window on a main window smaller than its frame, and every caption at the fonts
 // the platform gives. The run has a screen of 1024 x 700 unless it names its own platform; a
@@ -107,6 +118,41 @@ QString clipped(QWidget* control) {
     return QString();
 }
 
+// What of a control its container or its window does not show, or an empty string when it
+// stands whole inside them.
+QString cutOff(QWidget* control, QWidget* window) {
+    // A label waiting for its text shows nothing yet.
+    if (auto* label = qobject_cast<QLabel*>(control); label && label->text().isEmpty() && !label->pixmap())
+        return QString();
+    const QRect inWindow(control->mapTo(window, QPoint(0, 0)), control->size());
+    if (!window->rect().contains(inWindow))
+        return QStringLiteral("%1 stands at %2,%3 %4 x %5, outside its window's %6 x %7")
+            .arg(control->objectName())
+            .arg(inWindow.x())
+            .arg(inWindow.y())
+            .arg(inWindow.width())
+            .arg(inWindow.height())
+            .arg(window->width())
+            .arg(window->height());
+    QWidget* parent = control->parentWidget();
+    if (parent && parent != window && !parent->rect().contains(control->geometry()))
+        return QStringLiteral("%1 is cut by %2").arg(control->objectName(), parent->objectName());
+    return QString();
+}
+
+// An accessible name that still holds an access-key marker ("&Regular:"); a "&" standing alone
+// between blanks is a plain character.
+bool keepsAccessKeyMarker(const QString& name) {
+    static const QRegularExpression marker(QStringLiteral("&\\S"));
+    return marker.match(name).hasMatch();
+}
+
+// Every dialog, made as its window makes it.
+struct DialogRoad {
+    const char* name;
+    std::function<QDialog*()> make;
+};
+
 // The form's client area less the bars it shows.
 QRect shownArea(const DataForm& form) {
     QRect area = form.rect();
@@ -141,6 +187,28 @@ class FormFitTest : public QObject, FormSession {
     Q_OBJECT
 
     mdimain* main = nullptr;
+    db::Recordset noRows;
+    FlexGridModel ring1, ring2;
+
+    QList<DialogRoad> dialogRoads() {
+        using records::PickKind;
+        QList<DialogRoad> roads = {
+            {"frmColorSettings", [] { return new frmColorSettings; }},
+            {"frmBrowseFolders", [] { return new frmBrowseFolders; }},
+            {"frmImport", [] { return new frmImport; }},
+            {"frmProgress", [] { return new frmProgress; }},
+            {"frmAbout", [] { return new frmAbout; }},
+            {"frmMultiSplit",
+             [this] {
+                 return new frmMultiSplit(mdlProgCode::MasterConn, QStringLiteral("20261201"),
+                                          schedule::Rings{ring1, ring2, false});
+             }},
+        };
+        for (PickKind kind : {PickKind::Captains, PickKind::Clubs, PickKind::Dogs, PickKind::Teams})
+            roads.append(
+                {"PickListDialog", [this, kind] { return new records::PickListDialog(kind, noRows); }});
+        return roads;
+    }
 
     DataForm* open(const Road& road) {
         QAction* item = main->findChild<QAction*>(QString::fromLatin1(road.menu));
@@ -230,6 +298,50 @@ private slots:
             closeActive();
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // Every dialog shows whole: every control inside its frame and its window, and every caption
+    // whole on its control.
+    void everyDialogShowsWhole() {
+        QStringList cut;
+        for (const DialogRoad& road : dialogRoads()) {
+            std::unique_ptr<QDialog> dialog(road.make());
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+            for (QWidget* control : dialog->findChildren<QWidget*>()) {
+                if (!control->isVisibleTo(dialog.get()) || control->isWindow() ||
+                    mdlProgCode::insideCompositeControl(control, dialog.get()))
+                    continue;
+                for (const QString& what : {clipped(control), cutOff(control, dialog.get())})
+                    if (!what.isEmpty())
+                        cut << QString::fromLatin1(road.name) + QStringLiteral(": ") + what;
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // A screen reader reads a control by its caption without the access-key marker, in every
+    // window and every dialog.
+    void accessibleNamesCarryNoAccessKeyMarker() {
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QStringList marked;
+        auto look = [&](const char* where, QWidget* window) {
+            for (QWidget* control : window->findChildren<QWidget*>())
+                if (keepsAccessKeyMarker(control->accessibleName()))
+                    marked << QStringLiteral("%1: %2 \"%3\"")
+                                  .arg(QString::fromLatin1(where), control->objectName(),
+                                       control->accessibleName());
+        };
+        for (const Road& road : Roads) {
+            look(road.form, open(road));
+            closeActive();
+        }
+        for (const DialogRoad& road : dialogRoads()) {
+            std::unique_ptr<QDialog> dialog(road.make());
+            look(road.name, dialog.get());
+        }
+        QVERIFY2(marked.isEmpty(), qPrintable(marked.join(QLatin1Char('\n'))));
     }
 };
 

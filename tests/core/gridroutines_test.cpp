@@ -66,6 +66,9 @@ TEST(MoveRow, SwapsScrollsAndSelects) {
         {"down more than 16 below the top scrolls", 30, 20, 3, false, 21, 4},
         {"down exactly 16 below the top stays", 30, 20, 4, false, 21, 4},
         {"down from a middle row", 30, 2, 0, false, 3, 0},
+        // A race the grid was scrolled away from comes back into view with its move.
+        {"up on a row above the view", 30, 3, 10, true, 2, 2},
+        {"down on a row below the view", 40, 30, 3, false, 31, 14},
     };
     for (const MoveCase& c : cases) {
         SCOPED_TRACE(c.name);

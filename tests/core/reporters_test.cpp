@@ -1,13 +1,19 @@
+#include "FullDisk.h"
 #include "TestProgramFolder.h"
 #include "core/CoreMessages.h"
 #include "core/ErrorReporters.h"
+#include "core/Handlers.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 using dialogs::Answer;
 using dialogs::Icon;
@@ -161,3 +167,72 @@ TEST_F(ReporterTest, CriticalEndsTheProgramWhateverTheAnswer) {
 }
 
 } // namespace
+
+// A file that could not be saved is no fault of the program: each reporter says what failed and
+// why, and the program runs on (the sheet reporter still stops its job).
+TEST_F(ReporterTest, AFileNotSavedIsToldAsItIs) {
+    const QString why =
+        QStringLiteral("The file \"/media/usb/Schedule.pdf\" could not be saved: No space left on device");
+    for (const auto kind :
+         {handlers::Reporter::Critical, handlers::Reporter::Minor, handlers::Reporter::Sheet}) {
+        script.clear();
+        mdlProgCode::CancelSheets = false;
+        script.answer(Answer::Ok);
+        handlers::report(kind, QStringLiteral("cmdExport_Click"), why, ErrNo::NotSaved); // no program end
+        EXPECT_TRUE(script.unexpected().isEmpty());
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].text, why);
+        EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
+        EXPECT_EQ(mdlProgCode::CancelSheets, kind == handlers::Reporter::Sheet);
+    }
+}
+
+// The handler runner traps every std::exception, running out of memory included, and hands it
+// to the handler's reporter; a refusal is shown as it is. Nothing ends the program unasked.
+TEST_F(ReporterTest, TheHandlerRunnerLetsNothingThrough) {
+    const struct {
+        const char* name;
+        std::function<void()> body;
+        QString box;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, errlog::question(errlog::Kind::Minor, address)},
+        {"another exception", [] { throw std::runtime_error("vector::_M_range_check"); },
+         errlog::question(errlog::Kind::Minor, address)},
+        {"a refusal", [] { throw Refusal(1004, QStringLiteral("The file \"x\" is not a workbook.")); },
+         QStringLiteral("The file \"x\" is not a workbook.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        script.clear();
+        bool cleaned = false;
+        script.answer(Answer::No);
+        EXPECT_FALSE(handlers::runGuarded("cmdUpdate_Click", handlers::Reporter::Minor, c.body,
+                                          [&] { cleaned = true; }));
+        EXPECT_TRUE(cleaned);
+        EXPECT_TRUE(script.unexpected().isEmpty());
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].text, c.box);
+    }
+    // The log names what was trapped.
+    const QString path = folder.file(QStringLiteral("memory.hxe"));
+    script.clear();
+    script.answer(Answer::Yes).answerFile(path).answer(Answer::Ok);
+    handlers::runGuarded("cmdUpdate_Click", handlers::Reporter::Minor, [] { throw std::bad_alloc(); });
+    EXPECT_EQ(readLog(path).value(1), QStringLiteral("\"Error Number: 7\""));
+    EXPECT_EQ(readLog(path).value(2), QStringLiteral("\"Error Description: Out of memory\""));
+}
+
+// A log the disk cannot take is not left cut in place and thanked for: the failure is told.
+TEST_F(ReporterTest, ALogOnAFullDiskIsToldNotThanked) {
+    const QString path = folder.file(QStringLiteral("full.hxe"));
+    script.answer(Answer::Yes).answerFile(path).answer(Answer::Ok);
+    {
+        const FileSizeLimit full(40);
+        mdlProgCode::ReportMinorError(QStringLiteral("x"), QStringLiteral("y"), 1);
+    }
+    EXPECT_TRUE(script.unexpected().isEmpty());
+    ASSERT_EQ(script.shown().size(), 3);
+    EXPECT_EQ(script.shown()[2].text, QString::fromLatin1(msg::LogNotSaved) + path + QStringLiteral("\n") +
+                                          QString::fromLocal8Bit(strerror(EFBIG)));
+    EXPECT_FALSE(QFile::exists(path));
+}

@@ -8,6 +8,7 @@
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPointer>
@@ -41,6 +42,12 @@ class DivisionsFormTest : public QObject, FormSession {
         QVERIFY(form);
         form->Load();
         form->Show();
+        // On its own the window asks to be maximized, which only the offscreen platform grants at
+        // once (a window manager later, a bare X display never): give it the room the main
+        // window would, so the pointer can reach every control on any display.
+        form->showNormal();
+        form->setGeometry(QRect(QPoint(0, 0), QSize(1024, 700)));
+        QVERIFY(QTest::qWaitForWindowExposed(form));
     }
 
     void expect(const QStringList& texts) {
@@ -189,6 +196,52 @@ private slots:
         QTest::keyClick(form->mskNumRegDiv, Qt::Key_Backspace);
         QCOMPARE(form->mskNumRegDiv->text(), QString("0"));
         QCOMPARE(listed(form->cboPopDiv), QStringList{QString("Open Division 1")});
+        expect({});
+    }
+
+    // The event does not offer the veterans class: its box is greyed, and so are its arrows; a
+    // click on them changes nothing. The arrows come back with the box.
+    void aGreyedCountBoxCannotBeStepped() {
+        openForm();
+        chooseEvent();
+        QVERIFY(!form->mskNumVetsDiv->isEnabled());
+        for (QToolButton* arrow : {form->UpDown5->upButton(), form->UpDown5->downButton()}) {
+            QVERIFY(!arrow->isEnabled());
+            QTest::mouseClick(arrow, Qt::LeftButton);
+        }
+        form->UpDown5->upButton()->click();
+        QCOMPARE(form->mskNumVetsDiv->text(), QString("0"));
+        QVERIFY(listed(form->cboPopDiv).filter(QString("Veterans")).isEmpty());
+        QVERIFY(form->UpDown4->upButton()->isEnabled());
+        form->mskNumVetsDiv->setEnabled(true);
+        QVERIFY(form->UpDown5->upButton()->isEnabled());
+        expect({});
+    }
+
+    // A count change empties "Teams In Division"; choosing the chosen division again from the
+    // list fills it again, so its teams can be removed.
+    void choosingTheChosenDivisionAgainShowsItsTeams() {
+        openForm();
+        chooseEvent();
+        typeCount(form->mskNumRegDiv, "1");
+        chooseDivision("Regular Division 1");
+        clickTeam(twinA);
+        form->cmdAdd->click();
+        QCOMPARE(added(), QStringList{QString("Twin")});
+        typeCount(form->mskNumMultiDiv, "1");
+        QCOMPARE(form->cboPopDiv->Text(), QString("Regular Division 1"));
+        QVERIFY(added().isEmpty());
+
+        // The user opens the list and takes the same entry.
+        form->cboPopDiv->showPopup();
+        QAbstractItemView* popup = form->cboPopDiv->view();
+        QVERIFY(QTest::qWaitForWindowExposed(popup->window()));
+        QCOMPARE(popup->currentIndex().data().toString(), QString("Regular Division 1"));
+        QTest::keyClick(popup, Qt::Key_Return);
+        QCOMPARE(added(), QStringList{QString("Twin")});
+        form->lstAddedTeams->setCurrentRow(0);
+        form->Command1->click();
+        QVERIFY(added().isEmpty());
         expect({});
     }
 
@@ -385,13 +438,15 @@ private slots:
         QCOMPARE(form->cboEventNum->Text(), Event + QString(" - Cup ") + Event);
         QCOMPARE(form->mskNumRings->text(), QString("1"));
 
-        // The wheel goes to the grid only while the pointer last moved over it.
+        // The wheel goes to the grid only while the pointer last moved over it. On a display the
+        // pointer's moves come back from the window system a little later.
         QTest::mouseMove(form->flgDiv->viewport(), QPoint(5, 5));
-        QVERIFY(form->MouseOverGrid());
+        QTRY_VERIFY(form->MouseOverGrid());
         QTest::mouseMove(form->mskNumOpenDiv, QPoint(2, 2));
+        QTest::qWait(200);
         QVERIFY(form->MouseOverGrid());
         QTest::mouseMove(form->cmdSave, QPoint(2, 2));
-        QVERIFY(!form->MouseOverGrid());
+        QTRY_VERIFY(!form->MouseOverGrid());
         expect({});
     }
 
@@ -408,6 +463,40 @@ private slots:
         QCOMPARE(master().scalar(QString("SELECT numrings FROM Tournys WHERE eventnum = ?"), {Event}).toInt(),
                  2);
         QCOMPARE(master().scalar(QString("SELECT count(*) FROM Divisions")).toInt(), 0);
+    }
+
+    // An event deleted in another window while it stands chosen here: Save names what is gone
+    // and stores nothing; chosen again from the list filled before, it is refused and leaves the
+    // list.
+    void anEventDeletedElsewhereIsRefused() {
+        const QString other = QString("20261203");
+        fixtures::addEvent(master(), other, QDate::currentDate().addDays(2));
+        fixtures::addTeam(master(), other, QString("Zed"), 0, 20);
+        openForm();
+        chooseEvent();
+        master().execute(QString("DELETE FROM Tournys WHERE eventnum = ?"), {Event});
+        typeCount(form->mskNumRegDiv, "1");
+        typeCount(form->mskNumMultiDiv, "1");
+        typeCount(form->mskNumOpenDiv, "1");
+        const std::pair<const char*, int> teams[] = {
+            {"Regular Division 1", 4}, {"Multibreed Division 1", 1}, {"Open Division 1", 1}};
+        for (const auto& [entry, count] : teams) {
+            chooseDivision(entry);
+            for (int i = 0; i < count; ++i)
+                form->cmdAdd->click();
+        }
+        // Its teams went with it: the first one missing is named.
+        script->answer(Answer::Ok);
+        form->cmdSave->click();
+        expect({QString(dm::TeamGone) + QString("Mutt")});
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM Divisions")).toInt(), 0);
+
+        QVERIFY(chooseListItem(form->cboEventNum, other));
+        script->answer(Answer::Ok);
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        expect({QString(dm::MustSelectEvent)});
+        QCOMPARE(form->cboEventNum->Text(), QString());
+        QCOMPARE(form->cboEventNum->findText(Event, Qt::MatchStartsWith), -1);
     }
 
     void aDivisionOfAClassWithoutTeamsLeavesTheBlankRow() {

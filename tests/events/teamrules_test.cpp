@@ -92,10 +92,10 @@ TEST(TeamRulesAlias, FollowsTheTeamNameWhileItDiffersByTheLastCharacter) {
 
 TEST(TeamRulesAlias, SheetNamesAndRefusedKeys) {
     const std::pair<const char*, bool> names[] = {
-        {"Fast", true},  {"", false},    {"ABCDEFGHIJKLM", false}, {"ABCDEFGHIJKL", true}, {"A:B", false},
-        {"A\\B", false}, {"A/B", false}, {"A?B", false},           {"A*B", false},         {"A[B", false},
-        {"A]B", false},  {"'AB", false}, {"AB'", false},           {"A'B", true},          {"A B", true},
-        {"\"Q\"", true}};
+        {"Fast", true},  {"", false},      {"ABCDEFGHIJKLM", false}, {"ABCDEFGHIJKL", true}, {"A:B", false},
+        {"A\\B", false}, {"A/B", false},   {"A?B", false},           {"A*B", false},         {"A[B", false},
+        {"A]B", false},  {"'AB", false},   {"AB'", false},           {"A'B", true},          {"A B", true},
+        {"\"Q\"", true}, {"A\x01", false}, {"Tab\tX", false},        {"Bell\x07", false}};
     for (const auto& [name, valid] : names)
         EXPECT_EQ(isSheetName(QString(name)), valid) << name;
 

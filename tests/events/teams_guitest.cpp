@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -249,6 +250,12 @@ private slots:
         QTest::keyClick(form->txtAlias, '/');
         QCOMPARE(form->txtAlias->text(), QString("Ab"));
         expectBoxes({QString(msg::teams::AliasCharRefused)});
+        // A control character typed (a bell, an escape) never enters the box.
+        for (const char16_t control : {u'\x07', u'\x1b'}) {
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(QChar(control)));
+            QApplication::sendEvent(form->txtAlias, &key);
+        }
+        QCOMPARE(form->txtAlias->text(), QString("Ab"));
 
         // A refused short-name key is accepted in the team name, and the short name stops there.
         form->txtAlias->clear();
@@ -261,7 +268,7 @@ private slots:
         QCOMPARE(form->txtTeamName->text(), QString("Fast*Dogs"));
         expectBoxes({QString(msg::teams::TeamNameCharRefused)});
 
-        const char* pasted[] = {"A:B", "A/B", "Q[1]", "'Quoted'", "End'"};
+        const char* pasted[] = {"A:B", "A/B", "Q[1]", "'Quoted'", "End'", "Bell\x07", "Tab\tX", "Esc\x1b"};
         for (const char* alias : pasted) {
             fill("20240601", "123", "Rockets A", alias);
             script->answer(Answer::Ok);

@@ -70,6 +70,8 @@ TEST(WebRules, OnlyWebAddressesComeFromSettings) {
         {"ftp://varo.example/c1.pdf", false},
         {"www.varo.example", false},
         {"https://", false},
+        {"https://v.example/forms/c1%00.htm", false},
+        {"https://v.example/forms/c1.htm?x=%00", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(help::isWebAddress(QString::fromLatin1(c.url)), c.taken) << c.url;

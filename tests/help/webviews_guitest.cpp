@@ -8,6 +8,7 @@
 #include "help/frmBrowser2.h"
 #include "platform/web/FakeWebControl.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 #include <memory>
 
@@ -152,6 +154,54 @@ private slots:
         QCOMPARE(web->navigated(), QStringList({A, B, A}));
     }
 
+    // The address box shows on the toolbar, after the buttons and the label, from 800 pixels wide
+    // up, and takes typing, Enter, Ctrl+Enter and the history list there.
+    void addressBoxShowsAndWorksAtEveryWidth_data() {
+        QTest::addColumn<int>("width");
+        QTest::newRow("800") << 800;
+        QTest::newRow("853") << 853;
+        QTest::newRow("1280") << 1280;
+    }
+    void addressBoxShowsAndWorksAtEveryWidth() {
+        QFETCH(int, width);
+        frmBrowser* form = openBrowserAtA();
+        main->showNormal();
+        main->resize(width + main->width() - form->width(), 700);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE(form->width(), width);
+        QComboBox* box = form->cboAddress;
+        QVERIFY(box->isVisible());
+        const QRect onBar(box->mapTo(form->tbToolBar, QPoint(0, 0)), box->size());
+        QVERIFY(form->tbToolBar->rect().contains(onBar));
+        QVERIFY(box->width() >= 200);
+        for (const char* name : {"Back", "Forward", "Stop", "Refresh", "Home", "Search"}) {
+            QWidget* shown = form->tbToolBar->widgetForAction(action(*form, name));
+            QVERIFY2(shown && shown->isVisible() && shown->geometry().right() < onBar.left(), name);
+        }
+        // Nothing is left for the toolbar's overflow menu.
+        for (QToolButton* more :
+             form->tbToolBar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+            QVERIFY(!more->isVisible());
+
+        FakeWebControl* web = fakeOf(form);
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton);
+        typeAddress(form, B);
+        web->begin();
+        web->arrive(B);
+        box->setEditText(QString());
+        QTest::keyClicks(box->lineEdit(), QStringLiteral("example"));
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(web->navigated(), QStringList({A, B, QStringLiteral("http://www.example.com")}));
+        web->begin();
+        web->arrive(A);
+        box->showPopup();
+        QVERIFY(QTest::qWaitForWindowExposed(box->view()->window()));
+        QCOMPARE(box->view()->model()->rowCount(), 2);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QCOMPARE(web->navigated().last(), B);
+    }
+
     void animationRunsSevenTicksAndStopIdleWaitsForIt() {
         frmBrowser* form = openBrowserAtA();
         FakeWebControl* web = fakeOf(form);
@@ -266,6 +316,17 @@ private slots:
         action(*main, "mnuFOBrowser")->trigger();
         QVERIFY(checkBoxes({QString::fromLatin1(msg::FormNotFound)}));
         QVERIFY(!browser());
+    }
+
+    // An encoded NUL names no page and no local copy: refused like an address of another scheme,
+    // instead of a blank window that says nothing.
+    void formAddressWithAnEncodedNulOpensNothing() {
+        mdlProgCode::UrlTable[1] = {QStringLiteral("c1"),
+                                    QStringLiteral("https://v.example/forms/c1%00.htm")};
+        script->answer(Answer::Ok);
+        action(*main, "mnuFOForms_c1")->trigger();
+        QVERIFY(checkBoxes({QString::fromLatin1(msg::FormNotFound)}));
+        QVERIFY(!formsView());
     }
 
     void failedFormAnsweredYesShowsTheLocalCopy() {

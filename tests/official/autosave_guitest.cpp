@@ -84,6 +84,45 @@ private slots:
         QVERIFY(checkBoxes({}));
     }
 
+    // Reopened on a folder deep under one with many folders, the dialog shows that folder in
+    // view, every folder above it open, once the folder list has read them all.
+    void reopenedShowsTheStoredFolderInView() {
+        QTemporaryDir many;
+        QDir root(many.path());
+        for (int i = 0; i < 60; ++i)
+            QVERIFY(root.mkpath(QStringLiteral("a%1").arg(i, 2, 10, QLatin1Char('0'))));
+        const QString deep = root.filePath(
+            QStringLiteral("zz/day one/a/b/c/d/e/f/time sheets of the spring fling tournament"));
+        QVERIFY(root.mkpath(deep));
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(
+                root.mkpath(QStringLiteral("zz/day one/a/b/c/d/e/f/b%1").arg(i, 2, 10, QLatin1Char('0'))));
+        storePattern("1,3,4,0,1", deep + u'/');
+        frmBrowseFolders dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QCOMPARE(dlg.folderPath(), QDir::cleanPath(deep));
+        const auto inView = [&] {
+            const QModelIndex index = dlg.Dir1->currentIndex();
+            QModelIndex zz = index;
+            for (int up = 0; up < 8; ++up)
+                zz = zz.parent();
+            if (!index.isValid() || index.model()->rowCount(index.parent()) < 31 ||
+                zz.model()->rowCount(zz.parent()) < 61)
+                return false; // the list has not read the folders yet
+            for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+                if (!dlg.Dir1->isExpanded(p))
+                    return false;
+            // The name whole, not cut short, inside the view.
+            const QRect name = dlg.Dir1->visualRect(index);
+            return dlg.Dir1->viewport()->rect().contains(name) &&
+                   name.width() >= dlg.Dir1->fontMetrics().horizontalAdvance(index.data().toString());
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(inView(), 10000);
+        QTest::qWait(300); // and it stays there
+        QVERIFY(inView());
+    }
+
     void emptyFolderOpensAtDocuments() {
         frmBrowseFolders dlg; // the shipped table has no folder
         const QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -102,6 +102,16 @@ private slots:
             QCOMPARE(race.value, u"3"_s);
             QCOMPARE(book.cell(u"Flash"_s, u"L7"_s).value.toDouble(), 17.25);
             QCOMPARE(book.cell(u"Flash"_s, u"F21"_s).value, u"Other ~ Bolt"_s);
+            // Each heat row's carry-down is stored with the race it shows, and an empty block's
+            // with the empty text.
+            for (const char* a : {"C22", "C25"}) {
+                const XlsxFile::Cell c = book.cell(u"Flash"_s, QString::fromLatin1(a));
+                QVERIFY2((c.type.isEmpty() || c.type == u"n"_s) && c.value == u"3"_s, a);
+            }
+            QCOMPARE(book.cell(u"Flash"_s, u"F25"_s).value, u"Other ~ Bolt"_s);
+            QCOMPARE(book.cell(u"Flash"_s, u"F25"_s).type, u"str"_s);
+            QCOMPARE(book.cell(u"Flash"_s, u"F58"_s).value, QString());
+            QCOMPARE(book.cell(u"Flash"_s, u"F58"_s).type, u"str"_s);
         }
 
         // The day moves on: Flash's seed time and its first opponent change.

@@ -170,6 +170,24 @@ private slots:
                         QString("You must select a team."), QString("You must select a file to update.")}));
     }
 
+    // An event deleted in another window while it stands chosen here counts as none chosen; the
+    // book is not touched.
+    void anEventDeletedElsewhereIsNoneChosen() {
+        makeBook(path, {{"Alpha", "C.2"}});
+        const QByteArray before = [this] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        fillForm(path);
+        master().execute(QString("DELETE FROM Tournys WHERE eventnum = ?"), {Event});
+        script->answer(Answer::Ok);
+        update();
+        QVERIFY(checkBoxes({QString("You must select an event number.")}));
+        QFile after(path);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), before);
+    }
+
     void outcomes_data() {
         QTest::addColumn<QString>("sheets"); // name:kind,...
         QTest::addColumn<QStringList>("boxes");
@@ -232,6 +250,30 @@ private slots:
             QVERIFY(!book.sheet(i).passwordIs(QString("zzz")));
             QCOMPARE(book.sheet(i).text(22, 9), QString("20.25")); // the typed time stays
         }
+    }
+
+    // Results typed under races the schedule no longer lists: no sheet is touched, the file stays
+    // as it was, and one warning names every sheet instead of a success.
+    void sheetsWithResultsOfRacesGoneAreLeftAlone() {
+        workbook::Workbook book;
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            workbook::Sheet& sh = book.addSheet(QString(name));
+            sh.writeText(3, 1, QString("C.2"));
+            sh.writeNumber(21, 3, 99);
+            sh.writeText(21, 6, QString("Gone ~ Away"));
+            sh.writeNumber(21, 9, 22.5);
+        }
+        workbook::saveXlsx(book, path);
+        const QByteArray before = readAll(path);
+        fillForm(path);
+        script->answer(Answer::Ok);
+        update();
+        QStringList lines;
+        for (const char* name : {"Alpha", "Beta", "Gamma"})
+            lines << QString(omsg::RacesChanged).arg(u'"' + QString(name) + u'"');
+        QVERIFY(checkBoxes({lines.join(u'\n')}));
+        QCOMPARE(script->shown().first().icon, dialogs::Icon::Warning);
+        QCOMPARE(readAll(path), before);
     }
 
     void aForeignPasswordStopsUnsaved() {

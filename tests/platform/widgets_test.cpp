@@ -3,6 +3,7 @@
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
 
+#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -108,6 +109,30 @@ TEST_F(ListComboTest, ClicksOncePerChoiceAndNeverOnRefill) {
         s.act(combo);
         EXPECT_EQ(clicks, s.clicks);
         EXPECT_EQ(combo.ListIndex(), s.index);
+    }
+}
+
+// The user taking the chosen item again from the drop-down clicks only in a list that asks for
+// it; moving the choice afterwards clicks once per change either way.
+TEST_F(ListComboTest, TheChosenItemTakenAgainClicksWhenAsked) {
+    for (const bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "repeating list" : "plain list");
+        combo.setRepeatClicks(repeat);
+        fill({"a", "b", "c"});
+        combo.show();
+        combo.setListIndex(1);
+        clicks = 0;
+        combo.showPopup();
+        QTest::keyClick(combo.view(), Qt::Key_Return);
+        EXPECT_EQ(clicks, repeat ? 1 : 0);
+        EXPECT_EQ(combo.ListIndex(), 1);
+        QCoreApplication::processEvents();
+        clicks = 0;
+        QTest::keyClick(&combo, Qt::Key_Down);
+        QTest::keyClick(&combo, Qt::Key_Up);
+        EXPECT_EQ(clicks, 2);
+        EXPECT_EQ(combo.ListIndex(), 1);
+        combo.hide();
     }
 }
 

@@ -1,9 +1,11 @@
 #include "AppSession.h"
+#include "FullDisk.h"
 #include "ReportFixture.h"
 #include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
 #include "platform/report/ReportWindow.h"
+#include "platform/system/FileMessages.h"
 #include "platform/widgets/ListCombo.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportMessages.h"
@@ -19,6 +21,9 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <optional>
 
 using namespace reportfixture;
 using dialogs::Answer;
@@ -374,16 +379,44 @@ private slots:
                  (QStringList{QString("printed.pdf"), QString("schedule.pdf")}));
     }
 
-    void aPdfThatCannotBeWrittenIsAMinorError() {
+    // A PDF that cannot be saved (no such folder, a disk that fills up before the writer's last
+    // kilobytes reach it) is told with the system's reason, the program running; no file, cut
+    // or whole, takes the place of an older one.
+    void aPdfThatCannotBeSavedIsToldWithItsReason_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<int>("err");
+        QTest::newRow("missing folder") << QString("missing/folder/schedule.pdf") << qint64(-1) << ENOENT;
+        QTest::newRow("full disk") << QString("schedule.pdf") << qint64(6000) << EFBIG;
+    }
+    void aPdfThatCannotBeSavedIsToldWithItsReason() {
+        QFETCH(QString, name);
+        QFETCH(qint64, limit);
+        QFETCH(int, err);
         QVERIFY(pick(Day2));
         form->optGenRS->click();
         generate();
-        script->answerFile(out.filePath(QString("missing/folder/schedule.pdf"))).answer(Answer::No);
-        ReportWindow::find(QString("drRS"))->cmdExport->click();
-        QCOMPARE(script->messages().size(), 1);
-        QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::MinorQuestionHead)));
-        script->clear();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QFile old(dir.filePath(QString("schedule.pdf")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older export");
+        old.close();
+        script->answerFile(path).answer(Answer::Ok);
+        {
+            std::optional<FileSizeLimit> full;
+            if (limit > 0)
+                full.emplace(limit);
+            ReportWindow::find(QString("drRS"))->cmdExport->click();
+        }
+        QVERIFY(checkBoxes({QString(files::msg::NotSaved).arg(path, QString::fromLocal8Bit(strerror(err)))}));
+        QCOMPARE(script->shown().last().icon, dialogs::Icon::Critical);
         QVERIFY(ReportWindow::find(QString("drRS"))->isVisible());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QString("schedule.pdf")});
+        QFile kept(dir.filePath(QString("schedule.pdf")));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("an older export"));
     }
 
     void rightClickOnTheEventLabelRecordsItsHandler() {

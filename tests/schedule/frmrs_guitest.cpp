@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 using dialogs::Answer;
@@ -51,6 +52,36 @@ class RacingScheduleFormTest : public QObject, FormSession {
     void addTeams(const QString& event, int cls, int division, int count) {
         for (int i = 0; i < count; ++i)
             fixtures::addTeam(master(), event, QString("T%1%2").arg(division).arg(i), cls, 20 + i, division);
+    }
+    // Saved round-robin races of one regular division, numbered from 1.
+    void addSavedRaces(const QString& event, int division, int count) {
+        for (int i = 1; i <= count; ++i)
+            master().execute(
+                QString("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright, "
+                        "elimrnum) VALUES (?, ?, 0, ?, ?, ?, 0)"),
+                {event, i, division, QString("Left team of race %1").arg(i),
+                 QString("Right team of race %1").arg(i)});
+    }
+    // The first column shows whole, and so does the given row.
+    [[nodiscard]] bool inView(FlexGrid* grid, int row, const char* when) {
+        const QRect first = grid->visualRect(grid->model()->index(row, 0));
+        const bool shown = grid->horizontalScrollBar()->value() == 0 &&
+                           grid->columnViewportPosition(0) == 0 && grid->viewport()->rect().contains(first);
+        if (!shown)
+            QTest::qFail(qPrintable(QString("%1: row %2 at (%3, %4), horizontal bar at %5")
+                                        .arg(QString(when))
+                                        .arg(row)
+                                        .arg(first.x())
+                                        .arg(first.y())
+                                        .arg(grid->horizontalScrollBar()->value())),
+                         __FILE__, __LINE__);
+        return shown;
+    }
+    // Clicks the part of a race's right lane that shows: the column is wider than the room left.
+    void clickRightLane(FlexGrid* grid, int row) {
+        const QRect shown = grid->visualRect(grid->model()->index(row, 3)) & grid->viewport()->rect();
+        QVERIFY(!shown.isEmpty());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, shown.center());
     }
 
 private slots:
@@ -141,6 +172,69 @@ private slots:
         QVERIFY(form->RS2Active());
         QTest::mouseClick(form->cmdDown, Qt::LeftButton);
         QCOMPARE(form->flgRS2->grid().TextMatrix(1, 2), first);
+    }
+
+    // A click on a race and Up and Down keep the race and the first column (race number,
+    // division, left lane) in view, in either layout, also after renumbering and loading another
+    // event.
+    void aMovedRaceStaysInViewWithTheFirstColumn_data() {
+        QTest::addColumn<bool>("twoRings");
+        QTest::newRow("one ring") << false;
+        QTest::newRow("two rings") << true;
+    }
+    void aMovedRaceStaysInViewWithTheFirstColumn() {
+        QFETCH(bool, twoRings);
+        const QString event = twoRings ? TwoRings : OneRing;
+        const QString other = twoRings ? OneRing : TwoRings;
+        // Ring 2's division of the two-ring event, or the one-ring event's division.
+        const int division = twoRings ? 2 : 1;
+        const int races = 40;
+        addSavedRaces(event, division, races);
+        openForm();
+        QVERIFY(chooseListItem(form->cboEventNum, event));
+        FlexGrid* grid = twoRings ? form->flgRS2 : form->flgRS;
+        QCOMPARE(grid->grid().Rows(), races);
+        clickRightLane(grid, 0);
+        QVERIFY(inView(grid, 0, "clicked"));
+        for (int row = 1; row < races; ++row) {
+            QTest::mouseClick(form->cmdDown, Qt::LeftButton);
+            QCOMPARE(grid->grid().RowSel(), row);
+            QVERIFY(inView(grid, row, "moved down"));
+        }
+        for (int row = races - 2; row >= races - 5; --row) {
+            QTest::mouseClick(form->cmdUp, Qt::LeftButton);
+            QVERIFY(inView(grid, row, "moved up"));
+        }
+        QTest::mouseClick(form->cmdReNum, Qt::LeftButton);
+        QVERIFY(inView(grid, grid->grid().TopRow(), "renumbered"));
+        QVERIFY(chooseListItem(form->cboEventNum, other));
+        QVERIFY(chooseListItem(form->cboEventNum, event));
+        QVERIFY(inView(grid, grid->grid().TopRow(), "loaded again"));
+        expect({});
+    }
+
+    // An event deleted in another window while it stands chosen here counts as none chosen:
+    // nothing is built or saved and the program goes on.
+    void anEventDeletedElsewhereIsNoneChosen() {
+        openForm();
+        QVERIFY(chooseListItem(form->cboEventNum, OneRing));
+        QTest::mouseClick(form->cmdCreateRS, Qt::LeftButton);
+        expect({});
+        QVERIFY(!schedule::gridEmpty(form->flgRS->grid()));
+        master().execute(QString("DELETE FROM Tournys WHERE eventnum = ?"), {OneRing});
+        for (QPushButton* b : {form->cmdSave, form->cmdCreateRS}) {
+            script->answer(Answer::Ok);
+            QTest::mouseClick(b, Qt::LeftButton);
+            expect({QString(sm::MustSelectEvent)});
+        }
+        QCOMPARE(master().scalar(QString("SELECT count(*) FROM RS")).toInt(), 0);
+        // Chosen again from the list filled before, it is refused and leaves the list.
+        QVERIFY(chooseListItem(form->cboEventNum, TwoRings));
+        script->answer(Answer::Ok);
+        QVERIFY(chooseListItem(form->cboEventNum, OneRing));
+        expect({QString(sm::MustSelectEvent)});
+        QCOMPARE(form->cboEventNum->Text(), QString());
+        QCOMPARE(form->cboEventNum->findText(OneRing, Qt::MatchStartsWith), -1);
     }
 
     void savedRacesOfAGoneDivisionAreNamed() {

@@ -106,9 +106,19 @@ private slots:
         QCOMPARE(number(y2002.cell(y, u"C97"_s)), u"109"_s);
         QCOMPARE(y2002.cell(y, u"F97"_s).value, u"Other ~ Opp 109"_s);
 
-        const auto sheets = libreOfficeSheets(bookPath("Regular Division 2"));
-        QCOMPARE(sheets.keys(), QStringList{u"2002"_s});
-        QCOMPARE(sheets.value(u"2002"_s).value(2).value(0), u"Judge"_s);
+        // LibreOffice at its settings shows each formula's stored result: on both pages it
+        // shows what it shows after recalculating, the empty clean-run average included.
+        const LibreOfficeViews views = libreOfficeViews(bookPath("Regular Division 2"));
+        QCOMPARE(views.asStored.keys(), QStringList{u"2002"_s});
+        QCOMPARE(views.asStored.value(u"2002"_s).value(2).value(0), u"Judge"_s);
+        int formulas = 0;
+        const QStringList differ = formulaCellsShownDifferently(y2002, y, views, &formulas);
+        QVERIFY2(differ.isEmpty(), qPrintable(differ.join(u"; "_s)));
+        QVERIFY(formulas > 1000); // both pages' scoring
+        QCOMPARE(shownAt(views.asStored, y, u"G72"_s), QString());
+        QCOMPARE(shownAt(views.asStored, y, u"F98"_s), u"Other ~ Opp 109"_s);
+        QCOMPARE(y2002.cell(y, u"AG71"_s).type, u"e"_s); // an average of no clean run
+        QCOMPARE(y2002.cell(y, u"C22"_s).value, u"101"_s);
 
         // A band for Regular division 1, then a new run.
         script->clear();

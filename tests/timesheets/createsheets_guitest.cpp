@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 #include <set>
@@ -156,6 +157,32 @@ private slots:
         QVERIFY(files().isEmpty());
     }
 
+    // An event deleted in another window while it stands chosen here counts as none chosen:
+    // no notice, no book, and the program goes on.
+    void anEventDeletedElsewhereIsNoneChosen_data() {
+        QTest::addColumn<int>("sheetType"); // 0 official, 1 enhanced, 2 both
+        QTest::newRow("official") << 0;
+        QTest::newRow("enhanced") << 1;
+        QTest::newRow("both") << 2;
+    }
+    void anEventDeletedElsewhereIsNoneChosen() {
+        QFETCH(int, sheetType);
+        addEvent(0);
+        division(0, 1);
+        teams(0, 1, 2, "R");
+        reopen();
+        chooseEvent();
+        (sheetType == 0   ? form->optSheetTypeO
+         : sheetType == 1 ? form->optSheetTypeE
+                          : form->optBoth)
+            ->click();
+        MasterConn.execute(u"DELETE FROM Tournys WHERE eventnum = ?"_s, {ev});
+        script->answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({u"You must select an event number."_s}));
+        QVERIFY(files().isEmpty());
+    }
+
     void settingsButtonsFollowTheirBoxes() {
         form->chkAutoSave->click();
         QVERIFY(form->cmdSettimgs->isEnabled());
@@ -264,6 +291,8 @@ private slots:
     void noColorAndNoFreeze() {
         addEvent(0);
         teams(0, 2, 2, "B");
+        // Nine races: B0's sheet has a second page, which gets no colour either.
+        timesheetevent::addRaces(MasterConn, ev, 0, 2, u"Rockets ~ B0"_s, 9);
         reopen();
         chooseEvent();
         form->optSheetTypeE->click();
@@ -273,14 +302,69 @@ private slots:
         create();
         QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
         const XlsxFile book(path(u"plain"_s));
-        QCOMPARE(book.format(u"B0"_s, u"F1"_s).fill, QString());
-        QCOMPARE(book.format(u"B0"_s, u"C5"_s).fill, QString());
+        QCOMPARE(book.cell(u"B0"_s, u"A79"_s).value, u"Judge"_s);
+        for (const char* a : {"F1", "C5", "F77", "C81"})
+            QVERIFY2(book.format(u"B0"_s, QString::fromLatin1(a)).fill.isEmpty(), a);
+        for (const char* a : {"I21", "C97", "F97", "I97", "J97", "J145", "B145", "C78"})
+            QVERIFY2(book.format(u"B0"_s, QString::fromLatin1(a)).fontColor.isEmpty(), a);
         const auto sheet = book.sheetXml(u"B0"_s).document_element();
         QVERIFY(!sheet.child("conditionalFormatting"));
         QVERIFY(!sheet.child("sheetViews").child("sheetView").child("pane"));
         QCOMPARE(
             QString::fromUtf8(sheet.child("sheetViews").child("sheetView").attribute("zoomScale").value()),
             u"75"_s);
+    }
+
+    // An automatic save over a book of the same name replaces it without a question, but the
+    // old book is kept beside it and the final box names where.
+    void autoSaveKeepsTheBookItReplaces() {
+        addEvent(0);
+        teams(0, 1, 2, "A");
+        autoSaveTo(out.path());
+        reopen();
+        chooseEvent();
+        form->optSheetTypeE->click();
+        form->chkAutoSave->click();
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
+        QCOMPARE(files().size(), 1);
+        const QString name = files().front();
+        QFile first(out.filePath(name));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        const QByteArray old = first.readAll();
+        first.close();
+
+        script->clear();
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        create();
+        QCOMPARE(files().size(), 2);
+        const QRegularExpression keptName(QRegularExpression::escape(name.chopped(5)) +
+                                          uR"( \(replaced \d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d\)\.xlsx)"_s);
+        const QStringList kept = files().filter(keptName);
+        QCOMPARE(kept.size(), 1);
+        QFile copy(out.filePath(kept.front()));
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), old);
+        QVERIFY(files().contains(name));
+        QVERIFY(checkBoxes(
+            {QString(msg::CreateNotice), QString(msg::RunSucceeded) + u"\n\n"_s + msg::KeptCopiesIntro +
+                                             u'\n' + QDir::toNativeSeparators(out.filePath(kept.front()))}));
+    }
+
+    // Both books of "Both" mode left unsaved: the run says so instead of claiming success.
+    void everySaveCancelledSaysNothingWasSaved() {
+        addEvent(1);
+        division(0, 1);
+        teams(0, 1, 2, "A");
+        reopen();
+        chooseEvent();
+        form->optBoth->click();
+        script->answer(Answer::Ok).answerFile(std::nullopt).answerFile(std::nullopt).answer(Answer::Ok);
+        create();
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::NoWorkbookSaved)}));
+        QCOMPARE(script->shown().back().icon, dialogs::Icon::Warning);
+        QVERIFY(files().isEmpty());
     }
 
     void colourAndFrozenPanesByDefault() {

@@ -2,6 +2,7 @@
 #include "XlsxReader.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/workbook/Formula.h"
 #include "platform/workbook/XlsxWriter.h"
 
 #include "platform/workbook/Workbook.h"
@@ -169,8 +170,14 @@ TEST_F(EnhancedLayout, StoredFormulaTexts) {
     EXPECT_EQ(sheet().cell(u"K150"), nullptr);
     EXPECT_NE(sheet().cell(u"C26")->kind, Cell::Kind::Formula); // separators get no formula
     EXPECT_EQ(sheet().cell(u"AF24"), nullptr);
+    // Written without results, which follow from the values written later; saving stores them.
+    EXPECT_EQ(sheet().cell(u"L12")->cached, Cached());
+    EXPECT_EQ(sheet().cell(u"AG71")->cached, Cached());
+    workbook::storeFormulaResults(book);
     EXPECT_EQ(sheet().cell(u"L12")->cached, Cached(QString()));
     EXPECT_EQ(sheet().cell(u"K74")->cached, Cached(QString()));
+    EXPECT_EQ(sheet().cell(u"AG71")->cached, Cached(CachedError{QStringLiteral("#DIV/0!")}));
+    EXPECT_EQ(sheet().cell(u"T21")->cached, Cached(0.0));
     EXPECT_EQ(sheet().cell(u"U19")->number, 1);
     EXPECT_EQ(sheet().cell(u"AG95")->text, QStringLiteral("ct"));
 }

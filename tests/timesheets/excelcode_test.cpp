@@ -5,6 +5,7 @@
 #include "platform/AppError.h"
 #include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/system/FileMessages.h"
 #include "platform/system/Settings.h"
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
@@ -14,6 +15,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 
 using dialogs::Answer;
@@ -223,8 +226,16 @@ TEST_F(ExcelCodeTest, FailedSavesShowTheBoxAndTheDialogAgain) {
     SaveBook(QStringLiteral("Spring Fling"));
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
     EXPECT_EQ(script.pending(), 0);
+    // Each box says under its own words what failed and why.
+    const auto box = [](QLatin1StringView failed, const QString& path, const QString& why) {
+        return boxText(timesheets::msg::SaveFailed) + QStringLiteral("\n\n") + QString(failed).arg(path, why);
+    };
     const QStringList boxes = script.messages();
-    EXPECT_EQ(boxes, QStringList(3, boxText(timesheets::msg::SaveFailed)));
+    EXPECT_EQ(boxes,
+              (QStringList{box(workbook::msg::WriteFailed, folder.file(QStringLiteral("nowhere/book.xlsx")),
+                               QString::fromLocal8Bit(strerror(ENOENT))),
+                           box(workbook::msg::WriteFailed, asFolder, QString(files::msg::FolderInTheWay)),
+                           box(workbook::msg::PatchFailed, existing, QStringLiteral("Not a zip archive"))}));
     for (const auto& shown : script.shown())
         if (shown.kind == dialogs::Shown::Kind::SaveFile)
             EXPECT_EQ(shown.request.fileName, QStringLiteral("Spring Fling"));

@@ -1,6 +1,7 @@
 #include "platform/db/Copy.h"
 
 #include "platform/AppError.h"
+#include "platform/system/SavedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -173,8 +174,7 @@ void copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck chec
         checkIntegrity(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()), check);
         syncFile(temp);
         if (!QFileInfo::exists(target))
-            QFile::setPermissions(temp,
-                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+            files::setNewFileMode(temp);
         replaceFile(temp, target);
     } catch (...) {
         QFile::remove(temp);

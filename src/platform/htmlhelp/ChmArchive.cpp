@@ -17,10 +17,47 @@ quint16 word(const QByteArray& data, qsizetype at) {
     return quint16(quint8(data[at])) | quint16(quint8(data[at + 1])) << 8;
 }
 
+quint64 quad(const QByteArray& data, qsizetype at) {
+    quint64 v = 0;
+    for (int i = 7; i >= 0; --i)
+        v = v << 8 | quint8(data[at + i]);
+    return v;
+}
+
+int furthestStored(chmFile*, chmUnitInfo* ui, void* context) {
+    if (ui->space == CHM_UNCOMPRESSED)
+        *static_cast<quint64*>(context) = qMax(*static_cast<quint64*>(context), ui->start + ui->length);
+    return CHM_ENUMERATOR_CONTINUE;
+}
+
+// Opening reads only the header and the directory; a file cut short after them (a failed
+// copy or download) would show empty pages. Every stored object, the packed content among
+// them, must lie within the file.
+bool wholeFile(chmFile* file, const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(0x60);
+    if (header.size() < 0x58 || !header.startsWith("ITSF"))
+        return false;
+    const quint64 directory = quad(header, 0x48);
+    const quint64 directoryLength = quad(header, 0x50);
+    const quint64 content =
+        header.size() >= 0x60 && word(header, 4) >= 3 ? quad(header, 0x58) : directory + directoryLength;
+    quint64 end = 0;
+    chm_enumerate(file, CHM_ENUMERATE_ALL, furthestStored, &end);
+    const quint64 size = quint64(f.size());
+    return directory + directoryLength <= size && content + end <= size;
+}
+
 } // namespace
 
 ChmArchive::ChmArchive(const QString& path) : path_(path) {
     file_ = chm_open(QFile::encodeName(path).constData());
+    if (file_ && !wholeFile(file_, path)) {
+        chm_close(file_);
+        file_ = nullptr;
+    }
     if (file_)
         readSystemRecords();
 }

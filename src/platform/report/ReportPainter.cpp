@@ -1,6 +1,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include "platform/AppError.h"
+#include "platform/system/SavedFile.h"
 
 #include <QPageLayout>
 #include <QPageSize>
@@ -8,7 +9,6 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace report {
 namespace {
@@ -43,12 +43,9 @@ void paintPage(QPainter& painter, const DisplayList& list, int page) {
 }
 
 void writePdf(const DisplayList& list, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(ErrNo::FileIo,
-                       QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
+    files::PendingFile file(path);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&file.device());
         writer.setCreator(QStringLiteral("Heatsmith"));
         writer.setTitle(list.caption);
         writer.setResolution(TwipsPerInch);
@@ -63,9 +60,8 @@ void writePdf(const DisplayList& list, const QString& path) {
         }
         painter.end();
     }
-    if (!file.commit())
-        throw AppError(ErrNo::FileIo,
-                       QStringLiteral("The file %1 could not be written: %2").arg(path, file.errorString()));
+    // The writer does not tell of a failed write: the file's own checks do, to its last byte.
+    file.commit();
 }
 
 void printList(const DisplayList& list, QPrinter& printer) {

@@ -12,7 +12,8 @@ namespace report {
 void paintPage(QPainter& painter, const DisplayList& list, int page);
 
 // Writes every page to a PDF file on Letter paper, unscaled. The file is written beside the
-// target and renamed over it, so a failure leaves an older file whole. Raises AppError.
+// target, checked to its last byte and renamed over it, so a failure leaves an older file whole.
+// Raises AppError (files::SaveError when the file could not be saved).
 void writePdf(const DisplayList& list, const QString& path);
 
 // Prints every page on a printer set up by the caller (paper, output); full page, unscaled.

@@ -2,9 +2,9 @@
 
 #include "platform/system/FileVersion.h"
 #include "platform/system/Folders.h"
+#include "platform/system/SavedFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <algorithm>
 
@@ -128,11 +128,12 @@ bool Registry::save(const QList<Key>& keys) const {
             text += name + QLatin1Char('=') + escape(v.data, QString()) + QLatin1Char('\n');
         }
     }
-    QSaveFile f(file_);
-    if (!f.open(QIODevice::WriteOnly))
+    try {
+        files::saveWhole(file_, text.toUtf8());
+        return true;
+    } catch (const files::SaveError&) {
         return false;
-    f.write(text.toUtf8());
-    return f.commit();
+    }
 }
 
 bool Registry::keyExists(Hive hive, const QString& key) const {

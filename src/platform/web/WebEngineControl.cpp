@@ -15,6 +15,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
 namespace web {
@@ -28,6 +30,28 @@ bool failed(const QWebEngineLoadingInfo& info) {
     return info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
            info.errorCode() >= FirstHttpErrorStatus;
 }
+
+// Keeps a page opened from disk inside its own folder: what it loads from the disk (pictures,
+// style sheets, frames, pages its links lead to) must lie there, and its script reads no local
+// file at all. Only the program's own navigation opens a local page.
+class LocalFolderGuard : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+        const QUrl url = info.requestUrl();
+        if (!url.isLocalFile())
+            return;
+        const bool mainFrame = info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame;
+        if (mainFrame && info.navigationType() == QWebEngineUrlRequestInfo::NavigationTypeTyped)
+            return;
+        const QUrl page = info.firstPartyUrl();
+        const QString folder = page.isLocalFile() ? QFileInfo(page.toLocalFile()).canonicalPath() : QString();
+        const QString path = QFileInfo(url.toLocalFile()).canonicalFilePath();
+        const bool inside = !folder.isEmpty() && path.startsWith(folder + u'/');
+        if (!inside || info.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeXhr)
+            info.block(true);
+    }
+};
 
 } // namespace
 
@@ -45,6 +69,12 @@ WebEngineControl::WebEngineControl(QWidget* parent) : WebControl(parent) {
     QWebEngineSettings* settings = page_->settings();
     settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
     settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    // A page opened from disk (a local copy of a form) reaches nothing off the machine, and on
+    // the disk only its own folder (LocalFolderGuard); the engine's own switch for local files
+    // stays on, or the page could not show its own pictures.
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    profile_->setUrlRequestInterceptor(new LocalFolderGuard(profile_));
 
     connect(page_, &QWebEnginePage::loadingChanged, this, &WebEngineControl::loadingChanged);
     connect(page_, &QWebEnginePage::urlChanged, this,

@@ -79,13 +79,18 @@ void FlexGrid::applyAppearance() {
             setRowHeight(r - g.FixedRows(), twips::toPixels(g.RowHeight(r)));
 }
 
-// The model's selection from code into the view.
+// The model's selection from code into the view. A selection set from code scrolls nothing:
+// what shows is the model's TopRow, as code that moves rows sets it, and the columns the user
+// scrolled to. (Left to the view, making the selection's far end current would bring the last
+// selected column into view and push the first ones out.)
 void FlexGrid::showSelection() {
     if (syncing_ || structural_ > 0)
         return;
     const FlexGridModel& g = *grid_;
     const int fr = g.FixedRows(), fc = g.FixedCols();
     syncing_ = true;
+    const bool scrolls = hasAutoScroll();
+    setAutoScroll(false);
     selectionModel()->clearSelection();
     if (g.Row() >= fr && g.RowSel() >= fr && g.Col() >= fc && g.ColSel() >= fc) {
         const QModelIndex anchor = grid_->index(g.Row() - fr, g.Col() - fc);
@@ -93,6 +98,7 @@ void FlexGrid::showSelection() {
         selectionModel()->setCurrentIndex(end, QItemSelectionModel::NoUpdate);
         selectionModel()->select(QItemSelection(anchor, end), QItemSelectionModel::Select);
     }
+    setAutoScroll(scrolls);
     syncing_ = false;
 }
 

@@ -5,6 +5,14 @@
 ListCombo::ListCombo(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
     connect(this, &QComboBox::currentIndexChanged, this, &ListCombo::onIndexChanged);
+    // A choice that changes the item clicks through onIndexChanged; the same item chosen again
+    // from the drop-down changes nothing and is told by activated alone.
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const bool again = index >= 0 && index == popupIndex_;
+        popupIndex_ = -2;
+        if (again && repeatClicks_ && quiet_ == 0)
+            emit clicked();
+    });
 
     // QComboBox reacts to its model's changes before we do (it connected first), so these
     // brackets hold the clicks back around its own reactions and then undo any choice it made.
@@ -26,6 +34,19 @@ ListCombo::ListCombo(QWidget* parent) : QComboBox(parent) {
     connect(m, &QAbstractItemModel::modelReset, this, [this] { endQuiet(); });
     connect(m, &QAbstractItemModel::layoutAboutToBeChanged, this, [this] { beginQuiet(); });
     connect(m, &QAbstractItemModel::layoutChanged, this, [this] { endQuiet(); });
+}
+
+void ListCombo::showPopup() {
+    popupIndex_ = currentIndex();
+    QComboBox::showPopup();
+}
+
+void ListCombo::hidePopup() {
+    QComboBox::hidePopup();
+    // The choice made in the drop-down is told right after it closes; later keys are not choices
+    // made in it.
+    QMetaObject::invokeMethod(
+        this, [this] { popupIndex_ = -2; }, Qt::QueuedConnection);
 }
 
 void ListCombo::beginQuiet() {

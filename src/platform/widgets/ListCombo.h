@@ -31,6 +31,11 @@ public:
     // Drop-down list: chooses the first item of exactly that text, or none when no item has it.
     void setText(const QString& text);
 
+    // When set, the user choosing from the drop-down the item already chosen raises clicked()
+    // too, as a list whose choice does something each time it is made needs.
+    bool repeatClicks() const { return repeatClicks_; }
+    void setRepeatClicks(bool repeat) { repeatClicks_ = repeat; }
+
     bool Sorted() const { return sorted_; }
     void setSorted(bool sorted);
 
@@ -40,6 +45,9 @@ public:
     void addItem(const QString& text) { AddItem(text); }
     // Removes every item; nothing is chosen afterwards; no click.
     void Clear() { clear(); }
+
+    void showPopup() override;
+    void hidePopup() override;
 
 signals:
     // The chosen item changed to an item (by the user or from code): the list's click handler.
@@ -51,7 +59,9 @@ private:
     void endQuiet();
 
     bool sorted_ = false;
-    int quiet_ = 0;      // > 0 while the list's items change: no clicks then
-    int keptIndex_ = -1; // the choice before items were added, restored after
-    QString typed_;      // an editable list's text before items were added
+    bool repeatClicks_ = false;
+    int popupIndex_ = -2; // the choice when the drop-down opened; -2 while it is closed
+    int quiet_ = 0;       // > 0 while the list's items change: no clicks then
+    int keptIndex_ = -1;  // the choice before items were added, restored after
+    QString typed_;       // an editable list's text before items were added
 };

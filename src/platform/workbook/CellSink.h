@@ -5,9 +5,15 @@
 
 namespace workbook {
 
-// A formula's result as last calculated: nothing, a number or a text. Readers that do not
-// recalculate show it; the spreadsheet recalculates on opening.
-using Cached = std::variant<std::monostate, double, QString>;
+// An error a formula gives, by its code ("#DIV/0!").
+struct CachedError {
+    QString code;
+    friend bool operator==(const CachedError&, const CachedError&) = default;
+};
+
+// A formula's result as last calculated: nothing (not known), a number, a text or an error.
+// Readers that do not recalculate show it; the spreadsheet recalculates on opening.
+using Cached = std::variant<std::monostate, double, QString, CachedError>;
 
 // Where the value routines of a sheet write: typed values and formulas by row and column
 // (from 1). A new sheet (Sheet) is one; a saved workbook being updated in place is another,

@@ -1,6 +1,12 @@
 #include "platform/workbook/Formula.h"
 
 #include "platform/workbook/Range.h"
+#include "platform/workbook/Workbook.h"
+
+#include <QHash>
+#include <array>
+#include <tuple>
+#include <vector>
 
 namespace workbook {
 namespace {
@@ -102,6 +108,582 @@ QString shiftReferences(QStringView formula, int dRows, int dCols) {
         ++i;
     }
     return out;
+}
+
+// --- calculation -------------------------------------------------------------------------
+
+namespace {
+
+// A parsed formula.
+struct Node {
+    enum class Type { Number, Text, Boolean, Ref, Range, Call, Compare };
+    Type type = Type::Number;
+    double number = 0;
+    QString text; // a text literal, a function's name in upper case, a comparison's operator
+    Area area;    // a reference (one cell) or a range
+    std::vector<Node> args;
+};
+
+// Reads the formulas the calculator knows; anything else (another sheet, a name, an operator
+// other than a comparison) fails the parse, and the formula has no known result.
+class Parser {
+public:
+    explicit Parser(QStringView text) : s_(text) {}
+
+    std::optional<Node> parse() {
+        skipSpaces();
+        if (i_ < s_.size() && s_[i_] == u'=')
+            ++i_;
+        std::optional<Node> root = comparison();
+        skipSpaces();
+        if (!root || i_ != s_.size())
+            return std::nullopt;
+        return root;
+    }
+
+private:
+    void skipSpaces() {
+        while (i_ < s_.size() && s_[i_].isSpace())
+            ++i_;
+    }
+    bool take(QStringView token) {
+        if (s_.mid(i_).startsWith(token)) {
+            i_ += token.size();
+            return true;
+        }
+        return false;
+    }
+
+    std::optional<Node> comparison() {
+        std::optional<Node> left = operand();
+        while (left) {
+            skipSpaces();
+            QString op;
+            for (QStringView o : {u"<>", u"<=", u">=", u"=", u"<", u">"})
+                if (take(o)) {
+                    op = o.toString();
+                    break;
+                }
+            if (op.isEmpty())
+                break;
+            std::optional<Node> right = operand();
+            if (!right)
+                return std::nullopt;
+            Node cmp;
+            cmp.type = Node::Type::Compare;
+            cmp.text = op;
+            cmp.args = {std::move(*left), std::move(*right)};
+            left = std::move(cmp);
+        }
+        return left;
+    }
+
+    std::optional<Node> operand() {
+        skipSpaces();
+        if (i_ >= s_.size())
+            return std::nullopt;
+        const QChar c = s_[i_];
+        if (c == u'"')
+            return text();
+        if (c == u'(') {
+            ++i_;
+            std::optional<Node> inner = comparison();
+            skipSpaces();
+            if (!inner || !take(u")"))
+                return std::nullopt;
+            return inner;
+        }
+        if (isDigit(c) || c == u'.')
+            return numberLiteral();
+        if (isLetter(c) || c == u'$' || c == u'_')
+            return word();
+        return std::nullopt;
+    }
+
+    std::optional<Node> text() {
+        ++i_; // the opening quote
+        Node n;
+        n.type = Node::Type::Text;
+        while (i_ < s_.size()) {
+            if (s_[i_] == u'"') {
+                if (i_ + 1 < s_.size() && s_[i_ + 1] == u'"') {
+                    n.text += u'"';
+                    i_ += 2;
+                    continue;
+                }
+                ++i_;
+                return n;
+            }
+            n.text += s_[i_++];
+        }
+        return std::nullopt; // unclosed
+    }
+
+    std::optional<Node> numberLiteral() {
+        const qsizetype start = i_;
+        while (i_ < s_.size() && (isDigit(s_[i_]) || s_[i_] == u'.'))
+            ++i_;
+        if (i_ < s_.size() && (s_[i_] == u'e' || s_[i_] == u'E')) {
+            ++i_;
+            if (i_ < s_.size() && (s_[i_] == u'+' || s_[i_] == u'-'))
+                ++i_;
+            while (i_ < s_.size() && isDigit(s_[i_]))
+                ++i_;
+        }
+        bool ok = false;
+        Node n;
+        n.number = s_.mid(start, i_ - start).toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        return n;
+    }
+
+    static std::optional<CellRef> cellOf(QStringView word) {
+        qsizetype j = 0;
+        if (j < word.size() && word[j] == u'$')
+            ++j;
+        const qsizetype letters = j;
+        while (j < word.size() && isLetter(word[j]))
+            ++j;
+        const int col = columnNumber(word.mid(letters, j - letters));
+        if (col == 0)
+            return std::nullopt;
+        if (j < word.size() && word[j] == u'$')
+            ++j;
+        const qsizetype digits = j;
+        while (j < word.size() && isDigit(word[j]))
+            ++j;
+        if (j != word.size() || j == digits || j - digits > 7)
+            return std::nullopt;
+        const int row = word.mid(digits).toInt();
+        if (row < 1 || row > MaxRow)
+            return std::nullopt;
+        return CellRef{row, col};
+    }
+
+    QStringView wordAt() {
+        const qsizetype start = i_;
+        while (i_ < s_.size() && (isNamePart(s_[i_]) || s_[i_] == u'$'))
+            ++i_;
+        return s_.mid(start, i_ - start);
+    }
+
+    std::optional<Node> word() {
+        const QStringView w = wordAt();
+        skipSpaces();
+        if (i_ < s_.size() && s_[i_] == u'(') {
+            ++i_;
+            Node call;
+            call.type = Node::Type::Call;
+            call.text = w.toString().toUpper();
+            skipSpaces();
+            if (take(u")"))
+                return call;
+            for (;;) {
+                std::optional<Node> arg = comparison();
+                if (!arg)
+                    return std::nullopt;
+                call.args.push_back(std::move(*arg));
+                skipSpaces();
+                if (take(u","))
+                    continue;
+                if (take(u")"))
+                    return call;
+                return std::nullopt;
+            }
+        }
+        if (const std::optional<CellRef> first = cellOf(w)) {
+            Node ref;
+            ref.type = Node::Type::Ref;
+            ref.area = {first->row, first->col, first->row, first->col};
+            if (i_ < s_.size() && s_[i_] == u':') {
+                ++i_;
+                const std::optional<CellRef> last = cellOf(wordAt());
+                if (!last)
+                    return std::nullopt;
+                ref.type = Node::Type::Range;
+                ref.area = {std::min(first->row, last->row), std::min(first->col, last->col),
+                            std::max(first->row, last->row), std::max(first->col, last->col)};
+            }
+            return ref;
+        }
+        if (w.compare(u"TRUE", Qt::CaseInsensitive) == 0 || w.compare(u"FALSE", Qt::CaseInsensitive) == 0) {
+            Node b;
+            b.type = Node::Type::Boolean;
+            b.number = w.compare(u"TRUE", Qt::CaseInsensitive) == 0 ? 1 : 0;
+            return b;
+        }
+        return std::nullopt;
+    }
+
+    QStringView s_;
+    qsizetype i_ = 0;
+};
+
+using Value = FormulaValue;
+using Kind = FormulaValue::Kind;
+using Result = std::optional<FormulaValue>;
+
+const QString DivZero = QStringLiteral("#DIV/0!");
+const QString ValueError = QStringLiteral("#VALUE!");
+
+// A number as the spreadsheet turns it into text: its general format, at most 15 digits.
+QString numberText(double d) {
+    QString t = QString::number(d, 'g', 15);
+    return t.toUpper();
+}
+
+QString asText(const Value& v) {
+    switch (v.kind) {
+    case Kind::Number:
+        return numberText(v.number);
+    case Kind::Boolean:
+        return v.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case Kind::Text:
+        return v.text;
+    default:
+        return {};
+    }
+}
+
+// Order of kinds in a comparison: numbers before texts before truth values.
+int rank(Kind k) {
+    switch (k) {
+    case Kind::Number:
+        return 0;
+    case Kind::Text:
+        return 1;
+    default:
+        return 2;
+    }
+}
+
+// -1, 0 or 1; an empty cell compares as the other side's empty value (0, "" or FALSE) and texts
+// compare without case, as the spreadsheet's do.
+int compareValues(Value a, Value b) {
+    auto blankAs = [](Kind other) {
+        if (other == Kind::Text)
+            return Value::ofText(QString());
+        if (other == Kind::Boolean)
+            return Value::ofBoolean(false);
+        return Value::ofNumber(0);
+    };
+    if (a.kind == Kind::Blank && b.kind == Kind::Blank)
+        return 0;
+    if (a.kind == Kind::Blank)
+        a = blankAs(b.kind);
+    if (b.kind == Kind::Blank)
+        b = blankAs(a.kind);
+    if (rank(a.kind) != rank(b.kind))
+        return rank(a.kind) < rank(b.kind) ? -1 : 1;
+    if (a.kind == Kind::Text) {
+        const int c = QString::compare(a.text, b.text, Qt::CaseInsensitive);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    }
+    return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+}
+
+} // namespace
+
+struct FormulaCalculator::Impl {
+    const FormulaCells* cells = nullptr;
+    QHash<QString, std::shared_ptr<const Node>> parsed; // null: not a formula we know
+    struct State {
+        bool busy = false;
+        bool done = false;
+        Result value;
+    };
+    QHash<qint64, State> states;
+
+    static qint64 key(int row, int col) { return qint64(row) * (MaxCol + 1) + col; }
+
+    const Node* parse(const QString& formula) {
+        auto it = parsed.find(formula);
+        if (it == parsed.end()) {
+            std::optional<Node> root = Parser(formula).parse();
+            it = parsed.insert(formula, root ? std::make_shared<const Node>(std::move(*root)) : nullptr);
+        }
+        return it->get();
+    }
+
+    Result formulaResult(int row, int col, const QString& formula) {
+        const qint64 k = key(row, col);
+        {
+            const State& state = states[k];
+            if (state.busy)
+                return std::nullopt; // reads itself
+            if (state.done)
+                return state.value;
+        }
+        const Node* root = parse(formula);
+        Result r;
+        if (root && root->type != Node::Type::Range) {
+            states[k].busy = true;
+            r = eval(*root);
+            if (r && r->kind == Kind::Blank)
+                r = Value::ofNumber(0); // a formula showing an empty cell shows 0
+        }
+        State& done = states[k]; // the hash may have grown meanwhile
+        done.busy = false;
+        done.done = true;
+        done.value = r;
+        return r;
+    }
+
+    // What a reference reads: a value cell's value, a formula cell's result.
+    Result cellValue(int row, int col) {
+        if (const auto it = states.constFind(key(row, col)); it != states.cend() && it->done)
+            return it->value;
+        std::optional<QString> formula = cells->formula(row, col);
+        if (formula)
+            return formulaResult(row, col, *formula);
+        return cells->value(row, col);
+    }
+
+    Result eval(const Node& n) {
+        switch (n.type) {
+        case Node::Type::Number:
+            return Value::ofNumber(n.number);
+        case Node::Type::Text:
+            return Value::ofText(n.text);
+        case Node::Type::Boolean:
+            return Value::ofBoolean(n.number != 0);
+        case Node::Type::Ref:
+            return cellValue(n.area.firstRow, n.area.firstCol);
+        case Node::Type::Range:
+            return std::nullopt; // a range where one value is wanted
+        case Node::Type::Compare:
+            return compare(n);
+        case Node::Type::Call:
+            return call(n);
+        }
+        return std::nullopt;
+    }
+
+    Result compare(const Node& n) {
+        const Result a = eval(n.args[0]);
+        if (!a || a->kind == Kind::Error)
+            return a;
+        const Result b = eval(n.args[1]);
+        if (!b || b->kind == Kind::Error)
+            return b;
+        const int c = compareValues(*a, *b);
+        const QString& op = n.text;
+        bool r = false;
+        if (op == u"=")
+            r = c == 0;
+        else if (op == u"<>")
+            r = c != 0;
+        else if (op == u"<")
+            r = c < 0;
+        else if (op == u">")
+            r = c > 0;
+        else if (op == u"<=")
+            r = c <= 0;
+        else
+            r = c >= 0;
+        return Value::ofBoolean(r);
+    }
+
+    Result call(const Node& n) {
+        const QString& f = n.text;
+        const auto& a = n.args;
+        if (f == u"IF" && (a.size() == 2 || a.size() == 3))
+            return ifCall(a);
+        if ((f == u"ISNUMBER" || f == u"ISERROR") && a.size() == 1) {
+            if (a[0].type == Node::Type::Range)
+                return std::nullopt;
+            const Result v = eval(a[0]);
+            if (!v)
+                return std::nullopt;
+            return Value::ofBoolean(v->kind == (f == u"ISNUMBER" ? Kind::Number : Kind::Error));
+        }
+        if (f == u"FIND" && (a.size() == 2 || a.size() == 3))
+            return find(a);
+        if (f == u"SUM" || f == u"MIN" || f == u"MAX" || f == u"AVERAGE")
+            return aggregate(f, a);
+        return std::nullopt;
+    }
+
+    Result ifCall(const std::vector<Node>& a) {
+        const Result c = eval(a[0]);
+        if (!c || c->kind == Kind::Error)
+            return c;
+        bool truth = false;
+        switch (c->kind) {
+        case Kind::Number:
+        case Kind::Boolean:
+            truth = c->number != 0;
+            break;
+        case Kind::Text:
+            if (c->text.compare(u"TRUE", Qt::CaseInsensitive) == 0)
+                truth = true;
+            else if (c->text.compare(u"FALSE", Qt::CaseInsensitive) != 0)
+                return Value::ofError(ValueError);
+            break;
+        default:
+            break;
+        }
+        if (truth)
+            return eval(a[1]);
+        return a.size() == 3 ? eval(a[2]) : Value::ofBoolean(false);
+    }
+
+    Result find(const std::vector<Node>& a) {
+        std::array<Value, 3> v;
+        for (std::size_t i = 0; i < a.size(); ++i) {
+            const Result r = eval(a[i]);
+            if (!r || r->kind == Kind::Error)
+                return r;
+            v[i] = *r;
+        }
+        const QString needle = asText(v[0]);
+        const QString hay = asText(v[1]);
+        double start = 1;
+        if (a.size() == 3) {
+            if (v[2].kind == Kind::Text) {
+                bool ok = false;
+                start = v[2].text.trimmed().toDouble(&ok);
+                if (!ok)
+                    return Value::ofError(ValueError);
+            } else {
+                start = v[2].number;
+            }
+        }
+        const qsizetype from = qsizetype(start);
+        if (from < 1 || from > hay.size() + 1)
+            return Value::ofError(ValueError);
+        const qsizetype at = hay.indexOf(needle, from - 1, Qt::CaseSensitive);
+        if (at < 0)
+            return Value::ofError(ValueError);
+        return Value::ofNumber(double(at + 1));
+    }
+
+    // Sum, count, least and greatest of the numbers of the arguments.
+    struct Tally {
+        double sum = 0;
+        int count = 0;
+        double least = 0;
+        double greatest = 0;
+        void add(double d) {
+            least = count == 0 ? d : std::min(least, d);
+            greatest = count == 0 ? d : std::max(greatest, d);
+            sum += d;
+            ++count;
+        }
+    };
+
+    Result aggregate(const QString& f, const std::vector<Node>& a) {
+        Tally t;
+        for (const Node& arg : a) {
+            if (arg.type == Node::Type::Ref || arg.type == Node::Type::Range) {
+                // References give their numbers only: texts, truth values and empty cells are
+                // passed over.
+                for (int r = arg.area.firstRow; r <= arg.area.lastRow; ++r)
+                    for (int c = arg.area.firstCol; c <= arg.area.lastCol; ++c) {
+                        const Result v = cellValue(r, c);
+                        if (!v || v->kind == Kind::Error)
+                            return v;
+                        if (v->kind == Kind::Number)
+                            t.add(v->number);
+                    }
+                continue;
+            }
+            const Result v = eval(arg);
+            if (!v || v->kind == Kind::Error)
+                return v;
+            if (v->kind == Kind::Number || v->kind == Kind::Boolean) {
+                t.add(v->number);
+            } else if (v->kind == Kind::Text) {
+                bool ok = false;
+                const double d = v->text.trimmed().toDouble(&ok);
+                if (!ok)
+                    return Value::ofError(ValueError);
+                t.add(d);
+            }
+        }
+        if (f == u"SUM")
+            return Value::ofNumber(t.sum);
+        if (f == u"AVERAGE")
+            return t.count == 0 ? Value::ofError(DivZero) : Value::ofNumber(t.sum / t.count);
+        return Value::ofNumber(f == u"MIN" ? t.least : t.greatest); // 0 when there is no number
+    }
+};
+
+FormulaCalculator::FormulaCalculator() : d(std::make_unique<Impl>()) {}
+FormulaCalculator::~FormulaCalculator() = default;
+
+void FormulaCalculator::setCells(const FormulaCells& cells) {
+    d->cells = &cells;
+    d->states.clear();
+    d->states.reserve(4096); // a two-page time sheet holds some 2,800 formulas
+}
+
+std::optional<FormulaValue> FormulaCalculator::result(int row, int col) {
+    if (!d->cells)
+        return std::nullopt;
+    const std::optional<QString> formula = d->cells->formula(row, col);
+    return formula ? d->formulaResult(row, col, *formula) : std::nullopt;
+}
+
+Cached toCached(const std::optional<FormulaValue>& result) {
+    if (!result)
+        return {};
+    switch (result->kind) {
+    case FormulaValue::Kind::Number:
+        return result->number;
+    case FormulaValue::Kind::Text:
+        return result->text;
+    case FormulaValue::Kind::Error:
+        return CachedError{result->text};
+    default:
+        return {};
+    }
+}
+
+namespace {
+
+class SheetCells : public FormulaCells {
+public:
+    explicit SheetCells(const Sheet& sheet) : sheet_(sheet) {}
+    std::optional<QString> formula(int row, int col) const override {
+        const Cell* c = sheet_.cell(row, col);
+        if (c && c->kind == Cell::Kind::Formula)
+            return c->text;
+        return std::nullopt;
+    }
+    FormulaValue value(int row, int col) const override {
+        const Cell* c = sheet_.cell(row, col);
+        if (!c)
+            return {};
+        if (c->kind == Cell::Kind::Number)
+            return FormulaValue::ofNumber(c->number);
+        if (c->kind == Cell::Kind::Text)
+            return FormulaValue::ofText(c->text);
+        return {};
+    }
+
+private:
+    const Sheet& sheet_;
+};
+
+} // namespace
+
+void storeFormulaResults(Workbook& book) {
+    FormulaCalculator calc;
+    for (int i = 1; i <= book.sheetCount(); ++i) {
+        Sheet& sheet = book.sheet(i);
+        const SheetCells cells(sheet);
+        calc.setCells(cells);
+        std::vector<std::tuple<int, int, QString, Cached>> results;
+        results.reserve(sheet.cells().size());
+        for (const auto& [at, cell] : sheet.cells())
+            if (cell.kind == Cell::Kind::Formula)
+                results.emplace_back(at.first, at.second, cell.text,
+                                     toCached(calc.result(at.first, at.second)));
+        for (const auto& [row, col, formula, cached] : results)
+            sheet.writeFormula(row, col, formula, cached);
+    }
 }
 
 } // namespace workbook

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "platform/workbook/CellSink.h"
+
 #include <QString>
 #include <QStringView>
+#include <memory>
+#include <optional>
 
-// Formula text as the spreadsheet keeps it. Both functions leave string literals ("w", "")
-// exactly as written.
+// Formula text as the spreadsheet keeps it, and the calculation of the formulas the time sheets
+// use. The text functions leave string literals ("w", "") exactly as written.
 namespace workbook {
+
+class Workbook;
 
 // The formula with everything outside string literals in upper case: "=if(c21<>"",c21,"")"
 // becomes "=IF(C21<>"",C21,"")", "=IF(J21="w",1,0)" keeps its "w".
@@ -16,5 +22,64 @@ QString upperOutsideStrings(QStringView formula);
 // This is how one formula assigned to a range fills each of its cells. A reference moved
 // off the sheet becomes "#REF!", as the spreadsheet shows it.
 QString shiftReferences(QStringView formula, int dRows, int dCols);
+
+// A value as a formula reads it or gives it: nothing (an empty cell), a number, a text, a truth
+// value or an error ("#DIV/0!").
+struct FormulaValue {
+    enum class Kind { Blank, Number, Text, Boolean, Error };
+    Kind kind = Kind::Blank;
+    double number = 0; // a Number; a Boolean as 1 or 0
+    QString text;      // a Text; an Error's code
+
+    static FormulaValue ofNumber(double n) { return {Kind::Number, n, {}}; }
+    static FormulaValue ofText(const QString& t) { return {Kind::Text, 0, t}; }
+    static FormulaValue ofBoolean(bool b) { return {Kind::Boolean, b ? 1.0 : 0.0, {}}; }
+    static FormulaValue ofError(const QString& code) { return {Kind::Error, 0, code}; }
+    friend bool operator==(const FormulaValue&, const FormulaValue&) = default;
+};
+
+// The cells a calculation reads.
+class FormulaCells {
+public:
+    virtual ~FormulaCells() = default;
+    // The formula of the cell ("=..." or without the "="); nothing when it holds a value or
+    // nothing.
+    virtual std::optional<QString> formula(int row, int col) const = 0;
+    // The value of a cell that holds no formula.
+    virtual FormulaValue value(int row, int col) const = 0;
+};
+
+// Calculates formula cells as the spreadsheet does, for what the time sheets are made of: cell
+// references and ranges on the same sheet, number, text and TRUE/FALSE literals, the comparisons
+// = <> < > <= >=, and IF, ISNUMBER, ISERROR, FIND, SUM, MIN, MAX and AVERAGE. Any other formula
+// has no known result, nor has a formula that reads one (where it reads it), nor one that reads
+// itself. Each cell is calculated once; parsed formulas are kept across sets of cells, since
+// every sheet of a book repeats the same texts.
+class FormulaCalculator {
+public:
+    FormulaCalculator();
+    ~FormulaCalculator();
+    FormulaCalculator(const FormulaCalculator&) = delete;
+    FormulaCalculator& operator=(const FormulaCalculator&) = delete;
+
+    // Calculates over these cells from now on; results of the cells before are forgotten.
+    void setCells(const FormulaCells& cells);
+    // The result of the formula cell at (row, col), as the spreadsheet stores it (a reference to
+    // an empty cell gives 0); nothing when it cannot be known or the cell holds no formula.
+    std::optional<FormulaValue> result(int row, int col);
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> d;
+};
+
+// A result as a cell stores it: a truth value, which no time-sheet formula gives, stays unknown.
+Cached toCached(const std::optional<FormulaValue>& result);
+
+// Gives every formula cell of the book the result it calculates to on the book's values, or no
+// result where that cannot be known, so a reader that does not recalculate shows what one that
+// does would.
+void storeFormulaResults(Workbook& book);
 
 } // namespace workbook

@@ -376,6 +376,19 @@ QString Workbook::sheetNameProblem(const QString& name, const Sheet* except) con
         return QString(msg::SheetNameBadCharacter).arg(name);
     if (name.startsWith(u'\'') || name.endsWith(u'\''))
         return QString(msg::SheetNameApostrophe).arg(name);
+    // Control characters break the workbook's XML or show as nothing; the message shows each one
+    // as its visible symbol.
+    if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; })) {
+        QString shown = name;
+        for (QChar& c : shown)
+            if (c.unicode() < 0x20)
+                c = QChar(0x2400 + c.unicode());
+            else if (c.unicode() == 0x7f)
+                c = QChar(0x2421);
+            else if (c.category() == QChar::Other_Control)
+                c = QChar(0xfffd);
+        return QString(msg::SheetNameControlCharacter).arg(shown);
+    }
     for (const auto& s : sheets_)
         if (s.get() != except && s->name().compare(name, Qt::CaseInsensitive) == 0)
             return QString(msg::SheetNameTaken).arg(name);

@@ -16,6 +16,8 @@ inline constexpr QLatin1StringView SheetNameBadCharacter =
     "The sheet name \"%1\" holds one of the characters [ ] : * ? / \\."_L1;
 inline constexpr QLatin1StringView SheetNameApostrophe =
     "The sheet name \"%1\" begins or ends with an apostrophe."_L1;
+inline constexpr QLatin1StringView SheetNameControlCharacter =
+    "The sheet name \"%1\" holds a control character (shown as a symbol here)."_L1;
 inline constexpr QLatin1StringView SheetNameTaken =
     "The sheet name \"%1\" is already used by another sheet of the workbook."_L1;
 
@@ -37,6 +39,9 @@ inline constexpr QLatin1StringView UpdateBinary =
 inline constexpr QLatin1StringView UpdateOpenDocument =
     "The file \"%1\" is an OpenDocument (.ods) spreadsheet, which cannot be updated.  Save it as an "
     ".xlsx workbook and try again."_L1;
+inline constexpr QLatin1StringView UpdateReadOnly =
+    "The workbook \"%1\" cannot be changed (%2), so it was not updated.  Make it writable and try "
+    "again."_L1;
 inline constexpr QLatin1StringView UpdateLocked =
     "The workbook \"%1\" is open in another program.  Close it there and try again."_L1;
 inline constexpr QLatin1StringView UpdateChangedMeanwhile =

@@ -1,7 +1,8 @@
 #include "platform/workbook/XlsxPatcher.h"
 
 #include "platform/AppError.h"
-#include "platform/db/Copy.h"
+#include "platform/system/SavedFile.h"
+#include "platform/workbook/Formula.h"
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "platform/workbook/ZipXml.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 
 #include <charconv>
 #include <map>
@@ -21,6 +21,14 @@ namespace workbook {
 namespace {
 
 constexpr int UpdateError = 1004;
+
+// A time sheet's parts unpack to well under a megabyte each (a 400-team book's shared strings to
+// a few megabytes), and a whole book to a few tens of megabytes. These limits are far above any
+// real time-sheet book, and low enough that a damaged or hostile file (a "zip bomb" that expands
+// a thousandfold) is refused before it can exhaust the memory.
+constexpr std::uint64_t MiB = 1024 * 1024;
+constexpr std::uint64_t PartLimit = 32 * MiB;  // one part unpacked
+constexpr std::uint64_t BookLimit = 256 * MiB; // the file, and all parts unpacked from it together
 
 // Parts may carry a namespace prefix ("x:c"); they are matched by their local name.
 std::string_view localName(const char* name) {
@@ -151,7 +159,7 @@ bool sameFileState(const QFileInfo& info, const QDateTime& modified, qint64 size
     QString message = QString(text).arg(path);
     if (message.contains(QStringLiteral("%2")))
         message = message.arg(why);
-    throw AppError(UpdateError, message);
+    throw UpdateRefused(UpdateError, message);
 }
 
 } // namespace
@@ -176,7 +184,9 @@ struct PatchedSheet::Xml {
 // --- the package -------------------------------------------------------------------------
 
 struct XlsxPatcher::Package {
+    QByteArray bytes; // the file as opened; the archive reads from it
     package::Zip zip;
+    mutable std::uint64_t unpacked = 0; // bytes of the parts read so far
     std::string workbookPart;
     pugi::xml_document workbook;
     std::string sharedStringsPart;
@@ -211,7 +221,7 @@ std::map<std::string, std::pair<std::string, std::string>> relationships(zip_t* 
     const std::string rels = relsOf(part);
     if (zip_name_locate(z, rels.c_str(), 0) < 0)
         return out;
-    const pugi::xml_document doc = package::readXml(z, rels);
+    const pugi::xml_document doc = package::readXml(z, rels, PartLimit);
     for (pugi::xml_node r = rootElement(doc).first_child(); r; r = r.next_sibling())
         if (localName(r.name()) == "Relationship")
             out[r.attribute("Id").value()] = {r.attribute("Type").value(),
@@ -242,35 +252,51 @@ XlsxPatcher::XlsxPatcher(const QString& path) : path_(path), package_(std::make_
     if (!info.exists() || info.isDir())
         refuse(msg::UpdateNotFound, path);
     checkNotLocked(path);
+    // Refused before any work: a replaced file would lose the user's read-only mark.
+    if (const QString why = files::whyReadOnly(path); !why.isEmpty())
+        refuse(msg::UpdateReadOnly, path, why);
     modified_ = info.lastModified();
     size_ = info.size();
+    if (std::uint64_t(size_) > BookLimit)
+        refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it is larger than %1 MB").arg(BookLimit / MiB));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         refuse(msg::UpdateNotWorkbook, path, file.errorString());
-    const QByteArray head = file.read(8);
+    package_->bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        refuse(msg::UpdateNotWorkbook, path, file.errorString());
     file.close();
+    const QByteArray& head = package_->bytes;
     if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
         refuse(msg::UpdateOldOrEncrypted, path);
     if (!head.startsWith("PK\x03\x04"))
         refuse(msg::UpdateNotWorkbook, path, QStringLiteral("not a zip package"));
     try {
         zip_t*& z = package_->zip.z;
-        package_->zip.open(path, ZIP_RDONLY);
+        package_->zip.openBytes(package_->bytes, ZIP_RDONLY);
+        // Saving copies entries with their packed bytes as they are, which an encrypted entry
+        // cannot be; a workbook never has one (its own encryption is not zip's).
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 ||
+                ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
+                refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds encrypted entries"));
+        }
         std::string officeDocument;
         for (const auto& [id, rel] : relationships(z, std::string()))
             if (endsWith(rel.first, "/officeDocument"))
                 officeDocument = rel.second;
         if (officeDocument.empty()) {
             if (package_->zip.has("mimetype") &&
-                package::readEntry(z, "mimetype").find("opendocument") != std::string::npos)
+                package::readEntry(z, "mimetype", PartLimit).find("opendocument") != std::string::npos)
                 refuse(msg::UpdateOpenDocument, path);
             refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds no workbook"));
         }
         if (endsWith(officeDocument, ".bin"))
             refuse(msg::UpdateBinary, path);
         package_->workbookPart = officeDocument;
-        package_->workbook = package::readXml(z, officeDocument);
+        package_->workbook = package::readXml(z, officeDocument, PartLimit);
         const auto rels = relationships(z, officeDocument);
         for (const auto& [id, rel] : rels)
             if (endsWith(rel.first, "/sharedStrings"))
@@ -314,9 +340,15 @@ bool XlsxPatcher::changed() const {
 }
 
 std::string XlsxPatcher::readPart(const std::string& part) const {
+    const std::uint64_t left = BookLimit - std::min(BookLimit, package_->unpacked);
     try {
-        return package::readEntry(package_->zip.z, part);
+        std::string data = package::readEntry(package_->zip.z, part, std::min(PartLimit, left));
+        package_->unpacked += data.size();
+        return data;
     } catch (const package::Failure& f) {
+        if (f.tooLarge && left < PartLimit)
+            refuse(msg::UpdateNotWorkbook, path_,
+                   QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
         refuse(msg::UpdateNotWorkbook, path_, f.why);
     }
 }
@@ -348,7 +380,7 @@ bool XlsxPatcher::save() {
         return false;
     for (auto& s : sheets_)
         if (s->changed())
-            s->refreshReferenceCaches();
+            s->refreshFormulaResults();
     checkUnchangedOnDisk();
 
     // Recalculate on opening, so every formula sees the new values.
@@ -370,26 +402,19 @@ bool XlsxPatcher::save() {
         calcPr.attribute("fullCalcOnLoad") = "1";
     }
 
-    const QFileInfo target(path_);
-    QTemporaryFile temp(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-        refuse(msg::UpdateSaveFailed, path_, temp.errorString());
-    const QString tempPath = temp.fileName();
-    temp.close();
+    // The changed parts as text; every other part is copied as it lies in the file.
+    std::map<std::string, std::string> changedParts;
+    for (auto& s : sheets_)
+        if (s->changed())
+            changedParts[s->part_] = package::xmlText(s->xml().doc);
+    if (markRecalc)
+        changedParts[package_->workbookPart] = package::xmlText(package_->workbook);
     try {
-        // The new package is written once: changed parts from memory, every other entry's
-        // compressed bytes copied from the open original without unpacking them.
-        std::map<std::string, std::string> changedParts;
-        for (auto& s : sheets_)
-            if (s->changed())
-                changedParts[s->part_] = package::xmlText(s->xml().doc);
-        if (markRecalc)
-            changedParts[package_->workbookPart] = package::xmlText(package_->workbook);
-        package::Zip out;
-        out.open(tempPath, ZIP_CREATE | ZIP_TRUNCATE);
-        package::Buffers keep;
+        files::PendingFile out(path_);
+        // One sequential pass, entries in their order: a changed part compressed from memory,
+        // every other one's packed bytes copied from the original without unpacking them.
+        package::ArchiveWriter archive(
+            [&out](const char* data, std::size_t size) { out.write(data, qint64(size)); });
         zip_t* src = package_->zip.z;
         const zip_int64_t count = zip_get_num_entries(src, 0);
         for (zip_int64_t i = 0; i < count; ++i) {
@@ -397,35 +422,24 @@ bool XlsxPatcher::save() {
             if (!name)
                 throw package::Failure{package::zipError(src)};
             const auto part = changedParts.find(name);
-            zip_source_t* data = nullptr;
-            if (part != changedParts.end()) {
-                keep.push_back(std::move(part->second));
-                data = zip_source_buffer(out.z, keep.back().data(), keep.back().size(), 0);
-            } else {
-                data = zip_source_zip(out.z, src, zip_uint64_t(i), 0, 0, -1);
-            }
-            if (!data)
-                throw package::Failure{package::zipError(out.z)};
-            const zip_int64_t added = zip_file_add(out.z, name, data, ZIP_FL_ENC_RAW);
-            if (added < 0) {
-                zip_source_free(data);
-                throw package::Failure{package::zipError(out.z)};
+            if (part == changedParts.end()) {
+                archive.copy(src, zip_uint64_t(i));
+                continue;
             }
             zip_stat_t st;
             zip_stat_init(&st);
-            if (zip_stat_index(src, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME))
-                zip_file_set_mtime(out.z, zip_uint64_t(added), st.mtime, 0);
+            const bool dated =
+                zip_stat_index(src, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
+            archive.add(name, part->second, dated ? st.mtime : std::time(nullptr));
         }
-        out.close();
-        package::syncFile(tempPath);
+        archive.finish();
+        out.finish();
         checkUnchangedOnDisk();
-        db::replaceFile(tempPath, path_);
+        out.commit();
     } catch (const package::Failure& f) {
-        QFile::remove(tempPath);
         refuse(msg::UpdateSaveFailed, path_, f.why);
-    } catch (...) {
-        QFile::remove(tempPath);
-        throw;
+    } catch (const files::SaveError& e) {
+        refuse(msg::UpdateSaveFailed, path_, e.why());
     }
     const QFileInfo saved(path_);
     modified_ = saved.lastModified();
@@ -518,7 +532,9 @@ Cached cachedOf(pugi::xml_node cell, const std::vector<QString>& strings) {
     if (t == "b")
         return QString::fromLatin1(
             std::string_view(text) == "1" || std::string_view(text) == "true" ? "TRUE" : "FALSE");
-    if (t == "str" || t == "e")
+    if (t == "e")
+        return CachedError{qs(text)};
+    if (t == "str")
         return qs(text);
     return QString::fromUtf8(text).trimmed().toDouble();
 }
@@ -541,9 +557,14 @@ void setCached(pugi::xml_node cell, const std::string& prefix, const Cached& cac
     if (const double* d = std::get_if<double>(&cached)) {
         cell.remove_attribute("t");
         v.text() = shortest(*d).c_str();
+        return;
+    }
+    if (!cell.attribute("t"))
+        cell.append_attribute("t");
+    if (const CachedError* e = std::get_if<CachedError>(&cached)) {
+        cell.attribute("t") = "e";
+        v.text() = xmlSafe(e->code).c_str();
     } else {
-        if (!cell.attribute("t"))
-            cell.append_attribute("t");
         cell.attribute("t") = "str";
         v.text() = xmlSafe(std::get<QString>(cached)).c_str();
     }
@@ -571,6 +592,8 @@ QString PatchedSheet::text(int row, int col) const {
         return QString::fromStdString(shortest(*d));
     if (const QString* s = std::get_if<QString>(&v))
         return *s;
+    if (const CachedError* e = std::get_if<CachedError>(&v))
+        return e->code;
     return {};
 }
 
@@ -703,34 +726,128 @@ void PatchedSheet::writeFormula(int row, int col, const QString& formula, const 
     changed_ = true;
 }
 
-void PatchedSheet::refreshReferenceCaches() {
-    static const QRegularExpression plainRef(QStringLiteral("^\\$?([A-Z]{1,3})\\$?([0-9]+)$"));
-    Xml& x = xml();
-    const auto& strings = book_.sharedStrings();
-    // A reference to a reference (a carry-down chain) settles within a few passes.
-    for (int pass = 0; pass < 8; ++pass) {
-        bool moved = false;
-        for (auto& [at, c] : x.cells) {
+namespace {
+
+// The sheet's cells as a formula reads them. A shared formula's follower reads as its master's
+// formula moved to the follower's cell; an array or data-table formula cannot be read here.
+class PatchedCells : public FormulaCells {
+public:
+    PatchedCells(const PatchedSheet::Xml& x, const std::vector<QString>& strings) : x_(x), strings_(strings) {
+        for (const auto& [at, c] : x_.cells) {
             const pugi::xml_node f = formulaOf(c);
-            if (!f)
-                continue;
-            const QRegularExpressionMatch m = plainRef.match(qs(f.child_value()).trimmed());
-            if (!m.hasMatch())
-                continue;
-            int row = 0, col = 0;
-            if (!parseRef((m.captured(1) + m.captured(2)).toStdString(), row, col))
-                continue;
-            const auto source = x.cells.find({row, col});
-            Cached v = source == x.cells.end() ? Cached{} : cachedOf(source->second, strings);
-            if (std::holds_alternative<std::monostate>(v))
-                v = 0.0; // a reference to an empty cell shows 0
-            if (!sameCached(cachedOf(c, strings), v)) {
-                setCached(c, x.prefix, v);
-                moved = true;
-            }
+            if (f && std::string_view(f.attribute("t").value()) == "shared" && f.attribute("ref"))
+                masters_[f.attribute("si").value()] = {at.first, at.second, qs(f.child_value())};
         }
-        if (!moved)
-            break;
+    }
+
+    std::optional<QString> formula(int row, int col) const override {
+        const auto it = x_.cells.find({row, col});
+        const pugi::xml_node f = it == x_.cells.end() ? pugi::xml_node() : formulaOf(it->second);
+        if (!f)
+            return std::nullopt;
+        const std::string_view t = f.attribute("t").value();
+        if (t == "shared" && !f.attribute("ref")) {
+            const auto m = masters_.find(f.attribute("si").value());
+            if (m == masters_.end())
+                return QString();
+            return shiftReferences(m->second.text, row - m->second.row, col - m->second.col);
+        }
+        if (!t.empty() && t != "normal" && t != "shared")
+            return QString();
+        return qs(f.child_value());
+    }
+
+    FormulaValue value(int row, int col) const override {
+        const auto it = x_.cells.find({row, col});
+        return it == x_.cells.end() ? FormulaValue{} : valueOf(it->second);
+    }
+
+    // A cell's stored value, or a formula cell's stored result, as a formula reads it.
+    FormulaValue valueOf(pugi::xml_node cell) const {
+        const std::string_view t = cell.attribute("t").value();
+        if (t == "b") {
+            const std::string_view v = child(cell, "v").child_value();
+            return FormulaValue::ofBoolean(v == "1" || v == "true");
+        }
+        if (!child(cell, "v") && t != "inlineStr")
+            return {};
+        const Cached c = cachedOf(cell, strings_);
+        if (const double* d = std::get_if<double>(&c))
+            return FormulaValue::ofNumber(*d);
+        if (const CachedError* e = std::get_if<CachedError>(&c))
+            return FormulaValue::ofError(e->code);
+        if (const QString* s = std::get_if<QString>(&c))
+            return FormulaValue::ofText(*s);
+        return {};
+    }
+
+private:
+    struct Master {
+        int row, col;
+        QString text;
+    };
+    const PatchedSheet::Xml& x_;
+    const std::vector<QString>& strings_;
+    std::map<std::string, Master> masters_;
+};
+
+// Stores a formula's result as the spreadsheet does; no result when it is not known. True when
+// the cell changed.
+bool storeResult(pugi::xml_node cell, const std::string& prefix, const std::optional<FormulaValue>& result,
+                 const FormulaValue& stored, bool storedKnown) {
+    if (!result) {
+        if (!storedKnown)
+            return false;
+        cell.remove_attribute("t");
+        cell.remove_child(child(cell, "v"));
+        return true;
+    }
+    if (storedKnown && stored.kind == result->kind &&
+        (result->kind == FormulaValue::Kind::Number ? shortest(stored.number) == shortest(result->number)
+                                                    : stored == *result))
+        return false;
+    cell.remove_attribute("t");
+    pugi::xml_node v = child(cell, "v");
+    if (!v)
+        v = cell.append_child((prefix + "v").c_str());
+    switch (result->kind) {
+    case FormulaValue::Kind::Number:
+    case FormulaValue::Kind::Blank:
+        v.text() = shortest(result->number).c_str();
+        break;
+    case FormulaValue::Kind::Text:
+        cell.append_attribute("t") = "str";
+        v.text() = xmlSafe(result->text).c_str();
+        break;
+    case FormulaValue::Kind::Boolean:
+        cell.append_attribute("t") = "b";
+        v.text() = result->number != 0 ? "1" : "0";
+        break;
+    case FormulaValue::Kind::Error:
+        cell.append_attribute("t") = "e";
+        v.text() = xmlSafe(result->text).c_str();
+        break;
+    }
+    return true;
+}
+
+} // namespace
+
+void PatchedSheet::refreshFormulaResults() {
+    Xml& x = xml();
+    const PatchedCells cells(x, book_.sharedStrings());
+    FormulaCalculator calc;
+    calc.setCells(cells);
+    // Every result first, then the stores: the calculation reads formulas, not their results,
+    // but nothing it reads should move under it.
+    std::vector<std::pair<pugi::xml_node, std::optional<FormulaValue>>> results;
+    for (const auto& [at, c] : x.cells)
+        if (formulaOf(c))
+            results.emplace_back(c, calc.result(at.first, at.second));
+    for (const auto& [c, result] : results) {
+        const bool known = child(c, "v") || std::string_view(c.attribute("t").value()) == "inlineStr";
+        if (storeResult(c, x.prefix, result, cells.valueOf(c), known))
+            changed_ = true;
     }
 }
 

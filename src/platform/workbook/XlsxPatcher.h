@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AppError.h"
 #include "platform/workbook/CellSink.h"
 
 #include <QDateTime>
@@ -11,17 +12,27 @@ namespace workbook {
 
 class XlsxPatcher;
 
+// A workbook the update cannot go on with, and why (number 1004). Raised on opening, by a sheet
+// read later (a sheet whose XML is damaged) and by a save that failed.
+class UpdateRefused : public Refusal {
+public:
+    using Refusal::Refusal;
+};
+
 // One worksheet of a saved workbook being updated in place. Writes change only the cells they
 // reach: a cell keeps its style (a new cell takes its row's or column's), text goes in as an
 // inline string, and a cell holding a formula is never overwritten by a value (a formula write
 // there refreshes only its cached result). Writing what a cell already holds changes nothing.
+// When the book is saved, every formula of a changed sheet is given its result on the new
+// values (or none where it cannot be calculated here), so a reader that does not recalculate
+// shows what one that does would.
 class PatchedSheet : public CellSink {
 public:
     ~PatchedSheet() override;
 
     const QString& name() const { return name_; }
-    // The cell's value (a formula cell's cached result): nothing, a number or a text; booleans
-    // read "TRUE" or "FALSE".
+    // The cell's value (a formula cell's cached result): nothing, a number, a text or an error;
+    // booleans read "TRUE" or "FALSE".
     Cached value(int row, int col) const;
     // The value as text: numbers in their shortest form, nothing as "".
     QString text(int row, int col) const;
@@ -46,11 +57,19 @@ public:
 
 private:
     friend class XlsxPatcher;
+
+    // A workbook the update cannot go on with, and why (number 1004). Raised on opening, by a sheet
+    // read later (a sheet whose XML is damaged) and by a save that failed.
+    class UpdateRefused : public Refusal {
+    public:
+        using Refusal::Refusal;
+    };
     PatchedSheet(XlsxPatcher& book, QString name, std::string part);
     Xml& xml() const;
     void noteWrite(int row);
-    // Puts each plain-reference formula's cached result in line with the cell it refers to.
-    void refreshReferenceCaches();
+    // Gives every formula the result it calculates to on the sheet's values now, or no result
+    // where that cannot be known (FormulaCalculator), so no stored result is stale.
+    void refreshFormulaResults();
 
     XlsxPatcher& book_;
     QString name_;
@@ -62,13 +81,16 @@ private:
 };
 
 // A saved .xlsx (or .xlsm) workbook opened for updating in place. Opening refuses, with
-// AppError and a message naming the file, a file that is absent, not a zip package, an older
-// .xls or encrypted workbook, an .xlsb or .ods one, or one that another program has open (its
-// lock file lies beside it). save() writes only when a sheet changed: the package is copied
-// beside the file under a temporary name, the changed sheets and the workbook part (marked to
-// recalculate on opening) replaced, the copy flushed to disk and renamed over the file; every
-// other entry keeps its bytes. A file changed by another program since it was opened is not
-// overwritten. Until save() succeeds the file on disk stays as it was.
+// UpdateRefused and a message naming the file, a file that is absent, read-only, not a zip
+// package, an older .xls or encrypted workbook, an .xlsb or .ods one, or one that another
+// program has open (its lock file lies beside it). The file is read into memory once; a part
+// is unpacked and parsed only when a sheet of it is used, and no part may expand beyond a limit
+// far above any real time sheet. save() writes only when a sheet changed: the new package is
+// written beside the file in one sequential pass (the changed sheets and the workbook part,
+// marked to recalculate on opening, compressed anew; every other entry's compressed bytes copied
+// as they are), checked to its last byte and renamed over the file, keeping its mode. A file
+// changed by another program since it was opened is not overwritten. Until save() succeeds the
+// file on disk stays as it was.
 class XlsxPatcher {
 public:
     explicit XlsxPatcher(const QString& path);
@@ -84,7 +106,7 @@ public:
     PatchedSheet* findSheet(const QString& name);
     bool changed() const;
     // Writes the changes; false when there were none and the file was left alone. Raises
-    // AppError 1004 when the file cannot be written or changed meanwhile.
+    // UpdateRefused when the file cannot be written or was changed meanwhile.
     bool save();
 
     // Refuses, as opening does, when another program has the file open now.

@@ -1,7 +1,7 @@
 #include "platform/workbook/XlsxWriter.h"
 
 #include "platform/AppError.h"
-#include "platform/db/Copy.h"
+#include "platform/system/SavedFile.h"
 #include "platform/workbook/Formula.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookMessages.h"
@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <pugixml.hpp>
 #include <unistd.h>
 #include <unordered_map>
@@ -33,12 +35,19 @@ constexpr double DefaultColumnWidth = LXW_DEF_COL_WIDTH;
 using WriteFailure = package::Failure;
 using package::readXml;
 using package::replaceXml;
-using package::syncFile;
 
 void check(lxw_error err, const char* what) {
-    if (err != LXW_NO_ERROR)
-        throw WriteFailure{
-            QStringLiteral("%1: %2").arg(QLatin1String(what), QLatin1String(lxw_strerror(err)))};
+    if (err == LXW_NO_ERROR)
+        return;
+    // A file the system refused (a full disk) is told by the system's reason, which libxlsxwriter
+    // leaves in errno.
+    const int system = errno;
+    const bool fileError = err == LXW_ERROR_CREATING_XLSX_FILE || err == LXW_ERROR_CREATING_TMPFILE ||
+                           err == LXW_ERROR_READING_TMPFILE || err == LXW_ERROR_ZIP_FILE_OPERATION ||
+                           err == LXW_ERROR_ZIP_FILE_ADD || err == LXW_ERROR_ZIP_CLOSE;
+    if (fileError && system != 0)
+        throw WriteFailure{QString::fromLocal8Bit(std::strerror(system))};
+    throw WriteFailure{QStringLiteral("%1: %2").arg(QLatin1String(what), QLatin1String(lxw_strerror(err)))};
 }
 
 uint8_t lxwBorder(const std::optional<Border>& b) {
@@ -202,12 +211,18 @@ void writeCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format
         return;
     }
     case Cell::Kind::Formula: {
+        // An error result goes in as its text and no result as 0: the post-write pass puts
+        // both right (storeErrorsAndNoResults).
         const QByteArray formula = upperOutsideStrings(cell.text).toUtf8();
         if (const double* d = std::get_if<double>(&cell.cached)) {
             check(worksheet_write_formula_num(ws, r, c, formula.constData(), fmt, *d), "formula");
         } else if (const QString* s = std::get_if<QString>(&cell.cached)) {
             const QByteArray result = s->toUtf8();
             check(worksheet_write_formula_str(ws, r, c, formula.constData(), fmt, result.constData()),
+                  "formula");
+        } else if (const CachedError* e = std::get_if<CachedError>(&cell.cached)) {
+            const QByteArray code = e->code.toUtf8();
+            check(worksheet_write_formula_str(ws, r, c, formula.constData(), fmt, code.constData()),
                   "formula");
         } else {
             check(worksheet_write_formula(ws, r, c, formula.constData(), fmt), "formula");
@@ -341,6 +356,7 @@ void writePackage(const Workbook& book, const QString& tempPath) {
         lxw_workbook_free(wb);
         throw;
     }
+    errno = 0;
     check(workbook_close(wb), "write");
 }
 
@@ -348,6 +364,37 @@ void writePackage(const Workbook& book, const QString& tempPath) {
 
 QString inches(double points) {
     return QString::number(points / 72.0, 'g', 6);
+}
+
+// libxlsxwriter stores a number or a text with every formula. A formula whose result is an
+// error gets it here as an error (t="e"); one whose result is not known loses the 0 written for
+// it, so a reader calculates it instead of showing 0. Relies on the sheet part as libxlsxwriter
+// writes it: <row r="n"> elements under <sheetData>, each holding <c r="A1"> cells whose result
+// is a <v> child, with t="str" for the error's text.
+void storeErrorsAndNoResults(pugi::xml_node worksheet, const Sheet& sheet) {
+    std::map<int, pugi::xml_node> rows;
+    for (const auto& [at, cell] : sheet.cells()) {
+        if (cell.kind != Cell::Kind::Formula)
+            continue;
+        const CachedError* error = std::get_if<CachedError>(&cell.cached);
+        if (!error && !std::holds_alternative<std::monostate>(cell.cached))
+            continue;
+        if (rows.empty())
+            for (pugi::xml_node r : worksheet.child("sheetData").children("row"))
+                rows[r.attribute("r").as_int()] = r;
+        const QByteArray ref = cellAddress(at.first, at.second).toUtf8();
+        pugi::xml_node c = rows[at.first].find_child_by_attribute("c", "r", ref.constData());
+        if (!c)
+            throw WriteFailure{QStringLiteral("the formula cell %1 of \"%2\" was not written")
+                                   .arg(QString::fromUtf8(ref), sheet.name())};
+        c.remove_attribute("t");
+        if (error) {
+            c.append_attribute("t") = "e";
+            c.child("v").text() = error->code.toUtf8().constData();
+        } else {
+            c.remove_child("v");
+        }
+    }
 }
 
 void patchPackage(const Workbook& book, const QString& tempPath) {
@@ -380,6 +427,7 @@ void patchPackage(const Workbook& book, const QString& tempPath) {
             view.remove_attribute("showRowColHeaders");
             view.prepend_attribute("showRowColHeaders") = "0";
         }
+        storeErrorsAndNoResults(ws, sheet);
         pugi::xml_node margins = ws.child("pageMargins");
         if (!margins)
             throw WriteFailure{QStringLiteral("%1 has no page margins").arg(QString::fromStdString(name))};
@@ -408,34 +456,31 @@ void setBeforePatchHook(std::function<void(const QString&)> hook) {
 }
 
 void saveXlsx(const Workbook& book, const QString& path) {
-    const QFileInfo target(path);
-    QTemporaryFile temp(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.tmp").arg(target.fileName())));
-    temp.setAutoRemove(false);
-    if (!temp.open())
-        throw AppError(1004, QString(msg::WriteFailed).arg(path, temp.errorString()));
-    const QString tempPath = temp.fileName();
-    temp.close();
+    // A read-only file is never replaced: the user marked it so (a spreadsheet program refuses
+    // to save over it too).
+    if (const QString readOnly = files::whyReadOnly(path); !readOnly.isEmpty())
+        throw AppError(1004, QString(msg::WriteFailed).arg(path, readOnly));
+    std::optional<files::PendingFile> temp;
     QString failure;
     QLatin1StringView stage = msg::WriteFailed;
     try {
-        writePackage(book, tempPath);
+        temp.emplace(path);
+        // libxlsxwriter and libzip write the file by its name.
+        temp->releaseToLibrary();
+        writePackage(book, temp->tempPath());
         if (beforePatchHook())
-            beforePatchHook()(tempPath);
+            beforePatchHook()(temp->tempPath());
         stage = msg::PatchFailed;
-        patchPackage(book, tempPath);
-        syncFile(tempPath);
+        patchPackage(book, temp->tempPath());
+        temp->finish();
         stage = msg::ReplaceFailed;
-        if (QFileInfo(path).isDir())
-            throw WriteFailure{QStringLiteral("a folder of that name is in the way")};
-        db::replaceFile(tempPath, path);
+        temp->commit();
         return;
     } catch (const WriteFailure& f) {
         failure = f.why;
-    } catch (const AppError& e) {
-        failure = e.description();
+    } catch (const files::SaveError& e) {
+        failure = e.why();
     }
-    QFile::remove(tempPath);
     throw AppError(1004, QString(stage).arg(path, failure));
 }
 

@@ -15,7 +15,8 @@ class Workbook;
 // on" block hidden by default with every visible row recorded; formulas upper-cased outside
 // their string literals, with their cached results), then a patch step adds what
 // libxlsxwriter cannot write (workbook structure protection, hidden row and column
-// headings, header and footer margins), and only then is it renamed over path. Any failure
+// headings, header and footer margins, error results and formulas stored without a result),
+// and only then is it renamed over path. Any failure
 // of the write, the patch or the rename raises AppError 1004 naming the path and the cause;
 // the temporary file is removed and an existing file at path stays as it was.
 void saveXlsx(const Workbook& book, const QString& path);

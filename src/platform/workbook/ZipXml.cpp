@@ -2,10 +2,12 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace workbook::package {
 
@@ -27,6 +29,23 @@ void Zip::close() {
     z = nullptr;
 }
 
+void Zip::openBytes(const QByteArray& bytes, int flags) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    if (src) {
+        z = zip_open_from_source(src, flags, &error);
+        if (!z)
+            zip_source_free(src);
+    }
+    if (!z) {
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw Failure{why};
+    }
+    zip_error_fini(&error);
+}
+
 bool Zip::has(const std::string& name) const {
     return zip_name_locate(z, name.c_str(), 0) >= 0;
 }
@@ -35,27 +54,69 @@ QString zipError(zip_t* z) {
     return QString::fromUtf8(zip_strerror(z));
 }
 
-std::string readEntry(zip_t* z, const std::string& name) {
+std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
+    const QString part = QString::fromStdString(name);
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(z, name.c_str(), 0, &st) != 0)
-        throw Failure{QStringLiteral("%1 is missing").arg(QString::fromStdString(name))};
-    std::string data(st.size, '\0');
+        throw Failure{QStringLiteral("%1 is missing").arg(part)};
+    const Failure tooLarge{
+        QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)), true};
+    const bool sized = st.valid & ZIP_STAT_SIZE;
+    if (sized && st.size > limit)
+        throw tooLarge;
     zip_file_t* f = zip_fopen(z, name.c_str(), 0);
     if (!f)
         throw Failure{zipError(z)};
-    const zip_int64_t n = zip_fread(f, data.data(), st.size);
+    const auto failed = [&](std::int64_t n) {
+        if (n >= 0)
+            return;
+        const QString why = QString::fromUtf8(zip_file_strerror(f));
+        zip_fclose(f);
+        throw Failure{QStringLiteral("%1 could not be read (%2)").arg(part, why)};
+    };
+    // The size the header gives is only a claim: it is read into place, then whatever follows is
+    // counted (never kept) up to the limit, so a lying entry costs no more memory than an honest
+    // one and is refused for what it really expands to.
+    std::string data(std::size_t(sized ? st.size : 0), '\0');
+    std::uint64_t have = 0;
+    for (zip_int64_t n = 1; have < data.size() && n > 0; have += std::uint64_t(n)) {
+        n = zip_fread(f, data.data() + have, data.size() - have);
+        failed(n);
+        if (n == 0)
+            break;
+    }
+    constexpr std::size_t Step = 256 * 1024;
+    std::string more(Step, '\0');
+    std::uint64_t total = have;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, more.data(), Step);
+        failed(n);
+        if (n == 0)
+            break;
+        if (!sized)
+            data.append(more.data(), std::size_t(n));
+        total += std::uint64_t(n);
+        if (total > limit) {
+            zip_fclose(f);
+            throw tooLarge;
+        }
+    }
     zip_fclose(f);
-    if (n < 0 || zip_uint64_t(n) != st.size)
-        throw Failure{QStringLiteral("%1 could not be read").arg(QString::fromStdString(name))};
+    if (sized && total != st.size)
+        throw Failure{QStringLiteral("%1 could not be read").arg(part)};
     return data;
 }
 
-pugi::xml_document readXml(zip_t* z, const std::string& name) {
-    const std::string data = readEntry(z, name);
+bool parseXml(pugi::xml_document& doc, const std::string& data) {
+    return bool(doc.load_buffer(data.data(), data.size(),
+                                pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata));
+}
+
+pugi::xml_document readXml(zip_t* z, const std::string& name, std::uint64_t limit) {
+    const std::string data = readEntry(z, name, limit);
     pugi::xml_document doc;
-    if (!doc.load_buffer(data.data(), data.size(),
-                         pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata))
+    if (!parseXml(doc, data))
         throw Failure{QStringLiteral("%1 is not XML").arg(QString::fromStdString(name))};
     return doc;
 }
@@ -98,6 +159,213 @@ void syncFile(const QString& path) {
     ::close(fd);
     if (rc != 0)
         throw Failure{QString::fromLocal8Bit(strerror(err))};
+}
+
+// --- one sequential write ----------------------------------------------------------------
+
+namespace {
+
+constexpr std::size_t FlushAt = 1 << 20;
+constexpr std::uint64_t Max32 = 0xffffffffu;
+constexpr std::uint16_t Deflated = 8;
+constexpr std::uint16_t Utf8Names = 1 << 11;
+
+void le16(std::string& out, std::uint16_t v) {
+    out += char(v & 0xff);
+    out += char(v >> 8);
+}
+
+void le32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += char((v >> (8 * i)) & 0xff);
+}
+
+bool ascii(const std::string& s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+// The archive's time stamps are local times to the two seconds. The entries of a package mostly
+// share one, and each conversion asks the system for its time zone again: the last is kept.
+void dosTime(std::time_t t, std::uint16_t& time, std::uint16_t& date) {
+    static thread_local std::time_t lastTime = -1;
+    static thread_local std::uint16_t lastDos[2] = {0, 0};
+    if (t != lastTime) {
+        std::tm tm{};
+        if (t <= 0 || !localtime_r(&t, &tm) || tm.tm_year < 80) {
+            lastDos[0] = 0;
+            lastDos[1] = (1 << 5) | 1; // 1980-01-01
+        } else {
+            lastDos[0] = std::uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+            lastDos[1] = std::uint16_t(((tm.tm_year - 80) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+        }
+        lastTime = t;
+    }
+    time = lastDos[0];
+    date = lastDos[1];
+}
+
+Failure tooLargeToWrite() {
+    return Failure{QStringLiteral("the workbook is too large for the zip format")};
+}
+
+} // namespace
+
+ArchiveWriter::ArchiveWriter(Sink sink) : sink_(std::move(sink)) {
+    buffer_.reserve(FlushAt + 64 * 1024);
+}
+
+void ArchiveWriter::put(const char* data, std::size_t size) {
+    buffer_.append(data, size);
+    written_ += size;
+    if (buffer_.size() >= FlushAt)
+        flush();
+}
+
+void ArchiveWriter::flush() {
+    if (!buffer_.empty())
+        sink_(buffer_.data(), buffer_.size());
+    buffer_.clear();
+}
+
+void ArchiveWriter::header(Entry& e) {
+    if (written_ > Max32 || e.compressed > Max32 || e.size > Max32 || e.name.size() > 0xffff ||
+        entries_.size() >= 0xffff)
+        throw tooLargeToWrite();
+    e.offset = written_;
+    std::string h;
+    le32(h, 0x04034b50);
+    le16(h, 20);
+    le16(h, e.utf8 ? Utf8Names : 0);
+    le16(h, e.method);
+    le16(h, e.time);
+    le16(h, e.date);
+    le32(h, e.crc);
+    le32(h, std::uint32_t(e.compressed));
+    le32(h, std::uint32_t(e.size));
+    le16(h, std::uint16_t(e.name.size()));
+    le16(h, 0);
+    h += e.name;
+    put(h.data(), h.size());
+}
+
+void ArchiveWriter::add(const std::string& name, const std::string& data, std::time_t mtime) {
+    Entry e;
+    e.name = name;
+    e.utf8 = !ascii(name);
+    e.method = Deflated;
+    dosTime(mtime, e.time, e.date);
+    e.size = data.size();
+    e.crc = std::uint32_t(
+        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    z_stream zs{};
+    // Raw deflate, as the zip format stores it; a middling level, since parts are small.
+    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw Failure{QStringLiteral("the compressor could not start")};
+    std::string packed(deflateBound(&zs, uLong(data.size())), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(packed.data());
+    zs.avail_out = uInt(packed.size());
+    const int rc = deflate(&zs, Z_FINISH);
+    packed.resize(zs.total_out);
+    deflateEnd(&zs);
+    if (rc != Z_STREAM_END)
+        throw Failure{QStringLiteral("%1 could not be compressed").arg(QString::fromStdString(name))};
+    e.compressed = packed.size();
+    header(e);
+    put(packed.data(), packed.size());
+    entries_.push_back(std::move(e));
+}
+
+void ArchiveWriter::copy(zip_t* from, zip_uint64_t index) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const char* raw = zip_get_name(from, index, ZIP_FL_ENC_RAW);
+    if (!raw || zip_stat_index(from, index, ZIP_FL_ENC_RAW, &st) != 0)
+        throw Failure{zipError(from)};
+    const std::uint64_t want = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+    if ((st.valid & want) != want)
+        throw Failure{QStringLiteral("%1 could not be read").arg(QString::fromUtf8(raw))};
+    Entry e;
+    e.name = raw;
+    // A name the archive marked as UTF-8 reads the same when taken strictly.
+    const char* strict = zip_get_name(from, index, ZIP_FL_ENC_STRICT);
+    e.utf8 = !ascii(e.name) && strict && e.name == strict;
+    e.method = std::uint16_t(st.comp_method);
+    dosTime((st.valid & ZIP_STAT_MTIME) ? st.mtime : 0, e.time, e.date);
+    e.crc = st.crc;
+    e.compressed = st.comp_size;
+    e.size = st.size;
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(from, index, 0, &system, &attributes) == 0) {
+        e.madeBy = std::uint16_t((system << 8) | 20);
+        e.attributes = attributes;
+    }
+    header(e);
+    zip_file_t* f = zip_fopen_index(from, index, ZIP_FL_COMPRESSED);
+    if (!f)
+        throw Failure{zipError(from)};
+    std::uint64_t left = e.compressed;
+    while (left > 0) {
+        const std::size_t have = buffer_.size();
+        const std::size_t step = std::size_t(std::min<std::uint64_t>(left, 256 * 1024));
+        buffer_.resize(have + step);
+        const zip_int64_t n = zip_fread(f, buffer_.data() + have, step);
+        if (n <= 0) {
+            buffer_.resize(have);
+            zip_fclose(f);
+            throw Failure{QStringLiteral("%1 could not be read").arg(QString::fromStdString(e.name))};
+        }
+        buffer_.resize(have + std::size_t(n));
+        written_ += std::uint64_t(n);
+        left -= std::uint64_t(n);
+        if (buffer_.size() >= FlushAt)
+            flush();
+    }
+    zip_fclose(f);
+    entries_.push_back(std::move(e));
+}
+
+void ArchiveWriter::finish() {
+    const std::uint64_t start = written_;
+    std::string cd;
+    for (const Entry& e : entries_) {
+        cd.clear();
+        le32(cd, 0x02014b50);
+        le16(cd, e.madeBy);
+        le16(cd, 20);
+        le16(cd, e.utf8 ? Utf8Names : 0);
+        le16(cd, e.method);
+        le16(cd, e.time);
+        le16(cd, e.date);
+        le32(cd, e.crc);
+        le32(cd, std::uint32_t(e.compressed));
+        le32(cd, std::uint32_t(e.size));
+        le16(cd, std::uint16_t(e.name.size()));
+        le16(cd, 0); // extra
+        le16(cd, 0); // comment
+        le16(cd, 0); // disk
+        le16(cd, 0); // internal attributes
+        le32(cd, e.attributes);
+        le32(cd, std::uint32_t(e.offset));
+        cd += e.name;
+        put(cd.data(), cd.size());
+    }
+    const std::uint64_t size = written_ - start;
+    if (start > Max32 || size > Max32)
+        throw tooLargeToWrite();
+    std::string end;
+    le32(end, 0x06054b50);
+    le16(end, 0);
+    le16(end, 0);
+    le16(end, std::uint16_t(entries_.size()));
+    le16(end, std::uint16_t(entries_.size()));
+    le32(end, std::uint32_t(size));
+    le32(end, std::uint32_t(start));
+    le16(end, 0);
+    put(end.data(), end.size());
+    flush();
 }
 
 } // namespace workbook::package

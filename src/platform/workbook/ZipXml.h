@@ -1,18 +1,25 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <cstdint>
+#include <ctime>
 #include <deque>
+#include <functional>
+#include <limits>
 #include <pugixml.hpp>
 #include <string>
 #include <zip.h>
 
 // The pieces of an .xlsx package the writer's finishing step and the patcher share: an open
-// archive, its XML parts read and replaced, and a file flushed to disk before it is renamed.
+// archive, its XML parts read and replaced, an archive written front to back in one pass, and a
+// file flushed to disk before it is renamed.
 namespace workbook::package {
 
 // Why a package could not be read or written.
 struct Failure {
     QString why;
+    bool tooLarge = false; // an entry expanded past the reader's limit
 };
 
 // An open archive, discarded unless closed.
@@ -27,6 +34,8 @@ struct Zip {
     }
     // Opens path with libzip's flags; raises Failure with libzip's reason.
     void open(const QString& path, int flags);
+    // Opens an archive held in memory (read-only; bytes must outlive it); raises Failure.
+    void openBytes(const QByteArray& bytes, int flags);
     // Writes the changes; raises Failure.
     void close();
     bool has(const std::string& name) const;
@@ -35,11 +44,17 @@ struct Zip {
 // Data handed to libzip, kept in place until the archive is closed.
 using Buffers = std::deque<std::string>;
 
+inline constexpr std::uint64_t NoLimit = std::numeric_limits<std::uint64_t>::max();
+
 QString zipError(zip_t* z);
-// The bytes of an entry; raises Failure when it is missing or unreadable.
-std::string readEntry(zip_t* z, const std::string& name);
+// The bytes of an entry; raises Failure when it is missing or unreadable, or when it expands to
+// more than limit bytes: its header's size is checked first, and reading stops at the limit
+// whatever the header said.
+std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit = NoLimit);
 // An XML entry parsed, whitespace kept so text round-trips; raises Failure.
-pugi::xml_document readXml(zip_t* z, const std::string& name);
+pugi::xml_document readXml(zip_t* z, const std::string& name, std::uint64_t limit = NoLimit);
+// Parses XML text as readXml does; false when it is not well-formed.
+bool parseXml(pugi::xml_document& doc, const std::string& data);
 // The document as compact XML text.
 std::string xmlText(const pugi::xml_document& doc);
 // Replaces an entry with data; keep holds the buffers until the archive is closed.
@@ -47,5 +62,41 @@ void replaceEntry(zip_t* z, const std::string& name, std::string data, Buffers& 
 void replaceXml(zip_t* z, const std::string& name, const pugi::xml_document& doc, Buffers& keep);
 // Flushes a file's data to disk; raises Failure.
 void syncFile(const QString& path);
+
+// Writes a zip archive front to back in one pass through sink: each entry's header and data as
+// it comes, then the central directory. New data is compressed here; an entry of another
+// archive is copied with its compressed bytes as they are, never unpacked. Raises Failure for an
+// archive too large for the classic zip format (no workbook comes near it).
+class ArchiveWriter {
+public:
+    using Sink = std::function<void(const char* data, std::size_t size)>;
+    explicit ArchiveWriter(Sink sink);
+
+    void add(const std::string& name, const std::string& data, std::time_t mtime);
+    void copy(zip_t* from, zip_uint64_t index);
+    // Writes the central directory and hands the last bytes to the sink.
+    void finish();
+
+private:
+    struct Entry {
+        std::string name;
+        bool utf8 = false;
+        std::uint16_t method = 0;
+        std::uint16_t time = 0, date = 0;
+        std::uint32_t crc = 0;
+        std::uint64_t compressed = 0, size = 0;
+        std::uint16_t madeBy = 20;
+        std::uint32_t attributes = 0;
+        std::uint64_t offset = 0;
+    };
+    void header(Entry& e);
+    void put(const char* data, std::size_t size);
+    void flush();
+
+    Sink sink_;
+    std::string buffer_;
+    std::uint64_t written_ = 0;
+    std::deque<Entry> entries_;
+};
 
 } // namespace workbook::package

@@ -71,6 +71,23 @@ TEST(HelpFile, AFileThatIsNoHelpFileDoesNotOpen) {
     EXPECT_FALSE(ChmArchive(path).read(QStringLiteral("/welcome.htm")));
 }
 
+// A copy cut short (a failed download or copy) opens its header and directory but not its pages:
+// it is refused as a whole, however little is missing.
+TEST(HelpFile, AFileCutShortDoesNotOpen) {
+    QFile whole(builtHelpFile());
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    const QByteArray bytes = whole.readAll();
+    QTemporaryDir dir;
+    for (const qsizetype size : {bytes.size() / 2, bytes.size() - 1}) {
+        const QString path = dir.filePath(QStringLiteral("cut%1.chm").arg(size));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes.left(size));
+        f.close();
+        EXPECT_FALSE(ChmArchive(path).isOpen()) << size << " of " << bytes.size();
+    }
+}
+
 TEST(HelpFile, PopupTopics) {
     const QString text = QStringLiteral(".topic 1\r\nFirst line\r\nsecond\r\n.topic 20\nTwenty\n");
     EXPECT_EQ(htmlhelp::popupTopic(text, 1), QStringLiteral("First line\nsecond"));

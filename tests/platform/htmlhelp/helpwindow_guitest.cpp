@@ -188,6 +188,25 @@ private slots:
         script->clear();
     }
 
+    // A help file cut in half opens no empty window: the same warning names it.
+    void truncatedFileWarnsInsteadOfAnEmptyWindow() {
+        QFile whole(helpFile());
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        folder->writeFile(QStringLiteral("Cut.chm"), bytes.left(bytes.size() / 2));
+        const QString cut = folder->file(QStringLiteral("Cut.chm"));
+        script->answer(dialogs::Answer::Ok);
+        HTMLHelp help;
+        help.CHMFile = cut;
+        help.HHDisplayContents(0);
+        QCOMPARE(script->messages(),
+                 QStringList{QString(htmlhelp::UnreadableHead) + cut + htmlhelp::UnreadableTail});
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        QVERIFY(std::none_of(shown.begin(), shown.end(),
+                             [](QWidget* w) { return qobject_cast<HelpWindow*>(w); }));
+        script->clear();
+    }
+
     void popupsShowTheirText() {
         HTMLHelp help;
         help.CHMFile = helpFile();

@@ -3,12 +3,14 @@
 #include "platform/web/WebEngineControl.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
 #include <QTemporaryDir>
+#include <QWebEngineView>
 #include <QtTest>
 #include <memory>
 
@@ -146,6 +148,59 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(spies.complete.size(), 1, 20000);
         QCOMPARE(spies.error.size(), 1);
         QCOMPARE(spies.error[0].at(0).toString(), url);
+    }
+
+    // A local copy of a form shows with its own pictures, but its script reads no local file:
+    // not one beside it, not one outside its folder, not the system's.
+    void localPagesReadNoOtherLocalFile() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("forms")));
+        const auto write = [](const QString& path, const QByteArray& data) {
+            QFile f(path);
+            return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+        };
+        // A one-pixel GIF.
+        QVERIFY(write(dir.filePath(QStringLiteral("forms/dot.gif")),
+                      QByteArray::fromBase64("R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7")));
+        QVERIFY(write(dir.filePath(QStringLiteral("forms/beside.txt")), "beside"));
+        QVERIFY(write(dir.filePath(QStringLiteral("outside.txt")), "outside"));
+        QVERIFY(
+            write(dir.filePath(QStringLiteral("forms/c1.htm")), R"(<html><body><img id="dot" src="dot.gif">
+<script>
+function tryRead(url) {
+    try {
+        var x = new XMLHttpRequest();
+        x.open('GET', url, false);
+        x.send();
+        return x.responseText.length > 0 ? 'read' : 'none';
+    } catch (e) {
+        return 'none';
+    }
+}
+window.onload = function () {
+    document.title = [document.getElementById('dot').naturalWidth, tryRead('beside.txt'),
+                      tryRead('../outside.txt'), tryRead('file:///etc/hostname')].join(' ');
+};
+</script></body></html>)"));
+        Spies spies(control.get());
+        control->Navigate(QUrl::fromLocalFile(dir.filePath(QStringLiteral("forms/c1.htm"))).toString());
+        QTRY_COMPARE_WITH_TIMEOUT(spies.complete.size(), 1, 20000);
+        auto* view = control->findChild<QWebEngineView*>(QStringLiteral("view"));
+        QVERIFY(view);
+        QTRY_VERIFY_WITH_TIMEOUT(view->title().startsWith(u'1') || view->title().startsWith(u'0'), 20000);
+        QCOMPARE(view->title(), QStringLiteral("1 none none none"));
+
+        // Nor does it lead anywhere outside its folder.
+        QVERIFY(write(dir.filePath(QStringLiteral("outside.htm")),
+                      "<html><head><title>escaped</title></head></html>"));
+        QVERIFY(write(dir.filePath(QStringLiteral("forms/c2.htm")),
+                      "<html><head><title>c2</title></head><body onload=\"location.href='../outside.htm'\">"
+                      "</body></html>"));
+        QSignalSpy loads(view, &QWebEngineView::loadFinished);
+        control->Navigate(QUrl::fromLocalFile(dir.filePath(QStringLiteral("forms/c2.htm"))).toString());
+        QTRY_VERIFY_WITH_TIMEOUT(!loads.isEmpty(), 20000);
+        QTest::qWait(500); // time enough for the page's own navigation to land
+        QVERIFY2(view->title() != QStringLiteral("escaped"), qPrintable(view->title()));
     }
 
     void unusableAddressFailsAfterTheCall() {

@@ -3,6 +3,7 @@
 #include "platform/workbook/Range.h"
 #include "platform/workbook/Style.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -133,9 +134,15 @@ TEST(SheetNames, TheSpreadsheetsRules) {
         {QStringLiteral("A*"), false},      {QStringLiteral("Why?"), false},
         {QStringLiteral("'Quoted"), false}, {QStringLiteral("Quoted'"), false},
         {QStringLiteral("Dog's"), true},    {QStringLiteral("SPEEDY PAWS"), false},
+        {QStringLiteral("A\x01"), false},   {QStringLiteral("Tab\tName"), false},
+        {QStringLiteral("Del\x7f"), false}, {QString::fromUtf8("Next\u0085"), false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(book.sheetNameProblem(c.name).isEmpty(), c.taken) << c.name.toStdString();
+    // A control character is named as a visible symbol.
+    EXPECT_EQ(book.sheetNameProblem(QStringLiteral("Fast\x01"
+                                                   "Dogs\x1b")),
+              QString(msg::SheetNameControlCharacter).arg(QString::fromUtf8("Fast\u2401Dogs\u241b")));
     EXPECT_THROW(book.addSheet(QStringLiteral("speedy paws")), AppError);
     EXPECT_EQ(book.sheetCount(), 1);
 }

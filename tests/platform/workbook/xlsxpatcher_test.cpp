@@ -1,6 +1,8 @@
+#include "FullDisk.h"
 #include "XlsxReader.h"
 #include "platform/AppError.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxPatcher.h"
 #include "platform/workbook/XlsxWriter.h"
 
@@ -12,9 +14,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
+#include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
 
 using namespace workbook;
 
@@ -86,7 +93,11 @@ void makeBook(const QString& path) {
         sh.writeNumber(22, 3, 4);
         sh.writeFormula(23, 3, QString("=C22"), 4.0);
         sh.writeFormula(24, 3, QString("=C23"), 4.0);
-        sh.writeNumber(22, 9, 21.5); // a typed time
+        sh.writeText(22, 6, QString("Old opp"));
+        sh.writeFormula(23, 6, QString(R"(=IF(F22<>"",F22,""))"), QString("Old opp"));
+        sh.writeFormula(24, 6, QString(R"(=IF(F23<>"",F23,""))"), QString("Old opp"));
+        sh.writeFormula(25, 3, QString("=C22*2"), 8.0); // a formula the update cannot calculate
+        sh.writeNumber(22, 9, 21.5);                    // a typed time
         sh.writeFormula(22, 20, QString("=IF(I22<24,25,0)"), 25.0);
         sh.setNumberFormat(u"I22:I23", QString("0.000"));
         sh.protect();
@@ -119,6 +130,7 @@ TEST_F(Patcher, OnlyTouchedCellsChangeAndOtherEntriesKeepTheirBytes) {
         EXPECT_EQ(book.findSheet(QString("beta")), nullptr); // names match exactly
         beta->writeText(5, 3, QString("Beta Blasters"));
         beta->writeNumber(22, 3, 7);
+        beta->writeText(22, 6, QString("New opp"));
         beta->writeNumber(23, 3, 99);               // a formula cell: never written
         beta->writeText(6, 2, QString(" spaced ")); // a new cell
         beta->writeNumber(200, 2, 1);               // a new row
@@ -138,6 +150,13 @@ TEST_F(Patcher, OnlyTouchedCellsChangeAndOtherEntriesKeepTheirBytes) {
     EXPECT_EQ(file.cell(QString("Beta"), QString("C23")).formula, QString("C22"));
     EXPECT_EQ(file.cell(QString("Beta"), QString("C23")).value, QString("7")); // carry-down caches follow
     EXPECT_EQ(file.cell(QString("Beta"), QString("C24")).value, QString("7"));
+    // Every formula reading what changed is stored with its new result, or with none.
+    EXPECT_EQ(file.cell(QString("Beta"), QString("F23")).value, QString("New opp"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("F24")).value, QString("New opp"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("F24")).type, QString("str"));
+    EXPECT_EQ(file.cell(QString("Beta"), QString("C25")).formula, QString("C22*2"));
+    EXPECT_FALSE(file.row(QString("Beta"), 25).child("c").child("v"));
+    EXPECT_EQ(file.cell(QString("Alpha"), QString("F24")).value, QString("Old opp"));
     EXPECT_EQ(file.cell(QString("Beta"), QString("I22")).value, QString("21.5")); // results kept
     EXPECT_EQ(file.cell(QString("Beta"), QString("B6")).value, QString(" spaced "));
     EXPECT_EQ(file.cell(QString("Beta"), QString("B200")).value, QString("1"));
@@ -420,14 +439,262 @@ TEST_F(Patcher, UpdatesABookLibreOfficeSavedAndItsFiguresRecalculate) {
         EXPECT_EQ(gamma->text(3, 1), QString("C.2"));
         EXPECT_EQ(gamma->text(22, 9), QString("21.5"));
         gamma->writeNumber(22, 3, 9);
+        gamma->writeText(22, 6, QString("New opp"));
         gamma->writeText(5, 3, QString("Gamma Rays"));
         EXPECT_TRUE(book.save());
     }
-    const auto sheets = libreOfficeSheets(resaved);
-    const QList<QStringList>& gamma = sheets.value(QString("Gamma"));
-    ASSERT_GE(gamma.size(), 24);
-    EXPECT_EQ(gamma[4].value(2), QString("Gamma Rays"));
-    EXPECT_EQ(gamma[22].value(2), QString("9")); // C23 = C22, recalculated
-    EXPECT_EQ(gamma[23].value(2), QString("9"));
-    EXPECT_EQ(gamma[21].value(8), QString("21.500"));
+    // LibreOffice at its settings shows the stored results: the carry-downs show the new race
+    // and opponent, as they do recalculated.
+    const LibreOfficeViews views = libreOfficeViews(resaved);
+    for (const SheetRows* sheets : {&views.recalculated, &views.asStored}) {
+        const QList<QStringList>& gamma = sheets->value(QString("Gamma"));
+        ASSERT_GE(gamma.size(), 25);
+        EXPECT_EQ(gamma[4].value(2), QString("Gamma Rays"));
+        EXPECT_EQ(gamma[22].value(2), QString("9")); // C23 = C22
+        EXPECT_EQ(gamma[23].value(2), QString("9"));
+        EXPECT_EQ(gamma[22].value(5), QString("New opp")); // F23 = IF(F22<>"",F22,"")
+        EXPECT_EQ(gamma[23].value(5), QString("New opp"));
+        EXPECT_EQ(gamma[24].value(2), QString("18")); // C25 = C22*2
+        EXPECT_EQ(gamma[21].value(8), QString("21.500"));
+    }
+}
+
+// --- hostile and damaged files ----------------------------------------------------------------
+
+namespace {
+
+// An entry of a package written by hand, so a test can make what no honest writer does: a header
+// that understates what the entry expands to.
+struct RawEntry {
+    std::string name;
+    std::string data;
+    std::optional<std::uint32_t> claimedSize;
+};
+
+void le16(std::string& out, unsigned v) {
+    out += char(v & 0xff);
+    out += char((v >> 8) & 0xff);
+}
+
+void le32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += char((v >> (8 * i)) & 0xff);
+}
+
+std::string deflated(const std::string& data) {
+    z_stream zs{};
+    deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&zs, uLong(data.size())), '\0');
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    zs.avail_in = uInt(data.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+void writeRawZip(const QString& path, const std::vector<RawEntry>& parts) {
+    std::string file, directory;
+    for (const RawEntry& e : parts) {
+        const std::string packed = deflated(e.data);
+        const auto crc =
+            std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size())));
+        const std::uint32_t size = e.claimedSize.value_or(std::uint32_t(e.data.size()));
+        auto common = [&](std::string& h) {
+            le16(h, 20);
+            le16(h, 0);
+            le16(h, 8);
+            le16(h, 0);
+            le16(h, 0x21);
+            le32(h, crc);
+            le32(h, std::uint32_t(packed.size()));
+            le32(h, size);
+            le16(h, unsigned(e.name.size()));
+            le16(h, 0);
+        };
+        const auto offset = std::uint32_t(file.size());
+        le32(file, 0x04034b50);
+        common(file);
+        file += e.name + packed;
+        le32(directory, 0x02014b50);
+        le16(directory, 20);
+        common(directory);
+        le16(directory, 0);
+        le16(directory, 0);
+        le16(directory, 0);
+        le32(directory, 0);
+        le32(directory, offset);
+        directory += e.name;
+    }
+    const auto start = std::uint32_t(file.size());
+    file += directory;
+    le32(file, 0x06054b50);
+    le32(file, 0);
+    le16(file, unsigned(parts.size()));
+    le16(file, unsigned(parts.size()));
+    le32(file, std::uint32_t(directory.size()));
+    le32(file, start);
+    le16(file, 0);
+    writeAll(path, QByteArray::fromStdString(file));
+}
+
+// The book of makeBook with one part replaced; the others as they were.
+void replacePart(const QString& path, const std::string& part, const std::string& data,
+                 std::optional<std::uint32_t> claimed = std::nullopt) {
+    std::vector<RawEntry> parts;
+    for (const auto& [name, bytes] : entries(path))
+        parts.push_back(name == part ? RawEntry{name, data, claimed} : RawEntry{name, bytes, std::nullopt});
+    writeRawZip(path, parts);
+}
+
+// 40 MB of a well-formed sheet, past the 32 MB any part may expand to.
+std::string hugeSheet() {
+    const std::string head =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+    const std::string tail = "</sheetData></worksheet>";
+    return head + std::string(40u << 20, ' ') + tail;
+}
+
+// Each entry's packed bytes, as they lie in the file.
+std::map<std::string, std::string> packedEntries(const QString& path) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &err);
+    if (!z)
+        throw std::runtime_error("not a sound zip: " + path.toStdString());
+    std::map<std::string, std::string> out;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        std::string data(st.comp_size, '\0');
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), ZIP_FL_COMPRESSED);
+        zip_fread(f, data.data(), st.comp_size);
+        zip_fclose(f);
+        out[st.name] = data;
+    }
+    zip_discard(z);
+    return out;
+}
+
+} // namespace
+
+// A part that expands past the limit, whatever its header says, is refused when it is read,
+// with the reason; a sheet whose XML is cut is refused the same way. Nothing is unpacked before
+// it is needed, and the file stays as it was.
+TEST_F(Patcher, DamagedOrHostilePartsAreRefusedWhenRead) {
+    const std::string sheet1 = entries(path).at("xl/worksheets/sheet1.xml");
+    const struct {
+        const char* name;
+        std::string part;
+        std::string data;
+        std::optional<std::uint32_t> claimed;
+        const char* reason;
+    } cases[] = {
+        {"a zip bomb whose header lies", "xl/worksheets/sheet1.xml", hugeSheet(), 2000,
+         "xl/worksheets/sheet1.xml expands to more than 32 MB"},
+        {"a huge sheet", "xl/worksheets/sheet1.xml", hugeSheet(), std::nullopt,
+         "xl/worksheets/sheet1.xml expands to more than 32 MB"},
+        {"huge shared strings", "xl/sharedStrings.xml", hugeSheet(), 100,
+         "xl/sharedStrings.xml expands to more than 32 MB"},
+        {"a sheet cut in half", "xl/worksheets/sheet1.xml", sheet1.substr(0, sheet1.size() / 2), std::nullopt,
+         "the sheet \"Alpha\" is not XML"},
+    };
+    const std::string original = readAll(path).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path, QByteArray::fromStdString(original));
+        replacePart(path, c.part, c.data, c.claimed);
+        const QByteArray before = readAll(path);
+        XlsxPatcher book(path); // opening reads no sheet
+        try {
+            book.sheet(1).text(3, 1);
+            ADD_FAILURE() << "read";
+        } catch (const UpdateRefused& e) {
+            EXPECT_EQ(e.description(), QString(msg::UpdateNotWorkbook).arg(path, QString(c.reason)));
+        }
+        EXPECT_EQ(readAll(path), before);
+    }
+}
+
+TEST_F(Patcher, AHostileWorkbookPartIsRefusedOnOpening) {
+    replacePart(path, "xl/workbook.xml", hugeSheet(), 300);
+    try {
+        XlsxPatcher book(path);
+        ADD_FAILURE() << "opened";
+    } catch (const UpdateRefused& e) {
+        EXPECT_EQ(
+            e.description(),
+            QString(msg::UpdateNotWorkbook).arg(path, QString("xl/workbook.xml expands to more than 32 MB")));
+    }
+}
+
+// A read-only workbook is refused before anything is read, naming it; it is not changed.
+TEST_F(Patcher, AReadOnlyWorkbookIsRefusedBeforeAnyWork) {
+    const QByteArray before = readAll(path);
+    const QDateTime mtime = QFileInfo(path).lastModified();
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    try {
+        XlsxPatcher book(path);
+        ADD_FAILURE() << "opened";
+    } catch (const UpdateRefused& e) {
+        EXPECT_EQ(e.description(), QString(msg::UpdateReadOnly).arg(path, QString("the file is read-only")));
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(QFileInfo(path).lastModified(), mtime);
+}
+
+// The save writes the archive once, in order: the changed sheet and the workbook part anew, every
+// other entry with its packed bytes as they were (a bomb in a sheet nobody touched is copied,
+// never unpacked). The file keeps its mode, and the result is a sound archive.
+TEST_F(Patcher, UntouchedEntriesAreCopiedPackedAndTheModeStays) {
+    replacePart(path, "xl/worksheets/sheet3.xml", hugeSheet(), 2000);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const auto before = packedEntries(path);
+    std::vector<std::string> order;
+    {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+            order.push_back(zip_get_name(z, zip_uint64_t(i), 0));
+        zip_discard(z);
+    }
+    {
+        XlsxPatcher book(path);
+        book.findSheet(QString("Beta"))->writeText(5, 3, QString("Beta Blasters"));
+        EXPECT_TRUE(book.save());
+    }
+    const auto after = packedEntries(path); // opened with libzip's consistency checks
+    ASSERT_EQ(before.size(), after.size());
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(after.at(name) == bytes, name != "xl/worksheets/sheet2.xml") << name;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    ASSERT_NE(z, nullptr);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        EXPECT_EQ(std::string(zip_get_name(z, zip_uint64_t(i), 0)), order[i]);
+    zip_discard(z);
+    EXPECT_EQ(XlsxPatcher(path).findSheet(QString("Beta"))->text(5, 3), QString("Beta Blasters"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
+}
+
+// A disk that fills up during the save: the update is refused with the system's reason and the
+// workbook stays as it was, with nothing left beside it.
+TEST_F(Patcher, AFullDiskLeavesTheWorkbookAsItWas) {
+    const QByteArray before = readAll(path);
+    XlsxPatcher book(path);
+    book.sheet(2).writeText(5, 3, QString("Beta Blasters"));
+    try {
+        const FileSizeLimit full(before.size() / 2);
+        book.save();
+        ADD_FAILURE() << "saved";
+    } catch (const UpdateRefused& e) {
+        EXPECT_EQ(e.description(),
+                  QString(msg::UpdateSaveFailed).arg(path, QString::fromLocal8Bit(strerror(EFBIG))));
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
 }

@@ -1,12 +1,17 @@
+#include "FullDisk.h"
 #include "XlsxReader.h"
 #include "platform/AppError.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace workbook;
 
@@ -335,6 +340,63 @@ TEST_F(XlsxSaveFailure, PatchFaultLeavesTheOldFileWhole) {
     saveXlsx(book, path); // and a sound save replaces it
     EXPECT_EQ(XlsxFile(path).cell(QStringLiteral("A"), QStringLiteral("A1")).value, QStringLiteral("new"));
     EXPECT_TRUE(leftovers().isEmpty());
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// A new workbook is as readable as any new file of the user's; a replaced one keeps its mode.
+TEST_F(XlsxSaveFailure, ModesOfNewAndReplacedWorkbooks) {
+    book.addSheet(QStringLiteral("A"));
+    const mode_t before = ::umask(022);
+    const QString fresh = dir.filePath(QStringLiteral("new.xlsx"));
+    saveXlsx(book, fresh);
+    EXPECT_EQ(modeOf(fresh), mode_t(0644));
+    const QString kept = dir.filePath(QStringLiteral("kept.xlsx"));
+    saveXlsx(book, kept);
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0600), 0);
+    saveXlsx(book, kept);
+    EXPECT_EQ(modeOf(kept), mode_t(0600));
+    ::umask(before);
+    EXPECT_TRUE(leftovers().isEmpty());
+}
+
+// A file marked read-only is not replaced, and a disk that fills up mid-write leaves the old
+// file whole: both say why, and nothing is left beside the file.
+TEST_F(XlsxSaveFailure, ReadOnlyTargetAndFullDiskLeaveTheOldFile) {
+    book.addSheet(QStringLiteral("A")).writeText(1, 1, QStringLiteral("old"));
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    saveXlsx(book, path);
+    const QByteArray before = readAll(path);
+    for (int i = 2; i <= 40; ++i)
+        book.addSheet(QStringLiteral("S%1").arg(i)).writeText(1, 1, QStringLiteral("more"));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    try {
+        saveXlsx(book, path);
+        FAIL() << "saved over a read-only file";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 1004);
+        EXPECT_EQ(e.description(),
+                  QString(msg::WriteFailed).arg(path, QStringLiteral("the file is read-only")));
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(modeOf(path), mode_t(0444));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    try {
+        const FileSizeLimit full(before.size() + 2000);
+        saveXlsx(book, path);
+        FAIL() << "saved on a full disk";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.number(), 1004);
+        EXPECT_EQ(e.description(),
+                  QString(msg::WriteFailed).arg(path, QString::fromLocal8Bit(strerror(EFBIG))));
+    }
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(u' ').toStdString();
 }
 
 } // namespace

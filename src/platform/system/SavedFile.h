@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/AppError.h"
+
+#include <QString>
+#include <memory>
+
+class QIODevice;
+
+// Every file the program saves goes through here. It is written beside its target under a
+// hidden temporary name of the program's own (".name.XXXXXX.tmp"), checked to its last byte
+// (every write, the flush, the sync to disk and the close), and only then renamed over the
+// target. A new file gets the mode any new file of the user gets (0666 less the umask, as the
+// system makes it); a file replaced keeps its mode. A failure removes the temporary file, leaves
+// the target as it was and raises SaveError with the system's reason ("No space left on
+// device"). Temporary files of this pattern that an earlier run left behind (it was killed
+// mid-save) are removed from a folder when the program next saves there.
+namespace files {
+
+// Why a file could not be saved (ErrNo::NotSaved): the system's reason, or ours ("the file is
+// read-only"). The error reporters tell it as it is, with the program running.
+class SaveError : public AppError {
+public:
+    SaveError(const QString& path, const QString& why);
+    const QString& path() const { return path_; }
+    const QString& why() const { return why_; }
+
+private:
+    QString path_;
+    QString why_;
+};
+
+class PendingFile {
+public:
+    // Makes the temporary file beside target. Raises SaveError when it cannot be made.
+    explicit PendingFile(const QString& target);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    const QString& target() const { return target_; }
+    const QString& tempPath() const { return temp_; }
+
+    // Writes all of data, or raises SaveError.
+    void write(const char* data, qint64 size);
+    // The open file, for a writer that takes a device; a write that failed there is raised by
+    // finish(), with its reason.
+    QIODevice& device();
+    // Closes the file for a library that writes it by its path itself; finish() then syncs
+    // whatever file the path names.
+    void releaseToLibrary();
+
+    // Flushes, syncs and closes the file, each step checked; raises SaveError.
+    void finish();
+    // Finishes the file if not done, gives it its mode and renames it over the target.
+    void commit();
+
+private:
+    [[noreturn]] void fail(const QString& why);
+    void discard();
+
+    QString target_;
+    QString temp_;
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+    bool finished_ = false;
+    bool committed_ = false;
+};
+
+// Saves data as the whole content of path; raises SaveError.
+void saveWhole(const QString& path, const QByteArray& data);
+
+// Gives a file the program made some other way the mode of a new file of the user (0666 less
+// the umask).
+void setNewFileMode(const QString& path);
+
+// Why path, an existing file, must not be replaced: the user may not write it, or it is marked
+// read-only (no one may write it, which even the superuser respects here); empty when it may be.
+QString whyReadOnly(const QString& path);
+
+// Removes from folder the temporary files of this program's pattern that are older than the
+// running program; the others (another program's, one being saved now) stay.
+void removeStaleTemporaries(const QString& folder);
+
+// True for a name of the program's temporary pattern.
+bool isTemporaryName(const QString& fileName);
+
+} // namespace files

@@ -1,0 +1,402 @@
+#include "AppSession.h"
+#include "EventRows.h"
+#include "FullDisk.h"
+#include "core/ErrorReporters.h"
+#include "core/mdlProgCode.h"
+#include "official/UpdateMessages.h"
+#include "official/frmUpdateTS.h"
+#include "platform/widgets/ListCombo.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/WorkbookMessages.h"
+#include "platform/workbook/XlsxWriter.h"
+#include "timesheets/ColorCard.h"
+#include "timesheets/CreateSheetsMessages.h"
+#include "timesheets/TimesheetMessages.h"
+#include "timesheets/frmCreateSheets.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/stat.h>
+#include <zip.h>
+#include <zlib.h>
+
+using namespace Qt::Literals::StringLiterals;
+using dialogs::Answer;
+namespace omsg = official::msg;
+
+namespace {
+
+db::Connection& master() {
+    return mdlProgCode::MasterConn;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+}
+
+QString systemReason(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// What a folder holds, each file with its bytes, time and mode: a run that fails must leave it so.
+struct Snapshot {
+    struct File {
+        QByteArray bytes;
+        QDateTime modified;
+        mode_t mode = 0;
+        bool operator==(const File&) const = default;
+    };
+    std::map<QString, File> files;
+    bool operator==(const Snapshot&) const = default;
+
+    static Snapshot of(const QString& dir) {
+        Snapshot s;
+        for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
+            struct stat st {};
+            ::stat(QFile::encodeName(f.absoluteFilePath()).constData(), &st);
+            s.files[f.fileName()] = {readAll(f.absoluteFilePath()), f.lastModified(),
+                                     mode_t(st.st_mode & 07777)};
+        }
+        return s;
+    }
+    QStringList names() const {
+        QStringList out;
+        for (const auto& [name, file] : files)
+            out << name;
+        return out;
+    }
+};
+
+// Every entry of a package, unpacked, in its order.
+std::vector<std::pair<std::string, std::string>> entriesOf(const QString& path) {
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    std::vector<std::pair<std::string, std::string>> out;
+    for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0); ++i) {
+        zip_stat_t st;
+        zip_stat_index(z, zip_uint64_t(i), 0, &st);
+        std::string data(st.size, '\0');
+        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
+        zip_fread(f, data.data(), st.size);
+        zip_fclose(f);
+        out.emplace_back(st.name, data);
+    }
+    if (z)
+        zip_discard(z);
+    return out;
+}
+
+void le16(std::string& out, unsigned v) {
+    out += char(v & 0xff);
+    out += char((v >> 8) & 0xff);
+}
+
+void le32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        out += char((v >> (8 * i)) & 0xff);
+}
+
+// The workbook at path with one part replaced, written by hand as a hostile writer would: the
+// part's header may claim fewer bytes than it expands to.
+void replacePart(const QString& path, const std::string& part, const std::string& data,
+                 std::optional<std::uint32_t> claimed) {
+    std::string file, directory;
+    auto parts = entriesOf(path);
+    for (auto& [name, bytes] : parts) {
+        const bool replaced = name == part;
+        const std::string& content = replaced ? data : bytes;
+        z_stream zs{};
+        deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+        std::string packed(deflateBound(&zs, uLong(content.size())), '\0');
+        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
+        zs.avail_in = uInt(content.size());
+        zs.next_out = reinterpret_cast<Bytef*>(packed.data());
+        zs.avail_out = uInt(packed.size());
+        deflate(&zs, Z_FINISH);
+        packed.resize(zs.total_out);
+        deflateEnd(&zs);
+        const auto crc =
+            std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(content.data()), uInt(content.size())));
+        const std::uint32_t size = replaced && claimed ? *claimed : std::uint32_t(content.size());
+        auto common = [&](std::string& h) {
+            le16(h, 20);
+            le16(h, 0);
+            le16(h, 8);
+            le16(h, 0);
+            le16(h, 0x21);
+            le32(h, crc);
+            le32(h, std::uint32_t(packed.size()));
+            le32(h, size);
+            le16(h, unsigned(name.size()));
+            le16(h, 0);
+        };
+        const auto offset = std::uint32_t(file.size());
+        le32(file, 0x04034b50);
+        common(file);
+        file += name + packed;
+        le32(directory, 0x02014b50);
+        le16(directory, 20);
+        common(directory);
+        le32(directory, 0);
+        le16(directory, 0);
+        le32(directory, 0);
+        le32(directory, offset);
+        directory += name;
+    }
+    const auto start = std::uint32_t(file.size());
+    file += directory;
+    le32(file, 0x06054b50);
+    le32(file, 0);
+    le16(file, unsigned(parts.size()));
+    le16(file, unsigned(parts.size()));
+    le32(file, std::uint32_t(directory.size()));
+    le32(file, start);
+    le16(file, 0);
+    writeAll(path, QByteArray::fromStdString(file));
+}
+
+// 40 MB of a well-formed sheet: far more than any time sheet.
+std::string hugeSheet() {
+    return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+           std::string(40u << 20, ' ') + "</sheetData></worksheet>";
+}
+
+const QString Event = u"7001"_s;
+
+} // namespace
+
+// Hostile and unlucky files through the update and creation windows: each gets its message, the
+// program runs on (the next run succeeds), and the files stay as they were.
+class HostileBooksTest : public QObject, FormSession {
+    Q_OBJECT
+
+    QTemporaryDir out;
+    QString path;
+
+    void makeBook() {
+        workbook::Workbook book;
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            workbook::Sheet& sh = book.addSheet(QString::fromUtf8(name));
+            sh.writeText(3, 1, u"C.2"_s);
+            sh.writeNumber(22, 9, 20.25); // a typed time
+        }
+        workbook::saveXlsx(book, path);
+    }
+
+    // The update of every team of Regular 1, from the window's own controls.
+    void runUpdate(frmUpdateTS* form) {
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        const auto items = form->lstDivs->findItems(u"Regular 1"_s, Qt::MatchExactly);
+        QVERIFY(!items.isEmpty());
+        QTest::mouseClick(form->lstDivs->viewport(), Qt::LeftButton, {},
+                          form->lstDivs->visualItemRect(items.first()).center());
+        form->lstTeams->setFocus();
+        QTest::mouseClick(form->lstTeams->viewport(), Qt::LeftButton, {},
+                          form->lstTeams->visualItemRect(form->lstTeams->item(0)).center());
+        form->lstTeams->selectAll();
+        form->txtFileName->setText(path);
+        QTest::mouseClick(form->cmdUpdate, Qt::LeftButton);
+    }
+
+private slots:
+    void init() {
+        openSession();
+        fixtures::addHostClub(master());
+        fixtures::addEvent(master(), Event, QDate::currentDate().addDays(10));
+        master().execute(u"INSERT INTO Divisions (eventnum, divisionnum, class, bo) VALUES (?, 1, 0, 0)"_s,
+                         {Event});
+        for (const char* team : {"Alpha", "Beta", "Gamma"})
+            fixtures::addTeam(master(), Event, QString::fromUtf8(team), 0, 20, 1);
+        path = out.filePath(u"sheets.xlsx"_s);
+        for (const QString& f : QDir(out.path()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile::setPermissions(out.filePath(f), QFile::ReadOwner | QFile::WriteOwner);
+            QFile::remove(out.filePath(f));
+        }
+    }
+    void cleanup() {
+        const QStringList unexpected = closeSession();
+        QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(u"\n"_s)));
+    }
+
+    void updateRefusesWhatItCannotTake_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("box");
+        const QString reasonHuge = u"xl/worksheets/sheet1.xml expands to more than 32 MB"_s;
+        const QString path = out.filePath(u"sheets.xlsx"_s); // the rows are made before init
+        QTest::newRow("zip bomb") << u"bomb"_s
+                                  << QString(workbook::msg::UpdateNotWorkbook).arg(path, reasonHuge);
+        QTest::newRow("huge sheet") << u"huge"_s
+                                    << QString(workbook::msg::UpdateNotWorkbook).arg(path, reasonHuge);
+        QTest::newRow("first sheet cut in half")
+            << u"cut1"_s
+            << QString(workbook::msg::UpdateNotWorkbook).arg(path, u"the sheet \"Alpha\" is not XML"_s);
+        QTest::newRow("updated sheet cut in half")
+            << u"cut2"_s
+            << QString(workbook::msg::UpdateNotWorkbook).arg(path, u"the sheet \"Beta\" is not XML"_s);
+        QTest::newRow("read-only")
+            << u"readonly"_s << QString(workbook::msg::UpdateReadOnly).arg(path, u"the file is read-only"_s);
+        QTest::newRow("full disk") << u"full"_s
+                                   << QString(workbook::msg::UpdateSaveFailed).arg(path, systemReason(EFBIG));
+    }
+    void updateRefusesWhatItCannotTake() {
+        QFETCH(QString, kind);
+        QFETCH(QString, box);
+        makeBook();
+        const std::string sheet = [&] {
+            for (const auto& [name, data] : entriesOf(path))
+                if (name == (kind == u"cut2"_s ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml"))
+                    return data;
+            return std::string();
+        }();
+        if (kind == u"bomb"_s)
+            replacePart(path, "xl/worksheets/sheet1.xml", hugeSheet(), 2000);
+        if (kind == u"huge"_s)
+            replacePart(path, "xl/worksheets/sheet1.xml", hugeSheet(), std::nullopt);
+        if (kind.startsWith(u"cut"_s))
+            replacePart(path, kind == u"cut2"_s ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml",
+                        sheet.substr(0, sheet.size() / 2), std::nullopt);
+        if (kind == u"readonly"_s)
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const Snapshot before = Snapshot::of(out.path());
+
+        QPointer<frmUpdateTS> form = new frmUpdateTS;
+        QVERIFY(loadActive(form));
+        script->answer(Answer::Ok);
+        {
+            std::optional<FileSizeLimit> full;
+            if (kind == u"full"_s)
+                full.emplace(before.files.at(u"sheets.xlsx"_s).bytes.size() / 2);
+            runUpdate(form);
+        }
+        QVERIFY(checkBoxes({box}));
+        QCOMPARE(script->shown().first().icon, dialogs::Icon::Critical);
+        QVERIFY(Snapshot::of(out.path()) == before);
+
+        // The program runs on: the same window updates a sound book at once.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile::remove(path);
+        makeBook();
+        script->clear();
+        script->answer(Answer::Ok);
+        runUpdate(form);
+        QVERIFY(checkBoxes({QString(omsg::UpdatedSuccessfully)}));
+        frmUpdateTS* f = form.data();
+        deleteForm(f);
+    }
+
+    // A team deleted while the window was open: its sheet is not looked for, and the message
+    // says why.
+    void aTeamDeletedMeanwhileIsNamed() {
+        makeBook();
+        QPointer<frmUpdateTS> form = new frmUpdateTS;
+        QVERIFY(loadActive(form));
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        const auto items = form->lstDivs->findItems(u"Regular 1"_s, Qt::MatchExactly);
+        QTest::mouseClick(form->lstDivs->viewport(), Qt::LeftButton, {},
+                          form->lstDivs->visualItemRect(items.first()).center());
+        form->lstTeams->selectAll();
+        form->txtFileName->setText(path);
+        master().execute(u"DELETE FROM Teams WHERE eventnum = ? AND teamname = 'Beta'"_s, {Event});
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        QTest::mouseClick(form->cmdUpdate, Qt::LeftButton);
+        QVERIFY(checkBoxes({QString(omsg::TeamGone).arg(u"Beta"_s), QString(omsg::SomeTeamsMissing)}));
+        frmUpdateTS* f = form.data();
+        deleteForm(f);
+    }
+
+    // The creation run: a short name holding a control character is a sheet error naming it (the
+    // run stops, nothing is written); a disk that fills up and a read-only book in the way are
+    // told with their reason, and nothing is left cut or replaced.
+    void creationTellsWhatItCannotWrite_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("control character in a short name") << u"control"_s;
+        QTest::newRow("full disk") << u"full"_s;
+        QTest::newRow("read-only book in the way") << u"readonly"_s;
+    }
+    void creationTellsWhatItCannotWrite() {
+        QFETCH(QString, kind);
+        timesheets::InitColorCard();
+        master().execute(u"UPDATE Tournys SET SepBooks = 0 WHERE eventnum = ?"_s, {Event});
+        master().execute(u"UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"_s, {out.path() + u'/'});
+        if (kind == u"control"_s)
+            master().execute(u"UPDATE Teams SET teamalias = ? WHERE eventnum = ? AND teamname = 'Beta'"_s,
+                             {u"Be"_s + QChar(7) + u"ta"_s, Event});
+        const QString log = folder->file(u"sheet.hxe"_s);
+        QPointer<frmCreateSheets> form = new frmCreateSheets;
+        QVERIFY(loadActive(form));
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        form->optSheetTypeO->click();
+        form->chkAutoSave->click();
+        script->answer(Answer::Ok); // the notice
+        QStringList boxes{QString(timesheets::msg::CreateNotice)};
+        QString target;
+        if (kind == u"control"_s) {
+            script->answer(Answer::Yes).answerFile(log).answer(Answer::Ok).answer(Answer::Ok);
+            boxes << errlog::question(errlog::Kind::Sheet, errlog::problemReportAddress())
+                  << errlog::thankYou(errlog::Kind::Sheet, errlog::problemReportAddress())
+                  << QString(timesheets::msg::RunCanceled);
+        } else {
+            // The automatic save fails; the save dialog that follows is cancelled.
+            script->answer(Answer::Ok).answerFile(std::nullopt).answer(Answer::Ok);
+        }
+        std::optional<Snapshot> before;
+        if (kind == u"readonly"_s) {
+            // A book of that name already there, marked read-only.
+            target = out.filePath(Event + u" - Official.xlsx"_s);
+            master().execute(u"UPDATE Autonamedata SET Field1 = 1, Field2 = 4, Field3 = 0, Field4 = 0, "
+                             u"Delimiter = 1 WHERE RecNum = 1"_s);
+            QVERIFY(writeAll(target, "an older book"));
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        before = Snapshot::of(out.path());
+        {
+            std::optional<FileSizeLimit> full;
+            if (kind == u"full"_s)
+                full.emplace(6000);
+            form->cmdCreateSheets->click();
+        }
+        if (kind == u"control"_s) {
+            QVERIFY(checkBoxes(boxes));
+            const QString text = QString::fromUtf8(readAll(log));
+            QVERIFY2(text.contains(QString(workbook::msg::SheetNameControlCharacter).arg(u"Be\u2407ta"_s)),
+                     qPrintable(text));
+        } else {
+            QCOMPARE(script->messages().size(), 3);
+            QCOMPARE(script->messages()[0], QString(timesheets::msg::CreateNotice));
+            const QString failed = script->messages()[1];
+            QVERIFY2(failed.startsWith(QString(timesheets::msg::AutoSaveFailed) + u"\n\n"_s),
+                     qPrintable(failed));
+            const QString reason = kind == u"full"_s ? systemReason(EFBIG) : u"the file is read-only"_s;
+            QVERIFY2(failed.endsWith(u": "_s + reason), qPrintable(failed));
+            // Nothing was saved, so the run must not call itself a success.
+            QCOMPARE(script->messages()[2], QString(timesheets::msg::NoWorkbookSaved));
+        }
+        QVERIFY(Snapshot::of(out.path()) == *before);
+        QVERIFY(!mdlProgCode::CancelSheets || kind == u"control"_s);
+        frmCreateSheets* f = form.data();
+        deleteForm(f);
+        if (!target.isEmpty())
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+};
+
+QTEST_MAIN(HostileBooksTest)
+#include "hostilebooks_guitest.moc"

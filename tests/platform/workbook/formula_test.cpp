@@ -1,0 +1,197 @@
+#include "XlsxReader.h"
+#include "platform/workbook/Formula.h"
+#include "platform/workbook/Range.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxWriter.h"
+
+#include <QTemporaryDir>
+#include <QVariant>
+#include <gtest/gtest.h>
+#include <map>
+
+using namespace workbook;
+
+namespace {
+
+// Cells by address: a QString starting with "=" is a formula, any other QString a text, a
+// double a number.
+class MapCells : public FormulaCells {
+public:
+    std::map<std::pair<int, int>, QVariant> cells;
+
+    void set(const char* address, const QVariant& v) {
+        const CellRef c = parseCell(QString::fromLatin1(address));
+        cells[{c.row, c.col}] = v;
+    }
+    std::optional<QString> formula(int row, int col) const override {
+        const auto it = cells.find({row, col});
+        if (it != cells.end() && it->second.typeId() == QMetaType::QString &&
+            it->second.toString().startsWith(u'='))
+            return it->second.toString();
+        return std::nullopt;
+    }
+    FormulaValue value(int row, int col) const override {
+        const auto it = cells.find({row, col});
+        if (it == cells.end())
+            return {};
+        if (it->second.typeId() == QMetaType::QString)
+            return FormulaValue::ofText(it->second.toString());
+        return FormulaValue::ofNumber(it->second.toDouble());
+    }
+};
+
+// "n:25", "t:", "e:#DIV/0!", "b:1" or "?" (no known result).
+QString shown(const std::optional<FormulaValue>& v) {
+    if (!v)
+        return QStringLiteral("?");
+    switch (v->kind) {
+    case FormulaValue::Kind::Number:
+        return QStringLiteral("n:") + QString::number(v->number);
+    case FormulaValue::Kind::Text:
+        return QStringLiteral("t:") + v->text;
+    case FormulaValue::Kind::Boolean:
+        return QStringLiteral("b:") + QString::number(v->number);
+    case FormulaValue::Kind::Error:
+        return QStringLiteral("e:") + v->text;
+    case FormulaValue::Kind::Blank:
+        return QStringLiteral("blank");
+    }
+    return {};
+}
+
+const QString Prefill = QStringLiteral("1     2     3     4     5     6");
+
+} // namespace
+
+// The shapes the time sheets use, calculated as the spreadsheet does; "A1" holds the formula.
+TEST(FormulaCalculator, CalculatesTheSheetsFormulas) {
+    const struct {
+        const char* name;
+        const char* formula;
+        std::vector<std::pair<const char*, QVariant>> cells;
+        const char* result;
+    } cases[] = {
+        {"points under 24",
+         "=IF(ISNUMBER(I1),IF(I1<24,25,IF(I1<28,5,IF(I1<32,1,0))),0)",
+         {{"I1", 23.999}},
+         "n:25"},
+        {"points at 24", "=IF(ISNUMBER(I1),IF(I1<24,25,IF(I1<28,5,IF(I1<32,1,0))),0)", {{"I1", 24.0}}, "n:5"},
+        {"points at 32", "=IF(ISNUMBER(I1),IF(I1<24,25,IF(I1<28,5,IF(I1<32,1,0))),0)", {{"I1", 32.0}}, "n:0"},
+        {"points of a text",
+         "=IF(ISNUMBER(I1),IF(I1<24,25,IF(I1<28,5,IF(I1<32,1,0))),0)",
+         {{"I1", "DQ"}},
+         "n:0"},
+        {"points of nothing", "=IF(ISNUMBER(I1),IF(I1<24,25,IF(I1<28,5,IF(I1<32,1,0))),0)", {}, "n:0"},
+        {"dog 3 ran",
+         "=IF(ISNUMBER(H1),IF(ISERROR(FIND(3,H1)),0,T1),0)",
+         {{"H1", 1346.0}, {"T1", 25.0}},
+         "n:25"},
+        {"dog 2 did not",
+         "=IF(ISNUMBER(H1),IF(ISERROR(FIND(2,H1)),0,T1),0)",
+         {{"H1", 1346.0}, {"T1", 25.0}},
+         "n:0"},
+        {"dogs prefilled",
+         "=IF(ISNUMBER(H1),IF(ISERROR(FIND(1,H1)),0,T1),0)",
+         {{"H1", Prefill}, {"T1", 5.0}},
+         "n:0"},
+        {"win in capitals", "=IF(J1=\"w\",1,IF(J1=\"W\",1,0))", {{"J1", "W"}}, "n:1"},
+        {"win without case", "=IF(J1=\"W\",1,0)", {{"J1", "w"}}, "n:1"},
+        {"choices prefilled", "=IF(J1=\"w\",1,IF(J1=\"W\",1,0))", {{"J1", "W     L     T"}}, "n:0"},
+        {"a number is no win", "=IF(J1=\"w\",1,0)", {{"J1", 5.0}}, "n:0"},
+        {"carry-down of a race", "=if(c2<>\"\",c2,\"\")", {{"C2", 11.0}}, "n:11"},
+        {"carry-down of an opponent", "=IF(F2<>\"\",F2,\"\")", {{"F2", "Other ~ Opp"}}, "t:Other ~ Opp"},
+        {"carry-down of nothing", "=IF(F2<>\"\",F2,\"\")", {}, "t:"},
+        {"carry-down of a carry-down",
+         "=IF(F2<>\"\",F2,\"\")",
+         {{"F2", "=IF(F3<>\"\",F3,\"\")"}, {"F3", "Bo"}},
+         "t:Bo"},
+        {"an empty cell shows 0", "=o1", {}, "n:0"},
+        {"a division name", "=o1", {{"O1", "Regular Division 2"}}, "t:Regular Division 2"},
+        {"average of nothing", "=Average(B1:B5)", {{"B2", ""}}, "e:#DIV/0!"},
+        {"average caught", "=IF(ISERROR(B9),\"\",B9)", {{"B9", "=Average(B1:B5)"}}, "t:"},
+        {"average of numbers", "=AVERAGE(B1:B5)", {{"B1", 20.0}, {"B3", 23.0}, {"B4", "x"}}, "n:21.5"},
+        {"max of nothing", "=MAX(B1:B5)", {}, "n:0"},
+        {"min skips texts", "=Min(B1:B5)", {{"B1", 3.0}, {"B2", "x"}, {"B3", 2.0}}, "n:2"},
+        {"min of two cells", "=MIN(B1,B2)", {{"B1", 25.5}, {"B2", ""}}, "n:25.5"},
+        {"sum", "=SUM(B1:B3)", {{"B1", 1.0}, {"B2", 1.0}, {"B3", "=IF(B1=1,1,0)"}}, "n:3"},
+        {"sum meets an error", "=SUM(B1:B3)", {{"B2", "=AVERAGE(C1:C2)"}}, "e:#DIV/0!"},
+        {"three wins", "=IF(SUM(B1:B5)=3,1,0)", {{"B1", 1.0}, {"B2", 1.0}, {"B3", 1.0}, {"B4", 1.0}}, "n:0"},
+        {"best time of page 1",
+         "=IF(i147=\"\",IF(i71=\"\",\"\",I71),MIN(I71,i147))",
+         {{"I71", 23.5}},
+         "n:23.5"},
+        {"best time of both",
+         "=IF(i147=\"\",IF(i71=\"\",\"\",I71),MIN(I71,i147))",
+         {{"I71", 23.5}, {"I147", 22.25}},
+         "n:22.25"},
+        {"no best time",
+         "=IF(i147=\"\",IF(i71=\"\",\"\",I71),MIN(I71,i147))",
+         {{"I71", ""}, {"I147", ""}},
+         "t:"},
+        {"a comparison", "=B1<>\"\"", {{"B1", 2.0}}, "b:1"},
+        {"an absolute reference", "=$B$1", {{"B1", 4.0}}, "n:4"},
+        // What the calculator does not know has no result.
+        {"arithmetic", "=B1+1", {{"B1", 1.0}}, "?"},
+        {"another sheet", "=Other!B1", {}, "?"},
+        {"another function", "=VLOOKUP(1,B1:C2,2)", {}, "?"},
+        {"reads what is not known", "=IF(B1=1,1,0)", {{"B1", "=B2*2"}}, "?"},
+        {"an untaken branch is not read", "=IF(B2=1,B1,0)", {{"B1", "=B3*2"}}, "n:0"},
+        {"reads itself", "=IF(A1=1,1,0)", {}, "?"},
+        {"a range as a value", "=B1:B3", {}, "?"},
+    };
+    FormulaCalculator calc;
+    for (const auto& c : cases) {
+        MapCells cells;
+        cells.set("A1", QString::fromLatin1(c.formula));
+        for (const auto& [address, v] : c.cells)
+            cells.set(address, v);
+        calc.setCells(cells);
+        EXPECT_EQ(shown(calc.result(1, 1)), QString::fromLatin1(c.result)) << c.name;
+    }
+}
+
+// Saved, a formula's stored result is the calculated one: an error as an error, an unknown one
+// as none at all, so LibreOffice at its settings shows what it shows after recalculating.
+TEST(FormulaResults, StoredAsCalculatedAndShownAlike) {
+    Workbook book;
+    Sheet& s = book.addSheet(QStringLiteral("Calc"));
+    s.writeNumber(1, 1, 11);
+    s.writeFormula(2, 1, QStringLiteral("=if(a1<>\"\",a1,\"\")"), 0.0); // a wrong result given
+    s.writeFormula(3, 1, QStringLiteral("=Average(B1:B5)"), 0.0);
+    s.writeFormula(4, 1, QStringLiteral("=IF(ISERROR(A3),\"\",A3)"));
+    s.writeFormula(5, 1, QStringLiteral("=A1*2"), 99.0);
+    s.writeFormula(6, 1, QStringLiteral("=IF(A5>20,\"fast\",\"slow\")"));
+    s.writeText(7, 1, QStringLiteral("Flash"));
+    s.writeFormula(8, 1, QStringLiteral("=IF(A7<>\"\",A7,\"\")"));
+    storeFormulaResults(book);
+    EXPECT_EQ(s.cell(2, 1)->cached, Cached(11.0));
+    EXPECT_EQ(s.cell(3, 1)->cached, Cached(CachedError{QStringLiteral("#DIV/0!")}));
+    EXPECT_EQ(s.cell(4, 1)->cached, Cached(QString()));
+    EXPECT_EQ(s.cell(5, 1)->cached, Cached());
+    EXPECT_EQ(s.cell(8, 1)->cached, Cached(QStringLiteral("Flash")));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("calc.xlsx"));
+    saveXlsx(book, path);
+    const XlsxFile file(path);
+    const auto cell = [&](const char* a) {
+        return file.cell(QStringLiteral("Calc"), QString::fromLatin1(a));
+    };
+    EXPECT_EQ(cell("A2").value, QStringLiteral("11"));
+    EXPECT_EQ(cell("A3").type, QStringLiteral("e"));
+    EXPECT_EQ(cell("A3").value, QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(cell("A3").formula, QStringLiteral("AVERAGE(B1:B5)"));
+    EXPECT_FALSE(file.row(QStringLiteral("Calc"), 5).child("c").child("v")); // no result for A5
+    EXPECT_EQ(cell("A5").formula, QStringLiteral("A1*2"));
+    EXPECT_EQ(cell("A8").type, QStringLiteral("str"));
+    EXPECT_EQ(cell("A8").value, QStringLiteral("Flash"));
+
+    const LibreOfficeViews views = libreOfficeViews(path);
+    for (const char* a : {"A2", "A3", "A4", "A5", "A6", "A8"})
+        EXPECT_EQ(shownAt(views.asStored, QStringLiteral("Calc"), QString::fromLatin1(a)),
+                  shownAt(views.recalculated, QStringLiteral("Calc"), QString::fromLatin1(a)))
+            << a;
+    EXPECT_EQ(shownAt(views.asStored, QStringLiteral("Calc"), QStringLiteral("A3")),
+              QStringLiteral("#DIV/0!"));
+    EXPECT_EQ(shownAt(views.asStored, QStringLiteral("Calc"), QStringLiteral("A5")), QStringLiteral("22"));
+}
