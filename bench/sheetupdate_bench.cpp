@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
     bench::resultsTable(QStringLiteral("Update of time sheets in place"),
                         QStringLiteral("BM_FlushedCopy is the baseline (written beside, flushed, renamed). "
                                        "Aim: BM_UpdateSheets/1 within 3 times it."));
-    bench::resultsRatio(QStringLiteral("BM_UpdateSheets/1"), QStringLiteral("BM_FlushedCopy"), QStringLiteral("<= 3"));
+    bench::resultsRatio(QStringLiteral("BM_UpdateSheets/1"), QStringLiteral("BM_FlushedCopy"),
+                        QStringLiteral("<= 3"));
     return bench::run(argc, argv);
 }
