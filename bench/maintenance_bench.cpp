@@ -208,7 +208,7 @@ void checkWith(const QString& path, const char* pragma) {
 void BM_BackupAndCompaction(benchmark::State& state) {
     Master master;
     const std::vector<Operation> operations{
-        {QStringLiteral("backup (online backup, quick_check, flush, rename)"),
+        {QStringLiteral("backup (file copied under a read transaction, quick_check, flush, rename)"),
          QStringLiteral("<= 3"),
          [](Master& m) { db::copyDatabase(m.path, m.output, db::CopyCheck::Quick); },
          {}},
