@@ -1,4 +1,6 @@
-// Import of a large other file into the master: 5,000 captains, 5,000 clubs and 50,000 dogs.
+// Import of a large other file into the master: 5,000 captains, 5,000 clubs and 50,000 dogs (a
+// tenth of that in a smoke run). The table gives the time of each import.
+#include "BenchSupport.h"
 #include "platform/db/Database.h"
 #include "records/Import.h"
 
@@ -9,10 +11,20 @@
 
 namespace {
 
-constexpr int Captains = 5000;
-constexpr int Clubs = 5000;
-constexpr int Dogs = 50000;
-constexpr int AllRows = Captains + Clubs + Dogs;
+int scale() {
+    return bench::options().smoke ? 10 : 1;
+}
+int Captains = 5000;
+int Clubs = 5000;
+int Dogs = 50000;
+int AllRows = Captains + Clubs + Dogs;
+
+void setSizes() {
+    Captains = 5000 / scale();
+    Clubs = 5000 / scale();
+    Dogs = 50000 / scale();
+    AllRows = Captains + Clubs + Dogs;
+}
 
 QString schema() {
     QFile file(QStringLiteral(HEATSMITH_DATA_DIR "/master.sql"));
@@ -53,6 +65,7 @@ struct Files {
     QString fresh = dir.filePath(QStringLiteral("fresh.hxd"));
     QString master = dir.filePath(QStringLiteral("master.hxd"));
     Files() {
+        setSizes();
         makeSource(source);
         db::createDatabase(fresh, schema());
     }
@@ -82,7 +95,7 @@ void BM_ImportAllIntoFreshMaster(benchmark::State& state) {
         const int added = importAll(files, master);
         state.PauseTiming();
         if (added != AllRows)
-            state.SkipWithError("not every row was added");
+            bench::fail(state, QStringLiteral("not every row was added"));
         master.close();
         state.ResumeTiming();
     }
@@ -100,9 +113,16 @@ void BM_ReimportAddsNothing(benchmark::State& state) {
     for (auto _ : state) {
         const int added = importAll(files, master);
         if (added != 0)
-            state.SkipWithError("rows were added twice");
+            bench::fail(state, QStringLiteral("rows were added twice"));
     }
 }
 BENCHMARK(BM_ReimportAddsNothing)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::resultsTable(
+        QStringLiteral("Import of records from another file"),
+        QStringLiteral("Time of one import of every captain, club and dog of the other file."));
+    return bench::run(argc, argv);
+}

@@ -1,10 +1,11 @@
-// The captain pick list over 5,000 captains: filled and shown, and the captain search that
-// feeds it. Aims: under 100 ms and under 20 ms.
+// The captain pick list over 5,000 captains (500 in a smoke run): filled and shown, and the
+// captain search that feeds it. Aims: under 100 ms and under 20 ms.
+#include "BenchSupport.h"
 #include "core/mdlProgCode.h"
 #include "records/CaptainRules.h"
 #include "records/PickLists.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -12,25 +13,15 @@
 
 namespace {
 
-constexpr int Captains = 5000;
+int captains() {
+    return bench::options().smoke ? 500 : 5000;
+}
 
 QString schema() {
     QFile file(QStringLiteral(HEATSMITH_DATA_DIR "/master.sql"));
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read data/master.sql");
     return QString::fromUtf8(file.readAll());
-}
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "picklists_bench";
-    static char* argv[] = {name, nullptr};
-    static QApplication* instance = [] {
-        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *instance;
 }
 
 // A master database with 5,000 captains on MasterConn; names repeat so searches find many.
@@ -42,7 +33,7 @@ struct Master {
         db::Connection& conn = mdlProgCode::MasterConn;
         conn.open(path);
         db::Transaction transaction(conn);
-        for (int i = 0; i < Captains; ++i)
+        for (int i = 0; i < captains(); ++i)
             conn.execute(
                 QStringLiteral("INSERT INTO Captains (capfname, caplname, capaddr, capcity, capprov, cappc,"
                                " capphone, capemail) VALUES (?, ?, ?, 'Ottawa', 'ON', 'K1A 0B1', ?, ' ')"),
@@ -55,13 +46,16 @@ struct Master {
 };
 
 Master& master() {
-    static Master m;
-    return m;
+    static Master* m = [] {
+        auto* made = new Master;
+        bench::atTeardown([made] { delete made; });
+        return made;
+    }();
+    return *m;
 }
 
 // Every captain offered, the list filled, sorted, shown and closed again.
 void BM_CaptainPickListFilledAndShown(benchmark::State& state) {
-    app();
     master();
     const db::Recordset all = records::ownerCandidates(mdlProgCode::MasterConn);
     for (auto _ : state) {
@@ -89,3 +83,10 @@ void BM_CaptainSearch(benchmark::State& state) {
 BENCHMARK(BM_CaptainSearch)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::resultsTable(
+        QStringLiteral("Captain pick list and search"),
+        QStringLiteral("Aims: the list filled and shown under 100 ms, the search under 20 ms."));
+    return bench::run(argc, argv);
+}

@@ -1,6 +1,8 @@
-// A 500-race racing schedule over two rings, from the query to a PDF on Letter pages, against a
-// bare QPdfWriter drawing the same strings at the same places in the same run. The counter
-// "ratio" is our time over the bare writer's; the aim is well under 1 s for the whole road.
+// A 500-race racing schedule over two rings (50 in a smoke run), from the query to a PDF on
+// Letter pages, against a bare QPdfWriter drawing the same strings at the same places in the
+// same run. The table gives our time over the bare writer's; the aim is well under 1 s for the
+// whole road.
+#include "BenchSupport.h"
 #include "core/mdlProgCode.h"
 #include "platform/db/Database.h"
 #include "platform/report/Paginator.h"
@@ -8,7 +10,6 @@
 #include "reports/ReportCommands.h"
 #include "reports/ReportRules.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
@@ -23,7 +24,9 @@
 
 namespace {
 
-constexpr int Races = 500;
+int races() {
+    return bench::options().smoke ? 50 : 500;
+}
 const QString Event = QStringLiteral("20300101");
 
 QString schema() {
@@ -34,18 +37,12 @@ QString schema() {
 }
 
 struct Master {
-    std::unique_ptr<QApplication> app;
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("master.hxd"));
     QString pdf = dir.filePath(QStringLiteral("schedule.pdf"));
     QString barePdf = dir.filePath(QStringLiteral("bare.pdf"));
 
     Master() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "report_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
         db::createDatabase(path, schema());
         db::Connection& conn = mdlProgCode::MasterConn;
         conn.open(path);
@@ -57,7 +54,7 @@ struct Master {
             conn.execute(QStringLiteral("INSERT INTO Divisions (eventnum, divisionnum, class, rr, ring, bo)"
                                         " VALUES (?, ?, 0, 1, ?, ?)"),
                          {Event, div, div <= 5 ? 1 : 2, div * 1.5});
-        for (int r = 0; r < Races; ++r) {
+        for (int r = 0; r < races(); ++r) {
             const int div = r % 10 + 1;
             conn.execute(
                 QStringLiteral("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright)"
@@ -68,11 +65,16 @@ struct Master {
         }
         tx.commit();
     }
+    ~Master() { mdlProgCode::MasterConn.close(); }
 };
 
 Master& master() {
-    static Master m;
-    return m;
+    static Master* m = [] {
+        auto* made = new Master;
+        bench::atTeardown([made] { delete made; });
+        return made;
+    }();
+    return *m;
 }
 
 report::DisplayList schedule() {
@@ -120,12 +122,23 @@ void BM_ScheduleQueryToPdf(benchmark::State& state) {
         bareNs += clock.nsecsElapsed();
         state.ResumeTiming();
     }
+    const double ours = double(oursNs) / 1e6 / double(state.iterations());
+    const double bare = double(bareNs) / 1e6 / double(state.iterations());
     state.counters["pages"] = double(list.pages.size());
-    state.counters["ours_ms"] = oursNs / 1e6 / double(state.iterations());
-    state.counters["bare_ms"] = bareNs / 1e6 / double(state.iterations());
-    state.counters["ratio"] = bareNs > 0 ? double(oursNs) / double(bareNs) : 0;
+    state.counters["ours_ms"] = ours;
+    state.counters["bare_ms"] = bare;
+    state.counters["ratio"] = bare > 0 ? ours / bare : 0;
+    bench::addTable(
+        {QStringLiteral("Racing schedule report to PDF"),
+         QStringLiteral("ours: the query, the report layout and our PDF painting; bare: a QPdfWriter "
+                        "drawing the same strings at the same places. Mean of %1 runs.")
+             .arg(state.iterations()),
+         {QStringLiteral("races"), QStringLiteral("pages"), QStringLiteral("ours ms"),
+          QStringLiteral("bare ms"), QStringLiteral("ours/bare")},
+         {{QString::number(races()), QString::number(list.pages.size()), bench::ms(ours), bench::ms(bare),
+           bench::ratio(bare > 0 ? ours / bare : 0)}}});
 }
-BENCHMARK(BM_ScheduleQueryToPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScheduleQueryToPdf)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The parts on their own: query, layout, PDF.
 void BM_ScheduleQuery(benchmark::State& state) {
@@ -144,3 +157,7 @@ void BM_ScheduleLayout(benchmark::State& state) {
 BENCHMARK(BM_ScheduleLayout)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    return bench::run(argc, argv);
+}

@@ -1,6 +1,7 @@
 // Generating a large event's racing schedule without a window: 300 teams in 40 divisions over
 // two rings, every division with a round robin and an elimination, mixed and ordered by class.
 // The target is well under 50 ms a generation.
+#include "BenchSupport.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/FlexGridModel.h"
 #include "schedule/ScheduleRules.h"
@@ -60,7 +61,7 @@ void BM_GenerateTwoRings(benchmark::State& state) {
         const schedule::Generation g =
             schedule::createSchedule(big.conn, big.event, {one, two, true}, noSplit);
         if (!g.built || !g.noRaces.isEmpty())
-            state.SkipWithError("the schedule was not built whole");
+            bench::fail(state, QStringLiteral("the schedule was not built whole"));
         races = g.races;
     }
     state.counters["races"] = races;
@@ -68,3 +69,9 @@ void BM_GenerateTwoRings(benchmark::State& state) {
 BENCHMARK(BM_GenerateTwoRings)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::resultsTable(QStringLiteral("Racing schedule generation, 300 teams"),
+                        QStringLiteral("Time of one generation; aim: well under 50 ms."));
+    return bench::run(argc, argv);
+}

@@ -2,6 +2,7 @@
 // refilling the sheets, saving it), against a copy of the same file saved as the update saves:
 // written beside the target, flushed to disk and renamed over it (the least any safe rewrite
 // costs). The aim: one sheet within 3 times the copy.
+#include "BenchSupport.h"
 #include "platform/system/SavedFile.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxPatcher.h"
@@ -102,3 +103,12 @@ void BM_UpdateSheets(benchmark::State& state) {
 BENCHMARK(BM_UpdateSheets)->Arg(1)->Arg(SheetCount)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::resultsTable(QStringLiteral("Update of time sheets in place"),
+                        QStringLiteral("BM_FlushedCopy is the baseline (written beside, flushed, renamed). "
+                                       "Aim: BM_UpdateSheets/1 within 3 times it."));
+    bench::resultsRatio(QStringLiteral("BM_UpdateSheets/1"), QStringLiteral("BM_FlushedCopy"),
+                        QStringLiteral("<= 3"));
+    return bench::run(argc, argv);
+}

@@ -1,6 +1,7 @@
 // The team and dog forms on a large master: 50,000 dogs in 500 clubs and 2,000 teams in 20
-// events. Loading a team with its roster, and searching a dog, should each stay well under
-// 20 ms.
+// events (a tenth of that in a smoke run). Loading a team with its roster, and searching a dog,
+// should each stay well under 20 ms.
+#include "BenchSupport.h"
 #include "core/mdlProgCode.h"
 #include "events/TeamRules.h"
 #include "events/frmTeams.h"
@@ -11,7 +12,6 @@
 #include "records/DogRules.h"
 #include "records/frmDogs.h"
 
-#include <QApplication>
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
@@ -23,11 +23,12 @@
 
 namespace {
 
-constexpr int Clubs = 500;
-constexpr int DogsPerClub = 100;
-constexpr int Events = 20;
+// Sizes, a tenth of them in a smoke run (set once the options are read).
+int Clubs = 500;
+int DogsPerClub = 100;
+int Events = 20;
 constexpr int TeamsPerEvent = 100;
-constexpr int AllTeams = Events * TeamsPerEvent;
+int AllTeams = Events * TeamsPerEvent;
 
 QString schema() {
     QFile file(QStringLiteral(HEATSMITH_DATA_DIR "/master.sql"));
@@ -54,18 +55,18 @@ teams::TeamKey teamKey(int team) {
 
 // The master database of the run, opened on MasterConn, and a Qt application for the forms.
 struct Master {
-    std::unique_ptr<QApplication> app;
     // Any box is answered at once and recorded, so a run never waits on one.
     std::unique_ptr<dialogs::ScriptedDialogs> boxes;
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("master.hxd"));
 
     Master() {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "teams_bench";
-        static char* argv[] = {name, nullptr};
-        app = std::make_unique<QApplication>(argc, argv);
+        if (bench::options().smoke) {
+            Clubs = 50;
+            DogsPerClub = 10;
+            Events = 2;
+            AllTeams = Events * TeamsPerEvent;
+        }
         boxes = std::make_unique<dialogs::ScriptedDialogs>();
 
         db::createDatabase(path, schema());
@@ -99,17 +100,22 @@ struct Master {
         }
         transaction.commit();
     }
+    ~Master() { mdlProgCode::MasterConn.close(); }
 };
 
 Master& master() {
-    static Master m;
-    return m;
+    static Master* m = [] {
+        auto* made = new Master;
+        bench::atTeardown([made] { delete made; });
+        return made;
+    }();
+    return *m;
 }
 
 // A run that showed a box measured something else than it claims.
 void requireNoBoxes(benchmark::State& state) {
     if (!master().boxes->shown().isEmpty())
-        state.SkipWithError(master().boxes->messages().join(QStringLiteral(" / ")).toStdString().c_str());
+        bench::fail(state, master().boxes->messages().join(QStringLiteral(" / ")));
     master().boxes->clear();
 }
 
@@ -148,10 +154,11 @@ void BM_TeamSearchInForm(benchmark::State& state) {
     form.Load();
     int t = 0;
     for (auto _ : state) {
-        form.txtTeamName->setText(QStringLiteral("Team %1").arg(1000 + t % 1000));
+        const int team = AllTeams / 2 + t % (AllTeams / 2);
+        form.txtTeamName->setText(QStringLiteral("Team %1").arg(team));
         form.txtAlias->clear();
         form.txtSeedTime->clear();
-        form.optClass[(1000 + t % 1000) % 4]->setChecked(true);
+        form.optClass[team % 4]->setChecked(true);
         for (ListCombo* list : {form.cboEventNum, form.cboClubNum, form.cboCaptain})
             list->setListIndex(-1);
         form.cmdSearch_Click();
@@ -223,3 +230,9 @@ void BM_DogSearchInForm(benchmark::State& state) {
 BENCHMARK(BM_DogSearchInForm)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::resultsTable(QStringLiteral("Team and dog forms on a large master"),
+                        QStringLiteral("Time per load or search; aim: each well under 20 ms."));
+    return bench::run(argc, argv);
+}

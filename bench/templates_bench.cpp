@@ -6,6 +6,7 @@
 // Eliminations: the rest of a team moving on within the template's own order. Then a few
 // rings as they run after the divisions are interleaved: each team's smallest distance
 // and back-to-back count.
+#include "BenchSupport.h"
 #include "platform/db/Database.h"
 #include "schedule/MixRules.h"
 #include "schedule/TemplateRules.h"
@@ -200,3 +201,10 @@ void BM_RoundRobinQuality16(benchmark::State& state) {
 BENCHMARK(BM_RoundRobinQuality16);
 
 } // namespace
+
+int main(int argc, char** argv) {
+    bench::resultsTable(QStringLiteral("Schedule templates"),
+                        QStringLiteral("The quality tables are printed above the timings; here the cost of "
+                                       "checking the shipped templates."));
+    return bench::run(argc, argv);
+}

@@ -246,6 +246,11 @@ CREATE TABLE RS (
 );
 
 CREATE INDEX RS_event ON RS (eventnum, racenum);
+-- A team's races are found by its race name in either lane (time sheets, team schedules):
+-- without these each team's lookup walks every race of its event. A master made before
+-- they were added gets them when the program opens it (DatabaseRules.cpp says the same).
+CREATE INDEX RS_left ON RS (teamleft, eventnum);
+CREATE INDEX RS_right ON RS (teamright, eventnum);
 
 -- ---------------------------------------------------------------------------------
 -- Temprs: races carried to the next day of a two-day class. The columns of RS plus the

@@ -3,6 +3,7 @@
 #include "app/frmSplash2.h"
 #include "app/mdimain.h"
 #include "core/CoreMessages.h"
+#include "core/DatabaseRules.h"
 #include "core/mdlProgCode.h"
 #include "help/UrlCard.h"
 #include "platform/ProgramEnd.h"
@@ -97,6 +98,7 @@ void Main() {
     MasterConnString = masterPath;
     try {
         MasterConn.open(MasterConnString);
+        dbmaint::addMissingIndexes(MasterConn);
     } catch (const AppError& e) {
         failStartup(QString::fromLatin1(msg::ConnectionFailed) + e.description(),
                     QString::fromLatin1(msg::ConnectionCaption));

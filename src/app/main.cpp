@@ -1,9 +1,11 @@
 #include "app/Startup.h"
+#include "platform/system/Memory.h"
 #include "platform/web/WebControl.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    sysmemory::tuneAllocator();
     web::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Heatsmith"));

@@ -55,6 +55,16 @@ bool isSoundProgramDatabase(const QString& path) {
     }
 }
 
+void addMissingIndexes(db::Connection& master) {
+    // As data/master.sql creates them.
+    try {
+        master.executeScript(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS RS_left ON RS (teamleft, eventnum);"
+                           "CREATE INDEX IF NOT EXISTS RS_right ON RS (teamright, eventnum);"));
+    } catch (const AppError&) {
+    }
+}
+
 QString fileDialogFolder(const QString& lastFileName) {
     if (!lastFileName.isEmpty()) {
         const QFileInfo last(lastFileName);

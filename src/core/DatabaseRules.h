@@ -14,6 +14,12 @@ const std::vector<db::TableColumns>& programTables();
 // column of the program: only such a file may take the master's place. The file is only read.
 bool isSoundProgramDatabase(const QString& path);
 
+// Creates the indexes that a master made by an earlier build lacks (the lookups of a team's
+// races by its race name). Run where the program opens its master; the tables and the
+// database version stay as they are. A master that cannot take them now (read-only, busy)
+// works on without them, only slower.
+void addMissingIndexes(db::Connection& master);
+
 // Where a file dialog for database files opens: the folder of the file last chosen in it when
 // that folder is still there, else the program folder, where the database and its numbered
 // backups are (never whatever folder the program was started from).

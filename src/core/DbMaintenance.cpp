@@ -50,6 +50,7 @@ int nextBackupNumber() {
 void reopenMaster() {
     try {
         MasterConn.open(MasterConnString);
+        dbmaint::addMissingIndexes(MasterConn);
     } catch (const AppError& e) {
         dialogs::msgBox(QString(msg::maint::ReopenFailed) + e.description(), Buttons::Ok, Icon::Critical);
     }
@@ -64,7 +65,7 @@ using namespace Qt::Literals::StringLiterals;
 void BackupDatabase() {
     try {
         const QString target = numberedBackupPath(nextBackupNumber());
-        db::copyDatabase(masterPath(), target);
+        db::copyDatabase(masterPath(), target, db::CopyCheck::Quick);
         if (QFileInfo::exists(target))
             dialogs::msgBox(QString(msg::maint::NumberedBackupCreated), Buttons::Ok, Icon::Information);
     } catch (const AppError& e) {
@@ -100,7 +101,7 @@ void mnuToolsBkp_Click() {
         // every change made after the "backup".
         if (db::sameFile(target, masterPath()))
             throw AppError(ErrNo::FileIo, QStringLiteral("A backup cannot replace the database itself."));
-        db::copyDatabase(masterPath(), target);
+        db::copyDatabase(masterPath(), target, db::CopyCheck::Quick);
         dialogs::msgBox(QString(msg::maint::BackupCompleted), Buttons::Ok, Icon::Information);
     } catch (const AppError&) {
         dialogs::msgBox(QString(msg::maint::BackupNotCompleted), Buttons::Ok, Icon::Warning);
@@ -153,7 +154,8 @@ void mnuToolsRestore_Click() {
             !dbmaint::isSoundProgramDatabase(chosen)) {
             dialogs::msgBox(QString(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
         } else {
-            db::copyDatabase(chosen, masterPath());
+            // A file from outside: checked in full before it becomes the master.
+            db::copyDatabase(chosen, masterPath(), db::CopyCheck::Full);
             dialogs::msgBox(QString(msg::maint::RestoreCompleted), Buttons::Ok, Icon::Information);
         }
     } catch (const AppError& e) {

@@ -52,6 +52,8 @@ public:
     Run(const RunOptions& options, RunKind kind) : opt_(options), kind_(kind) {}
 
     RunEnd run() {
+        // The run only reads the database: one read transaction instead of one per query.
+        const db::ReadTransaction reads(mdlProgCode::MasterConn);
         const std::vector<TeamRow> teams = GetTeams(mdlProgCode::MasterConn, opt_.eventNum);
         books_ = GetDivs(mdlProgCode::MasterConn, opt_.eventNum, teams);
         if (!books_.oneBook && books_.books.empty()) {

@@ -123,7 +123,24 @@ void frmProgress::setBars(Bars bars) {
         move(screen->availableGeometry().center() - rect().center());
 }
 
+void frmProgress::paintIfDue() {
+    if (!isVisible())
+        return;
+    if (sincePaint_.isValid() && sincePaint_.elapsed() < PaintIntervalMs) {
+        // Held: a bar's setValue would otherwise repaint at once. A window uncovered meanwhile
+        // shows the last paint, which its backing store keeps.
+        if (updatesEnabled())
+            setUpdatesEnabled(false);
+        return;
+    }
+    setUpdatesEnabled(true);
+    repaint();
+    sincePaint_.start();
+    setUpdatesEnabled(false);
+}
+
 void frmProgress::Unload(bool showMainWindow) {
+    setUpdatesEnabled(true);
     if (!loaded_)
         return;
     loaded_ = false;
@@ -166,7 +183,8 @@ bool advance(QProgressBar* bar, int step) {
 }
 } // namespace
 
-void StepProgress(frmProgress& dlg, int step, bool overall) {
+namespace {
+void stepBars(frmProgress& dlg, int step, bool overall) {
     if (!advance(dlg.pgbsheet, step) || !advance(dlg.pgbtotal, step))
         return;
     if (!overall)
@@ -177,6 +195,12 @@ void StepProgress(frmProgress& dlg, int step, bool overall) {
         QStringLiteral("%1%").arg(progressPercent(dlg.pgbOverAll->value(), dlg.pgbOverAll->maximum())));
     advance(dlg.pgbOverAll, step);
 }
+} // namespace
+
+void StepProgress(frmProgress& dlg, int step, bool overall) {
+    stepBars(dlg, step, overall);
+    dlg.paintIfDue();
+}
 
 void SetProgressLabels(frmProgress& dlg, bool reset, int sheetMaximum, const QString& sheetCaption,
                        const QString& divisionCaption, bool division) {
@@ -184,7 +208,7 @@ void SetProgressLabels(frmProgress& dlg, bool reset, int sheetMaximum, const QSt
     dlg.lbltotal->setText(
         QString(division ? timesheets::msg::DivisionProgress : timesheets::msg::OverallProgress));
     dlg.lblDivCap->setText(divisionCaption);
-    dlg.repaint();
+    dlg.paintIfDue();
     if (reset)
         dlg.pgbtotal->setValue(0);
     dlg.pgbsheet->setValue(0);
@@ -211,6 +235,7 @@ void JobSteps::totalPlusOne() {
         dlg_.pgbtotal->setValue(dlg_.pgbtotal->value() + 1);
     if (overall_ && dlg_.pgbOverAll->value() + 1 <= dlg_.pgbOverAll->maximum())
         dlg_.pgbOverAll->setValue(dlg_.pgbOverAll->value() + 1);
+    dlg_.paintIfDue();
 }
 
 } // namespace timesheets

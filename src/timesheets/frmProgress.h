@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 
 class QLabel;
 class QProgressBar;
@@ -29,6 +30,13 @@ public:
     void Unload(bool showMainWindow);
     bool isLoaded() const { return loaded_; }
 
+    // A job steps the bars thousands of times a minute; painting each step would cost more than
+    // the step. The bars and labels always hold their values, but the dialog paints them at
+    // most every PaintIntervalMs: between paints it keeps showing the last one.
+    static constexpr int PaintIntervalMs = 100;
+    // Paints the dialog now when the last paint is PaintIntervalMs old or more.
+    void paintIfDue();
+
     QLabel* lblsheet;
     QLabel* lbltotal;
     QLabel* lblDivCap;
@@ -50,6 +58,7 @@ private:
     void Form_Load();
     bool loaded_ = false;
     bool quitOnLastWindowClosed_ = true;
+    QElapsedTimer sincePaint_;
 };
 
 namespace mdlProgCode {
@@ -58,8 +67,9 @@ namespace mdlProgCode {
 // percentage before this step in lblOverAllPercent, then advances it. A bar that would pass
 // its maximum ends the call there, leaving the later bars as they were.
 void StepProgress(frmProgress& dlg, int step, bool overall);
-// Sets the labels ("Division Progress:" with division, else "Overall Progress:"), repaints,
-// empties pgbtotal when reset, then empties pgbsheet and gives it sheetMaximum.
+// Sets the labels ("Division Progress:" with division, else "Overall Progress:"), repaints
+// (when the last paint is old enough), empties pgbtotal when reset, then empties pgbsheet and
+// gives it sheetMaximum.
 void SetProgressLabels(frmProgress& dlg, bool reset, int sheetMaximum, const QString& sheetCaption,
                        const QString& divisionCaption, bool division);
 // The whole-number percentage a bar shows of its maximum, rounded down; 0 for an empty maximum.

@@ -149,6 +149,82 @@ TEST(Database, LikePatternsEscapeWildcards) {
     EXPECT_EQ(count(QString()), 4);
 }
 
+// Statements are kept prepared between calls; what they read and write must not notice.
+TEST(Database, KeptStatementsReadFreshValuesAndLetGoOfTheFile) {
+    Scratch s;
+    const QString insert = QStringLiteral("INSERT INTO p VALUES (?, ?)");
+    const QString byId = QStringLiteral("SELECT name FROM p WHERE id = ?");
+    for (int i = 0; i < 3; ++i)
+        s.conn.execute(insert, {QString::number(i), QStringLiteral("n%1").arg(i)});
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(s.conn.scalar(byId, {QString::number(i)}).toString(), QStringLiteral("n%1").arg(i));
+    // A failed run leaves the statement fit for the next.
+    EXPECT_THROW(s.conn.execute(insert, {QStringLiteral("1"), QStringLiteral("again")}), AppError);
+    s.conn.execute(insert, {QStringLiteral("9"), QStringLiteral("nine")});
+    EXPECT_EQ(s.conn.scalar(byId, {QStringLiteral("9")}).toString(), QStringLiteral("nine"));
+    // A parameter count that does not fit is refused every time, not just the first.
+    EXPECT_THROW(s.conn.scalar(byId), AppError);
+    EXPECT_THROW(s.conn.scalar(byId), AppError);
+
+    // No kept statement holds a lock: another connection can write at once.
+    db::Connection other;
+    other.open(s.path);
+    other.execute(QStringLiteral("UPDATE p SET name = 'changed' WHERE id = '0'"));
+    EXPECT_EQ(s.conn.scalar(byId, {QStringLiteral("0")}).toString(), QStringLiteral("changed"));
+
+    // A changed table is read as it now is.
+    s.conn.executeScript(QStringLiteral("ALTER TABLE p ADD COLUMN extra TEXT DEFAULT 'x';"));
+    const db::Recordset all =
+        s.conn.query(QStringLiteral("SELECT * FROM p WHERE id = ?"), {QStringLiteral("0")});
+    EXPECT_EQ(all.columns(),
+              (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("extra")}));
+
+    // More texts than are kept: the oldest go, every statement still runs.
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT %1 + ?").arg(i), {1}).toInt(), i + 1);
+    EXPECT_EQ(s.conn.scalar(byId, {QStringLiteral("9")}).toString(), QStringLiteral("nine"));
+
+    // Reopened on another file, a text of the same words reads that file.
+    QTemporaryDir dir;
+    const QString second = dir.filePath(QStringLiteral("second.hxd"));
+    db::createDatabase(
+        second, QStringLiteral("CREATE TABLE p(id TEXT, name TEXT); INSERT INTO p VALUES ('9', 'other');"));
+    s.conn.open(second);
+    EXPECT_EQ(s.conn.scalar(byId, {QStringLiteral("9")}).toString(), QStringLiteral("other"));
+}
+
+TEST(Database, ReadTransactionSeesOneStateAndKeepsWhatIsWritten) {
+    Scratch s;
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('1', 'one')"));
+    {
+        const db::ReadTransaction reads(s.conn);
+        EXPECT_TRUE(s.conn.inTransaction());
+        EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 1);
+        // From the first read on, the other connection cannot write while the reads go on,
+        // so they do not see half of a change.
+        db::Connection other;
+        other.open(s.path);
+        other.executeScript(QStringLiteral("PRAGMA busy_timeout = 0;"));
+        EXPECT_THROW(other.execute(QStringLiteral("DELETE FROM p")), AppError);
+        EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 1);
+        // A write made inside is kept.
+        s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('2', 'two')"));
+    }
+    EXPECT_FALSE(s.conn.inTransaction());
+    db::Connection other;
+    other.open(s.path);
+    EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 2);
+
+    // Inside a transaction already begun it leaves that transaction alone.
+    {
+        db::Transaction tx(s.conn);
+        s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('3', 'three')"));
+        { const db::ReadTransaction reads(s.conn); }
+        EXPECT_TRUE(s.conn.inTransaction());
+    } // rolled back
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 2);
+}
+
 TEST(Database, ClosedConnectionRaises) {
     db::Connection conn;
     EXPECT_THROW(conn.query(QStringLiteral("SELECT 1")), AppError);

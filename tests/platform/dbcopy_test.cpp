@@ -85,6 +85,51 @@ TEST(DbCopy, AFailedCopyLeavesTheTargetWholeAndNoLitter) {
     }
 }
 
+// A file whose index no longer matches its table: every page and record is well formed, so the
+// quick check passes it; only the full check, comparing each index with its table, finds it.
+void skewAnIndex(const QString& path) {
+    db::Connection conn;
+    conn.open(path);
+    conn.executeScript(QStringLiteral("CREATE INDEX t_name ON t(name); UPDATE t SET name = 'b' WHERE id = 1;"
+                                      "UPDATE t SET name = 'a' WHERE id = 2; PRAGMA writable_schema = ON;"
+                                      "UPDATE sqlite_schema SET sql = 'CREATE INDEX t_name ON t(name DESC)' "
+                                      "WHERE name = 't_name';"));
+}
+
+TEST(DbCopy, ACopyIsCheckedQuicklyOrInFull) {
+    Folder f;
+    skewAnIndex(f.source);
+    const QString target = f.file("copy.hxd");
+    db::copyDatabase(f.source, target, db::CopyCheck::Quick);
+    EXPECT_EQ(rowsIn(target), 3);
+    QFile::remove(target);
+    EXPECT_THROW(db::copyDatabase(f.source, target, db::CopyCheck::Full), AppError);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(f.entries(), QStringList{QStringLiteral("source.hxd")});
+}
+
+// The quick copy is of the file's bytes: it must still be the committed database, whatever
+// another connection is doing, and whole when committed pages live outside the file (WAL).
+TEST(DbCopy, AQuickCopyIsTheCommittedDatabase) {
+    Folder f;
+    db::Connection writer;
+    writer.open(f.source);
+    writer.execute(QStringLiteral("BEGIN"));
+    writer.execute(QStringLiteral("INSERT INTO t(name) VALUES ('not yet')"));
+    const QString target = f.file("copy.hxd");
+    db::copyDatabase(f.source, target, db::CopyCheck::Quick);
+    EXPECT_EQ(rowsIn(target), 3);
+    writer.execute(QStringLiteral("COMMIT"));
+    writer.close();
+
+    writer.open(f.source);
+    writer.executeScript(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"));
+    writer.execute(QStringLiteral("INSERT INTO t(name) VALUES ('in the log')"));
+    ASSERT_TRUE(QFile::exists(f.source + QStringLiteral("-wal")));
+    db::copyDatabase(f.source, target, db::CopyCheck::Quick);
+    EXPECT_EQ(rowsIn(target), 5);
+}
+
 TEST(DbCopy, CopyIntoAMissingFolderFails) {
     Folder f;
     EXPECT_THROW(db::copyDatabase(f.source, f.file("no/such/folder/copy.hxb")), AppError);

@@ -5,12 +5,26 @@
 #include "timesheets/frmProgress.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
 using mdlProgCode::CancelSheets;
+
+namespace {
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+} // namespace
 
 // The progress dialog on a shown main window: loading hides the main window and clears the
 // flag, Cancel sets it, the bars move as the jobs move them.
@@ -141,6 +155,50 @@ private slots:
         QCOMPARE(dlg->pgbtotal->value(), 1);
         QCOMPARE(dlg->lblOverAllPercent->text(), percent);
         QCOMPARE(dlg->pgbOverAll->value(), overallAfter);
+    }
+
+    // A job steps far faster than anyone reads a bar: the dialog paints at most every
+    // PaintIntervalMs, the bars always hold their values, and Cancel is still heard at each test.
+    void paintingKeepsPaceWithTheClockNotTheSteps() {
+        dlg = load();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        PaintCount sheetBar, totalBar;
+        dlg->pgbsheet->installEventFilter(&sheetBar);
+        dlg->pgbtotal->installEventFilter(&totalBar);
+        timesheets::JobSteps steps(*dlg, true);
+        dlg->pgbtotal->setMaximum(600 * 17);
+        dlg->pgbOverAll->setMaximum(600 * 17);
+        QElapsedTimer clock;
+        clock.start();
+        for (int sheet = 0; sheet < 600; ++sheet) {
+            mdlProgCode::SetProgressLabels(*dlg, false, 15, QStringLiteral("Creating Sheet: T%1").arg(sheet),
+                                           QStringLiteral("Regular Division 1"), true);
+            for (int k = 0; k < 15; ++k) {
+                steps.step();
+                QVERIFY(!steps.test());
+            }
+            steps.totalPlusOne();
+            steps.totalPlusOne();
+        }
+        const int allowed = int(clock.elapsed() / frmProgress::PaintIntervalMs) + 2;
+        QVERIFY2(sheetBar.paints <= allowed, qPrintable(QStringLiteral("%1 paints").arg(sheetBar.paints)));
+        QVERIFY2(totalBar.paints <= allowed, qPrintable(QStringLiteral("%1 paints").arg(totalBar.paints)));
+        QCOMPARE(dlg->pgbsheet->value(), 15);
+        QCOMPARE(dlg->pgbtotal->value(), 600 * 17);
+        QCOMPARE(dlg->lblsheet->text(), QStringLiteral("Creating Sheet: T599"));
+
+        // Once the interval has passed, the next step paints what the bars now hold.
+        const int before = totalBar.paints;
+        QTest::qWait(frmProgress::PaintIntervalMs + 20);
+        mdlProgCode::SetProgressLabels(*dlg, true, 15, QStringLiteral("Saving Workbook"), QString(), true);
+        QVERIFY(totalBar.paints > before);
+
+        QMetaObject::invokeMethod(dlg->cmdCancel, "click", Qt::QueuedConnection);
+        QVERIFY(steps.test());
+
+        // Unloaded, the dialog paints as any window does.
+        dlg->Unload(false);
+        QVERIFY(dlg->updatesEnabled());
     }
 
     void passingAMaximumEndsTheCall() {

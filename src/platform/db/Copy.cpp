@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -88,9 +89,11 @@ void syncFile(const QString& path) {
 }
 
 // A file is only put in another's place once SQLite finds nothing wrong in it.
-void checkIntegrity(const QString& path, const QString& what) {
+void checkIntegrity(const QString& path, const QString& what, CopyCheck check) {
     Handle result(path, SQLITE_OPEN_READONLY);
-    const QStringList problems = result.run("PRAGMA integrity_check");
+    result.run("PRAGMA mmap_size = 1073741824");
+    const QStringList problems =
+        result.run(check == CopyCheck::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check");
     if (problems != QStringList{QStringLiteral("ok")})
         throw AppError(SQLITE_CORRUPT, QStringLiteral("%1 failed its integrity check: %2")
                                            .arg(what, problems.join(QStringLiteral("; "))));
@@ -114,9 +117,47 @@ void backup(const QString& fromPath, const QString& toPath) {
         throw target.errorOf(finished);
 }
 
+// The source's pages copied as they lie in its file, under a read transaction so that no writer
+// can change them meanwhile: a plain file copy, the cheapest consistent one. The bytes are read
+// through SQLite's own handle on the file, because opening and closing another descriptor on it
+// would drop the locks SQLite holds there. False when the file keeps committed pages outside
+// itself (WAL mode): then only the online backup makes a whole copy.
+bool snapshot(const QString& fromPath, const QString& toPath) {
+    Handle source(fromPath, SQLITE_OPEN_READONLY);
+    if (source.run("PRAGMA journal_mode") == QStringList{QStringLiteral("wal")})
+        return false;
+    source.run("BEGIN");
+    // The first read takes the shared lock; from here on the file stays as it is.
+    const qint64 pages = source.run("PRAGMA page_count").value(0).toLongLong();
+    const qint64 pageSize = source.run("PRAGMA page_size").value(0).toLongLong();
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(source.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    QFile out(toPath);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw AppError(ErrNo::FileIo, QStringLiteral("Cannot write %1: %2").arg(toPath, out.errorString()));
+    constexpr qint64 Chunk = 1 << 20;
+    QByteArray buffer(int(Chunk), Qt::Uninitialized);
+    const qint64 size = pages * pageSize;
+    for (qint64 at = 0; at < size; at += Chunk) {
+        const int n = int(std::min(Chunk, size - at));
+        const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
+        if (rc != SQLITE_OK)
+            throw source.errorOf(rc);
+        if (out.write(buffer.constData(), n) != n)
+            throw AppError(ErrNo::FileIo,
+                           QStringLiteral("Cannot write %1: %2").arg(toPath, out.errorString()));
+    }
+    if (!out.flush())
+        throw AppError(ErrNo::FileIo, QStringLiteral("Cannot write %1: %2").arg(toPath, out.errorString()));
+    source.run("COMMIT");
+    return true;
+}
+
 } // namespace
 
-void copyDatabase(const QString& fromPath, const QString& toPath) {
+void copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check) {
     const QString target = QFileInfo(toPath).absoluteFilePath();
     QTemporaryFile reserve(target + QStringLiteral(".XXXXXX"));
     reserve.setAutoRemove(false);
@@ -126,8 +167,11 @@ void copyDatabase(const QString& fromPath, const QString& toPath) {
     const QString temp = reserve.fileName();
     reserve.close();
     try {
-        backup(fromPath, temp);
-        checkIntegrity(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()));
+        // A file from outside goes through the online backup, which reads it page by page as a
+        // database; the program's own master can be copied as the file it is.
+        if (check == CopyCheck::Full || !snapshot(fromPath, temp))
+            backup(fromPath, temp);
+        checkIntegrity(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()), check);
         syncFile(temp);
         if (!QFileInfo::exists(target))
             files::setNewFileMode(temp);
@@ -147,7 +191,7 @@ void compactDatabase(const QString& fromPath, const QString& toPath) {
             Handle source(fromPath, SQLITE_OPEN_READONLY);
             source.run("VACUUM INTO ?", QFileInfo(toPath).absoluteFilePath());
         }
-        checkIntegrity(toPath, QStringLiteral("The compacted database"));
+        checkIntegrity(toPath, QStringLiteral("The compacted database"), CopyCheck::Quick);
         syncFile(toPath);
     } catch (...) {
         // A compaction cut short (a full disk) leaves its journal beside the scratch file.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
+#include <unordered_map>
 
 namespace db {
 namespace {
@@ -14,92 +15,194 @@ AppError errorOf(sqlite3* db, int rc) {
     return AppError(db ? sqlite3_extended_errcode(db) : rc, QString::fromUtf8(message));
 }
 
-// Owns a prepared statement for the length of one call.
-class Statement {
-public:
-    Statement(sqlite3* db, const QString& sql) : db_(db) {
-        const QByteArray text = sql.toUtf8();
-        const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
-        if (rc != SQLITE_OK)
-            throw errorOf(db, rc);
+int bindText(sqlite3_stmt* stmt, int index, const QString& s) {
+    const QByteArray text = s.toUtf8();
+    return sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+int bindOne(sqlite3_stmt* stmt, int index, const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return sqlite3_bind_null(stmt, index);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, index, v.toDouble());
+    case QMetaType::QDate:
+        return bindText(stmt, index, v.toDate().toString(Qt::ISODate));
+    case QMetaType::QDateTime:
+        return bindText(stmt, index, v.toDateTime().date().toString(Qt::ISODate));
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        return sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    default:
+        return bindText(stmt, index, v.toString());
+    }
+}
+
+QStringList columnNames(sqlite3_stmt* stmt) {
+    const int count = sqlite3_column_count(stmt);
+    QStringList columns;
+    columns.reserve(count);
+    for (int i = 0; i < count; ++i)
+        columns << QString::fromUtf8(sqlite3_column_name(stmt, i));
+    return columns;
+}
+
+struct TextHash {
+    std::size_t operator()(const QString& s) const { return qHash(s); }
+};
+
+} // namespace
+
+// Prepared statements kept by their text. At most Limit are kept: a statement built from what
+// the user typed (a search) is seldom run twice, and the least recently used goes first.
+class Connection::StatementCache {
+public:
+    static constexpr std::size_t Limit = 64;
+
+    struct Entry {
+        sqlite3_stmt* stmt = nullptr;
+        quint64 lastUse = 0;
+        bool inUse = false;
+        QStringList columns;
+    };
+
+    StatementCache() = default;
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // The kept statement of this text, marked in use; null when it is in use already (a call
+    // inside a call) or none is kept yet.
+    Entry* find(const QString& sql) {
+        auto it = entries_.find(sql);
+        if (it == entries_.end() || it->second.inUse)
+            return nullptr;
+        it->second.inUse = true;
+        it->second.lastUse = ++clock_;
+        return &it->second;
+    }
+
+    // Keeps a freshly prepared statement, marked in use; null when the text is kept already.
+    Entry* keep(const QString& sql, sqlite3_stmt* stmt) {
+        if (entries_.count(sql))
+            return nullptr;
+        if (entries_.size() >= Limit)
+            evictOne();
+        Entry& e = entries_[sql];
+        e.stmt = stmt;
+        e.inUse = true;
+        e.lastUse = ++clock_;
+        e.columns = columnNames(stmt);
+        return &e;
+    }
+
+    void clear() {
+        for (auto& [sql, e] : entries_)
+            sqlite3_finalize(e.stmt);
+        entries_.clear();
+    }
+
+private:
+    void evictOne() {
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (!it->second.inUse &&
+                (oldest == entries_.end() || it->second.lastUse < oldest->second.lastUse))
+                oldest = it;
+        if (oldest == entries_.end())
+            return;
+        sqlite3_finalize(oldest->second.stmt);
+        entries_.erase(oldest);
+    }
+
+    std::unordered_map<QString, Entry, TextHash> entries_;
+    quint64 clock_ = 0;
+};
+
+// A statement for the length of one call: the kept one of its text when there is one, else
+// prepared now (and kept). However the call ends, the statement is reset and its values let
+// go, so it holds no lock and no copy of a parameter afterwards.
+class Connection::Lease {
+public:
+    Lease(Connection& conn, const QString& sql) : db_(conn.db_) {
+        if (!conn.statements_)
+            conn.statements_ = std::make_unique<StatementCache>();
+        entry_ = conn.statements_->find(sql);
+        if (entry_)
+            return;
+        const QByteArray text = sql.toUtf8();
+        sqlite3_stmt* stmt = nullptr;
+        const int rc = sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                          &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            throw errorOf(db_, rc);
+        }
+        entry_ = conn.statements_->keep(sql, stmt);
+        if (!entry_) {
+            own_ = stmt;
+            ownColumns_ = columnNames(stmt);
+        }
+    }
+    ~Lease() {
+        sqlite3_stmt* s = get();
+        if (own_) {
+            sqlite3_finalize(s);
+            return;
+        }
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        entry_->inUse = false;
+    }
+    Lease(const Lease&) = delete;
+    Lease& operator=(const Lease&) = delete;
+
+    sqlite3_stmt* get() const { return own_ ? own_ : entry_->stmt; }
+    const QStringList& columns() const { return own_ ? ownColumns_ : entry_->columns; }
 
     void bind(const Params& params) {
-        const int expected = sqlite3_bind_parameter_count(stmt_);
+        sqlite3_stmt* s = get();
+        const int expected = sqlite3_bind_parameter_count(s);
         if (expected != params.size())
             throw AppError(SQLITE_RANGE, QStringLiteral("The statement takes %1 parameters, %2 given.")
                                              .arg(expected)
                                              .arg(params.size()));
         for (int i = 0; i < params.size(); ++i)
-            bindOne(i + 1, params[i]);
+            if (const int rc = bindOne(s, i + 1, params[i]); rc != SQLITE_OK)
+                throw errorOf(db_, rc);
     }
 
     int step() {
-        const int rc = sqlite3_step(stmt_);
+        const int rc = sqlite3_step(get());
         if (rc != SQLITE_ROW && rc != SQLITE_DONE)
             throw errorOf(db_, rc);
         return rc;
     }
 
-    sqlite3_stmt* get() const { return stmt_; }
-
 private:
-    void bindOne(int index, const QVariant& v) {
-        int rc = SQLITE_OK;
-        if (v.isNull() || !v.isValid()) {
-            rc = sqlite3_bind_null(stmt_, index);
-        } else {
-            switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(stmt_, index, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::Short:
-            case QMetaType::UInt:
-            case QMetaType::UShort:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::ULong:
-            case QMetaType::Char:
-            case QMetaType::SChar:
-            case QMetaType::UChar:
-                rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt_, index, v.toDouble());
-                break;
-            case QMetaType::QDate:
-                rc = bindText(index, v.toDate().toString(Qt::ISODate));
-                break;
-            case QMetaType::QDateTime:
-                rc = bindText(index, v.toDateTime().date().toString(Qt::ISODate));
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = v.toByteArray();
-                rc = sqlite3_bind_blob(stmt_, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default:
-                rc = bindText(index, v.toString());
-            }
-        }
-        if (rc != SQLITE_OK)
-            throw errorOf(db_, rc);
-    }
-
-    int bindText(int index, const QString& s) {
-        const QByteArray text = s.toUtf8();
-        return sqlite3_bind_text(stmt_, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-
     sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    StatementCache::Entry* entry_ = nullptr;
+    sqlite3_stmt* own_ = nullptr;
+    QStringList ownColumns_;
 };
+
+namespace {
 
 QVariant columnValue(sqlite3_stmt* stmt, int i) {
     switch (sqlite3_column_type(stmt, i)) {
@@ -140,11 +243,14 @@ sqlite3* openFile(const QString& path, int flags, const char* setup) {
 
 } // namespace
 
+Connection::Connection() = default;
+
 Connection::~Connection() {
     close();
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(other.db_), path_(std::move(other.path_)) {
+Connection::Connection(Connection&& other) noexcept
+    : db_(other.db_), path_(std::move(other.path_)), statements_(std::move(other.statements_)) {
     other.db_ = nullptr;
 }
 
@@ -153,6 +259,7 @@ Connection& Connection::operator=(Connection&& other) noexcept {
         close();
         db_ = other.db_;
         path_ = std::move(other.path_);
+        statements_ = std::move(other.statements_);
         other.db_ = nullptr;
     }
     return *this;
@@ -172,6 +279,8 @@ void Connection::openReadOnly(const QString& path) {
 }
 
 void Connection::close() {
+    if (statements_)
+        statements_->clear();
     if (db_) {
         sqlite3_close_v2(db_);
         db_ = nullptr;
@@ -189,7 +298,7 @@ void Connection::raise(int rc) const {
 
 int Connection::execute(const QString& sql, const Params& params) {
     requireOpen();
-    Statement stmt(db_, sql);
+    Lease stmt(*this, sql);
     stmt.bind(params);
     while (stmt.step() == SQLITE_ROW) {
     }
@@ -209,13 +318,10 @@ void Connection::executeScript(const QString& sql) {
 
 Recordset Connection::query(const QString& sql, const Params& params) {
     requireOpen();
-    Statement stmt(db_, sql);
+    Lease stmt(*this, sql);
     stmt.bind(params);
-    const int count = sqlite3_column_count(stmt.get());
-    QStringList columns;
-    columns.reserve(count);
-    for (int i = 0; i < count; ++i)
-        columns << QString::fromUtf8(sqlite3_column_name(stmt.get(), i));
+    const QStringList& columns = stmt.columns();
+    const int count = int(columns.size());
     QVector<QVector<QVariant>> rows;
     while (stmt.step() == SQLITE_ROW) {
         QVector<QVariant> row;
@@ -224,7 +330,7 @@ Recordset Connection::query(const QString& sql, const Params& params) {
             row << columnValue(stmt.get(), i);
         rows << std::move(row);
     }
-    return Recordset(std::move(columns), std::move(rows));
+    return Recordset(columns, std::move(rows));
 }
 
 QVariant Connection::scalar(const QString& sql, const Params& params) {
@@ -306,6 +412,21 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     conn_.execute(QStringLiteral("COMMIT"));
     done_ = true;
+}
+
+ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn) {
+    if (conn_.isOpen() && !conn_.inTransaction()) {
+        conn_.execute(QStringLiteral("BEGIN"));
+        began_ = true;
+    }
+}
+
+ReadTransaction::~ReadTransaction() {
+    if (!began_ || !conn_.isOpen() || !conn_.inTransaction())
+        return;
+    // A commit that fails (another program holds the file) must not leave the lock behind.
+    if (sqlite3_exec(conn_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 void createDatabase(const QString& path, const QString& script) {

@@ -21,9 +21,13 @@ class Recordset;
 // One open SQLite database file. Opening never creates a file: a path that does not
 // name an existing database raises AppError. Foreign keys are on and the journal mode is
 // DELETE, so the database stays one file. Every value goes in as a bound parameter.
+//
+// The statements that execute, query and scalar run are kept prepared, by their text, for
+// the next call with the same text: the sheet jobs run the same few reads thousands of times.
+// A kept statement is reset after each call, so it holds no lock between calls.
 class Connection {
 public:
-    Connection() = default;
+    Connection();
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -57,9 +61,12 @@ public:
     [[noreturn]] void raise(int rc) const;
 
 private:
+    class StatementCache;
+    class Lease;
     void requireOpen() const;
     sqlite3* db_ = nullptr;
     QString path_;
+    std::unique_ptr<StatementCache> statements_;
 };
 
 // Rows read from a query. The current-row model follows the record forms' habit
@@ -119,6 +126,22 @@ public:
 private:
     Connection& conn_;
     bool done_ = false;
+};
+
+// A read transaction for a long run of reads (a time-sheet job): the reads share one look at
+// the file instead of locking and checking it for each query, and they all see the same rows.
+// It commits when it goes, so a write made inside it is kept. Inside a transaction already
+// begun it does nothing.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(Connection& conn);
+    ~ReadTransaction();
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    Connection& conn_;
+    bool began_ = false;
 };
 
 // Creates a new database file from a schema script. Raises AppError when the file

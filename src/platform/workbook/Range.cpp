@@ -84,13 +84,18 @@ Area parseArea(QStringView text, QStringView whole) {
 
 std::vector<Area> parseRange(QStringView address) {
     std::vector<Area> areas;
-    for (QStringView part : address.split(u',')) {
-        part = part.trimmed();
+    // The sheet routines call this for every range they touch: no list of parts is made.
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype comma = address.indexOf(u',', start);
+        const QStringView part = address.mid(start, comma < 0 ? -1 : comma - start).trimmed();
         if (part.isEmpty())
             badAddress(address);
         areas.push_back(parseArea(part, address));
+        if (comma < 0)
+            return areas;
+        start = comma + 1;
     }
-    return areas;
 }
 
 CellRef parseCell(QStringView address) {

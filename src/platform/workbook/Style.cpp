@@ -2,8 +2,7 @@
 
 #include "platform/AppError.h"
 
-#include <QDataStream>
-#include <QIODevice>
+#include <QHashFunctions>
 
 namespace workbook {
 
@@ -50,34 +49,44 @@ bool Style::isEmpty() const {
     return *this == Style{};
 }
 
-QByteArray Style::key() const {
-    QByteArray out;
-    QDataStream s(&out, QIODevice::WriteOnly);
-    auto put = [&s](const auto& opt, auto write) {
-        s << bool(opt);
-        if (opt)
-            write(*opt);
-    };
-    auto str = [&s](const QString& v) { s << v; };
-    auto num = [&s](double v) { s << v; };
-    auto flag = [&s](bool v) { s << v; };
-    auto color = [&s](const Rgb& v) { s << quint32(v.rgb()); };
-    auto small = [&s](auto v) { s << quint8(v); };
-    put(fontName, str);
-    put(fontSize, num);
-    put(bold, flag);
-    put(italic, flag);
-    put(underline, flag);
-    put(fontColor, color);
-    put(fill, color);
-    put(hAlign, small);
-    put(vAlign, small);
-    put(wrap, flag);
-    put(numberFormat, str);
-    put(locked, flag);
+namespace {
+// Packs one optional member into bits: a bit saying whether it is set, then its value.
+class Packer {
+public:
+    template <typename T> void put(const std::optional<T>& member, int width) {
+        bits_ |= std::uint64_t(member.has_value()) << shift_;
+        if (member)
+            bits_ |= (std::uint64_t(*member) & ((std::uint64_t(1) << width) - 1)) << (shift_ + 1);
+        shift_ += width + 1;
+    }
+    std::uint64_t bits() const { return bits_; }
+
+private:
+    std::uint64_t bits_ = 0;
+    int shift_ = 0;
+};
+
+std::uint64_t colourBits(const std::optional<Rgb>& c) {
+    return c ? (std::uint64_t(1) << 24) | c->rgb() : 0;
+}
+} // namespace
+
+std::size_t Style::hash() const {
+    // The flags, alignments and borders fit one word (4 x 2 + 2 x 3 + 4 x 6 bits); the colours
+    // another; the size and the two texts are hashed as they are.
+    Packer p;
+    p.put(bold, 1);
+    p.put(italic, 1);
+    p.put(underline, 1);
+    p.put(wrap, 1);
+    p.put(locked, 1);
+    p.put(hAlign, 2);
+    p.put(vAlign, 2);
     for (const auto& b : borders)
-        put(b, [&s](const Border& v) { s << quint8(v.style) << quint8(v.weight); });
-    return out;
+        p.put(b ? std::optional<int>(int(b->style) << 2 | int(b->weight)) : std::nullopt, 5);
+    const std::uint64_t colours = colourBits(fontColor) << 25 | colourBits(fill);
+    return qHashMulti(0, p.bits(), colours, fontSize.has_value(), fontSize.value_or(0),
+                      fontName ? qHash(*fontName) : 1, numberFormat ? qHash(*numberFormat) : 1);
 }
 
 } // namespace workbook

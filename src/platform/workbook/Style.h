@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -66,9 +66,13 @@ struct Style {
     // Sets on this style every member that over sets.
     void apply(const Style& over);
     bool isEmpty() const;
-    // A byte string equal for equal styles: the writer makes one format per distinct key.
-    QByteArray key() const;
+    // Equal for equal styles, and cheap: the writer looks up the format of every cell by it.
+    std::size_t hash() const;
     friend bool operator==(const Style&, const Style&) = default;
+};
+
+struct StyleHash {
+    std::size_t operator()(const Style& s) const { return s.hash(); }
 };
 
 } // namespace workbook

@@ -86,8 +86,7 @@ public:
     Formats(lxw_workbook* wb, const Workbook& book) : wb_(wb), book_(book) {}
 
     lxw_format* get(const Style& s) {
-        const QByteArray key = s.key();
-        auto it = cache_.find(key);
+        auto it = cache_.find(s);
         if (it != cache_.end())
             return it->second;
         lxw_format* f = workbook_add_format(wb_);
@@ -129,7 +128,7 @@ public:
         format_set_top(f, lxwBorder(s.borders[std::size_t(Side::Top)]));
         format_set_right(f, lxwBorder(s.borders[std::size_t(Side::Right)]));
         format_set_bottom(f, lxwBorder(s.borders[std::size_t(Side::Bottom)]));
-        cache_.emplace(key, f);
+        cache_.emplace(s, f);
         return f;
     }
 
@@ -146,12 +145,9 @@ public:
     }
 
 private:
-    struct Hash {
-        size_t operator()(const QByteArray& b) const { return qHash(b); }
-    };
     lxw_workbook* wb_;
     const Workbook& book_;
-    std::unordered_map<QByteArray, lxw_format*, Hash> cache_;
+    std::unordered_map<Style, lxw_format*, StyleHash> cache_;
 };
 
 using SizeMap = std::map<int, std::pair<std::optional<double>, std::optional<bool>>>;
