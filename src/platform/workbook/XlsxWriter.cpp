@@ -198,6 +198,24 @@ void writeRows(lxw_worksheet* ws, const Sheet& sheet) {
             put(row, size.first, sheet.isRowHidden(row));
 }
 
+// A formula as libxlsxwriter takes it: upper case outside its string literals
+// (upperOutsideStrings) and UTF-8. Formulas are ASCII but for what their literals hold, so that
+// is done in one pass; the rest goes the long way.
+QByteArray formulaText(const QString& formula) {
+    QByteArray out(formula.size(), Qt::Uninitialized);
+    char* p = out.data();
+    bool inString = false;
+    for (const QChar c : formula) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return upperOutsideStrings(formula).toUtf8();
+        if (u == u'"')
+            inString = !inString;
+        *p++ = char(!inString && u >= u'a' && u <= u'z' ? u - (u'a' - u'A') : u);
+    }
+    return out;
+}
+
 void writeCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format* fmt) {
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(col - 1);
@@ -213,7 +231,7 @@ void writeCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format
     case Cell::Kind::Formula: {
         // An error result goes in as its text and no result as 0: the post-write pass puts
         // both right (storeErrorsAndNoResults).
-        const QByteArray formula = upperOutsideStrings(cell.text).toUtf8();
+        const QByteArray formula = formulaText(cell.text);
         if (const double* d = std::get_if<double>(&cell.cached)) {
             check(worksheet_write_formula_num(ws, r, c, formula.constData(), fmt, *d), "formula");
         } else if (const QString* s = std::get_if<QString>(&cell.cached)) {
