@@ -100,6 +100,19 @@ class DivisionsFormTest : public QObject, FormSession {
         box->selectAll();
         QTest::keyClicks(box, QString(text));
     }
+    // One division for each class, every team of the event placed in its class's.
+    void placeEveryTeamInOneDivisionAClass() {
+        typeCount(form->mskNumRegDiv, "1");
+        typeCount(form->mskNumMultiDiv, "1");
+        typeCount(form->mskNumOpenDiv, "1");
+        const std::pair<const char*, int> teams[] = {
+            {"Regular Division 1", 4}, {"Multibreed Division 1", 1}, {"Open Division 1", 1}};
+        for (const auto& [entry, count] : teams) {
+            chooseDivision(entry);
+            for (int i = 0; i < count; ++i)
+                form->cmdAdd->click();
+        }
+    }
     void chooseEvent() {
         QVERIFY(chooseListItem(form->cboEventNum, Event));
         QCOMPARE(form->cboEventNum->Text(), Event + QString(" - Cup ") + Event);
@@ -367,16 +380,7 @@ private slots:
     void aFailedSaveIsReportedAndChangesNothing() {
         openForm();
         chooseEvent();
-        typeCount(form->mskNumRegDiv, "1");
-        typeCount(form->mskNumMultiDiv, "1");
-        typeCount(form->mskNumOpenDiv, "1");
-        const std::pair<const char*, int> teams[] = {
-            {"Regular Division 1", 4}, {"Multibreed Division 1", 1}, {"Open Division 1", 1}};
-        for (const auto& [entry, count] : teams) {
-            chooseDivision(entry);
-            for (int i = 0; i < count; ++i)
-                form->cmdAdd->click();
-        }
+        placeEveryTeamInOneDivisionAClass();
         // The divisions table refuses new rows, after the old ones were deleted.
         master().execute(QString("INSERT INTO Divisions (eventnum, divisionnum, class) VALUES (?, 5, 3)"),
                          {Event});
@@ -475,16 +479,7 @@ private slots:
         openForm();
         chooseEvent();
         master().execute(QString("DELETE FROM Tournys WHERE eventnum = ?"), {Event});
-        typeCount(form->mskNumRegDiv, "1");
-        typeCount(form->mskNumMultiDiv, "1");
-        typeCount(form->mskNumOpenDiv, "1");
-        const std::pair<const char*, int> teams[] = {
-            {"Regular Division 1", 4}, {"Multibreed Division 1", 1}, {"Open Division 1", 1}};
-        for (const auto& [entry, count] : teams) {
-            chooseDivision(entry);
-            for (int i = 0; i < count; ++i)
-                form->cmdAdd->click();
-        }
+        placeEveryTeamInOneDivisionAClass();
         // Its teams went with it: the first one missing is named.
         script->answer(Answer::Ok);
         form->cmdSave->click();

@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "EventRows.h"
 #include "FullDisk.h"
+#include "HandMadeZip.h"
 #include "core/ErrorReporters.h"
 #include "core/mdlProgCode.h"
 #include "official/UpdateMessages.h"
@@ -34,6 +35,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 using dialogs::Answer;
+using handzip::hugeSheet;
+using handzip::replacePart;
 namespace omsg = official::msg;
 
 namespace {
@@ -84,100 +87,6 @@ struct Snapshot {
         return out;
     }
 };
-
-// Every entry of a package, unpacked, in its order.
-std::vector<std::pair<std::string, std::string>> entriesOf(const QString& path) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    std::vector<std::pair<std::string, std::string>> out;
-    for (zip_int64_t i = 0; z && i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        std::string data(st.size, '\0');
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        out.emplace_back(st.name, data);
-    }
-    if (z)
-        zip_discard(z);
-    return out;
-}
-
-void le16(std::string& out, unsigned v) {
-    out += char(v & 0xff);
-    out += char((v >> 8) & 0xff);
-}
-
-void le32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out += char((v >> (8 * i)) & 0xff);
-}
-
-// The workbook at path with one part replaced, written by hand as a hostile writer would: the
-// part's header may claim fewer bytes than it expands to.
-void replacePart(const QString& path, const std::string& part, const std::string& data,
-                 std::optional<std::uint32_t> claimed) {
-    std::string file, directory;
-    auto parts = entriesOf(path);
-    for (auto& [name, bytes] : parts) {
-        const bool replaced = name == part;
-        const std::string& content = replaced ? data : bytes;
-        z_stream zs{};
-        deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-        std::string packed(deflateBound(&zs, uLong(content.size())), '\0');
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-        zs.avail_in = uInt(content.size());
-        zs.next_out = reinterpret_cast<Bytef*>(packed.data());
-        zs.avail_out = uInt(packed.size());
-        deflate(&zs, Z_FINISH);
-        packed.resize(zs.total_out);
-        deflateEnd(&zs);
-        const auto crc =
-            std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(content.data()), uInt(content.size())));
-        const std::uint32_t size = replaced && claimed ? *claimed : std::uint32_t(content.size());
-        auto common = [&](std::string& h) {
-            le16(h, 20);
-            le16(h, 0);
-            le16(h, 8);
-            le16(h, 0);
-            le16(h, 0x21);
-            le32(h, crc);
-            le32(h, std::uint32_t(packed.size()));
-            le32(h, size);
-            le16(h, unsigned(name.size()));
-            le16(h, 0);
-        };
-        const auto offset = std::uint32_t(file.size());
-        le32(file, 0x04034b50);
-        common(file);
-        file += name + packed;
-        le32(directory, 0x02014b50);
-        le16(directory, 20);
-        common(directory);
-        le32(directory, 0);
-        le16(directory, 0);
-        le32(directory, 0);
-        le32(directory, offset);
-        directory += name;
-    }
-    const auto start = std::uint32_t(file.size());
-    file += directory;
-    le32(file, 0x06054b50);
-    le32(file, 0);
-    le16(file, unsigned(parts.size()));
-    le16(file, unsigned(parts.size()));
-    le32(file, std::uint32_t(directory.size()));
-    le32(file, start);
-    le16(file, 0);
-    writeAll(path, QByteArray::fromStdString(file));
-}
-
-// 40 MB of a well-formed sheet: far more than any time sheet.
-std::string hugeSheet() {
-    return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
-           std::string(40u << 20, ' ') + "</sheetData></worksheet>";
-}
 
 const QString Event = u"7001"_s;
 
@@ -261,7 +170,7 @@ private slots:
         QFETCH(QString, box);
         makeBook();
         const std::string sheet = [&] {
-            for (const auto& [name, data] : entriesOf(path))
+            for (const auto& [name, data, claimed] : handzip::entriesOf(path))
                 if (name == (kind == u"cut2"_s ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml"))
                     return data;
             return std::string();

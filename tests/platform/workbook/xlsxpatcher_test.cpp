@@ -1,4 +1,5 @@
 #include "FullDisk.h"
+#include "HandMadeZip.h"
 #include "XlsxReader.h"
 #include "platform/AppError.h"
 #include "platform/workbook/Workbook.h"
@@ -23,6 +24,8 @@
 #include <zip.h>
 #include <zlib.h>
 
+using handzip::hugeSheet;
+using handzip::replacePart;
 using namespace workbook;
 
 namespace {
@@ -462,100 +465,6 @@ TEST_F(Patcher, UpdatesABookLibreOfficeSavedAndItsFiguresRecalculate) {
 // --- hostile and damaged files ----------------------------------------------------------------
 
 namespace {
-
-// An entry of a package written by hand, so a test can make what no honest writer does: a header
-// that understates what the entry expands to.
-struct RawEntry {
-    std::string name;
-    std::string data;
-    std::optional<std::uint32_t> claimedSize;
-};
-
-void le16(std::string& out, unsigned v) {
-    out += char(v & 0xff);
-    out += char((v >> 8) & 0xff);
-}
-
-void le32(std::string& out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out += char((v >> (8 * i)) & 0xff);
-}
-
-std::string deflated(const std::string& data) {
-    z_stream zs{};
-    deflateInit2(&zs, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&zs, uLong(data.size())), '\0');
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-    zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(out.data());
-    zs.avail_out = uInt(out.size());
-    deflate(&zs, Z_FINISH);
-    out.resize(zs.total_out);
-    deflateEnd(&zs);
-    return out;
-}
-
-void writeRawZip(const QString& path, const std::vector<RawEntry>& parts) {
-    std::string file, directory;
-    for (const RawEntry& e : parts) {
-        const std::string packed = deflated(e.data);
-        const auto crc =
-            std::uint32_t(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), uInt(e.data.size())));
-        const std::uint32_t size = e.claimedSize.value_or(std::uint32_t(e.data.size()));
-        auto common = [&](std::string& h) {
-            le16(h, 20);
-            le16(h, 0);
-            le16(h, 8);
-            le16(h, 0);
-            le16(h, 0x21);
-            le32(h, crc);
-            le32(h, std::uint32_t(packed.size()));
-            le32(h, size);
-            le16(h, unsigned(e.name.size()));
-            le16(h, 0);
-        };
-        const auto offset = std::uint32_t(file.size());
-        le32(file, 0x04034b50);
-        common(file);
-        file += e.name + packed;
-        le32(directory, 0x02014b50);
-        le16(directory, 20);
-        common(directory);
-        le16(directory, 0);
-        le16(directory, 0);
-        le16(directory, 0);
-        le32(directory, 0);
-        le32(directory, offset);
-        directory += e.name;
-    }
-    const auto start = std::uint32_t(file.size());
-    file += directory;
-    le32(file, 0x06054b50);
-    le32(file, 0);
-    le16(file, unsigned(parts.size()));
-    le16(file, unsigned(parts.size()));
-    le32(file, std::uint32_t(directory.size()));
-    le32(file, start);
-    le16(file, 0);
-    writeAll(path, QByteArray::fromStdString(file));
-}
-
-// The book of makeBook with one part replaced; the others as they were.
-void replacePart(const QString& path, const std::string& part, const std::string& data,
-                 std::optional<std::uint32_t> claimed = std::nullopt) {
-    std::vector<RawEntry> parts;
-    for (const auto& [name, bytes] : entries(path))
-        parts.push_back(name == part ? RawEntry{name, data, claimed} : RawEntry{name, bytes, std::nullopt});
-    writeRawZip(path, parts);
-}
-
-// 40 MB of a well-formed sheet, past the 32 MB any part may expand to.
-std::string hugeSheet() {
-    const std::string head =
-        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
-    const std::string tail = "</sheetData></worksheet>";
-    return head + std::string(40u << 20, ' ') + tail;
-}
 
 // Each entry's packed bytes, as they lie in the file.
 std::map<std::string, std::string> packedEntries(const QString& path) {
