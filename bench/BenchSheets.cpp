@@ -614,7 +614,8 @@ void measureGrowth(benchmark::State& state, SheetMaster& master, timesheets::Run
                         compares,
                         {QStringLiteral("teams"), QStringLiteral("books"), QStringLiteral("ours ms"),
                          QStringLiteral("direct ms"), QStringLiteral("ours/direct"),
-                         QStringLiteral("ours ms/team"), QStringLiteral("ours peak MB")},
+                         QStringLiteral("ours ms/team"), QStringLiteral("ours peak MB"),
+                         QStringLiteral("direct peak MB")},
                         {}};
     bench::Table saves{
         title + QStringLiteral(": where the save goes"),
@@ -680,7 +681,10 @@ void measureGrowth(benchmark::State& state, SheetMaster& master, timesheets::Run
                     emptyFolder(split);
                 }
             }
+            // The direct write's peak, its laid-out cells included, as ours includes its model.
+            bench::resetPeakRss();
             runDirect();
+            const double directPeak = bench::peakRssMb();
             for (int run = 1; run < runs; ++run) {
                 runOurs();
                 runDirect();
@@ -692,7 +696,8 @@ void measureGrowth(benchmark::State& state, SheetMaster& master, timesheets::Run
             const double w = bench::median(writeMs), a = bench::median(afterMs);
             growth.rows.push_back({QString::number(size.teams), QString::number(books.size()), bench::ms(o),
                                    bench::ms(d), bench::ratio(bench::median(ratios)),
-                                   bench::ms(o / size.teams), QString::number(peak, 'f', 0)});
+                                   bench::ms(o / size.teams), QString::number(peak, 'f', 0),
+                                   QString::number(directPeak, 'f', 0)});
             saves.rows.push_back({QString::number(size.teams), bench::ms(d), bench::ms(w),
                                   bench::ratio(w / d), bench::ms(a),
                                   QStringLiteral("%1 %").arg(100.0 * a / o, 0, 'f', 0)});

@@ -4,7 +4,6 @@
 #include "platform/AppError.h"
 #include "platform/workbook/Workbook.h"
 
-#include <QRegularExpression>
 #include <functional>
 
 using namespace workbook;
@@ -24,19 +23,33 @@ Sheet& sheetAt(int sheetIndex) {
     return *s;
 }
 
-// Page addresses are written with page rows; every row number is raised by the offset.
+// Page addresses are written with page rows; every row number (the digits after a run of
+// letters: "c21", "AG71") is raised by the offset. Called for every formula and address of a
+// sheet, so it scans the text itself.
 QString at(QStringView pageAddress, int rowOffset) {
-    static const QRegularExpression cell(QStringLiteral("([A-Za-z]+)(\\d+)"));
+    if (rowOffset == 0)
+        return pageAddress.toString();
+    const auto letter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const auto digit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    const qsizetype n = pageAddress.size();
     QString out;
-    qsizetype last = 0;
-    auto it = cell.globalMatch(pageAddress);
-    while (it.hasNext()) {
-        const auto m = it.next();
-        out += pageAddress.mid(last, m.capturedStart() - last);
-        out += m.captured(1) + QString::number(m.captured(2).toInt() + rowOffset);
-        last = m.capturedEnd();
+    out.reserve(n + 16);
+    qsizetype i = 0;
+    while (i < n) {
+        if (!letter(pageAddress[i])) {
+            out += pageAddress[i++];
+            continue;
+        }
+        qsizetype digits = i;
+        while (digits < n && letter(pageAddress[digits]))
+            ++digits;
+        out += pageAddress.mid(i, digits - i);
+        i = digits;
+        while (i < n && digit(pageAddress[i]))
+            ++i;
+        if (i > digits)
+            out += QString::number(pageAddress.mid(digits, i - digits).toInt() + rowOffset);
     }
-    out += pageAddress.mid(last);
     return out;
 }
 

@@ -626,6 +626,10 @@ std::optional<FormulaValue> FormulaCalculator::result(int row, int col) {
     return formula ? d->formulaResult(row, col, *formula) : std::nullopt;
 }
 
+std::optional<FormulaValue> FormulaCalculator::result(int row, int col, const QString& formula) {
+    return d->cells ? d->formulaResult(row, col, formula) : std::nullopt;
+}
+
 Cached toCached(const std::optional<FormulaValue>& result) {
     if (!result)
         return {};
@@ -643,17 +647,19 @@ Cached toCached(const std::optional<FormulaValue>& result) {
 
 namespace {
 
+// A calculation asks a cell for its formula, then for its value when it has none: the cell
+// found first is kept for the second question.
 class SheetCells : public FormulaCells {
 public:
     explicit SheetCells(const Sheet& sheet) : sheet_(sheet) {}
     std::optional<QString> formula(int row, int col) const override {
-        const Cell* c = sheet_.cell(row, col);
+        const Cell* c = find(row, col);
         if (c && c->kind == Cell::Kind::Formula)
             return c->text;
         return std::nullopt;
     }
     FormulaValue value(int row, int col) const override {
-        const Cell* c = sheet_.cell(row, col);
+        const Cell* c = find(row, col);
         if (!c)
             return {};
         if (c->kind == Cell::Kind::Number)
@@ -664,7 +670,18 @@ public:
     }
 
 private:
+    const Cell* find(int row, int col) const {
+        if (row != lastRow_ || col != lastCol_) {
+            last_ = sheet_.cell(row, col);
+            lastRow_ = row;
+            lastCol_ = col;
+        }
+        return last_;
+    }
+
     const Sheet& sheet_;
+    mutable const Cell* last_ = nullptr;
+    mutable int lastRow_ = 0, lastCol_ = 0;
 };
 
 } // namespace
@@ -675,14 +692,11 @@ void storeFormulaResults(Workbook& book) {
         Sheet& sheet = book.sheet(i);
         const SheetCells cells(sheet);
         calc.setCells(cells);
-        std::vector<std::tuple<int, int, QString, Cached>> results;
-        results.reserve(sheet.cells().size());
-        for (const auto& [at, cell] : sheet.cells())
+        // A calculation reads formulas and values, never stored results, so each is stored as
+        // soon as it is known.
+        for (auto& [at, cell] : sheet.cells_)
             if (cell.kind == Cell::Kind::Formula)
-                results.emplace_back(at.first, at.second, cell.text,
-                                     toCached(calc.result(at.first, at.second)));
-        for (const auto& [row, col, formula, cached] : results)
-            sheet.writeFormula(row, col, formula, cached);
+                cell.cached = toCached(calc.result(at.first, at.second, cell.text));
     }
 }
 

@@ -67,6 +67,8 @@ public:
     // The result of the formula cell at (row, col), as the spreadsheet stores it (a reference to
     // an empty cell gives 0); nothing when it cannot be known or the cell holds no formula.
     std::optional<FormulaValue> result(int row, int col);
+    // The same for a formula cell whose formula the caller has at hand (as the cells give it).
+    std::optional<FormulaValue> result(int row, int col, const QString& formula);
 
     struct Impl;
 

@@ -35,6 +35,9 @@
 // refused; nothing is changed by a call that raises.
 namespace workbook {
 
+class Workbook;
+void storeFormulaResults(Workbook& book); // Formula.h
+
 // A value or a formula with its cached result.
 struct Cell {
     enum class Kind { Empty, Number, Text, Formula };
@@ -189,6 +192,7 @@ public:
 
 private:
     friend class Workbook;
+    friend void storeFormulaResults(Workbook& book); // stores every result in one walk of the cells
     Cell& at(int row, int col);
     void setSide(int row, int col, Side side, const std::optional<Border>& border);
     void sideOfArea(const Area& a, Edge edge, const Border& border);

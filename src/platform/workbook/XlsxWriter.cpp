@@ -13,11 +13,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
+#include <ctime>
+#include <deque>
 #include <optional>
-#include <pugixml.hpp>
-#include <unistd.h>
+#include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -33,8 +35,6 @@ constexpr double DefaultRowHeight = LXW_DEF_ROW_HEIGHT;
 constexpr double DefaultColumnWidth = LXW_DEF_COL_WIDTH;
 
 using WriteFailure = package::Failure;
-using package::readXml;
-using package::replaceXml;
 
 void check(lxw_error err, const char* what) {
     if (err == LXW_NO_ERROR)
@@ -198,6 +198,24 @@ void writeRows(lxw_worksheet* ws, const Sheet& sheet) {
             put(row, size.first, sheet.isRowHidden(row));
 }
 
+// A formula as libxlsxwriter takes it: upper case outside its string literals
+// (upperOutsideStrings) and UTF-8. Formulas are ASCII but for what their literals hold, so that
+// is done in one pass; the rest goes the long way.
+QByteArray formulaText(const QString& formula) {
+    QByteArray out(formula.size(), Qt::Uninitialized);
+    char* p = out.data();
+    bool inString = false;
+    for (const QChar c : formula) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return upperOutsideStrings(formula).toUtf8();
+        if (u == u'"')
+            inString = !inString;
+        *p++ = char(!inString && u >= u'a' && u <= u'z' ? u - (u'a' - u'A') : u);
+    }
+    return out;
+}
+
 void writeCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format* fmt) {
     const lxw_row_t r = lxw_row_t(row - 1);
     const lxw_col_t c = lxw_col_t(col - 1);
@@ -213,7 +231,7 @@ void writeCell(lxw_worksheet* ws, int row, int col, const Cell& cell, lxw_format
     case Cell::Kind::Formula: {
         // An error result goes in as its text and no result as 0: the post-write pass puts
         // both right (storeErrorsAndNoResults).
-        const QByteArray formula = upperOutsideStrings(cell.text).toUtf8();
+        const QByteArray formula = formulaText(cell.text);
         if (const double* d = std::get_if<double>(&cell.cached)) {
             check(worksheet_write_formula_num(ws, r, c, formula.constData(), fmt, *d), "formula");
         } else if (const QString* s = std::get_if<QString>(&cell.cached)) {
@@ -283,6 +301,10 @@ void writePage(lxw_worksheet* ws, const PageSetup& p) {
         worksheet_center_vertically(ws);
     worksheet_set_margins(ws, p.leftMargin / 72.0, p.rightMargin / 72.0, p.topMargin / 72.0,
                           p.bottomMargin / 72.0);
+    // libxlsxwriter sets these only with a header or footer text (and never to 0), but writes
+    // them from its worksheet's own fields whatever set them.
+    ws->margin_header = p.headerMargin / 72.0;
+    ws->margin_footer = p.footerMargin / 72.0;
     if (p.landscape)
         worksheet_set_landscape(ws);
     if (p.paperSize > 0)
@@ -360,88 +382,190 @@ void writePackage(const Workbook& book, const QString& tempPath) {
     check(workbook_close(wb), "write");
 }
 
-// --- the patch step ----------------------------------------------------------------------
+// --- the finishing pass ----------------------------------------------------------------
 
-QString inches(double points) {
-    return QString::number(points / 72.0, 'g', 6);
+// What libxlsxwriter cannot write (hidden row and column headings, structure protection, error
+// results, formulas without a result) is added by editing the text of the parts concerned, and
+// the package is written anew in one pass: an edited part compressed once, quickly; every other
+// part copied with its compressed bytes, never unpacked. The edits rely on the parts as
+// libxlsxwriter writes them:
+//  - a worksheet's one view is a "<sheetView " start tag with its attributes;
+//  - its cells come in row and column order, each starting "<c r="A1"" with its attributes, the
+//    type (t) among them; a formula cell is <c ...><f>...</f><v>result</v></c>, its result
+//    typed t="str" when it is a text, untyped when it is a number;
+//  - text and attribute values are escaped, so "<" starts a tag and nothing else;
+//  - the workbook part holds <bookViews>, before which the protection goes.
+// A part not written so is refused, naming what was missing.
+
+constexpr int FinishedPartLevel = 1; // zlib's fastest: the parts are XML and shrink well anyway
+
+struct TextEdit {
+    std::size_t at = 0;
+    std::size_t erase = 0;
+    std::string_view insert;
+};
+
+// The text with the edits made; the edits are in order and do not overlap.
+std::string edited(std::string_view text, const std::vector<TextEdit>& edits) {
+    std::string out;
+    std::size_t added = 0;
+    for (const TextEdit& e : edits)
+        added += e.insert.size();
+    out.reserve(text.size() + added);
+    std::size_t from = 0;
+    for (const TextEdit& e : edits) {
+        out.append(text.substr(from, e.at - from));
+        out.append(e.insert);
+        from = e.at + e.erase;
+    }
+    out.append(text.substr(from));
+    return out;
+}
+
+std::string escapedText(const QString& text) {
+    std::string out;
+    for (char c : text.toStdString()) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool storedWithoutItsResult(const Cell& cell) {
+    return cell.kind == Cell::Kind::Formula && (std::holds_alternative<std::monostate>(cell.cached) ||
+                                                std::holds_alternative<CachedError>(cell.cached));
+}
+
+bool sheetNeedsFinishing(const Sheet& sheet) {
+    if (!sheet.view().headings)
+        return true;
+    for (const auto& [at, cell] : sheet.cells())
+        if (storedWithoutItsResult(cell))
+            return true;
+    return false;
 }
 
 // libxlsxwriter stores a number or a text with every formula. A formula whose result is an
 // error gets it here as an error (t="e"); one whose result is not known loses the 0 written for
-// it, so a reader calculates it instead of showing 0. Relies on the sheet part as libxlsxwriter
-// writes it: <row r="n"> elements under <sheetData>, each holding <c r="A1"> cells whose result
-// is a <v> child, with t="str" for the error's text.
-void storeErrorsAndNoResults(pugi::xml_node worksheet, const Sheet& sheet) {
-    std::map<int, pugi::xml_node> rows;
-    for (const auto& [at, cell] : sheet.cells()) {
-        if (cell.kind != Cell::Kind::Formula)
-            continue;
-        const CachedError* error = std::get_if<CachedError>(&cell.cached);
-        if (!error && !std::holds_alternative<std::monostate>(cell.cached))
-            continue;
-        if (rows.empty())
-            for (pugi::xml_node r : worksheet.child("sheetData").children("row"))
-                rows[r.attribute("r").as_int()] = r;
-        const QByteArray ref = cellAddress(at.first, at.second).toUtf8();
-        pugi::xml_node c = rows[at.first].find_child_by_attribute("c", "r", ref.constData());
-        if (!c)
-            throw WriteFailure{QStringLiteral("the formula cell %1 of \"%2\" was not written")
-                                   .arg(QString::fromUtf8(ref), sheet.name())};
-        c.remove_attribute("t");
-        if (error) {
-            c.append_attribute("t") = "e";
-            c.child("v").text() = error->code.toUtf8().constData();
-        } else {
-            c.remove_child("v");
-        }
+// it, so a reader calculates it instead of showing 0. Hidden headings are the view's
+// showRowColHeaders="0", put first among its attributes.
+std::string finishedSheet(std::string_view xml, const Sheet& sheet, const std::string& part) {
+    constexpr std::size_t npos = std::string_view::npos;
+    std::vector<TextEdit> edits;
+    std::deque<std::string> inserts; // the texts the edits point at
+    if (!sheet.view().headings) {
+        constexpr std::string_view tag = "<sheetView ";
+        const std::size_t view = xml.find(tag);
+        if (view == npos)
+            throw WriteFailure{QStringLiteral("%1 has no sheet view").arg(QString::fromStdString(part))};
+        edits.push_back({view + tag.size() - 1, 0, R"( showRowColHeaders="0")"});
     }
+    std::size_t from = 0;
+    for (const auto& [at, cell] : sheet.cells()) {
+        if (!storedWithoutItsResult(cell))
+            continue;
+        const QString address = cellAddress(at.first, at.second);
+        const std::string start = "<c r=\"" + address.toStdString() + '"';
+        const std::size_t c = xml.find(start, from);
+        const std::size_t tagEnd = c == npos ? npos : xml.find('>', c);
+        const std::size_t end = tagEnd == npos ? npos : xml.find("</c>", tagEnd);
+        const std::size_t v = end == npos ? npos : xml.find("<v>", tagEnd);
+        const std::size_t vEnd = v == npos || v > end ? npos : xml.find("</v>", v);
+        if (vEnd == npos || vEnd > end)
+            throw WriteFailure{
+                QStringLiteral("the formula cell %1 of \"%2\" was not written").arg(address, sheet.name())};
+        const CachedError* error = std::get_if<CachedError>(&cell.cached);
+        const std::string_view tag = xml.substr(c, tagEnd - c);
+        if (const std::size_t t = tag.find(" t=\""); t != npos)
+            edits.push_back({c + t, tag.find('"', t + 4) + 1 - t, error ? R"( t="e")" : ""});
+        else if (error)
+            edits.push_back({tagEnd, 0, R"( t="e")"});
+        if (error)
+            edits.push_back({v + 3, vEnd - (v + 3), inserts.emplace_back(escapedText(error->code))});
+        else
+            edits.push_back({v, vEnd + 4 - v, {}});
+        from = end;
+    }
+    return edited(xml, edits);
 }
 
-void patchPackage(const Workbook& book, const QString& tempPath) {
-    package::Zip zip;
-    zip.open(tempPath, 0);
-    package::Buffers keep; // what libzip reads when the archive is closed
+std::string finishedWorkbookPart(std::string_view xml, const Workbook& book) {
+    const std::size_t views = xml.find("<bookViews");
+    if (views == std::string_view::npos)
+        throw WriteFailure{QStringLiteral("xl/workbook.xml has no book views")};
+    std::string protection = "<workbookProtection";
+    if (!book.structurePassword().isEmpty())
+        protection += " workbookPassword=\"" + passwordHash(book.structurePassword()).toStdString() + '"';
+    protection += R"( lockStructure="1"/>)";
+    return edited(xml, {{views, 0, protection}});
+}
 
-    if (book.isStructureProtected()) {
-        pugi::xml_document doc = readXml(zip.z, "xl/workbook.xml");
-        pugi::xml_node root = doc.child("workbook");
-        root.remove_child("workbookProtection");
-        pugi::xml_node before = root.child("bookViews");
-        pugi::xml_node prot = before ? root.insert_child_before("workbookProtection", before)
-                                     : root.append_child("workbookProtection");
-        if (!book.structurePassword().isEmpty())
-            prot.append_attribute("workbookPassword") =
-                passwordHash(book.structurePassword()).toUtf8().constData();
-        prot.append_attribute("lockStructure") = "1";
-        replaceXml(zip.z, "xl/workbook.xml", doc, keep);
+// The sheet number of a worksheet part ("xl/worksheets/sheet12.xml"), else 0.
+int worksheetNumber(std::string_view name) {
+    constexpr std::string_view prefix = "xl/worksheets/sheet", suffix = ".xml";
+    if (!name.starts_with(prefix) || !name.ends_with(suffix))
+        return 0;
+    const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    int n = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || n > 100000)
+            return 0;
+        n = n * 10 + (c - '0');
     }
-    for (int i = 1; i <= book.sheetCount(); ++i) {
-        const Sheet& sheet = book.sheet(i);
-        const std::string name = "xl/worksheets/sheet" + std::to_string(i) + ".xml";
-        pugi::xml_document doc = readXml(zip.z, name);
-        pugi::xml_node ws = doc.child("worksheet");
-        if (!sheet.view().headings) {
-            pugi::xml_node view = ws.child("sheetViews").child("sheetView");
-            if (!view)
-                throw WriteFailure{QStringLiteral("%1 has no sheet view").arg(QString::fromStdString(name))};
-            view.remove_attribute("showRowColHeaders");
-            view.prepend_attribute("showRowColHeaders") = "0";
+    return digits.empty() ? 0 : n;
+}
+
+void finishPackage(const Workbook& book, const QString& written, files::PendingFile& out) {
+    package::Zip zip;
+    zip.open(written, ZIP_RDONLY);
+    std::vector<bool> sheetsToFinish(std::size_t(book.sheetCount()) + 1, false);
+    for (int i = 1; i <= book.sheetCount(); ++i)
+        sheetsToFinish[std::size_t(i)] = sheetNeedsFinishing(book.sheet(i));
+    bool workbookToFinish = book.isStructureProtected();
+
+    package::ArchiveWriter archive(
+        [&out](const char* data, std::size_t size) { out.write(data, qint64(size)); });
+    const zip_int64_t count = zip_get_num_entries(zip.z, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const zip_uint64_t index = zip_uint64_t(i);
+        const char* raw = zip_get_name(zip.z, index, ZIP_FL_ENC_RAW);
+        if (!raw)
+            throw WriteFailure{package::zipError(zip.z)};
+        const std::string name = raw;
+        std::string text;
+        if (const int k = worksheetNumber(name);
+            k >= 1 && k <= book.sheetCount() && sheetsToFinish[std::size_t(k)]) {
+            text = finishedSheet(package::readEntry(zip.z, name), book.sheet(k), name);
+            sheetsToFinish[std::size_t(k)] = false;
+        } else if (name == "xl/workbook.xml" && workbookToFinish) {
+            text = finishedWorkbookPart(package::readEntry(zip.z, name), book);
+            workbookToFinish = false;
+        } else {
+            archive.copy(zip.z, index);
+            continue;
         }
-        storeErrorsAndNoResults(ws, sheet);
-        pugi::xml_node margins = ws.child("pageMargins");
-        if (!margins)
-            throw WriteFailure{QStringLiteral("%1 has no page margins").arg(QString::fromStdString(name))};
-        const PageSetup& p = sheet.pageSetup();
-        for (auto [attr, value] :
-             {std::pair{"header", p.headerMargin}, std::pair{"footer", p.footerMargin}}) {
-            pugi::xml_attribute a = margins.attribute(attr);
-            if (!a)
-                a = margins.append_attribute(attr);
-            a = inches(value).toUtf8().constData();
-        }
-        replaceXml(zip.z, name, doc, keep);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const bool dated = zip_stat_index(zip.z, index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
+        archive.add(name, text, dated ? st.mtime : std::time(nullptr), FinishedPartLevel);
     }
-    zip.close();
+    for (int k = 1; k <= book.sheetCount(); ++k)
+        if (sheetsToFinish[std::size_t(k)])
+            throw WriteFailure{QStringLiteral("xl/worksheets/sheet%1.xml is missing").arg(k)};
+    if (workbookToFinish)
+        throw WriteFailure{QStringLiteral("xl/workbook.xml is missing")};
+    archive.finish();
 }
 
 } // namespace
@@ -460,21 +584,23 @@ void saveXlsx(const Workbook& book, const QString& path) {
     // to save over it too).
     if (const QString readOnly = files::whyReadOnly(path); !readOnly.isEmpty())
         throw AppError(1004, QString(msg::WriteFailed).arg(path, readOnly));
-    std::optional<files::PendingFile> temp;
+    std::optional<files::PendingFile> written, finished;
     QString failure;
     QLatin1StringView stage = msg::WriteFailed;
     try {
-        temp.emplace(path);
-        // libxlsxwriter and libzip write the file by its name.
-        temp->releaseToLibrary();
-        writePackage(book, temp->tempPath());
+        written.emplace(path);
+        // libxlsxwriter writes the file by its name.
+        written->releaseToLibrary();
+        writePackage(book, written->tempPath());
         if (beforePatchHook())
-            beforePatchHook()(temp->tempPath());
+            beforePatchHook()(written->tempPath());
         stage = msg::PatchFailed;
-        patchPackage(book, temp->tempPath());
-        temp->finish();
+        finished.emplace(path);
+        finishPackage(book, written->tempPath(), *finished);
+        finished->finish();
+        written.reset();
         stage = msg::ReplaceFailed;
-        temp->commit();
+        finished->commit();
         return;
     } catch (const WriteFailure& f) {
         failure = f.why;

@@ -214,6 +214,8 @@ ArchiveWriter::ArchiveWriter(Sink sink) : sink_(std::move(sink)) {
     buffer_.reserve(FlushAt + 64 * 1024);
 }
 
+ArchiveWriter::~ArchiveWriter() = default;
+
 void ArchiveWriter::put(const char* data, std::size_t size) {
     buffer_.append(data, size);
     written_ += size;
@@ -248,7 +250,25 @@ void ArchiveWriter::header(Entry& e) {
     put(h.data(), h.size());
 }
 
-void ArchiveWriter::add(const std::string& name, const std::string& data, std::time_t mtime) {
+// A raw deflate stream (as the zip format stores it), reset for each entry rather than set up
+// anew: each start allocates a few hundred kilobytes.
+struct ArchiveWriter::Deflater {
+    z_stream zs{};
+    int level = 0;
+    explicit Deflater(int lvl) : level(lvl) {
+        if (deflateInit2(&zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw Failure{QStringLiteral("the compressor could not start")};
+    }
+    ~Deflater() { deflateEnd(&zs); }
+    void start(int lvl) {
+        deflateReset(&zs);
+        if (lvl != level && deflateParams(&zs, lvl, Z_DEFAULT_STRATEGY) != Z_OK)
+            throw Failure{QStringLiteral("the compressor could not start")};
+        level = lvl;
+    }
+};
+
+void ArchiveWriter::add(const std::string& name, std::string_view data, std::time_t mtime, int level) {
     Entry e;
     e.name = name;
     e.utf8 = !ascii(name);
@@ -257,23 +277,22 @@ void ArchiveWriter::add(const std::string& name, const std::string& data, std::t
     e.size = data.size();
     e.crc = std::uint32_t(
         crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
-    z_stream zs{};
-    // Raw deflate, as the zip format stores it; a middling level, since parts are small.
-    if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw Failure{QStringLiteral("the compressor could not start")};
-    std::string packed(deflateBound(&zs, uLong(data.size())), '\0');
+    if (!deflater_)
+        deflater_ = std::make_unique<Deflater>(level);
+    else
+        deflater_->start(level);
+    z_stream& zs = deflater_->zs;
+    packed_.resize(deflateBound(&zs, uLong(data.size())));
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(packed.data());
-    zs.avail_out = uInt(packed.size());
+    zs.next_out = reinterpret_cast<Bytef*>(packed_.data());
+    zs.avail_out = uInt(packed_.size());
     const int rc = deflate(&zs, Z_FINISH);
-    packed.resize(zs.total_out);
-    deflateEnd(&zs);
     if (rc != Z_STREAM_END)
         throw Failure{QStringLiteral("%1 could not be compressed").arg(QString::fromStdString(name))};
-    e.compressed = packed.size();
+    e.compressed = zs.total_out;
     header(e);
-    put(packed.data(), packed.size());
+    put(packed_.data(), std::size_t(e.compressed));
     entries_.push_back(std::move(e));
 }
 

@@ -7,8 +7,10 @@
 #include <deque>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <zip.h>
 
 // The pieces of an .xlsx package the writer's finishing step and the patcher share: an open
@@ -70,9 +72,14 @@ void syncFile(const QString& path);
 class ArchiveWriter {
 public:
     using Sink = std::function<void(const char* data, std::size_t size)>;
+    static constexpr int DefaultLevel = 6;
     explicit ArchiveWriter(Sink sink);
+    ~ArchiveWriter();
+    ArchiveWriter(const ArchiveWriter&) = delete;
+    ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
-    void add(const std::string& name, const std::string& data, std::time_t mtime);
+    // level is zlib's, 1 (fastest) to 9 (smallest).
+    void add(const std::string& name, std::string_view data, std::time_t mtime, int level = DefaultLevel);
     void copy(zip_t* from, zip_uint64_t index);
     // Writes the central directory and hands the last bytes to the sink.
     void finish();
@@ -95,6 +102,9 @@ private:
 
     Sink sink_;
     std::string buffer_;
+    std::string packed_;
+    struct Deflater;
+    std::unique_ptr<Deflater> deflater_; // one compressor for every entry: each start costs
     std::uint64_t written_ = 0;
     std::deque<Entry> entries_;
 };

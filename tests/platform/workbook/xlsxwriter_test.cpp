@@ -198,7 +198,7 @@ TEST_F(XlsxWriterTest, ViewPageProtectionAndRules) {
     EXPECT_FALSE(view.child("pane").attribute("xSplit"));
     const pugi::xml_node margins = ws.child("pageMargins");
     for (const char* m : {"left", "right", "top", "bottom", "header", "footer"})
-        EXPECT_DOUBLE_EQ(margins.attribute(m).as_double(-1), 0.0) << m; // header and footer patched
+        EXPECT_DOUBLE_EQ(margins.attribute(m).as_double(-1), 0.0) << m; // header and footer too
     EXPECT_STREQ(ws.child("pageSetup").attribute("scale").value(), "70");
     EXPECT_TRUE(ws.child("printOptions").attribute("horizontalCentered").as_bool());
     EXPECT_TRUE(ws.child("printOptions").attribute("verticalCentered").as_bool());
