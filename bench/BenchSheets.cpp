@@ -142,35 +142,6 @@ std::vector<std::unique_ptr<Workbook>> modelBooks(const QString& eventnum, times
 
 namespace {
 
-uint8_t lxwBorder(const std::optional<Border>& b) {
-    if (!b)
-        return LXW_BORDER_NONE;
-    switch (b->style) {
-    case LineStyle::None:
-        return LXW_BORDER_NONE;
-    case LineStyle::Double:
-        return LXW_BORDER_DOUBLE;
-    case LineStyle::Dot:
-        return LXW_BORDER_DOTTED;
-    case LineStyle::Dash:
-        return b->weight >= Weight::Medium ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
-    case LineStyle::DashDot:
-        return b->weight >= Weight::Medium ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
-    case LineStyle::Continuous:
-        switch (b->weight) {
-        case Weight::Hairline:
-            return LXW_BORDER_HAIR;
-        case Weight::Thin:
-            return LXW_BORDER_THIN;
-        case Weight::Medium:
-            return LXW_BORDER_MEDIUM;
-        case Weight::Thick:
-            return LXW_BORDER_THICK;
-        }
-    }
-    return LXW_BORDER_NONE;
-}
-
 // A cell format with every setting resolved, as the writer gives libxlsxwriter.
 struct Format {
     QByteArray font, numberFormat;
@@ -605,9 +576,35 @@ void emptyFolder(const QString& path) {
 
 } // namespace
 
-void measureGrowth(benchmark::State& state, SheetMaster& master, timesheets::RunKind kind,
-                   const std::vector<RunSize>& sizes, const QString& title, const QString& compares) {
+namespace {
+
+struct RunSize {
+    int teams;
+    EventShape shape;
+};
+
+SheetMaster& sharedMaster() {
+    static SheetMaster* m = [] {
+        auto* made = new SheetMaster;
+        bench::atTeardown([made] { delete made; });
+        return made;
+    }();
+    return *m;
+}
+
+} // namespace
+
+void measureGrowth(benchmark::State& state, timesheets::RunKind kind, const QString& eventPrefix,
+                   bool perDivision, Races races, const QString& title, const QString& compares) {
     using timesheets::RunKind;
+    SheetMaster& master = sharedMaster();
+    std::vector<RunSize> sizes;
+    for (int teams : bench::sizes({50, 100, 200, 400})) {
+        sizes.push_back({teams,
+                         {eventPrefix + QStringLiteral("%1").arg(teams, 3, 10, QLatin1Char('0')), teams,
+                          perDivision, races}});
+        writeEvent(mdlProgCode::MasterConn, sizes.back().shape);
+    }
     const bool enhanced = kind == RunKind::Enhanced;
     const int runs = bench::options().runs;
     bench::Table growth{title,

@@ -101,14 +101,11 @@ struct SaveSplit {
 };
 SaveSplit timeSave(const workbook::Workbook& book, const QString& path);
 
-// The growth table of a creation kind: for each number of teams, the run (ours) and the
-// direct write of the same books (baseline), each the median of the runs, plus the post-write
-// pass's share of the save, measured on the first size's books.
-struct RunSize {
-    int teams;
-    EventShape shape;
-};
-void measureGrowth(benchmark::State& state, SheetMaster& master, timesheets::RunKind kind,
-                   const std::vector<RunSize>& sizes, const QString& title, const QString& compares);
+// The growth table of a creation kind: for 50, 100, 200 and 400 teams (as bench::sizes picks),
+// an event shaped as asked (its number the prefix and the team count) written into one shared
+// master, then the run (ours) and the direct write of the same books (baseline), each the median
+// of the runs, plus the split of the program's save of the same books.
+void measureGrowth(benchmark::State& state, timesheets::RunKind kind, const QString& eventPrefix,
+                   bool perDivision, Races races, const QString& title, const QString& compares);
 
 } // namespace benchsheets

@@ -8,37 +8,15 @@
 // libxlsxwriter's write and the post-write pass (with flush and rename).
 #include "BenchSheets.h"
 #include "BenchSupport.h"
-#include "core/mdlProgCode.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-std::vector<benchsheets::RunSize> sizes() {
-    std::vector<benchsheets::RunSize> out;
-    for (int teams : bench::sizes({50, 100, 200, 400}))
-        out.push_back({teams,
-                       {QStringLiteral("30100%1").arg(teams, 3, 10, QLatin1Char('0')), teams, true,
-                        benchsheets::Races::RoundRobinsOfTen}});
-    return out;
-}
-
-benchsheets::SheetMaster& master() {
-    static benchsheets::SheetMaster* m = [] {
-        auto* made = new benchsheets::SheetMaster;
-        bench::atTeardown([made] { delete made; });
-        return made;
-    }();
-    return *m;
-}
-
 void BM_CreateEnhancedPerDivision(benchmark::State& state) {
-    benchsheets::SheetMaster& m = master();
-    const auto all = sizes();
-    for (const auto& size : all)
-        benchsheets::writeEvent(mdlProgCode::MasterConn, size.shape);
     benchsheets::measureGrowth(
-        state, m, timesheets::RunKind::Enhanced, all,
+        state, timesheets::RunKind::Enhanced, QStringLiteral("30100"), true,
+        benchsheets::Races::RoundRobinsOfTen,
         QStringLiteral("Enhanced time sheets, a book per division of ten teams"),
         QStringLiteral("ours: the creation run, auto-saved; direct: the same books through libxlsxwriter, "
                        "flushed and renamed.\nAim: ours/direct at most 1.5; ours ms/team flat. Medians of "

@@ -8,37 +8,15 @@
 // and the post-write pass (with flush and rename).
 #include "BenchSheets.h"
 #include "BenchSupport.h"
-#include "core/mdlProgCode.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-std::vector<benchsheets::RunSize> sizes() {
-    std::vector<benchsheets::RunSize> out;
-    for (int teams : bench::sizes({50, 100, 200, 400}))
-        out.push_back({teams,
-                       {QStringLiteral("30200%1").arg(teams, 3, 10, QLatin1Char('0')), teams, false,
-                        benchsheets::Races::SevenEach}});
-    return out;
-}
-
-benchsheets::SheetMaster& master() {
-    static benchsheets::SheetMaster* m = [] {
-        auto* made = new benchsheets::SheetMaster;
-        bench::atTeardown([made] { delete made; });
-        return made;
-    }();
-    return *m;
-}
-
 void BM_CreateOfficialOneBook(benchmark::State& state) {
-    benchsheets::SheetMaster& m = master();
-    const auto all = sizes();
-    for (const auto& size : all)
-        benchsheets::writeEvent(mdlProgCode::MasterConn, size.shape);
     benchsheets::measureGrowth(
-        state, m, timesheets::RunKind::Official, all, QStringLiteral("Official time sheets, one book"),
+        state, timesheets::RunKind::Official, QStringLiteral("30200"), false, benchsheets::Races::SevenEach,
+        QStringLiteral("Official time sheets, one book"),
         QStringLiteral("ours: the creation run, auto-saved; direct: the same book through libxlsxwriter, "
                        "flushed and renamed.\nAim: ours/direct at most 1.5; ours ms/team flat within 20 % "
                        "and peak MB flat from 50 to 400. Medians of %1 run(s).")

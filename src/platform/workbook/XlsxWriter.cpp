@@ -50,35 +50,6 @@ void check(lxw_error err, const char* what) {
     throw WriteFailure{QStringLiteral("%1: %2").arg(QLatin1String(what), QLatin1String(lxw_strerror(err)))};
 }
 
-uint8_t lxwBorder(const std::optional<Border>& b) {
-    if (!b)
-        return LXW_BORDER_NONE;
-    switch (b->style) {
-    case LineStyle::None:
-        return LXW_BORDER_NONE;
-    case LineStyle::Double:
-        return LXW_BORDER_DOUBLE;
-    case LineStyle::Dot:
-        return LXW_BORDER_DOTTED;
-    case LineStyle::Dash:
-        return b->weight >= Weight::Medium ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
-    case LineStyle::DashDot:
-        return b->weight >= Weight::Medium ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
-    case LineStyle::Continuous:
-        switch (b->weight) {
-        case Weight::Hairline:
-            return LXW_BORDER_HAIR;
-        case Weight::Thin:
-            return LXW_BORDER_THIN;
-        case Weight::Medium:
-            return LXW_BORDER_MEDIUM;
-        case Weight::Thick:
-            return LXW_BORDER_THICK;
-        }
-    }
-    return LXW_BORDER_NONE;
-}
-
 // One lxw_format per distinct style; each carries the workbook's default font unless the
 // style names another.
 class Formats {
@@ -569,6 +540,35 @@ void finishPackage(const Workbook& book, const QString& written, files::PendingF
 }
 
 } // namespace
+
+uint8_t lxwBorder(const std::optional<Border>& b) {
+    if (!b)
+        return LXW_BORDER_NONE;
+    switch (b->style) {
+    case LineStyle::None:
+        return LXW_BORDER_NONE;
+    case LineStyle::Double:
+        return LXW_BORDER_DOUBLE;
+    case LineStyle::Dot:
+        return LXW_BORDER_DOTTED;
+    case LineStyle::Dash:
+        return b->weight >= Weight::Medium ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+    case LineStyle::DashDot:
+        return b->weight >= Weight::Medium ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
+    case LineStyle::Continuous:
+        switch (b->weight) {
+        case Weight::Hairline:
+            return LXW_BORDER_HAIR;
+        case Weight::Thin:
+            return LXW_BORDER_THIN;
+        case Weight::Medium:
+            return LXW_BORDER_MEDIUM;
+        case Weight::Thick:
+            return LXW_BORDER_THICK;
+        }
+    }
+    return LXW_BORDER_NONE;
+}
 
 QString passwordHash(const QString& password) {
     const QByteArray pw = password.toUtf8();

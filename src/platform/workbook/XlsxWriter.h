@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Style.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace workbook {
 
@@ -20,6 +23,9 @@ class Workbook;
 // of the write, the finishing pass or the rename raises AppError 1004 naming the path and the
 // cause; the temporary files are removed and an existing file at path stays as it was.
 void saveXlsx(const Workbook& book, const QString& path);
+
+// libxlsxwriter's border style for a cell edge (LXW_BORDER_NONE when it has none).
+uint8_t lxwBorder(const std::optional<Border>& border);
 
 // The 16-bit hash the xlsx format stores for a protection password, as four hex digits.
 QString passwordHash(const QString& password);
