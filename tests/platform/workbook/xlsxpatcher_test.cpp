@@ -45,21 +45,9 @@ void writeAll(const QString& path, const QByteArray& data) {
 
 // Every entry of a package, uncompressed, by name.
 std::map<std::string, std::string> entries(const QString& path) {
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        throw std::runtime_error("not a zip: " + path.toStdString());
     std::map<std::string, std::string> out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        std::string data(st.size, '\0');
-        zip_file_t* f = zip_fopen_index(z, zip_uint64_t(i), 0);
-        zip_fread(f, data.data(), st.size);
-        zip_fclose(f);
-        out[st.name] = data;
-    }
-    zip_discard(z);
+    for (handzip::Entry& e : handzip::entriesOf(path))
+        out[e.name] = std::move(e.data);
     return out;
 }
 
