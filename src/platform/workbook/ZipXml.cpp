@@ -229,6 +229,17 @@ void ArchiveWriter::flush() {
     buffer_.clear();
 }
 
+// The fields from the flags to the size, alike in an entry's local header and its directory record.
+void ArchiveWriter::sharedFields(std::string& out, const Entry& e) {
+    le16(out, e.utf8 ? Utf8Names : 0);
+    le16(out, e.method);
+    le16(out, e.time);
+    le16(out, e.date);
+    le32(out, e.crc);
+    le32(out, std::uint32_t(e.compressed));
+    le32(out, std::uint32_t(e.size));
+}
+
 void ArchiveWriter::header(Entry& e) {
     if (written_ > Max32 || e.compressed > Max32 || e.size > Max32 || e.name.size() > 0xffff ||
         entries_.size() >= 0xffff)
@@ -237,13 +248,7 @@ void ArchiveWriter::header(Entry& e) {
     std::string h;
     le32(h, 0x04034b50);
     le16(h, 20);
-    le16(h, e.utf8 ? Utf8Names : 0);
-    le16(h, e.method);
-    le16(h, e.time);
-    le16(h, e.date);
-    le32(h, e.crc);
-    le32(h, std::uint32_t(e.compressed));
-    le32(h, std::uint32_t(e.size));
+    sharedFields(h, e);
     le16(h, std::uint16_t(e.name.size()));
     le16(h, 0);
     h += e.name;
@@ -354,13 +359,7 @@ void ArchiveWriter::finish() {
         le32(cd, 0x02014b50);
         le16(cd, e.madeBy);
         le16(cd, 20);
-        le16(cd, e.utf8 ? Utf8Names : 0);
-        le16(cd, e.method);
-        le16(cd, e.time);
-        le16(cd, e.date);
-        le32(cd, e.crc);
-        le32(cd, std::uint32_t(e.compressed));
-        le32(cd, std::uint32_t(e.size));
+        sharedFields(cd, e);
         le16(cd, std::uint16_t(e.name.size()));
         le16(cd, 0); // extra
         le16(cd, 0); // comment

@@ -97,6 +97,7 @@ private:
         std::uint64_t offset = 0;
     };
     void header(Entry& e);
+    static void sharedFields(std::string& out, const Entry& e);
     void put(const char* data, std::size_t size);
     void flush();
 
