@@ -79,9 +79,22 @@ public:
         dlg_ = dlg;
 
         bands_ = currentBands();
-        for (std::size_t b = 0; b < books_.books.size(); ++b)
-            if (!makeBook(int(b)))
-                break;
+        {
+            // However the loop ends, a book still being written is finished before the run goes on.
+            struct SaveFinisher {
+                ~SaveFinisher() {
+                    try {
+                        mdlExcelCode::FinishAutoSave();
+                    } catch (...) {
+                        // Leaving on another error already: this one's book is not saved.
+                    }
+                }
+            } finisher;
+            for (std::size_t b = 0; b < books_.books.size(); ++b)
+                if (!makeBook(int(b)))
+                    break;
+            mdlExcelCode::FinishAutoSave();
+        }
 
         const bool cancelled = mdlProgCode::CancelSheets;
         if (opt_.handOver && !cancelled) {
@@ -151,6 +164,7 @@ private:
         }
         if (mdlProgCode::CancelSheets) {
             mdlExcelCode::CloseBook(n, false);
+            mdlExcelCode::FinishAutoSave(); // the book before this one is kept
             dialogs::msgBox(QString(msg::RunCanceled), dialogs::Buttons::Ok, dialogs::Icon::Critical);
             return false;
         }

@@ -15,6 +15,10 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <future>
+#include <optional>
+#include <system_error>
+
 using mdlProgCode::xlBook;
 using mdlProgCode::xlSheets;
 
@@ -87,25 +91,57 @@ QString keptCopyPath(const QString& path) {
     }
 }
 
+// A book the automatic save is writing on a worker thread while the run makes the next one.
+// A book the automatic save is writing on a worker thread while the run makes the next one. The
+// book stays the open book (xlBook) until the run closes it or starts another; then the save
+// keeps it until the write ends. Nothing changes the book meanwhile: the run's next step after
+// the save is to close it.
+struct AutoSaveUnderWay {
+    const workbook::Workbook* book = nullptr;
+    std::unique_ptr<workbook::Workbook> closed; // the book, once the run has closed it
+    QString path;
+    QString kept; // the replaced book's copy, if there was one
+    std::future<void> written;
+};
+
+std::optional<AutoSaveUnderWay>& autoSaveUnderWay() {
+    static std::optional<AutoSaveUnderWay> underWay;
+    return underWay;
+}
+
+// Lets the open book go: to the save still writing it, else discarded.
+void releaseBook() {
+    std::optional<AutoSaveUnderWay>& underWay = autoSaveUnderWay();
+    if (underWay && underWay->book == xlBook.get())
+        underWay->closed = std::move(xlBook);
+    xlBook.reset();
+}
+
 // Saves without a question over an existing book, as the automatic save does, but keeps that
 // book beside the new one under a name that says so. The copy is made first and removed again
-// when the save fails, so a failure leaves the folder as it was.
-void saveKeepingOld(const QString& path) {
+// when the save fails, so a failure leaves the folder as it was. The book is written on a worker
+// thread; FinishAutoSave ends the save.
+void startSaveKeepingOld(const QString& path) {
+    FinishAutoSave();
     QString kept;
     if (QFileInfo::exists(path)) {
         kept = keptCopyPath(path);
         if (!QFile::copy(path, kept))
             throw AppError(CannotWrite, QString(timesheets::msg::KeepCopyFailed).arg(path, kept));
     }
+    AutoSaveUnderWay job{xlBook.get(), nullptr, path, kept, {}};
+    const auto write = [book = xlBook.get(), path] {
+        workbook::storeFormulaResults(*book);
+        workbook::saveXlsx(*book, path);
+    };
     try {
-        save(path);
-    } catch (...) {
-        if (!kept.isEmpty())
-            QFile::remove(kept);
-        throw;
+        job.written = std::async(std::launch::async, write);
+    } catch (const std::system_error&) {
+        job.written = std::async(std::launch::deferred, write); // no thread to be had: at the finish
     }
-    if (!kept.isEmpty())
-        timesheets::currentJob().keptCopies << kept;
+    // Counted at once, so the job's same-path check sees it before the write ends.
+    savedThisJob().insert(absolute(path));
+    autoSaveUnderWay() = std::move(job);
 }
 
 } // namespace
@@ -121,6 +157,7 @@ void beginSaveJob() {
 }
 
 void AddBook() {
+    releaseBook();
     xlBook = std::make_unique<workbook::Workbook>();
     xlBook->addSheet(xlBook->defaultSheetName());
 }
@@ -194,7 +231,7 @@ void AutoSaveBook(const QString& eventNum, const QString& eventName, const QStri
             !path.isEmpty() && QFileInfo(pattern.folder).isDir() && !savedThisJob().contains(absolute(path));
         if (usable) {
             try {
-                saveKeepingOld(path);
+                startSaveKeepingOld(path);
                 return;
             } catch (const AppError& e) {
                 if (e.number() != CannotWrite)
@@ -214,12 +251,58 @@ void AutoSaveBook(const QString& eventNum, const QString& eventName, const QStri
     SaveBook(path);
 }
 
+void FinishAutoSave() {
+    std::optional<AutoSaveUnderWay>& underWay = autoSaveUnderWay();
+    if (!underWay)
+        return;
+    AutoSaveUnderWay job = std::move(*underWay);
+    underWay.reset();
+    const auto undo = [&job] {
+        if (!job.kept.isEmpty())
+            QFile::remove(job.kept);
+        savedThisJob().remove(absolute(job.path));
+    };
+    try {
+        job.written.get();
+    } catch (const AppError& e) {
+        undo();
+        if (e.number() != CannotWrite) {
+            mdlProgCode::ReportMinorError(QStringLiteral("AutoSaveBook"), e.description(), e.number());
+            return;
+        }
+        // As a save that failed at once: the box with its cause, then the save dialog for this
+        // book, while a book being made meanwhile waits.
+        struct Swap {
+            std::unique_ptr<workbook::Workbook>& a;
+            std::unique_ptr<workbook::Workbook>& b;
+            Swap(std::unique_ptr<workbook::Workbook>& x, std::unique_ptr<workbook::Workbook>& y)
+                : a(x), b(y) {
+                std::swap(a, b);
+            }
+            ~Swap() { std::swap(a, b); }
+        };
+        std::optional<Swap> swapped;
+        if (job.closed)
+            swapped.emplace(xlBook, job.closed);
+        dialogs::msgBox(withCause(timesheets::msg::AutoSaveFailed, e.description()), dialogs::Buttons::Ok,
+                        dialogs::Icon::Critical);
+        SaveBook(job.path);
+        return;
+    } catch (...) {
+        undo();
+        throw;
+    }
+    timesheets::currentJob().saved << absolute(job.path);
+    if (!job.kept.isEmpty())
+        timesheets::currentJob().keptCopies << job.kept;
+}
+
 void CloseBook(int sheetCount, bool /*showAlerts*/) {
     // Nothing is ever asked on closing: an unsaved book is simply discarded.
     const std::size_t n = std::min<std::size_t>(std::size_t(std::max(sheetCount, 0)) + 1, xlSheets.size());
     for (std::size_t i = 1; i < n; ++i)
         xlSheets[i] = nullptr;
-    xlBook.reset();
+    releaseBook();
 }
 
 } // namespace mdlExcelCode

@@ -352,6 +352,48 @@ private slots:
                                              u'\n' + QDir::toNativeSeparators(out.filePath(kept.front()))}));
     }
 
+    // A book is written while the next one is made. When the first book's automatic save fails,
+    // its box and save dialog come once the second is made, and the dialog saves the first book,
+    // not the one made meanwhile; the second is saved as usual.
+    void failedAutoSaveOfAnEarlierBookSavesThatBook() {
+        addEvent(1);
+        for (int d = 1; d <= 2; ++d) {
+            division(0, d);
+            teams(0, d, 2, qPrintable(QStringLiteral("D%1_").arg(d)));
+        }
+        autoSaveTo(out.path());
+        const QString firstName = QStringLiteral("%1 - Regular Division 1 - Enhanced").arg(ev);
+        const QString secondName = QStringLiteral("%1 - Regular Division 2 - Enhanced").arg(ev);
+        // The first book's name taken by a book marked read-only: that save fails.
+        {
+            QFile taken(path(firstName));
+            QVERIFY(taken.open(QIODevice::WriteOnly));
+            taken.write("an older book");
+        }
+        QVERIFY(
+            QFile::setPermissions(path(firstName), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        reopen();
+        chooseEvent();
+        form->optSheetTypeE->click();
+        form->chkAutoSave->click();
+        const QString byHand = out.filePath(u"by hand.xlsx"_s);
+        script->answer(Answer::Ok).answer(Answer::Ok).answerFile(byHand).answer(Answer::Ok);
+        create();
+        QFile::setPermissions(path(firstName), QFile::ReadOwner | QFile::WriteOwner);
+        QVERIFY(script->unexpected().isEmpty());
+        QCOMPARE(script->messages().size(), 3);
+        QVERIFY2(script->messages()[1].startsWith(QString(msg::AutoSaveFailed)),
+                 qPrintable(script->messages()[1]));
+        QCOMPARE(script->messages()[2], QString(msg::RunSucceeded));
+        QCOMPARE(script->shown()[2].request.fileName, path(firstName));
+        QCOMPARE(XlsxFile(byHand).sheetNames(), (QStringList{u"D1_0"_s, u"D1_1"_s}));
+        QCOMPARE(XlsxFile(path(secondName)).sheetNames(), (QStringList{u"D2_0"_s, u"D2_1"_s}));
+        QFile older(path(firstName));
+        QVERIFY(older.open(QIODevice::ReadOnly));
+        QCOMPARE(older.readAll(), QByteArray("an older book"));
+        QCOMPARE(files().size(), 3);
+    }
+
     // Both books of "Both" mode left unsaved: the run says so instead of claiming success.
     void everySaveCancelledSaysNothingWasSaved() {
         addEvent(1);

@@ -253,6 +253,7 @@ TEST_F(ExcelCodeTest, AutoSaveWritesUnprotectedUnderThePattern) {
     twoSheets();
     AutoSaveBook(QStringLiteral("20260612"), QStringLiteral("Spring Fling"),
                  QStringLiteral("Regular Division 2"), QStringLiteral("Enhanced"));
+    FinishAutoSave(); // the book is written on a worker thread
     EXPECT_TRUE(script.shown().isEmpty());
     const QString path = dir + QStringLiteral("/Spring Fling - Enhanced.xlsx");
     ASSERT_TRUE(QFileInfo::exists(path));
@@ -262,6 +263,7 @@ TEST_F(ExcelCodeTest, AutoSaveWritesUnprotectedUnderThePattern) {
     beginSaveJob();
     AutoSaveBook(QStringLiteral("20260612"), QStringLiteral("Spring Fling"),
                  QStringLiteral("Regular Division 2"), QStringLiteral("Enhanced"));
+    FinishAutoSave(); // the book is written on a worker thread
     EXPECT_TRUE(script.shown().isEmpty());
 }
 
@@ -313,6 +315,7 @@ TEST_F(ExcelCodeTest, SameJobCollisionAsksInsteadOfOverwriting) {
     twoSheets();
     AutoSaveBook(QStringLiteral("20260612"), QStringLiteral("Spring Fling"),
                  QStringLiteral("Regular Division 2"), QStringLiteral("Official"));
+    FinishAutoSave(); // the book is written on a worker thread
     const QString path = dir + QStringLiteral("/20260612 - Regular Division 2.xlsx");
     const QByteArray official = readAll(path);
     ASSERT_FALSE(official.isEmpty());

@@ -11,13 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 #include <xlsxwriter.h>
@@ -497,6 +500,59 @@ int worksheetNumber(std::string_view name) {
     return digits.empty() ? 0 : n;
 }
 
+// A part the pass rewrites: read in order, finished and compressed on a worker, written back in
+// its place.
+struct PartToFinish {
+    std::string name;
+    std::string xml;
+    int sheet = 0; // 0: the workbook part
+    std::time_t mtime = 0;
+    package::ArchiveWriter::Packed packed;
+};
+
+// Finishes and compresses the parts on up to as many threads as the machine has cores; the
+// parts are independent and the book is only read.
+void finishParts(const Workbook& book, std::vector<PartToFinish>& parts) {
+    const auto finishOne = [&book](PartToFinish& p) {
+        const std::string text = p.sheet > 0 ? finishedSheet(p.xml, book.sheet(p.sheet), p.name)
+                                             : finishedWorkbookPart(p.xml, book);
+        p.xml = std::string();
+        p.packed = package::ArchiveWriter::pack(p.name, text, p.mtime, FinishedPartLevel);
+    };
+    const std::size_t threads =
+        std::min<std::size_t>(parts.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+    if (threads <= 1) {
+        for (PartToFinish& p : parts)
+            finishOne(p);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < parts.size(); i = next++)
+            finishOne(parts[i]);
+    };
+    std::vector<std::future<void>> workers;
+    for (std::size_t t = 1; t < threads; ++t)
+        workers.push_back(std::async(std::launch::async, work));
+    std::exception_ptr failed;
+    try {
+        work();
+    } catch (...) {
+        failed = std::current_exception();
+        next = parts.size(); // the others stop at their next part
+    }
+    for (auto& w : workers) {
+        try {
+            w.get();
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
+    }
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
 void finishPackage(const Workbook& book, const QString& written, files::PendingFile& out) {
     package::Zip zip;
     zip.open(written, ZIP_RDONLY);
@@ -507,30 +563,49 @@ void finishPackage(const Workbook& book, const QString& written, files::PendingF
 
     package::ArchiveWriter archive(
         [&out](const char* data, std::size_t size) { out.write(data, qint64(size)); });
+    // Parts are handled a batch at a time, so a large book's texts are never all in memory.
+    constexpr std::size_t Batch = 64;
+    std::vector<PartToFinish> parts;
+    std::vector<zip_int64_t> order; // entry indices to copy, or -1 - part number
+    const auto writeBatch = [&] {
+        finishParts(book, parts);
+        for (const zip_int64_t o : order)
+            if (o >= 0)
+                archive.copy(zip.z, zip_uint64_t(o));
+            else
+                archive.add(parts[std::size_t(-1 - o)].packed);
+        parts.clear();
+        order.clear();
+    };
     const zip_int64_t count = zip_get_num_entries(zip.z, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_uint64_t index = zip_uint64_t(i);
         const char* raw = zip_get_name(zip.z, index, ZIP_FL_ENC_RAW);
         if (!raw)
             throw WriteFailure{package::zipError(zip.z)};
-        const std::string name = raw;
-        std::string text;
-        if (const int k = worksheetNumber(name);
+        PartToFinish part;
+        part.name = raw;
+        if (const int k = worksheetNumber(part.name);
             k >= 1 && k <= book.sheetCount() && sheetsToFinish[std::size_t(k)]) {
-            text = finishedSheet(package::readEntry(zip.z, name), book.sheet(k), name);
+            part.sheet = k;
             sheetsToFinish[std::size_t(k)] = false;
-        } else if (name == "xl/workbook.xml" && workbookToFinish) {
-            text = finishedWorkbookPart(package::readEntry(zip.z, name), book);
+        } else if (part.name == "xl/workbook.xml" && workbookToFinish) {
             workbookToFinish = false;
         } else {
-            archive.copy(zip.z, index);
+            order.push_back(i);
             continue;
         }
+        part.xml = package::readEntry(zip.z, part.name);
         zip_stat_t st;
         zip_stat_init(&st);
         const bool dated = zip_stat_index(zip.z, index, 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
-        archive.add(name, text, dated ? st.mtime : std::time(nullptr), FinishedPartLevel);
+        part.mtime = dated ? st.mtime : std::time(nullptr);
+        order.push_back(-1 - zip_int64_t(parts.size()));
+        parts.push_back(std::move(part));
+        if (parts.size() == Batch)
+            writeBatch();
     }
+    writeBatch();
     for (int k = 1; k <= book.sheetCount(); ++k)
         if (sheetsToFinish[std::size_t(k)])
             throw WriteFailure{QStringLiteral("xl/worksheets/sheet%1.xml is missing").arg(k)};

@@ -255,8 +255,7 @@ void ArchiveWriter::header(Entry& e) {
     put(h.data(), h.size());
 }
 
-// A raw deflate stream (as the zip format stores it), reset for each entry rather than set up
-// anew: each start allocates a few hundred kilobytes.
+// A raw deflate stream, as the zip format stores it.
 struct ArchiveWriter::Deflater {
     z_stream zs{};
     int level = 0;
@@ -273,31 +272,48 @@ struct ArchiveWriter::Deflater {
     }
 };
 
-void ArchiveWriter::add(const std::string& name, std::string_view data, std::time_t mtime, int level) {
-    Entry e;
-    e.name = name;
-    e.utf8 = !ascii(name);
-    e.method = Deflated;
-    dosTime(mtime, e.time, e.date);
-    e.size = data.size();
-    e.crc = std::uint32_t(
-        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
-    if (!deflater_)
-        deflater_ = std::make_unique<Deflater>(level);
+ArchiveWriter::Packed ArchiveWriter::pack(std::string name, std::string_view data, std::time_t mtime,
+                                          int level) {
+    // One compressor per thread, reset for each entry: each start allocates a few hundred
+    // kilobytes.
+    thread_local std::unique_ptr<Deflater> deflater;
+    if (!deflater)
+        deflater = std::make_unique<Deflater>(level);
     else
-        deflater_->start(level);
-    z_stream& zs = deflater_->zs;
-    packed_.resize(deflateBound(&zs, uLong(data.size())));
+        deflater->start(level);
+    Packed p;
+    p.name = std::move(name);
+    p.mtime = mtime;
+    p.size = data.size();
+    p.crc = std::uint32_t(
+        crc32_z(crc32_z(0, nullptr, 0), reinterpret_cast<const Bytef*>(data.data()), data.size()));
+    z_stream& zs = deflater->zs;
+    p.data.resize(deflateBound(&zs, uLong(data.size())));
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     zs.avail_in = uInt(data.size());
-    zs.next_out = reinterpret_cast<Bytef*>(packed_.data());
-    zs.avail_out = uInt(packed_.size());
-    const int rc = deflate(&zs, Z_FINISH);
-    if (rc != Z_STREAM_END)
-        throw Failure{QStringLiteral("%1 could not be compressed").arg(QString::fromStdString(name))};
-    e.compressed = zs.total_out;
+    zs.next_out = reinterpret_cast<Bytef*>(p.data.data());
+    zs.avail_out = uInt(p.data.size());
+    if (deflate(&zs, Z_FINISH) != Z_STREAM_END)
+        throw Failure{QStringLiteral("%1 could not be compressed").arg(QString::fromStdString(p.name))};
+    p.data.resize(zs.total_out);
+    return p;
+}
+
+void ArchiveWriter::add(const std::string& name, std::string_view data, std::time_t mtime, int level) {
+    add(pack(name, data, mtime, level));
+}
+
+void ArchiveWriter::add(const Packed& packed) {
+    Entry e;
+    e.name = packed.name;
+    e.utf8 = !ascii(e.name);
+    e.method = Deflated;
+    dosTime(packed.mtime, e.time, e.date);
+    e.size = packed.size;
+    e.crc = packed.crc;
+    e.compressed = packed.data.size();
     header(e);
-    put(packed_.data(), std::size_t(e.compressed));
+    put(packed.data.data(), packed.data.size());
     entries_.push_back(std::move(e));
 }
 

@@ -78,8 +78,18 @@ public:
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
 
+    // An entry compressed ahead of its place in the archive; pack may run on any thread.
+    struct Packed {
+        std::string name;
+        std::string data; // a raw deflate stream
+        std::uint32_t crc = 0;
+        std::uint64_t size = 0;
+        std::time_t mtime = 0;
+    };
     // level is zlib's, 1 (fastest) to 9 (smallest).
+    static Packed pack(std::string name, std::string_view data, std::time_t mtime, int level = DefaultLevel);
     void add(const std::string& name, std::string_view data, std::time_t mtime, int level = DefaultLevel);
+    void add(const Packed& packed);
     void copy(zip_t* from, zip_uint64_t index);
     // Writes the central directory and hands the last bytes to the sink.
     void finish();
@@ -101,11 +111,9 @@ private:
     void put(const char* data, std::size_t size);
     void flush();
 
+    struct Deflater;
     Sink sink_;
     std::string buffer_;
-    std::string packed_;
-    struct Deflater;
-    std::unique_ptr<Deflater> deflater_; // one compressor for every entry: each start costs
     std::uint64_t written_ = 0;
     std::deque<Entry> entries_;
 };
