@@ -1,5 +1,6 @@
 #include "platform/workbook/Formula.h"
 
+#include "platform/system/Parallel.h"
 #include "platform/workbook/Range.h"
 #include "platform/workbook/Workbook.h"
 
@@ -687,9 +688,10 @@ private:
 } // namespace
 
 void storeFormulaResults(Workbook& book) {
-    FormulaCalculator calc;
-    for (int i = 1; i <= book.sheetCount(); ++i) {
-        Sheet& sheet = book.sheet(i);
+    // A sheet's formulas read only its own cells, so the sheets are calculated side by side.
+    parallel::forEach(std::size_t(book.sheetCount()), [&book](std::size_t i) {
+        Sheet& sheet = book.sheet(int(i) + 1);
+        FormulaCalculator calc;
         const SheetCells cells(sheet);
         calc.setCells(cells);
         // A calculation reads formulas and values, never stored results, so each is stored as
@@ -697,7 +699,7 @@ void storeFormulaResults(Workbook& book) {
         for (auto& [at, cell] : sheet.cells_)
             if (cell.kind == Cell::Kind::Formula)
                 cell.cached = toCached(calc.result(at.first, at.second, cell.text));
-    }
+    });
 }
 
 } // namespace workbook

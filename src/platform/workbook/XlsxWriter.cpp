@@ -1,6 +1,7 @@
 #include "platform/workbook/XlsxWriter.h"
 
 #include "platform/AppError.h"
+#include "platform/system/Parallel.h"
 #include "platform/system/SavedFile.h"
 #include "platform/workbook/Formula.h"
 #include "platform/workbook/Workbook.h"
@@ -11,16 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <deque>
-#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 #include <xlsxwriter.h>
@@ -510,47 +508,16 @@ struct PartToFinish {
     package::ArchiveWriter::Packed packed;
 };
 
-// Finishes and compresses the parts on up to as many threads as the machine has cores; the
-// parts are independent and the book is only read.
+// Finishes and compresses the parts on several threads: they are independent and the book is
+// only read.
 void finishParts(const Workbook& book, std::vector<PartToFinish>& parts) {
-    const auto finishOne = [&book](PartToFinish& p) {
+    parallel::forEach(parts.size(), [&](std::size_t i) {
+        PartToFinish& p = parts[i];
         const std::string text = p.sheet > 0 ? finishedSheet(p.xml, book.sheet(p.sheet), p.name)
                                              : finishedWorkbookPart(p.xml, book);
         p.xml = std::string();
         p.packed = package::ArchiveWriter::pack(p.name, text, p.mtime, FinishedPartLevel);
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(parts.size(), std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    if (threads <= 1) {
-        for (PartToFinish& p : parts)
-            finishOne(p);
-        return;
-    }
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t i = next++; i < parts.size(); i = next++)
-            finishOne(parts[i]);
-    };
-    std::vector<std::future<void>> workers;
-    for (std::size_t t = 1; t < threads; ++t)
-        workers.push_back(std::async(std::launch::async, work));
-    std::exception_ptr failed;
-    try {
-        work();
-    } catch (...) {
-        failed = std::current_exception();
-        next = parts.size(); // the others stop at their next part
-    }
-    for (auto& w : workers) {
-        try {
-            w.get();
-        } catch (...) {
-            if (!failed)
-                failed = std::current_exception();
-        }
-    }
-    if (failed)
-        std::rethrow_exception(failed);
+    });
 }
 
 void finishPackage(const Workbook& book, const QString& written, files::PendingFile& out) {
