@@ -83,6 +83,7 @@ public:
             // However the loop ends, a book still being written is finished before the run goes on.
             struct SaveFinisher {
                 ~SaveFinisher() {
+                    mdlExcelCode::SetAutoSaveInBackground(false);
                     try {
                         mdlExcelCode::FinishAutoSave();
                     } catch (...) {
@@ -169,15 +170,18 @@ private:
             return false;
         }
         mdlExcelCode::SetAppProperties();
-        save(bc.saveSuffix);
+        save(bc.saveSuffix, bookIndex);
         mdlExcelCode::CloseBook(n, false);
         return true;
     }
 
-    void save(const QString& suffix) {
+    void save(const QString& suffix, int bookIndex) {
         const QString type(kind_ == RunKind::Enhanced ? msg::SheetTypeEnhanced : msg::SheetTypeOfficial);
         if (opt_.autoSave) {
             dlg_->lblsheet->setText(QString(msg::SavingWorkbook));
+            // Written while the next book is made; the last one, with nothing to make meanwhile,
+            // at once.
+            mdlExcelCode::SetAutoSaveInBackground(bookIndex + 1 < int(books_.books.size()));
             mdlExcelCode::AutoSaveBook(opt_.eventNum, books_.eventName, caption_, type);
         } else {
             dlg_->hide();

@@ -3,6 +3,7 @@
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/Parallel.h"
 #include "platform/system/Settings.h"
 #include "platform/workbook/Formula.h"
 #include "platform/workbook/XlsxWriter.h"
@@ -17,7 +18,6 @@
 
 #include <future>
 #include <optional>
-#include <system_error>
 
 using mdlProgCode::xlBook;
 using mdlProgCode::xlSheets;
@@ -104,6 +104,11 @@ struct AutoSaveUnderWay {
     std::future<void> written;
 };
 
+bool& saveInBackground() {
+    static bool inBackground = false;
+    return inBackground;
+}
+
 std::optional<AutoSaveUnderWay>& autoSaveUnderWay() {
     static std::optional<AutoSaveUnderWay> underWay;
     return underWay;
@@ -134,10 +139,12 @@ void startSaveKeepingOld(const QString& path) {
         workbook::storeFormulaResults(*book);
         workbook::saveXlsx(*book, path);
     };
-    try {
-        job.written = std::async(std::launch::async, write);
-    } catch (const std::system_error&) {
-        job.written = std::async(std::launch::deferred, write); // no thread to be had: at the finish
+    if (saveInBackground()) {
+        job.written = parallel::inBackground(write);
+    } else {
+        std::packaged_task<void()> now(write);
+        job.written = now.get_future();
+        now();
     }
     // Counted at once, so the job's same-path check sees it before the write ends.
     savedThisJob().insert(absolute(path));
@@ -249,6 +256,10 @@ void AutoSaveBook(const QString& eventNum, const QString& eventName, const QStri
     dialogs::msgBox(withCause(timesheets::msg::AutoSaveFailed, cause), dialogs::Buttons::Ok,
                     dialogs::Icon::Critical);
     SaveBook(path);
+}
+
+void SetAutoSaveInBackground(bool inBackground) {
+    saveInBackground() = inBackground;
 }
 
 void FinishAutoSave() {

@@ -43,16 +43,19 @@ void SaveBook(const QString& proposedName);
 // job, or a failed save (the copy included): the auto-save box, then SaveBook with the path. A
 // failure to read the pattern is a minor error; the book stays unsaved.
 //
-// The book itself is written on a worker thread, so the run can make its next book meanwhile:
-// AutoSaveBook returns once the write has started, and the book must not change until
-// FinishAutoSave; CloseBook or AddBook hand it to the save until the write ends. A failure's box
-// (and SaveBook) comes with FinishAutoSave, as it would have at once.
+// With SetAutoSaveInBackground(true) the book is written on a worker thread, so the run can make
+// its next book meanwhile: AutoSaveBook returns once the write has started, and the book must
+// not change until FinishAutoSave; CloseBook or AddBook hand it to the save until the write
+// ends. A failure's box (and SaveBook) comes with FinishAutoSave, as it would have at once.
 void AutoSaveBook(const QString& eventNum, const QString& eventName, const QString& classDivision,
                   const QString& sheetType);
 // Waits for the automatic save under way, if any, and ends it: a saved book is counted in the
 // job (keptCopies included); a failed one removes its kept copy and is answered as AutoSaveBook
 // answers a failure. Every run that auto-saves calls it before its next save and before it ends.
 void FinishAutoSave();
+// Whether AutoSaveBook writes in the background (a run sets it for every book but its last, when
+// there is a next book to make meanwhile) or before it returns (the default).
+void SetAutoSaveInBackground(bool inBackground);
 // Discards the book and empties xlSheets[1] to xlSheets[sheetCount]. Never fails.
 void CloseBook(int sheetCount, bool showAlerts);
 

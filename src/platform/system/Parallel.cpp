@@ -2,18 +2,85 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
-#include <future>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 namespace parallel {
+namespace {
+
+// Threads started once: a new thread each time would also start a new allocation arena each
+// time, paying again for memory the last one had.
+class Threads {
+public:
+    explicit Threads(std::size_t count) {
+        try {
+            for (std::size_t i = 0; i < count; ++i)
+                threads_.emplace_back([this] { serve(); });
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for; the callers run what is left themselves.
+        }
+    }
+    ~Threads() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : threads_)
+            t.join();
+    }
+    std::size_t size() const { return threads_.size(); }
+    void post(std::function<void()> job) {
+        {
+            const std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void serve() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (jobs_.empty())
+                    return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::vector<std::thread> threads_;
+};
+
+Threads& helpers() {
+    static Threads threads(std::clamp(std::thread::hardware_concurrency(), 1u, 8u) - 1);
+    return threads;
+}
+
+Threads& background() {
+    static Threads thread(1);
+    return thread;
+}
+
+std::mutex helpersInUse;
+
+} // namespace
 
 void forEach(std::size_t count, const std::function<void(std::size_t)>& work) {
-    const std::size_t threads =
-        std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
     std::atomic<std::size_t> next{0};
     std::mutex failing;
     std::exception_ptr failed;
@@ -29,18 +96,40 @@ void forEach(std::size_t count, const std::function<void(std::size_t)>& work) {
             }
         }
     };
-    std::vector<std::future<void>> helpers;
-    try {
-        for (std::size_t t = 1; t < threads; ++t)
-            helpers.push_back(std::async(std::launch::async, drain));
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for: those started and this one share the calls.
+    std::unique_lock inUse(helpersInUse, std::try_to_lock);
+    std::size_t lent = 0;
+    std::atomic<std::size_t> returned{0};
+    std::mutex ending;
+    std::condition_variable ended;
+    if (inUse.owns_lock() && count > 1) {
+        Threads& threads = helpers();
+        lent = std::min(threads.size(), count - 1);
+        for (std::size_t t = 0; t < lent; ++t)
+            threads.post([&] {
+                drain();
+                const std::lock_guard lock(ending);
+                ++returned;
+                ended.notify_one();
+            });
     }
     drain();
-    for (auto& h : helpers)
-        h.wait();
+    {
+        std::unique_lock lock(ending);
+        ended.wait(lock, [&] { return returned == lent; });
+    }
     if (failed)
         std::rethrow_exception(failed);
+}
+
+std::future<void> inBackground(std::function<void()> task) {
+    auto job = std::make_shared<std::packaged_task<void()>>(std::move(task));
+    std::future<void> done = job->get_future();
+    Threads& thread = background();
+    if (thread.size() == 0)
+        (*job)();
+    else
+        thread.post([job] { (*job)(); });
+    return done;
 }
 
 } // namespace parallel
