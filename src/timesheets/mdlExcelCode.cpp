@@ -91,7 +91,6 @@ QString keptCopyPath(const QString& path) {
     }
 }
 
-// A book the automatic save is writing on a worker thread while the run makes the next one.
 // A book the automatic save is writing on a worker thread while the run makes the next one. The
 // book stays the open book (xlBook) until the run closes it or starts another; then the save
 // keeps it until the write ends. Nothing changes the book meanwhile: the run's next step after
@@ -124,8 +123,8 @@ void releaseBook() {
 
 // Saves without a question over an existing book, as the automatic save does, but keeps that
 // book beside the new one under a name that says so. The copy is made first and removed again
-// when the save fails, so a failure leaves the folder as it was. The book is written on a worker
-// thread; FinishAutoSave ends the save.
+// when the save fails, so a failure leaves the folder as it was. In the background, the book is
+// written on a worker thread and FinishAutoSave ends the save; otherwise it ends here.
 void startSaveKeepingOld(const QString& path) {
     FinishAutoSave();
     QString kept;
@@ -149,6 +148,8 @@ void startSaveKeepingOld(const QString& path) {
     // Counted at once, so the job's same-path check sees it before the write ends.
     savedThisJob().insert(absolute(path));
     autoSaveUnderWay() = std::move(job);
+    if (!saveInBackground())
+        FinishAutoSave();
 }
 
 } // namespace
