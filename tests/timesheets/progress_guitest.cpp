@@ -183,8 +183,12 @@ private slots:
         // Unthrottled, the bars would paint at each of the 9,000 steps. The window's own first
         // paints and a loaded machine's late clock add a few to one per interval, hence the slack.
         const int allowed = 2 * int(clock.elapsed() / frmProgress::PaintIntervalMs) + 4;
-        QVERIFY2(sheetBar.paints <= allowed, qPrintable(QStringLiteral("%1 paints, %2 allowed, %3 ms").arg(sheetBar.paints).arg(allowed).arg(clock.elapsed())));
-        QVERIFY2(totalBar.paints <= allowed, qPrintable(QStringLiteral("%1 paints, %2 allowed").arg(totalBar.paints).arg(allowed)));
+        QVERIFY2(sheetBar.paints <= allowed, qPrintable(QStringLiteral("%1 paints, %2 allowed, %3 ms")
+                                                            .arg(sheetBar.paints)
+                                                            .arg(allowed)
+                                                            .arg(clock.elapsed())));
+        QVERIFY2(totalBar.paints <= allowed,
+                 qPrintable(QStringLiteral("%1 paints, %2 allowed").arg(totalBar.paints).arg(allowed)));
         QCOMPARE(dlg->pgbsheet->value(), 15);
         QCOMPARE(dlg->pgbtotal->value(), 600 * 17);
         QCOMPARE(dlg->lblsheet->text(), QStringLiteral("Creating Sheet: T599"));
