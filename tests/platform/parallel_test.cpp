@@ -1,6 +1,7 @@
 #include "platform/system/Parallel.h"
 
 #include <atomic>
+#include <future>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <thread>
@@ -15,6 +16,19 @@ TEST(ParallelForEach, CallsEachIndexOnceWhateverTheCount) {
         for (std::size_t i = 0; i < count; ++i)
             EXPECT_EQ(calls[i].load(), 1) << "index " << i << " of " << count;
     }
+}
+
+// A forEach inside a call, or on another thread meanwhile, runs alone rather than wait for the
+// helpers the outer one holds.
+TEST(ParallelForEach, NestedAndConcurrentCallsFinish) {
+    std::atomic<int> inner{0};
+    std::future<void> beside = parallel::inBackground([&] {
+        for (int k = 0; k < 50; ++k)
+            parallel::forEach(20, [&](std::size_t) { ++inner; });
+    });
+    parallel::forEach(40, [&](std::size_t) { parallel::forEach(25, [&](std::size_t) { ++inner; }); });
+    beside.get();
+    EXPECT_EQ(inner.load(), 50 * 20 + 40 * 25);
 }
 
 // A failure on any thread reaches the caller, after every thread has stopped; calls not yet

@@ -76,7 +76,8 @@ Threads& background() {
     return thread;
 }
 
-std::mutex helpersInUse;
+// Set while one forEach has the helpers; another, or one nested in a call, runs alone.
+std::atomic<bool> helpersLent{false};
 
 } // namespace
 
@@ -96,27 +97,34 @@ void forEach(std::size_t count, const std::function<void(std::size_t)>& work) {
             }
         }
     };
-    std::unique_lock inUse(helpersInUse, std::try_to_lock);
     std::size_t lent = 0;
-    std::atomic<std::size_t> returned{0};
+    std::size_t returned = 0;
     std::mutex ending;
     std::condition_variable ended;
-    if (inUse.owns_lock() && count > 1) {
+    bool expected = false;
+    const bool borrowed = count > 1 && helpersLent.compare_exchange_strong(expected, true);
+    if (borrowed) {
         Threads& threads = helpers();
-        lent = std::min(threads.size(), count - 1);
-        for (std::size_t t = 0; t < lent; ++t)
-            threads.post([&] {
-                drain();
-                const std::lock_guard lock(ending);
-                ++returned;
-                ended.notify_one();
-            });
+        const std::size_t want = std::min(threads.size(), count - 1);
+        try {
+            for (; lent < want; ++lent)
+                threads.post([&] {
+                    drain();
+                    const std::lock_guard lock(ending);
+                    ++returned;
+                    ended.notify_one();
+                });
+        } catch (...) {
+            // Fewer helpers: those posted and this thread share the calls.
+        }
     }
     drain();
     {
         std::unique_lock lock(ending);
         ended.wait(lock, [&] { return returned == lent; });
     }
+    if (borrowed)
+        helpersLent = false;
     if (failed)
         std::rethrow_exception(failed);
 }
