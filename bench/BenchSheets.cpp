@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/workbook/Formula.h"
 #include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxPageSetup.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "timesheets/ColorCard.h"
 #include "timesheets/CreationRuns.h"
@@ -465,33 +466,7 @@ void writeSheet(lxw_workbook* wb, lxw_worksheet* ws, const DirectSheet& s,
         worksheet_freeze_panes(ws, lxw_row_t(s.view.frozenAt->row - 1), lxw_col_t(s.view.frozenAt->col - 1));
     worksheet_set_selection(ws, lxw_row_t(s.selection.row - 1), lxw_col_t(s.selection.col - 1),
                             lxw_row_t(s.selection.row - 1), lxw_col_t(s.selection.col - 1));
-    const PageSetup& p = s.page;
-    if (p.printArea)
-        check(worksheet_print_area(ws, lxw_row_t(p.printArea->firstRow - 1),
-                                   lxw_col_t(p.printArea->firstCol - 1), lxw_row_t(p.printArea->lastRow - 1),
-                                   lxw_col_t(p.printArea->lastCol - 1)));
-    if (p.fitToPages)
-        worksheet_fit_to_pages(ws, uint16_t(p.fitToPages->first), uint16_t(p.fitToPages->second));
-    else if (p.zoom != 100)
-        worksheet_set_print_scale(ws, uint16_t(p.zoom));
-    if (p.centerHorizontally)
-        worksheet_center_horizontally(ws);
-    if (p.centerVertically)
-        worksheet_center_vertically(ws);
-    worksheet_set_margins(ws, p.leftMargin / 72.0, p.rightMargin / 72.0, p.topMargin / 72.0,
-                          p.bottomMargin / 72.0);
-    if (p.landscape)
-        worksheet_set_landscape(ws);
-    if (p.paperSize > 0)
-        worksheet_set_paper(ws, uint8_t(p.paperSize));
-    if (!p.rowBreaks.empty()) {
-        std::vector<lxw_row_t> breaks;
-        for (int r : p.rowBreaks)
-            if (r > 1)
-                breaks.push_back(lxw_row_t(r - 1));
-        breaks.push_back(0);
-        check(worksheet_set_h_pagebreaks(ws, breaks.data()));
-    }
+    check(writePageSetup(ws, s.page, nullptr));
     if (s.protectedSheet)
         worksheet_protect(ws, s.password.isEmpty() ? nullptr : s.password.constData(), nullptr);
     if (s.active)

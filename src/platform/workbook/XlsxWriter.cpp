@@ -6,6 +6,7 @@
 #include "platform/workbook/Formula.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookMessages.h"
+#include "platform/workbook/XlsxPageSetup.h"
 #include "platform/workbook/ZipXml.h"
 
 #include <QDir>
@@ -256,41 +257,6 @@ void writeRules(lxw_worksheet* ws, const Sheet& sheet, Formats& formats) {
     }
 }
 
-void writePage(lxw_worksheet* ws, const PageSetup& p) {
-    if (p.printArea) {
-        const Area& a = *p.printArea;
-        check(worksheet_print_area(ws, lxw_row_t(a.firstRow - 1), lxw_col_t(a.firstCol - 1),
-                                   lxw_row_t(a.lastRow - 1), lxw_col_t(a.lastCol - 1)),
-              "print area");
-    }
-    if (p.fitToPages)
-        worksheet_fit_to_pages(ws, uint16_t(p.fitToPages->first), uint16_t(p.fitToPages->second));
-    else if (p.zoom != 100)
-        worksheet_set_print_scale(ws, uint16_t(std::clamp(p.zoom, 10, 400)));
-    if (p.centerHorizontally)
-        worksheet_center_horizontally(ws);
-    if (p.centerVertically)
-        worksheet_center_vertically(ws);
-    worksheet_set_margins(ws, p.leftMargin / 72.0, p.rightMargin / 72.0, p.topMargin / 72.0,
-                          p.bottomMargin / 72.0);
-    // libxlsxwriter sets these only with a header or footer text (and never to 0), but writes
-    // them from its worksheet's own fields whatever set them.
-    ws->margin_header = p.headerMargin / 72.0;
-    ws->margin_footer = p.footerMargin / 72.0;
-    if (p.landscape)
-        worksheet_set_landscape(ws);
-    if (p.paperSize > 0)
-        worksheet_set_paper(ws, uint8_t(p.paperSize));
-    if (!p.rowBreaks.empty()) {
-        std::vector<lxw_row_t> breaks;
-        for (int r : p.rowBreaks)
-            if (r > 1)
-                breaks.push_back(lxw_row_t(r - 1));
-        breaks.push_back(0);
-        check(worksheet_set_h_pagebreaks(ws, breaks.data()), "page breaks");
-    }
-}
-
 void writeSheet(lxw_worksheet* ws, const Sheet& sheet, Formats& formats) {
     writeColumns(ws, sheet);
     writeRows(ws, sheet);
@@ -321,7 +287,8 @@ void writeSheet(lxw_worksheet* ws, const Sheet& sheet, Formats& formats) {
         worksheet_freeze_panes(ws, lxw_row_t(v.frozenAt->row - 1), lxw_col_t(v.frozenAt->col - 1));
     worksheet_set_selection(ws, lxw_row_t(sel.row - 1), lxw_col_t(sel.col - 1), lxw_row_t(sel.row - 1),
                             lxw_col_t(sel.col - 1));
-    writePage(ws, sheet.pageSetup());
+    const char* failed = nullptr;
+    check(writePageSetup(ws, sheet.pageSetup(), &failed), failed);
     if (sheet.isProtected()) {
         const QByteArray pw = sheet.password().toUtf8();
         worksheet_protect(ws, pw.isEmpty() ? nullptr : pw.constData(), nullptr);
@@ -582,6 +549,49 @@ void finishPackage(const Workbook& book, const QString& written, files::PendingF
 }
 
 } // namespace
+
+lxw_error writePageSetup(lxw_worksheet* ws, const PageSetup& p, const char** failed) {
+    const auto fail = [failed](lxw_error err, const char* what) {
+        if (failed)
+            *failed = what;
+        return err;
+    };
+    if (p.printArea) {
+        const Area& a = *p.printArea;
+        if (const lxw_error err =
+                worksheet_print_area(ws, lxw_row_t(a.firstRow - 1), lxw_col_t(a.firstCol - 1),
+                                     lxw_row_t(a.lastRow - 1), lxw_col_t(a.lastCol - 1)))
+            return fail(err, "print area");
+    }
+    if (p.fitToPages)
+        worksheet_fit_to_pages(ws, uint16_t(p.fitToPages->first), uint16_t(p.fitToPages->second));
+    else if (p.zoom != 100)
+        worksheet_set_print_scale(ws, uint16_t(std::clamp(p.zoom, 10, 400)));
+    if (p.centerHorizontally)
+        worksheet_center_horizontally(ws);
+    if (p.centerVertically)
+        worksheet_center_vertically(ws);
+    worksheet_set_margins(ws, p.leftMargin / 72.0, p.rightMargin / 72.0, p.topMargin / 72.0,
+                          p.bottomMargin / 72.0);
+    // libxlsxwriter sets these only with a header or footer text (and never to 0), but writes
+    // them from its worksheet's own fields whatever set them.
+    ws->margin_header = p.headerMargin / 72.0;
+    ws->margin_footer = p.footerMargin / 72.0;
+    if (p.landscape)
+        worksheet_set_landscape(ws);
+    if (p.paperSize > 0)
+        worksheet_set_paper(ws, uint8_t(p.paperSize));
+    if (!p.rowBreaks.empty()) {
+        std::vector<lxw_row_t> breaks;
+        for (int r : p.rowBreaks)
+            if (r > 1)
+                breaks.push_back(lxw_row_t(r - 1));
+        breaks.push_back(0);
+        if (const lxw_error err = worksheet_set_h_pagebreaks(ws, breaks.data()))
+            return fail(err, "page breaks");
+    }
+    return LXW_NO_ERROR;
+}
 
 uint8_t lxwBorder(const std::optional<Border>& b) {
     if (!b)
