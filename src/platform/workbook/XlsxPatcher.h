@@ -58,12 +58,6 @@ public:
 private:
     friend class XlsxPatcher;
 
-    // A workbook the update cannot go on with, and why (number 1004). Raised on opening, by a sheet
-    // read later (a sheet whose XML is damaged) and by a save that failed.
-    class UpdateRefused : public Refusal {
-    public:
-        using Refusal::Refusal;
-    };
     PatchedSheet(XlsxPatcher& book, QString name, std::string part);
     Xml& xml() const;
     void noteWrite(int row);

@@ -3,10 +3,7 @@
 #include <QFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 #include <zlib.h>
 
 namespace workbook::package {
@@ -21,12 +18,6 @@ void Zip::open(const QString& path, int flags) {
         zip_error_fini(&ze);
         throw Failure{why};
     }
-}
-
-void Zip::close() {
-    if (zip_close(z) != 0)
-        throw Failure{zipError(z)};
-    z = nullptr;
 }
 
 void Zip::openBytes(const QByteArray& bytes, int flags) {
@@ -132,33 +123,6 @@ std::string xmlText(const pugi::xml_document& doc) {
     StringWriter w;
     doc.save(w, "", pugi::format_raw);
     return std::move(w.out);
-}
-
-void replaceEntry(zip_t* z, const std::string& name, std::string data, Buffers& keep) {
-    keep.push_back(std::move(data));
-    zip_source_t* src = zip_source_buffer(z, keep.back().data(), keep.back().size(), 0);
-    if (!src)
-        throw Failure{zipError(z)};
-    const zip_int64_t index = zip_name_locate(z, name.c_str(), 0);
-    if (index < 0 || zip_file_replace(z, zip_uint64_t(index), src, ZIP_FL_ENC_UTF_8) != 0) {
-        zip_source_free(src);
-        throw Failure{zipError(z)};
-    }
-}
-
-void replaceXml(zip_t* z, const std::string& name, const pugi::xml_document& doc, Buffers& keep) {
-    replaceEntry(z, name, xmlText(doc), keep);
-}
-
-void syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw Failure{QString::fromLocal8Bit(strerror(errno))};
-    const int rc = ::fsync(fd);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0)
-        throw Failure{QString::fromLocal8Bit(strerror(err))};
 }
 
 // --- one sequential write ----------------------------------------------------------------

@@ -14,8 +14,7 @@
 #include <zip.h>
 
 // The pieces of an .xlsx package the writer's finishing step and the patcher share: an open
-// archive, its XML parts read and replaced, an archive written front to back in one pass, and a
-// file flushed to disk before it is renamed.
+// archive, its XML parts read, and an archive written front to back in one pass.
 namespace workbook::package {
 
 // Why a package could not be read or written.
@@ -24,7 +23,7 @@ struct Failure {
     bool tooLarge = false; // an entry expanded past the reader's limit
 };
 
-// An open archive, discarded unless closed.
+// An open archive, released when it goes.
 struct Zip {
     zip_t* z = nullptr;
     Zip() = default;
@@ -38,13 +37,8 @@ struct Zip {
     void open(const QString& path, int flags);
     // Opens an archive held in memory (read-only; bytes must outlive it); raises Failure.
     void openBytes(const QByteArray& bytes, int flags);
-    // Writes the changes; raises Failure.
-    void close();
     bool has(const std::string& name) const;
 };
-
-// Data handed to libzip, kept in place until the archive is closed.
-using Buffers = std::deque<std::string>;
 
 inline constexpr std::uint64_t NoLimit = std::numeric_limits<std::uint64_t>::max();
 
@@ -59,11 +53,6 @@ pugi::xml_document readXml(zip_t* z, const std::string& name, std::uint64_t limi
 bool parseXml(pugi::xml_document& doc, const std::string& data);
 // The document as compact XML text.
 std::string xmlText(const pugi::xml_document& doc);
-// Replaces an entry with data; keep holds the buffers until the archive is closed.
-void replaceEntry(zip_t* z, const std::string& name, std::string data, Buffers& keep);
-void replaceXml(zip_t* z, const std::string& name, const pugi::xml_document& doc, Buffers& keep);
-// Flushes a file's data to disk; raises Failure.
-void syncFile(const QString& path);
 
 // Writes a zip archive front to back in one pass through sink: each entry's header and data as
 // it comes, then the central directory. New data is compressed here; an entry of another
