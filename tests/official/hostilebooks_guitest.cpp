@@ -2,6 +2,7 @@
 #include "EventRows.h"
 #include "FullDisk.h"
 #include "HandMadeZip.h"
+#include "XlsxReader.h"
 #include "core/ErrorReporters.h"
 #include "core/mdlProgCode.h"
 #include "official/UpdateMessages.h"
@@ -89,6 +90,26 @@ struct Snapshot {
 };
 
 const QString Event = u"7001"_s;
+constexpr long long SpinCount = 2000000000;
+
+// The sheet's XML with text put in just before the first "at" (or in its place when replace).
+std::string withBefore(const std::string& sheet, const std::string& at, const std::string& text,
+                       bool replace = false) {
+    const std::size_t i = sheet.find(at);
+    if (i == std::string::npos)
+        throw std::runtime_error("no " + at + " in the sheet");
+    std::string out = sheet;
+    out.replace(i, replace ? at.size() : 0, text);
+    return out;
+}
+
+// The sheet part of a book.
+std::string partOf(const QString& path, const std::string& name) {
+    for (const auto& [entry, data, claimed] : handzip::entriesOf(path))
+        if (entry == name)
+            return data;
+    throw std::runtime_error("no " + name + " in the book");
+}
 
 } // namespace
 
@@ -100,11 +121,11 @@ class HostileBooksTest : public QObject, FormSession {
     QTemporaryDir out;
     QString path;
 
-    void makeBook() {
+    void makeBook(const QString& kind = u"C.2"_s) {
         workbook::Workbook book;
         for (const char* name : {"Alpha", "Beta", "Gamma"}) {
             workbook::Sheet& sh = book.addSheet(QString::fromUtf8(name));
-            sh.writeText(3, 1, u"C.2"_s);
+            sh.writeText(3, 1, kind);
             sh.writeNumber(22, 9, 20.25); // a typed time
         }
         workbook::saveXlsx(book, path);
@@ -164,17 +185,18 @@ private slots:
             << u"readonly"_s << QString(workbook::msg::UpdateReadOnly).arg(path, u"the file is read-only"_s);
         QTest::newRow("full disk") << u"full"_s
                                    << QString(workbook::msg::UpdateSaveFailed).arg(path, systemReason(EFBIG));
+        // Two billion rounds of hashing would keep the update busy for minutes.
+        QTest::newRow("sheet protection of two billion rounds")
+            << u"spin"_s
+            << QString(workbook::msg::UpdateNotWorkbook)
+                   .arg(path, QString(workbook::msg::SpinCountTooHigh).arg(u"Alpha"_s).arg(SpinCount));
     }
     void updateRefusesWhatItCannotTake() {
         QFETCH(QString, kind);
         QFETCH(QString, box);
-        makeBook();
-        const std::string sheet = [&] {
-            for (const auto& [name, data, claimed] : handzip::entriesOf(path))
-                if (name == (kind == u"cut2"_s ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml"))
-                    return data;
-            return std::string();
-        }();
+        makeBook(kind == u"spin"_s ? u"Judge"_s : u"C.2"_s);
+        const std::string sheet =
+            partOf(path, kind == u"cut2"_s ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml");
         if (kind == u"bomb"_s)
             replacePart(path, "xl/worksheets/sheet1.xml", hugeSheet(), 2000);
         if (kind == u"huge"_s)
@@ -184,6 +206,14 @@ private slots:
                         sheet.substr(0, sheet.size() / 2), std::nullopt);
         if (kind == u"readonly"_s)
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (kind == u"spin"_s)
+            replacePart(path, "xl/worksheets/sheet1.xml",
+                        withBefore(sheet, "</sheetData>",
+                                   "</sheetData><sheetProtection algorithmName=\"SHA-512\" "
+                                   "hashValue=\"bm90IGEgaGFzaA==\" saltValue=\"MDEyMzQ1Njc4OWFiY2RlZg==\" "
+                                   "spinCount=\"" +
+                                       std::to_string(SpinCount) + "\" sheet=\"1\"/>",
+                                   true));
         const Snapshot before = Snapshot::of(out.path());
 
         QPointer<frmUpdateTS> form = new frmUpdateTS;
@@ -207,6 +237,71 @@ private slots:
         script->answer(Answer::Ok);
         runUpdate(form);
         QVERIFY(checkBoxes({QString(omsg::UpdatedSuccessfully)}));
+        frmUpdateTS* f = form.data();
+        deleteForm(f);
+    }
+
+    // Formulas a damaged or hostile book may hold, past what any time sheet comes near: the update
+    // goes through at once and stores them without a result, for the reader to calculate, where
+    // it walked billions of cells, overflowed its stack or converted a start that does not fit.
+    // A cell reference too long for the sheet is not taken for another cell (A3, which says the
+    // sheets are official).
+    void updateTakesHostileFormulas_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("noResult"); // cells of Alpha stored without a result
+        QTest::newRow("sum of the whole sheet") << u"sum"_s << QStringList{u"XFD1048576"_s};
+        QTest::newRow("chain of 60,000 formulas") << u"chain"_s << QStringList{u"Z1000"_s, u"Z1001"_s};
+        QTest::newRow("FIND from far past the text") << u"find"_s << QStringList{u"Z999"_s};
+        QTest::newRow("reference too long for the sheet") << u"longref"_s << QStringList{};
+    }
+    void updateTakesHostileFormulas() {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, noResult);
+        makeBook();
+        const std::string part = "xl/worksheets/sheet1.xml";
+        const std::string sheet = partOf(path, part);
+        std::string rows;
+        if (kind == u"sum"_s)
+            rows = R"(<row r="1048576"><c r="XFD1048576"><f>SUM(A1:XFD1048576)</f><v>0</v></c></row>)";
+        if (kind == u"find"_s)
+            rows = R"(<row r="999"><c r="Z999"><f>FIND("a","abc",1E300)</f><v>0</v></c></row>)";
+        if (kind == u"chain"_s) {
+            // Each reads the cell below; the last holds a number.
+            for (int r = 1000; r < 61000; ++r)
+                rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"Z" + std::to_string(r) + "\"><f>Z" +
+                        std::to_string(r + 1) + "</f><v>0</v></c></row>";
+            rows += R"(<row r="61000"><c r="Z61000"><v>1</v></c></row>)";
+        }
+        if (kind == u"longref"_s) {
+            // "MWLQKWW3" is column 2^32 + 1: counted in 32 bits it wraps round to A3.
+            const std::size_t row3 = sheet.find("<row r=\"3\"");
+            QVERIFY(row3 != std::string::npos);
+            const std::size_t end = sheet.find("</row>", row3);
+            std::string changed = sheet;
+            changed.insert(end, R"(<c r="MWLQKWW3" t="inlineStr"><is><t>Judge</t></is></c>)");
+            replacePart(path, part, changed);
+        } else {
+            replacePart(path, part, withBefore(sheet, "</sheetData>", rows));
+        }
+
+        QPointer<frmUpdateTS> form = new frmUpdateTS;
+        QVERIFY(loadActive(form));
+        script->answer(Answer::Ok);
+        runUpdate(form);
+        QVERIFY(checkBoxes({QString(omsg::UpdatedSuccessfully)}));
+        const XlsxFile file(path);
+        QCOMPARE(file.cell(u"Alpha"_s, u"A3"_s).value, u"C.2"_s);
+        for (const QString& at : noResult) {
+            const XlsxFile::Cell c = file.cell(u"Alpha"_s, at);
+            QVERIFY2(c.exists && !c.formula.isEmpty(), qPrintable(at));
+            QVERIFY2(c.value.isEmpty(), qPrintable(at + u" holds "_s + c.value));
+        }
+        if (kind == u"find"_s) {
+            // As a host opens it: what is stored is what LibreOffice calculates.
+            const LibreOfficeViews views = libreOfficeViews(path);
+            QCOMPARE(formulaCellsShownDifferently(file, u"Alpha"_s, views), QStringList());
+            QCOMPARE(shownAt(views.asStored, u"Alpha"_s, u"Z999"_s), u"#VALUE!"_s);
+        }
         frmUpdateTS* f = form.data();
         deleteForm(f);
     }

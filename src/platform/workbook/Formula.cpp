@@ -5,7 +5,10 @@
 #include "platform/workbook/Workbook.h"
 
 #include <QHash>
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdint>
 #include <tuple>
 #include <vector>
 
@@ -23,41 +26,17 @@ bool isNamePart(QChar c) {
 }
 
 // A cell reference starting at i: [$]letters[$]digits, not part of a longer name and not a
-// function call. On success sets the parts and the end.
-struct Ref {
-    bool colAbs = false, rowAbs = false;
-    int col = 0, row = 0;
-    qsizetype end = 0;
-};
-
-bool readRef(QStringView f, qsizetype i, Ref& ref) {
+// function call or another sheet's name.
+std::optional<Reference> readRef(QStringView f, qsizetype i) {
     if (i > 0 && (isNamePart(f[i - 1]) || f[i - 1] == u'$'))
-        return false;
-    qsizetype j = i;
-    if (j < f.size() && f[j] == u'$') {
-        ref.colAbs = true;
-        ++j;
-    }
-    const qsizetype lettersStart = j;
-    while (j < f.size() && isLetter(f[j]))
-        ++j;
-    ref.col = columnNumber(f.mid(lettersStart, j - lettersStart));
-    if (ref.col == 0)
-        return false;
-    if (j < f.size() && f[j] == u'$') {
-        ref.rowAbs = true;
-        ++j;
-    }
-    const qsizetype digitsStart = j;
-    while (j < f.size() && isDigit(f[j]))
-        ++j;
-    if (j == digitsStart || j - digitsStart > 7)
-        return false;
-    if (j < f.size() && (isNamePart(f[j]) || f[j] == u'(' || f[j] == u'!'))
-        return false;
-    ref.row = f.mid(digitsStart, j - digitsStart).toInt();
-    ref.end = j;
-    return ref.row >= 1 && ref.row <= MaxRow;
+        return std::nullopt;
+    const std::optional<Reference> ref = readReference(f, std::size_t(i));
+    if (!ref || ref->row == 0 || ref->col == 0)
+        return std::nullopt;
+    const qsizetype end = qsizetype(ref->end);
+    if (end < f.size() && (isNamePart(f[end]) || f[end] == u'(' || f[end] == u'!'))
+        return std::nullopt;
+    return ref;
 }
 
 } // namespace
@@ -89,20 +68,21 @@ QString shiftReferences(QStringView formula, int dRows, int dCols) {
             ++i;
             continue;
         }
-        Ref ref;
-        if (!inString && (c == u'$' || isLetter(c)) && readRef(formula, i, ref)) {
-            const int col = ref.colAbs ? ref.col : ref.col + dCols;
-            const int row = ref.rowAbs ? ref.row : ref.row + dRows;
+        const std::optional<Reference> ref =
+            !inString && (c == u'$' || isLetter(c)) ? readRef(formula, i) : std::nullopt;
+        if (ref) {
+            const int col = ref->colAbs ? ref->col : ref->col + dCols;
+            const int row = ref->rowAbs ? ref->row : ref->row + dRows;
             if (col < 1 || col > MaxCol || row < 1 || row > MaxRow) {
                 out += QStringLiteral("#REF!");
             } else {
                 const QString letters = columnName(col);
-                const bool lower = formula[ref.colAbs ? i + 1 : i].isLower();
-                out += (ref.colAbs ? QStringLiteral("$") : QString()) +
+                const bool lower = formula[ref->colAbs ? i + 1 : i].isLower();
+                out += (ref->colAbs ? QStringLiteral("$") : QString()) +
                        (lower ? letters.toLower() : letters) +
-                       (ref.rowAbs ? QStringLiteral("$") : QString()) + QString::number(row);
+                       (ref->rowAbs ? QStringLiteral("$") : QString()) + QString::number(row);
             }
-            i = ref.end;
+            i = qsizetype(ref->end);
             continue;
         }
         out += c;
@@ -115,6 +95,39 @@ QString shiftReferences(QStringView formula, int dRows, int dCols) {
 
 namespace {
 
+// Limits far above anything a time sheet holds, so that a damaged or hostile book costs a
+// bounded time and stack however it is made; what lies beyond them has no known result and is
+// left to the reader to calculate.
+// A formula nests its parentheses, functions and comparisons a few levels deep (the spreadsheet
+// itself allows 64); the parser, the calculation and the parsed formula's end recurse once per
+// level.
+constexpr int MaxNesting = 100;
+// A time sheet's formulas read each other a few cells deep (a race block's carry-down, a page's
+// totals); the calculation recurses through every formula read and every level nested, on the
+// caller's stack: a chain of thousands of formulas each reading the next would overflow it.
+constexpr int MaxDepth = 1000;
+// The widest range a time sheet reads is a column of its races, under 150 cells; a range is
+// walked cell by cell, and "A1:XFD1048576" holds 17 billion of them.
+constexpr std::int64_t MaxRangeCells = 100000;
+// And all ranges of one sheet together, so that many ranges each under the limit cannot add up
+// to hours either: a time sheet reads some ten thousand cells through its ranges.
+constexpr std::int64_t MaxRangeCellsPerSheet = 5000000;
+// FIND's start is a character position in a text of at most 32,767 characters: a start beyond
+// what a position can hold (1E300, "inf") is not converted.
+constexpr double MaxFindStart = 2147483647.0;
+
+// One level deeper for as long as it lives.
+class Deeper {
+public:
+    explicit Deeper(int& depth) : depth_(++depth) {}
+    ~Deeper() { --depth_; }
+    Deeper(const Deeper&) = delete;
+    Deeper& operator=(const Deeper&) = delete;
+
+private:
+    int& depth_;
+};
+
 // A parsed formula.
 struct Node {
     enum class Type { Number, Text, Boolean, Ref, Range, Call, Compare };
@@ -123,6 +136,7 @@ struct Node {
     QString text; // a text literal, a function's name in upper case, a comparison's operator
     Area area;    // a reference (one cell) or a range
     std::vector<Node> args;
+    int height = 1; // levels of nodes from this one down
 };
 
 // Reads the formulas the calculator knows; anything else (another sheet, a name, an operator
@@ -173,15 +187,21 @@ private:
             Node cmp;
             cmp.type = Node::Type::Compare;
             cmp.text = op;
+            cmp.height = 1 + std::max(left->height, right->height);
             cmp.args = {std::move(*left), std::move(*right)};
+            // Each comparison chained ("1=1=1") holds the ones before it one level deeper.
+            if (cmp.height > MaxNesting)
+                return std::nullopt;
             left = std::move(cmp);
         }
         return left;
     }
 
     std::optional<Node> operand() {
+        // Every nested parenthesis or call passes here once more.
+        const Deeper level(depth_);
         skipSpaces();
-        if (i_ >= s_.size())
+        if (i_ >= s_.size() || depth_ > MaxNesting)
             return std::nullopt;
         const QChar c = s_[i_];
         if (c == u'"')
@@ -240,26 +260,10 @@ private:
     }
 
     static std::optional<CellRef> cellOf(QStringView word) {
-        qsizetype j = 0;
-        if (j < word.size() && word[j] == u'$')
-            ++j;
-        const qsizetype letters = j;
-        while (j < word.size() && isLetter(word[j]))
-            ++j;
-        const int col = columnNumber(word.mid(letters, j - letters));
-        if (col == 0)
+        const std::optional<Reference> ref = readReference(word);
+        if (!ref || ref->end != std::size_t(word.size()) || ref->row == 0 || ref->col == 0)
             return std::nullopt;
-        if (j < word.size() && word[j] == u'$')
-            ++j;
-        const qsizetype digits = j;
-        while (j < word.size() && isDigit(word[j]))
-            ++j;
-        if (j != word.size() || j == digits || j - digits > 7)
-            return std::nullopt;
-        const int row = word.mid(digits).toInt();
-        if (row < 1 || row > MaxRow)
-            return std::nullopt;
-        return CellRef{row, col};
+        return CellRef{ref->row, ref->col};
     }
 
     QStringView wordAt() {
@@ -283,6 +287,9 @@ private:
             for (;;) {
                 std::optional<Node> arg = comparison();
                 if (!arg)
+                    return std::nullopt;
+                call.height = std::max(call.height, 1 + arg->height);
+                if (call.height > MaxNesting)
                     return std::nullopt;
                 call.args.push_back(std::move(*arg));
                 skipSpaces();
@@ -319,6 +326,7 @@ private:
 
     QStringView s_;
     qsizetype i_ = 0;
+    int depth_ = 0;
 };
 
 using Value = FormulaValue;
@@ -395,6 +403,8 @@ struct FormulaCalculator::Impl {
         Result value;
     };
     QHash<qint64, State> states;
+    int depth = 0;                                       // evaluations under way, one in another
+    std::int64_t rangeCellsLeft = MaxRangeCellsPerSheet; // of the cells set
 
     static qint64 key(int row, int col) { return qint64(row) * (MaxCol + 1) + col; }
 
@@ -442,6 +452,9 @@ struct FormulaCalculator::Impl {
     }
 
     Result eval(const Node& n) {
+        if (depth >= MaxDepth)
+            return std::nullopt;
+        const Deeper level(depth);
         switch (n.type) {
         case Node::Type::Number:
             return Value::ofNumber(n.number);
@@ -551,6 +564,8 @@ struct FormulaCalculator::Impl {
                 start = v[2].number;
             }
         }
+        if (!(std::abs(start) <= MaxFindStart)) // NaN too
+            return std::nullopt;
         const qsizetype from = qsizetype(start);
         if (from < 1 || from > hay.size() + 1)
             return Value::ofError(ValueError);
@@ -578,6 +593,10 @@ struct FormulaCalculator::Impl {
         Tally t;
         for (const Node& arg : a) {
             if (arg.type == Node::Type::Ref || arg.type == Node::Type::Range) {
+                const std::int64_t cells = std::int64_t(arg.area.rows()) * arg.area.cols();
+                if (cells > MaxRangeCells || cells > rangeCellsLeft)
+                    return std::nullopt;
+                rangeCellsLeft -= cells;
                 // References give their numbers only: texts, truth values and empty cells are
                 // passed over.
                 for (int r = arg.area.firstRow; r <= arg.area.lastRow; ++r)
@@ -617,6 +636,7 @@ FormulaCalculator::~FormulaCalculator() = default;
 void FormulaCalculator::setCells(const FormulaCells& cells) {
     d->cells = &cells;
     d->states.clear();
+    d->rangeCellsLeft = MaxRangeCellsPerSheet;
     d->states.reserve(4096); // a two-page time sheet holds some 2,800 formulas
 }
 

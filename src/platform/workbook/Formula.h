@@ -53,8 +53,9 @@ public:
 // references and ranges on the same sheet, number, text and TRUE/FALSE literals, the comparisons
 // = <> < > <= >=, and IF, ISNUMBER, ISERROR, FIND, SUM, MIN, MAX and AVERAGE. Any other formula
 // has no known result, nor has a formula that reads one (where it reads it), nor one that reads
-// itself. Each cell is calculated once; parsed formulas are kept across sets of cells, since
-// every sheet of a book repeats the same texts.
+// itself, nor one past the limits that keep a hostile book's cost bounded (a range of more cells,
+// formulas reading one another or nested deeper, than any time sheet comes near). Each cell is calculated
+// once; parsed formulas are kept across sets of cells, since every sheet of a book repeats the same texts.
 class FormulaCalculator {
 public:
     FormulaCalculator();

@@ -19,47 +19,67 @@ bool isDigit(QChar c) {
 }
 
 // One corner: "$A$1", "A", "1". Column or row is 0 when the corner omits it.
-struct Corner {
-    int row = 0;
-    int col = 0;
-};
+bool parseCorner(QStringView text, Reference& out) {
+    const std::optional<Reference> ref = readReference(text);
+    if (!ref || ref->end != std::size_t(text.size()))
+        return false;
+    out = *ref;
+    return true;
+}
 
-bool parseCorner(QStringView text, Corner& out) {
-    qsizetype i = 0;
-    if (i < text.size() && text[i] == u'$')
+char16_t unit(QChar c) {
+    return c.unicode();
+}
+char16_t unit(char c) {
+    return char16_t(static_cast<unsigned char>(c));
+}
+
+template <typename Text> std::optional<Reference> readReferenceIn(Text text, std::size_t from) {
+    constexpr std::size_t MaxLetters = 3, MaxDigits = 7; // "XFD", "1048576"
+    const std::size_t n = std::size_t(text.size());
+    std::size_t i = from;
+    Reference ref;
+    const bool firstAnchor = i < n && unit(text[i]) == u'$';
+    if (firstAnchor)
         ++i;
-    const qsizetype lettersStart = i;
-    while (i < text.size() && isLetter(text[i]))
+    const std::size_t letters = i;
+    while (i < n && isLetter(QChar(unit(text[i])))) {
+        if (i - letters == MaxLetters)
+            return std::nullopt;
+        ref.col = ref.col * 26 + (QChar(unit(text[i])).toUpper().unicode() - u'A' + 1);
         ++i;
-    const QStringView letters = text.mid(lettersStart, i - lettersStart);
-    if (!letters.isEmpty()) {
-        out.col = columnNumber(letters);
-        if (out.col == 0)
-            return false;
-        if (i < text.size() && text[i] == u'$')
-            ++i;
-    } else if (lettersStart > 0 && i < text.size() && !isDigit(text[i])) {
-        return false;
     }
-    const qsizetype digitsStart = i;
-    while (i < text.size() && isDigit(text[i]))
+    const bool hasColumn = i > letters;
+    if (hasColumn && ref.col > MaxCol)
+        return std::nullopt;
+    ref.colAbs = hasColumn && firstAnchor;
+    bool secondAnchor = false;
+    if (i < n && unit(text[i]) == u'$') {
+        if (!hasColumn)
+            return std::nullopt; // "$$"
+        secondAnchor = true;
         ++i;
-    if (i != text.size())
-        return false;
-    const QStringView digits = text.mid(digitsStart);
-    if (!digits.isEmpty()) {
-        if (digits.size() > 7)
-            return false;
-        out.row = digits.toInt();
-        if (out.row < 1 || out.row > MaxRow)
-            return false;
     }
-    return out.row != 0 || out.col != 0;
+    const std::size_t digits = i;
+    while (i < n && isDigit(QChar(unit(text[i])))) {
+        if (i - digits == MaxDigits)
+            return std::nullopt;
+        ref.row = ref.row * 10 + (unit(text[i]) - u'0');
+        ++i;
+    }
+    const bool hasRow = i > digits;
+    if (hasRow && (ref.row < 1 || ref.row > MaxRow))
+        return std::nullopt;
+    if (!hasRow && (secondAnchor || !hasColumn))
+        return std::nullopt; // "A$", "$" or nothing
+    ref.rowAbs = hasRow && (hasColumn ? secondAnchor : firstAnchor);
+    ref.end = i;
+    return ref;
 }
 
 Area parseArea(QStringView text, QStringView whole) {
     const qsizetype colon = text.indexOf(u':');
-    Corner a, b;
+    Reference a, b;
     if (colon < 0) {
         if (!parseCorner(text, a) || a.row == 0 || a.col == 0)
             badAddress(whole);
@@ -81,6 +101,14 @@ Area parseArea(QStringView text, QStringView whole) {
 }
 
 } // namespace
+
+std::optional<Reference> readReference(QStringView text, std::size_t from) {
+    return readReferenceIn(text, from);
+}
+
+std::optional<Reference> readReference(std::string_view text, std::size_t from) {
+    return readReferenceIn(text, from);
+}
 
 std::vector<Area> parseRange(QStringView address) {
     std::vector<Area> areas;

@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstddef>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 // Cell addresses as the spreadsheet writes them: "A1", "c22:c25", "$a$1:$m$74", whole
@@ -36,6 +39,22 @@ struct Area {
     }
     friend bool operator==(const Area&, const Area&) = default;
 };
+
+// A cell reference as written in an address, a formula or a package: "$A$1", "c22"; in an
+// address also a whole column ("XFD") or a whole row ("75").
+struct Reference {
+    int row = 0; // 0 when no row is written
+    int col = 0; // 0 when no column is written
+    bool colAbs = false;
+    bool rowAbs = false;
+    std::size_t end = 0; // where the reference ends in the text
+};
+// The one reader of references: [$]letters[$]digits at from, letters in either case, read as far
+// as they go. Nothing unless it names a column A..XFD, a row 1..1048576 or both, every part
+// written being in those bounds; a run of letters or digits longer than any in bounds is refused
+// before it is converted, so no length of reference overflows. The caller says what may follow.
+std::optional<Reference> readReference(QStringView text, std::size_t from = 0);
+std::optional<Reference> readReference(std::string_view text, std::size_t from = 0);
 
 // The areas of an address, in the order written. Letters in either case, "$" anchors allowed,
 // blanks around the commas ignored; the corners of an area may come in any order. Raises

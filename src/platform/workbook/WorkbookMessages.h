@@ -47,6 +47,10 @@ inline constexpr QLatin1StringView UpdateLocked =
 inline constexpr QLatin1StringView UpdateChangedMeanwhile =
     "The workbook \"%1\" was changed by another program during the update, so the update was not "
     "saved."_L1;
+// The reason given with UpdateNotWorkbook for a sheet protection that would take minutes to check:
+// "%1" the sheet's name, "%2" the rounds it asks for.
+inline constexpr QLatin1StringView SpinCountTooHigh =
+    "the protection of the sheet \"%1\" asks for %2 rounds of hashing, far more than any workbook uses"_L1;
 inline constexpr QLatin1StringView UpdateSaveFailed = "The workbook \"%1\" could not be saved: %2"_L1;
 
 } // namespace workbook::msg

@@ -3,6 +3,7 @@
 #include "platform/AppError.h"
 #include "platform/system/SavedFile.h"
 #include "platform/workbook/Formula.h"
+#include "platform/workbook/Range.h"
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "platform/workbook/ZipXml.h"
@@ -67,28 +68,18 @@ QString qs(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// "AB12" into column 28, row 12; false when it is not a cell reference.
+// "AB12" into column 28, row 12; false when it is not one cell's reference.
 bool parseRef(std::string_view ref, int& row, int& col) {
-    std::size_t i = 0;
-    col = 0;
-    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z')
-        col = col * 26 + (ref[i++] - 'A' + 1);
-    if (i == 0 || i == ref.size())
+    const std::optional<Reference> r = readReference(ref);
+    if (!r || r->end != ref.size() || r->row == 0 || r->col == 0)
         return false;
-    row = 0;
-    for (; i < ref.size(); ++i) {
-        if (ref[i] < '0' || ref[i] > '9')
-            return false;
-        row = row * 10 + (ref[i] - '0');
-    }
-    return row > 0;
+    row = r->row;
+    col = r->col;
+    return true;
 }
 
 std::string cellRef(int row, int col) {
-    std::string letters;
-    for (int c = col; c > 0; c = (c - 1) / 26)
-        letters.insert(letters.begin(), char('A' + (c - 1) % 26));
-    return letters + std::to_string(row);
+    return cellAddress(row, col).toStdString();
 }
 
 std::string shortest(double v) {
@@ -121,9 +112,15 @@ QString stringItemText(pugi::xml_node si) {
     return out;
 }
 
+// Spreadsheet programs write a spinCount of 100,000; checking a password costs one hash per
+// round, twice (the empty password and ours), on the update's thread with no way to cancel it.
+// Ten times the usual takes a second or two; a book asking for more is refused, not worked on
+// for minutes (a spinCount of two billion would take over a minute per check).
+constexpr long long MaxSpinCount = 1000000;
+
 // The password check of the sheet protection written by newer spreadsheet programs: the salted
 // hash iterated spinCount times over the UTF-16 password.
-QString iteratedHash(const QString& algorithm, const QByteArray& salt, int spinCount,
+QString iteratedHash(const QString& algorithm, const QByteArray& salt, long long spinCount,
                      const QString& password) {
     QCryptographicHash::Algorithm a;
     if (algorithm == u"SHA-512")
@@ -142,7 +139,7 @@ QString iteratedHash(const QString& algorithm, const QByteArray& salt, int spinC
         utf16.append(char(c.unicode() >> 8));
     }
     QByteArray h = QCryptographicHash::hash(salt + utf16, a);
-    for (int i = 0; i < spinCount; ++i) {
+    for (long long i = 0; i < spinCount; ++i) {
         QByteArray iter(4, '\0');
         for (int b = 0; b < 4; ++b)
             iter[b] = char((quint32(i) >> (8 * b)) & 0xff);
@@ -865,7 +862,9 @@ bool PatchedSheet::passwordIs(const QString& password) const {
         const QString want = qs(hash.value());
         const QByteArray salt = QByteArray::fromBase64(p.attribute("saltValue").value());
         const QString algorithm = qs(p.attribute("algorithmName").value());
-        const int spin = p.attribute("spinCount").as_int();
+        const long long spin = p.attribute("spinCount").as_llong();
+        if (spin > MaxSpinCount)
+            refuse(msg::UpdateNotWorkbook, book_.path(), QString(msg::SpinCountTooHigh).arg(name_).arg(spin));
         return iteratedHash(algorithm, salt, spin, QString()) == want ||
                iteratedHash(algorithm, salt, spin, password) == want;
     }

@@ -44,6 +44,8 @@ public:
 
     bool isProtected() const;
     // True when the sheet is unprotected, or protected without a password or with this one.
+    // Raises UpdateRefused for a protection whose check would take far longer than any real
+    // book's.
     bool passwordIs(const QString& password) const;
     // Protects the sheet with password (its other protection settings kept).
     void protect(const QString& password);

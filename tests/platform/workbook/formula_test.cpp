@@ -195,3 +195,68 @@ TEST(FormulaResults, StoredAsCalculatedAndShownAlike) {
               QStringLiteral("#DIV/0!"));
     EXPECT_EQ(shownAt(views.asStored, QStringLiteral("Calc"), QStringLiteral("A5")), QStringLiteral("22"));
 }
+
+// What a damaged or hostile book holds past the limits no time sheet comes near: no result,
+// at once, instead of hours of walking a range, a crash on a deep chain or a start that does not
+// fit a position. What stays inside the limits is calculated as before.
+TEST(FormulaCalculator, HostileFormulasHaveNoResult) {
+    const QString deepNesting = QString(100000, u'(') + u'1' + QString(100000, u')');
+    const struct {
+        const char* name;
+        QString formula;
+        const char* result;
+    } cases[] = {
+        {"the whole sheet but itself", QStringLiteral("=SUM(A2:XFD1048576)"), "?"},
+        {"a whole column", QStringLiteral("=SUM(B1:B1048576)"), "?"},
+        {"the widest range taken", QStringLiteral("=SUM(B1:B100000)"), "n:7"},
+        {"a start far past the text", QStringLiteral("=FIND(\"a\",\"abc\",1E300)"), "?"},
+        {"a start far before the text", QStringLiteral("=FIND(\"a\",\"abc\",-1E300)"), "?"},
+        {"a start given as infinity", QStringLiteral("=FIND(\"a\",\"abc\",\"inf\")"), "?"},
+        {"a start just past the text", QStringLiteral("=FIND(\"a\",\"abc\",5)"), "e:#VALUE!"},
+        {"a start in the text", QStringLiteral("=FIND(\"c\",\"abc\",2)"), "n:3"},
+        {"parentheses 100,000 deep", QStringLiteral("=") + deepNesting, "?"},
+        {"parentheses a few deep", QStringLiteral("=IF(((B7)),((1)),0)"), "n:1"},
+        {"100,000 comparisons in a row", QStringLiteral("=1") + QStringLiteral("=1").repeated(100000), "?"},
+        {"comparisons in a row", QStringLiteral("=(1=1)=TRUE"), "b:1"},
+    };
+    FormulaCalculator calc;
+    for (const auto& c : cases) {
+        MapCells cells;
+        cells.set("A1", c.formula);
+        cells.set("B7", 7.0);
+        calc.setCells(cells);
+        EXPECT_EQ(shown(calc.result(1, 1)), QString::fromLatin1(c.result)) << c.name;
+    }
+}
+
+// A chain of formulas each reading the cell below: a short one is calculated; one of 60,000 gives
+// no result where it reads too deep, instead of overflowing the stack.
+TEST(FormulaCalculator, ALongChainOfFormulasHasNoResultWhereItReadsTooDeep) {
+    for (const int length : {100, 60000}) {
+        MapCells cells;
+        for (int r = 1; r < length; ++r)
+            cells.cells[{r, 26}] = QStringLiteral("=Z%1").arg(r + 1);
+        cells.cells[{length, 26}] = 5.0;
+        FormulaCalculator calc;
+        calc.setCells(cells);
+        for (int r = 1; r < length; ++r)
+            calc.result(r, 26);
+        EXPECT_EQ(shown(calc.result(1, 26)), QString::fromLatin1(length == 100 ? "n:5" : "?")) << length;
+        EXPECT_EQ(shown(calc.result(length - 1, 26)), QStringLiteral("n:5")) << length;
+    }
+}
+
+// Many ranges each under the limit add up to a limit of the sheet's: past it, no result.
+TEST(FormulaCalculator, RangesOfOneSheetTogetherHaveALimit) {
+    MapCells cells;
+    for (int r = 1; r <= 60; ++r)
+        cells.cells[{r, 3}] = QStringLiteral("=SUM(B1:B99999)");
+    cells.set("B2", 2.0);
+    FormulaCalculator calc;
+    calc.setCells(cells);
+    for (int r = 1; r <= 50; ++r)
+        EXPECT_EQ(shown(calc.result(r, 3)), QStringLiteral("n:2")) << r;
+    EXPECT_EQ(shown(calc.result(51, 3)), QStringLiteral("?"));
+    calc.setCells(cells); // a new set of cells, a new allowance
+    EXPECT_EQ(shown(calc.result(51, 3)), QStringLiteral("n:2"));
+}

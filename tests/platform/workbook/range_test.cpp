@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace workbook;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -49,6 +50,57 @@ TEST(RangeAddress, RefusesWhatIsNoAddress) {
             EXPECT_EQ(e.number(), 1004) << bad;
         }
     }
+}
+
+// The one reader of references, as addresses, formulas and packages write them: in bounds or
+// nothing, however long the reference ("AAAAAAA5" is column 2^32 + 1, which a 32-bit count
+// wraps round to column A).
+TEST(RangeAddress, OneReaderOfReferencesWithinTheSheetsBounds) {
+    const QString wrapsToA = u"MWLQKWW5"_s;
+    const struct {
+        QString text;
+        const char* read; // "row,col,$col,$row,end" or "-"
+    } cases[] = {
+        {u"A1"_s, "1,1,0,0,2"},
+        {u"$xfd$1048576"_s, "1048576,16384,1,1,12"},
+        {u"c22:c25"_s, "22,3,0,0,3"},
+        {u"A"_s, "0,1,0,0,1"},
+        {u"$O"_s, "0,15,1,0,2"},
+        {u"75"_s, "75,0,0,0,2"},
+        {u"$75"_s, "75,0,0,1,3"},
+        {u"A$1"_s, "1,1,0,1,3"},
+        {u"XFE1"_s, "-"},
+        {u"A1048577"_s, "-"},
+        {u"A0"_s, "-"},
+        {u"A$"_s, "-"},
+        {u"$$A1"_s, "-"},
+        {u"$"_s, "-"},
+        {u""_s, "-"},
+        {QString(40, u'A') + u'1', "-"},
+        {u"A"_s + QString(40, u'9'), "-"},
+        {u"A99999999999"_s, "-"},
+        {wrapsToA, "-"},
+    };
+    const auto shown = [](const std::optional<Reference>& r) {
+        return r ? QStringLiteral("%1,%2,%3,%4,%5")
+                       .arg(r->row)
+                       .arg(r->col)
+                       .arg(int(r->colAbs))
+                       .arg(int(r->rowAbs))
+                       .arg(r->end)
+                 : QStringLiteral("-");
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(shown(readReference(c.text)), QString::fromLatin1(c.read)) << c.text.toStdString();
+        const std::string latin1 = c.text.toStdString();
+        EXPECT_EQ(shown(readReference(std::string_view(latin1))), QString::fromLatin1(c.read)) << latin1;
+    }
+    EXPECT_EQ(shown(readReference(u"=SUM(b2:C3)"_s, 5)), QStringLiteral("2,2,0,0,7"));
+    for (const QString& bad : {QString(40, u'A') + u'1', wrapsToA}) {
+        EXPECT_THROW(parseRange(bad), AppError) << bad.toStdString();
+        EXPECT_EQ(shiftReferences(u"="_s + bad, 1, 1), u"="_s + bad) << bad.toStdString();
+    }
+    EXPECT_THROW(parseRange(u"A1:"_s + QString(12, u'B') + u'1'), AppError);
 }
 
 TEST(RangeAddress, ColumnNamesBothWays) {

@@ -97,6 +97,28 @@ void makeBook(const QString& path) {
     saveXlsx(book, path);
 }
 
+// A book of one sheet "S" as another program might write it, the sheet's XML given.
+void writeOneSheetBook(const QString& path, const std::string& sheetXml) {
+    writePackage(
+        path,
+        {{"[Content_Types].xml",
+          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+         {"_rels/.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+         {"xl/workbook.xml",
+          R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+         {"xl/_rels/workbook.xml.rels",
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
+         {"xl/worksheets/sheet1.xml", sheetXml}});
+}
+
+// A sheet protected by a newer program: a hash of the password, its salt and the rounds.
+std::string protectedSheet(const std::string& hash, const QByteArray& salt, long long spinCount) {
+    return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData/><sheetProtection algorithmName="SHA-512" hashValue=")" +
+           hash + R"(" saltValue=")" + salt.toBase64().toStdString() + R"(" spinCount=")" +
+           std::to_string(spinCount) + R"(" sheet="1"/></worksheet>)";
+}
+
 class Patcher : public ::testing::Test {
 protected:
     QTemporaryDir dir;
@@ -215,23 +237,57 @@ TEST(PatcherPasswords, NewerHashesAreChecked) {
          {Case{hashOf(salt, QString("hxw"), 1000), true}, Case{hashOf(salt, QString(), 1000), true},
           Case{hashOf(salt, QString("secret"), 1000), false}}) {
         const QString path = dir.filePath(QString("sha.xlsx"));
-        writePackage(
-            path,
-            {{"[Content_Types].xml",
-              "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-             {"_rels/.rels",
-              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
-             {"xl/workbook.xml",
-              R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
-             {"xl/_rels/workbook.xml.rels",
-              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"},
-             {"xl/worksheets/sheet1.xml",
-              R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData/><sheetProtection algorithmName="SHA-512" hashValue=")" +
-                  c.hash + R"(" saltValue=")" + salt.toBase64().toStdString() +
-                  R"(" spinCount="1000" sheet="1"/></worksheet>)"}});
+        writeOneSheetBook(path, protectedSheet(c.hash, salt, 1000));
         XlsxPatcher book(path);
         EXPECT_EQ(book.sheet(1).passwordIs(QString("hxw")), c.ours);
     }
+}
+
+// Spreadsheet programs ask for 100,000 rounds; a book asking for two billion would keep the
+// update busy for minutes with no way to cancel: it is refused at once, naming the sheet.
+TEST(PatcherPasswords, ProtectionFarCostlierThanAnyRealOneIsRefused) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("spin.xlsx"));
+    const QByteArray salt("0123456789abcdef");
+    writeOneSheetBook(path, protectedSheet("bm90IGEgaGFzaA==", salt, 100000));
+    {
+        XlsxPatcher book(path);
+        EXPECT_FALSE(book.sheet(1).passwordIs(QString("hxw"))); // checked, and not ours
+    }
+    for (const long long spin : {2000000000LL, 99999999999LL}) {
+        writeOneSheetBook(path, protectedSheet("bm90IGEgaGFzaA==", salt, spin));
+        const QByteArray before = readAll(path);
+        XlsxPatcher book(path);
+        try {
+            book.sheet(1).passwordIs(QString("hxw"));
+            ADD_FAILURE() << spin << " rounds were taken";
+        } catch (const UpdateRefused& e) {
+            EXPECT_EQ(e.description(),
+                      QString(msg::UpdateNotWorkbook)
+                          .arg(path, QString(msg::SpinCountTooHigh).arg(QString("S")).arg(spin)));
+        }
+        EXPECT_EQ(readAll(path), before);
+    }
+}
+
+// A cell's reference too long for the sheet ("MWLQKWW5" is column 2^32 + 1, which a 32-bit count
+// wraps round to A) is not taken for another cell: A5 reads and writes as itself.
+TEST(PatcherVariants, AReferenceTooLongForTheSheetIsNoOtherCell) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("long.xlsx"));
+    writeOneSheetBook(
+        path,
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="5"><c r="A5" t="inlineStr"><is><t>real</t></is></c><c r="MWLQKWW5" t="inlineStr"><is><t>hostile</t></is></c><c r=")" +
+            std::string(40, 'Q') +
+            R"(5" t="inlineStr"><is><t>long</t></is></c></row></sheetData></worksheet>)");
+    {
+        XlsxPatcher book(path);
+        EXPECT_EQ(book.sheet(1).text(5, 1), QString("real"));
+        book.sheet(1).writeText(5, 1, QString("new"));
+        EXPECT_TRUE(book.save());
+    }
+    XlsxFile file(path);
+    EXPECT_EQ(file.cell(QString("S"), QString("A5")).value, QString("new"));
 }
 
 TEST_F(Patcher, RefusalsLeaveTheFileAsItWas) {
