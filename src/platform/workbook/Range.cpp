@@ -144,15 +144,10 @@ QString columnName(int col) {
 }
 
 int columnNumber(QStringView letters) {
-    if (letters.isEmpty() || letters.size() > 3)
+    if (letters.startsWith(u'$'))
         return 0;
-    int col = 0;
-    for (QChar c : letters) {
-        if (!isLetter(c))
-            return 0;
-        col = col * 26 + (c.toUpper().unicode() - u'A' + 1);
-    }
-    return col <= MaxCol ? col : 0;
+    const std::optional<Reference> ref = readReference(letters);
+    return ref && ref->end == std::size_t(letters.size()) && ref->row == 0 ? ref->col : 0;
 }
 
 QString cellAddress(int row, int col) {

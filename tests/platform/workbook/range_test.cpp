@@ -110,6 +110,8 @@ TEST(RangeAddress, ColumnNamesBothWays) {
         EXPECT_EQ(columnNumber(QString::fromLatin1(name).toLower()), n);
     }
     EXPECT_EQ(columnNumber(u"XFE"), 0);
+    for (const char* no : {"", "A1", "$A", "AAAA", "A$"})
+        EXPECT_EQ(columnNumber(QString::fromLatin1(no)), 0) << no;
     EXPECT_EQ(areaAddress({21, 9, 67, 9}), QStringLiteral("I21:I67"));
     EXPECT_EQ(areaAddress({74, 11, 74, 11}), QStringLiteral("K74"));
 }
