@@ -352,6 +352,41 @@ private slots:
                                              u'\n' + QDir::toNativeSeparators(out.filePath(kept.front()))}));
     }
 
+    // Made again onto a folder holding 40 books: the final box names a few of the kept copies,
+    // then how many more and where, instead of a line for each.
+    void manyKeptCopiesAreNamedAFewAndCounted() {
+        addEvent(1);
+        const int books = 40;
+        for (int d = 1; d <= books; ++d) {
+            division(0, d);
+            teams(0, d, 1, qPrintable(QStringLiteral("T%1_").arg(d)));
+            QFile old(path(QStringLiteral("%1 - Regular Division %2 - Enhanced").arg(ev).arg(d)));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older book");
+        }
+        autoSaveTo(out.path() + u'/');
+        reopen();
+        chooseEvent();
+        form->optSheetTypeE->click();
+        form->chkAutoSave->click();
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        create();
+        QCOMPARE(files().size(), 2 * books);
+        const auto keptOf = [&](int d) {
+            const QStringList kept = files().filter(QRegularExpression(
+                QStringLiteral("^%1 - Regular Division %2 - Enhanced \\(replaced ").arg(ev).arg(d)));
+            return kept.size() == 1 ? QDir::toNativeSeparators(out.filePath(kept.front())) : QString();
+        };
+        QString expected = QString(msg::RunSucceeded) + u"\n\n"_s + msg::KeptCopiesIntro;
+        for (int d = 1; d <= 3; ++d) {
+            QVERIFY(!keptOf(d).isEmpty());
+            expected += u'\n' + keptOf(d);
+        }
+        expected +=
+            u'\n' + QString(msg::KeptCopiesMore).arg(books - 3).arg(QDir::toNativeSeparators(out.path()));
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), expected}));
+    }
+
     // A book is written while the next one is made. When the first book's automatic save fails,
     // its box and save dialog come once the second is made, and the dialog saves the first book,
     // not the one made meanwhile; the second is saved as usual.
