@@ -89,6 +89,58 @@ QString selectedFilter(const FileRequest& r) {
     return i >= 0 && i < filters.size() ? filters[i] : QString();
 }
 
+// The room a message box on a screen of that size gives its text, so that the box, with its
+// buttons and its details opened, stays on the screen.
+QSize messageTextRoom(const QSize& screen, const QFont& font) {
+    const int line = QFontMetrics(font).lineSpacing();
+    // The box wraps its text no narrower than half the screen (at most 500 pixels) less its icon;
+    // beside the text come the title bar, the margins, the buttons and, opened, the details box.
+    return {std::max(std::min(screen.width() / 2, 500) - 5 * line, 10 * line),
+            std::max(screen.height() - 24 * line, 3 * line)};
+}
+
+// text when it fits room (wrapped to its width); else its longest beginning that does, ended at a
+// line or a word, and a last line saying there is more.
+QString textThatFits(const QString& text, const QFont& font, const QSize& room) {
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(wrap);
+    doc.setTextWidth(room.width());
+    const auto fits = [&](const QString& t) {
+        doc.setPlainText(t);
+        return doc.size().height() <= room.height();
+    };
+    // More characters than the room holds at two pixels each never fit: a huge text is not laid
+    // out whole.
+    const QFontMetrics metrics(font);
+    const qsizetype most =
+        qsizetype(room.height() / std::max(1, metrics.lineSpacing()) + 1) * (room.width() / 2 + 1);
+    if (text.size() <= most && fits(text))
+        return text;
+    const QString more = QStringLiteral("\n\u2026");
+    // The longest beginning that fits with the mark of more after it...
+    qsizetype low = 0, high = std::min(text.size(), most);
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(text.left(mid) + more))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    // ...ended at a line's end, else between words, where there is one.
+    QString head = text.left(low);
+    const qsizetype lineEnd = head.lastIndexOf(u'\n');
+    const qsizetype wordEnd = head.lastIndexOf(u' ');
+    if (lineEnd > 0)
+        head.truncate(lineEnd);
+    else if (wordEnd > 0)
+        head.truncate(wordEnd);
+    return head.trimmed() + more;
+}
+
 // Moves a box that grows downwards (its details opened) back up inside the screen's free area:
 // the box does not move by itself, and its buttons would go under the screen's edge.
 class StaysOnScreen : public QObject {
@@ -126,49 +178,6 @@ Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const
     StaysOnScreen staysOnScreen;
     box.installEventFilter(&staysOnScreen);
     return fromQt(box.exec());
-}
-
-QSize messageTextRoom(const QSize& screen, const QFont& font) {
-    const int line = QFontMetrics(font).lineSpacing();
-    // The box wraps its text no narrower than half the screen (at most 500 pixels) less its icon;
-    // beside the text come the title bar, the margins, the buttons and, opened, the details box.
-    return {std::max(std::min(screen.width() / 2, 500) - 5 * line, 10 * line),
-            std::max(screen.height() - 24 * line, 3 * line)};
-}
-
-QString textThatFits(const QString& text, const QFont& font, const QSize& room) {
-    QTextDocument doc;
-    doc.setDocumentMargin(0);
-    doc.setDefaultFont(font);
-    QTextOption wrap;
-    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    doc.setDefaultTextOption(wrap);
-    doc.setTextWidth(room.width());
-    const auto fits = [&](const QString& t) {
-        doc.setPlainText(t);
-        return doc.size().height() <= room.height();
-    };
-    if (fits(text))
-        return text;
-    const QString more = QStringLiteral("\n\u2026");
-    // The longest beginning that fits with the mark of more after it...
-    qsizetype low = 0, high = text.size();
-    while (low < high) {
-        const qsizetype mid = (low + high + 1) / 2;
-        if (fits(text.left(mid) + more))
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    // ...ended at a line's end, else between words, where there is one.
-    QString head = text.left(low);
-    const qsizetype lineEnd = head.lastIndexOf(u'\n');
-    const qsizetype wordEnd = head.lastIndexOf(u' ');
-    if (lineEnd > 0)
-        head.truncate(lineEnd);
-    else if (wordEnd > 0)
-        head.truncate(wordEnd);
-    return head.trimmed() + more;
 }
 
 std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
