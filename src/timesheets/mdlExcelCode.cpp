@@ -20,6 +20,7 @@
 
 #include <future>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using mdlProgCode::xlBook;
@@ -105,12 +106,36 @@ QString keepAside(const QString& path) {
     throw AppError(CannotWrite, QString(timesheets::msg::KeepCopyFailed).arg(path, kept));
 }
 
+// Removes the kept copies of the book at path that are still that very file: a save killed
+// between linking the old book aside and renaming the new one over it leaves one, of a book that
+// was never replaced. Copies of other books, and real copies, stay.
+void removeUnreplacedCopies(const QString& path) {
+    struct stat book {};
+    if (::stat(QFile::encodeName(path).constData(), &book) != 0)
+        return;
+    const QFileInfo info(path);
+    const QString prefix = QString(timesheets::msg::KeptCopyName)
+                               .section(QStringLiteral("%2"), 0, 0)
+                               .arg(info.completeBaseName());
+    const QString suffix = u'.' + info.suffix();
+    for (const QFileInfo& f : info.dir().entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QString name = f.fileName();
+        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        struct stat copy {};
+        if (::stat(QFile::encodeName(f.absoluteFilePath()).constData(), &copy) == 0 &&
+            copy.st_dev == book.st_dev && copy.st_ino == book.st_ino)
+            QFile::remove(f.absoluteFilePath());
+    }
+}
+
 // Writes book over path and keeps the book it replaces, in one step as far as a kill or a power
 // cut can tell: the new book is written and checked to its last byte under a temporary name
 // beside path first; only then is the old book kept aside and the new one renamed over it. A
 // kill before that leaves the old book alone without a copy of it (the temporary goes with a
-// later save in the folder); a failure removes the copy again. Returns the kept copy, empty when
-// there was no book at path.
+// later save in the folder); one in the instant between the two steps leaves a kept copy that is
+// still the book, which the book's next save removes. A failure removes the copy again. Returns
+// the kept copy, empty when there was no book at path.
 QString writeKeepingOld(workbook::Workbook& book, const QString& path) {
     // A read-only book is never replaced, as the workbook layer refuses it for its own saves.
     if (const QString readOnly = files::whyReadOnly(path); !readOnly.isEmpty())
@@ -129,8 +154,10 @@ QString writeKeepingOld(workbook::Workbook& book, const QString& path) {
             throw AppError(e.number(), QString(e.description()).replace(staged->tempPath(), path));
         }
         stage = workbook::msg::ReplaceFailed;
-        if (QFileInfo::exists(path))
+        if (QFileInfo::exists(path)) {
+            removeUnreplacedCopies(path);
             kept = keepAside(path);
+        }
         staged->commit();
         return kept;
     } catch (const files::SaveError& e) {

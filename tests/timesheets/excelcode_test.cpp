@@ -11,6 +11,7 @@
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "timesheets/AutoSaveRules.h"
+#include "timesheets/SheetJob.h"
 #include "timesheets/TimesheetMessages.h"
 #include "timesheets/mdlExcelCode.h"
 
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using dialogs::Answer;
 using dialogs::Icon;
@@ -331,6 +333,42 @@ TEST_F(ExcelCodeTest, AKillDuringAnAutoSaveLeavesNoKeptCopy) {
     ASSERT_EQ(kept.size(), 1);
     EXPECT_EQ(readAll(dir + u'/' + kept.front()), old);
     EXPECT_EQ(XlsxFile(path).sheetNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+}
+
+// Killed in the instant between keeping the old book aside and renaming the new one over it, a
+// save leaves a kept copy that is still the book itself: the book's next save removes it, and
+// keeps real copies, of this book and of others.
+TEST_F(ExcelCodeTest, AKeptCopyThatIsStillTheBookGoesWithItsNextSave) {
+    timesheets::currentJob() = {};
+    const QString dir = folder.file(QStringLiteral("sheets"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/Spring Fling - Enhanced.xlsx");
+    const QByteArray old("the book saved before");
+    const auto writeFile = [](const QString& p, const QByteArray& bytes) {
+        QFile f(p);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(writeFile(path, old));
+    const QString left = dir + QStringLiteral("/Spring Fling - Enhanced (replaced 2026-06-12 09.00.00).xlsx");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(left).constData()), 0);
+    const QStringList real{QStringLiteral("Spring Fling - Enhanced (replaced 2026-06-11 09.00.00).xlsx"),
+                           QStringLiteral("Spring Fling - Official (replaced 2026-06-12 09.00.00).xlsx")};
+    for (const QString& name : real)
+        ASSERT_TRUE(writeFile(dir + u'/' + name, old));
+    setPattern(dir + u'/', {2, 4, 0, 0}, 1);
+    twoSheets();
+    AutoSaveBook(QStringLiteral("20260612"), QStringLiteral("Spring Fling"),
+                 QStringLiteral("Regular Division 2"), QStringLiteral("Enhanced"));
+    FinishAutoSave();
+    EXPECT_TRUE(script.shown().isEmpty());
+    const QStringList files = filesIn(dir);
+    ASSERT_EQ(files.size(), 4) << files.join(u' ').toStdString();
+    EXPECT_FALSE(files.contains(QFileInfo(left).fileName()));
+    for (const QString& name : real)
+        EXPECT_TRUE(files.contains(name)) << name.toStdString();
+    const QStringList kept = timesheets::currentJob().keptCopies;
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(kept.front()), old);
 }
 
 TEST_F(ExcelCodeTest, AutoSaveFallsBackToTheDialog) {
