@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
@@ -223,16 +224,44 @@ void frmBrowseFolders::Form_Load() {
                 if (index.isValid())
                     setFolderPath(dirModel_->filePath(index));
             });
-    // The folder model reads its folders in the background: each folder on the opening folder's
-    // path that arrives puts rows above it, so it is brought into view again (until the user
-    // chooses another).
-    const QString openedOn = folderPath();
-    connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this, openedOn](const QString& loaded) {
-        const QString parent = plainFolder(loaded);
-        if (!openedOn.isEmpty() && folderPath() == openedOn &&
-            (openedOn == parent || openedOn.startsWith(parent.endsWith(u'/') ? parent : parent + u'/')))
+    holdFolderInView();
+}
+
+void frmBrowseFolders::holdFolderInView() {
+    // The folder model reads folders in the background and inserts, removes and sorts their
+    // rows later still (the sort on a timer of its own): each change above the chosen folder
+    // moves it while the view keeps its scroll position. So it is brought back into view after
+    // every change, until the user scrolls the list or picks in it: then the list is theirs.
+    const auto reveal = [this] {
+        if (holdingFolder_)
             revealFolder();
-    });
+    };
+    connect(dirModel_, &QAbstractItemModel::rowsInserted, this, reveal);
+    connect(dirModel_, &QAbstractItemModel::rowsRemoved, this, reveal);
+    connect(dirModel_, &QAbstractItemModel::rowsMoved, this, reveal);
+    connect(dirModel_, &QAbstractItemModel::layoutChanged, this, reveal);
+    connect(dirModel_, &QAbstractItemModel::modelReset, this, reveal);
+    connect(dirModel_, &QFileSystemModel::directoryLoaded, this, reveal);
+    const auto letGo = [this] { holdingFolder_ = false; };
+    connect(Dir1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, letGo);
+    connect(Dir1->horizontalScrollBar(), &QAbstractSlider::actionTriggered, this, letGo);
+    Dir1->installEventFilter(this);
+    Dir1->viewport()->installEventFilter(this);
+}
+
+bool frmBrowseFolders::eventFilter(QObject* watched, QEvent* event) {
+    // A click, a key or the wheel in the folder list is the user taking it over.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        holdingFolder_ = false;
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void frmBrowseFolders::showEvent(QShowEvent* event) {

@@ -57,11 +57,14 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Form_Load();
     // Opens every folder above the chosen one and scrolls it into view.
     void revealFolder();
+    // Keeps the chosen folder in view while the folder list fills, until the user takes it over.
+    void holdFolderInView();
     void PopFieldCbo(QComboBox* combo);
     void PopDelimCbo(QComboBox* combo);
     void selectPattern(const timesheets::AutoNamePattern& pattern);
@@ -75,4 +78,5 @@ private:
     QString storedFolder_;
     QFileSystemModel* dirModel_ = nullptr;
     QFileSystemModel* fileModel_ = nullptr;
+    bool holdingFolder_ = true;
 };

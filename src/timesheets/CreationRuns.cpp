@@ -10,10 +10,12 @@
 #include "timesheets/EnhancedSheet.h"
 #include "timesheets/EnhancedValues.h"
 #include "timesheets/SheetJob.h"
+#include "timesheets/TimesheetMessages.h"
 #include "timesheets/frmProgress.h"
 #include "timesheets/mdlExcelCode.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
@@ -118,14 +120,24 @@ public:
     }
 
 private:
-    // The success box, naming the books an automatic save kept aside.
+    // The success box, naming the books an automatic save kept aside: a few of them, then how
+    // many more and where, so the box stays on the screen whatever the number.
     static QString successText() {
+        constexpr qsizetype named = 3;
         QString text(msg::RunSucceeded);
         const QStringList& kept = currentJob().keptCopies;
-        if (!kept.isEmpty()) {
-            text += u"\n\n"_s + msg::KeptCopiesIntro;
-            for (const QString& path : kept)
-                text += u'\n' + QDir::toNativeSeparators(path);
+        if (kept.isEmpty())
+            return text;
+        text += u"\n\n"_s + msg::KeptCopiesIntro;
+        const qsizetype shown = kept.size() > named + 1 ? named : kept.size();
+        for (const QString& path : kept.first(shown))
+            text += u'\n' + QDir::toNativeSeparators(path);
+        if (shown < kept.size()) {
+            QStringList folders;
+            for (const QString& path : kept.sliced(shown))
+                folders << QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+            folders.removeDuplicates();
+            text += u'\n' + QString(msg::KeptCopiesMore).arg(kept.size() - shown).arg(folders.join(u", "_s));
         }
         return text;
     }

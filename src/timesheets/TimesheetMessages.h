@@ -19,6 +19,8 @@ inline constexpr QLatin1StringView AutoSaveFailed =
     "choose a different file name or location."_L1;
 // The name an automatic save gives the book it replaces: the book's name and the date and time.
 inline constexpr QLatin1StringView KeptCopyName = "%1 (replaced %2)"_L1;
+// After the few kept copies a box names: how many more there are (%1) and in which folder (%2).
+inline constexpr QLatin1StringView KeptCopiesMore = "and %1 more in %2"_L1;
 inline constexpr QLatin1StringView KeepCopyFailed =
     "The workbook %1 could not be kept as %2 before it was replaced."_L1;
 inline constexpr QLatin1StringView WorkbookFilter = "Excel Files (*.xlsx)|*.xlsx"_L1;

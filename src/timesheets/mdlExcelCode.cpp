@@ -4,8 +4,10 @@
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Parallel.h"
+#include "platform/system/SavedFile.h"
 #include "platform/system/Settings.h"
 #include "platform/workbook/Formula.h"
+#include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "timesheets/AutoSaveRules.h"
 #include "timesheets/SheetJob.h"
@@ -18,6 +20,8 @@
 
 #include <future>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using mdlProgCode::xlBook;
 using mdlProgCode::xlSheets;
@@ -91,6 +95,78 @@ QString keptCopyPath(const QString& path) {
     }
 }
 
+// Keeps the book at path under its kept name, the same file under a second name where the
+// folder allows it (nothing is copied, and nothing is there to be cut short), else a copy (a
+// stick formatted FAT has no second names). Returns the kept name.
+QString keepAside(const QString& path) {
+    const QString kept = keptCopyPath(path);
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0 ||
+        QFile::copy(path, kept))
+        return kept;
+    throw AppError(CannotWrite, QString(timesheets::msg::KeepCopyFailed).arg(path, kept));
+}
+
+// Removes the kept copies of the book at path that are still that very file: a save killed
+// between linking the old book aside and renaming the new one over it leaves one, of a book that
+// was never replaced. Copies of other books, and real copies, stay.
+void removeUnreplacedCopies(const QString& path) {
+    struct stat book {};
+    if (::stat(QFile::encodeName(path).constData(), &book) != 0)
+        return;
+    const QFileInfo info(path);
+    const QString prefix = QString(timesheets::msg::KeptCopyName)
+                               .section(QStringLiteral("%2"), 0, 0)
+                               .arg(info.completeBaseName());
+    const QString suffix = u'.' + info.suffix();
+    for (const QFileInfo& f : info.dir().entryInfoList(QDir::Files | QDir::Hidden)) {
+        const QString name = f.fileName();
+        if (!name.startsWith(prefix) || !name.endsWith(suffix))
+            continue;
+        struct stat copy {};
+        if (::stat(QFile::encodeName(f.absoluteFilePath()).constData(), &copy) == 0 &&
+            copy.st_dev == book.st_dev && copy.st_ino == book.st_ino)
+            QFile::remove(f.absoluteFilePath());
+    }
+}
+
+// Writes book over path and keeps the book it replaces, in one step as far as a kill or a power
+// cut can tell: the new book is written and checked to its last byte under a temporary name
+// beside path first; only then is the old book kept aside and the new one renamed over it. A
+// kill before that leaves the old book alone without a copy of it (the temporary goes with a
+// later save in the folder); one in the instant between the two steps leaves a kept copy that is
+// still the book, which the book's next save removes. A failure removes the copy again. Returns
+// the kept copy, empty when there was no book at path.
+QString writeKeepingOld(workbook::Workbook& book, const QString& path) {
+    // A read-only book is never replaced, as the workbook layer refuses it for its own saves.
+    if (const QString readOnly = files::whyReadOnly(path); !readOnly.isEmpty())
+        throw AppError(CannotWrite, QString(workbook::msg::WriteFailed).arg(path, readOnly));
+    std::optional<files::PendingFile> staged;
+    QLatin1StringView stage = workbook::msg::WriteFailed;
+    QString kept;
+    try {
+        staged.emplace(path);
+        staged->releaseToLibrary();
+        workbook::storeFormulaResults(book);
+        try {
+            workbook::saveXlsx(book, staged->tempPath());
+        } catch (const AppError& e) {
+            // Told under the book's own name: the temporary one means nothing to the user.
+            throw AppError(e.number(), QString(e.description()).replace(staged->tempPath(), path));
+        }
+        stage = workbook::msg::ReplaceFailed;
+        if (QFileInfo::exists(path)) {
+            removeUnreplacedCopies(path);
+            kept = keepAside(path);
+        }
+        staged->commit();
+        return kept;
+    } catch (const files::SaveError& e) {
+        if (!kept.isEmpty())
+            QFile::remove(kept);
+        throw AppError(CannotWrite, QString(stage).arg(path, e.why()));
+    }
+}
+
 // A book the automatic save is writing on a worker thread while the run makes the next one. The
 // book stays the open book (xlBook) until the run closes it or starts another; then the save
 // keeps it until the write ends. Nothing changes the book meanwhile: the run's next step after
@@ -99,7 +175,8 @@ struct AutoSaveUnderWay {
     const workbook::Workbook* book = nullptr;
     std::unique_ptr<workbook::Workbook> closed; // the book, once the run has closed it
     QString path;
-    QString kept; // the replaced book's copy, if there was one
+    // The replaced book's kept copy, if there was one: set by the write, read once it has ended.
+    std::shared_ptr<QString> kept = std::make_shared<QString>();
     std::future<void> written;
 };
 
@@ -122,22 +199,14 @@ void releaseBook() {
 }
 
 // Saves without a question over an existing book, as the automatic save does, but keeps that
-// book beside the new one under a name that says so. The copy is made first and removed again
-// when the save fails, so a failure leaves the folder as it was. In the background, the book is
-// written on a worker thread and FinishAutoSave ends the save; otherwise it ends here.
+// book beside the new one under a name that says so (writeKeepingOld). In the background, the
+// book is written on a worker thread and FinishAutoSave ends the save; otherwise it ends here.
 void startSaveKeepingOld(const QString& path) {
     FinishAutoSave();
-    QString kept;
-    if (QFileInfo::exists(path)) {
-        kept = keptCopyPath(path);
-        if (!QFile::copy(path, kept))
-            throw AppError(CannotWrite, QString(timesheets::msg::KeepCopyFailed).arg(path, kept));
-    }
-    AutoSaveUnderWay job{xlBook.get(), nullptr, path, kept, {}};
-    const auto write = [book = xlBook.get(), path] {
-        workbook::storeFormulaResults(*book);
-        workbook::saveXlsx(*book, path);
-    };
+    AutoSaveUnderWay job;
+    job.book = xlBook.get();
+    job.path = path;
+    const auto write = [book = xlBook.get(), path, kept = job.kept] { *kept = writeKeepingOld(*book, path); };
     if (saveInBackground()) {
         job.written = parallel::inBackground(write);
     } else {
@@ -269,11 +338,7 @@ void FinishAutoSave() {
         return;
     AutoSaveUnderWay job = std::move(*underWay);
     underWay.reset();
-    const auto undo = [&job] {
-        if (!job.kept.isEmpty())
-            QFile::remove(job.kept);
-        savedThisJob().remove(absolute(job.path));
-    };
+    const auto undo = [&job] { savedThisJob().remove(absolute(job.path)); };
     try {
         job.written.get();
     } catch (const AppError& e) {
@@ -305,8 +370,8 @@ void FinishAutoSave() {
         throw;
     }
     timesheets::currentJob().saved << absolute(job.path);
-    if (!job.kept.isEmpty())
-        timesheets::currentJob().keptCopies << job.kept;
+    if (!job.kept->isEmpty())
+        timesheets::currentJob().keptCopies << *job.kept;
 }
 
 void CloseBook(int sheetCount, bool /*showAlerts*/) {

@@ -38,9 +38,9 @@ void SetAppProperties();
 void SaveBook(const QString& proposedName);
 // Saves the book without a dialog under the name built from the stored pattern (Autonamedata)
 // in the stored folder, unprotected. A book already at that path is replaced without a
-// question, but first copied beside it under KeptCopyName (the job's keptCopies names the
-// copies). No folder, a folder that is not there, an empty name, a path already saved in this
-// job, or a failed save (the copy included): the auto-save box, then SaveBook with the path. A
+// question, but kept beside it under KeptCopyName, in the same step as the replacement (the
+// job's keptCopies names the copies). No folder, a folder that is not there, an empty name, a path already
+// saved in this job, or a failed save (the copy included): the auto-save box, then SaveBook with the path. A
 // failure to read the pattern is a minor error; the book stays unsaved.
 //
 // With SetAutoSaveInBackground(true) the book is written on a worker thread, so the run can make
@@ -50,8 +50,8 @@ void SaveBook(const QString& proposedName);
 void AutoSaveBook(const QString& eventNum, const QString& eventName, const QString& classDivision,
                   const QString& sheetType);
 // Waits for the automatic save under way, if any, and ends it: a saved book is counted in the
-// job (keptCopies included); a failed one removes its kept copy and is answered as AutoSaveBook
-// answers a failure. Every run that auto-saves calls it before its next save and before it ends.
+// job (keptCopies included); a failed one, which left the folder as it was, is answered as
+// AutoSaveBook answers a failure. Every run that auto-saves calls it before its next save and before it ends.
 void FinishAutoSave();
 // Whether AutoSaveBook writes in the background (a run sets it for every book but its last, when
 // there is a next book to make meanwhile) or before it returns (the default).

@@ -8,9 +8,11 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
@@ -84,8 +86,9 @@ private slots:
         QVERIFY(checkBoxes({}));
     }
 
-    // Reopened on a folder deep under one with many folders, the dialog shows that folder in
-    // view, every folder above it open, once the folder list has read them all.
+    // Opened, and opened again, on a folder deep under one with many folders, the dialog shows
+    // that folder in view, every folder above it open, and keeps it there while the folder list
+    // reads, inserts and sorts the folders above it, until the user scrolls the list.
     void reopenedShowsTheStoredFolderInView() {
         QTemporaryDir many;
         QDir root(many.path());
@@ -98,29 +101,58 @@ private slots:
             QVERIFY(
                 root.mkpath(QStringLiteral("zz/day one/a/b/c/d/e/f/b%1").arg(i, 2, 10, QLatin1Char('0'))));
         storePattern("1,3,4,0,1", deep + u'/');
-        frmBrowseFolders dlg;
-        dlg.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QCOMPARE(dlg.folderPath(), QDir::cleanPath(deep));
-        const auto inView = [&] {
-            const QModelIndex index = dlg.Dir1->currentIndex();
-            QModelIndex zz = index;
-            for (int up = 0; up < 8; ++up)
-                zz = zz.parent();
-            if (!index.isValid() || index.model()->rowCount(index.parent()) < 31 ||
-                zz.model()->rowCount(zz.parent()) < 61)
-                return false; // the list has not read the folders yet
-            for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
-                if (!dlg.Dir1->isExpanded(p))
-                    return false;
-            // The name whole, not cut short, inside the view.
-            const QRect name = dlg.Dir1->visualRect(index);
-            return dlg.Dir1->viewport()->rect().contains(name) &&
-                   name.width() >= dlg.Dir1->fontMetrics().horizontalAdvance(index.data().toString());
-        };
-        QTRY_VERIFY_WITH_TIMEOUT(inView(), 10000);
-        QTest::qWait(300); // and it stays there
-        QVERIFY(inView());
+        for (int opening = 1; opening <= 2; ++opening) {
+            frmBrowseFolders dlg;
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            QCOMPARE(dlg.folderPath(), QDir::cleanPath(deep));
+            const auto inView = [&] {
+                const QModelIndex index = dlg.Dir1->currentIndex();
+                QModelIndex zz = index;
+                for (int up = 0; up < 8; ++up)
+                    zz = zz.parent();
+                if (!index.isValid() || index.model()->rowCount(index.parent()) < 31 ||
+                    zz.model()->rowCount(zz.parent()) < 61)
+                    return false; // the list has not read the folders yet
+                for (QModelIndex p = index.parent(); p.isValid(); p = p.parent())
+                    if (!dlg.Dir1->isExpanded(p))
+                        return false;
+                // The name whole, not cut short, inside the view.
+                const QRect name = dlg.Dir1->visualRect(index);
+                return dlg.Dir1->viewport()->rect().contains(name) &&
+                       name.width() >= dlg.Dir1->fontMetrics().horizontalAdvance(index.data().toString());
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(inView(), 10000);
+            // It stays there while the list goes on reading and sorting.
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < 4000) {
+                QTest::qWait(20);
+                QVERIFY2(inView(), qPrintable(QStringLiteral("opening %1: out of view after %2 ms")
+                                                  .arg(opening)
+                                                  .arg(held.elapsed())));
+            }
+            if (opening == 1)
+                continue;
+            // Once the user scrolls the list, it stays where they put it, however the folders
+            // change above the chosen one.
+            QScrollBar* bar = dlg.Dir1->verticalScrollBar();
+            const int before = bar->value();
+            QVERIFY(before > 0);
+            QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->width() + 2));
+            const int scrolled = bar->value();
+            QVERIFY(scrolled < before);
+            for (int i = 0; i < 20; ++i)
+                QVERIFY(root.mkpath(
+                    QStringLiteral("zz/day one/a/b/c/d/e/f/a%1").arg(i, 2, 10, QLatin1Char('0'))));
+            QTRY_COMPARE_WITH_TIMEOUT(
+                dlg.Dir1->currentIndex().model()->rowCount(dlg.Dir1->currentIndex().parent()), 51, 10000);
+            for (int i = 0; i < 50; ++i) {
+                QTest::qWait(20);
+                QCOMPARE(bar->value(), scrolled);
+            }
+            QCOMPARE(dlg.folderPath(), QDir::cleanPath(deep));
+        }
     }
 
     void emptyFolderOpensAtDocuments() {

@@ -108,6 +108,23 @@ class CreateSheetsTest : public QObject, FormSession {
     QString path(const QString& name) const { return out.filePath(name + u".xlsx"_s); }
     QStringList files() const { return QDir(out.path()).entryList(QDir::Files, QDir::Name); }
     void create() { form->cmdCreateSheets->click(); }
+    // Divisions 1 to count of the Regular class, one team each, a book per division.
+    void divisionsOfOneTeam(int count, const char* prefix) {
+        addEvent(1);
+        for (int d = 1; d <= count; ++d) {
+            division(0, d);
+            teams(0, d, 1, qPrintable(QStringLiteral("%1%2_").arg(QLatin1String(prefix)).arg(d)));
+        }
+    }
+    // The enhanced run on a fresh window, auto-saved, its notice and final box answered.
+    void createEnhancedAutoSaved() {
+        reopen();
+        chooseEvent();
+        form->optSheetTypeE->click();
+        form->chkAutoSave->click();
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        create();
+    }
 
 private slots:
     void init() {
@@ -266,18 +283,9 @@ private slots:
     void sixteenthBookAndDivisionSixteenHaveNoBand() {
         for (auto* t : {&mdlProgCode::RegColors, &mdlProgCode::MultiColors})
             t->fill(u"255"_s);
-        addEvent(1);
-        for (int d = 1; d <= 16; ++d) {
-            division(0, d);
-            teams(0, d, 1, qPrintable(QStringLiteral("D%1_").arg(d)));
-        }
+        divisionsOfOneTeam(16, "D");
         autoSaveTo(out.path());
-        reopen();
-        chooseEvent();
-        form->optSheetTypeE->click();
-        form->chkAutoSave->click();
-        script->answer(Answer::Ok).answer(Answer::Ok);
-        create();
+        createEnhancedAutoSaved();
         QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
         QCOMPARE(files().size(), 16);
         const auto fill = [this](int d) {
@@ -321,12 +329,7 @@ private slots:
         addEvent(0);
         teams(0, 1, 2, "A");
         autoSaveTo(out.path());
-        reopen();
-        chooseEvent();
-        form->optSheetTypeE->click();
-        form->chkAutoSave->click();
-        script->answer(Answer::Ok).answer(Answer::Ok);
-        create();
+        createEnhancedAutoSaved();
         QVERIFY(checkBoxes({QString(msg::CreateNotice), QString(msg::RunSucceeded)}));
         QCOMPARE(files().size(), 1);
         const QString name = files().front();
@@ -350,6 +353,34 @@ private slots:
         QVERIFY(checkBoxes(
             {QString(msg::CreateNotice), QString(msg::RunSucceeded) + u"\n\n"_s + msg::KeptCopiesIntro +
                                              u'\n' + QDir::toNativeSeparators(out.filePath(kept.front()))}));
+    }
+
+    // Made again onto a folder holding 40 books: the final box names a few of the kept copies,
+    // then how many more and where, instead of a line for each.
+    void manyKeptCopiesAreNamedAFewAndCounted() {
+        const int books = 40;
+        divisionsOfOneTeam(books, "T");
+        for (int d = 1; d <= books; ++d) {
+            QFile old(path(QStringLiteral("%1 - Regular Division %2 - Enhanced").arg(ev).arg(d)));
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("an older book");
+        }
+        autoSaveTo(out.path() + u'/');
+        createEnhancedAutoSaved();
+        QCOMPARE(files().size(), 2 * books);
+        const auto keptOf = [&](int d) {
+            const QStringList kept = files().filter(QRegularExpression(
+                QStringLiteral("^%1 - Regular Division %2 - Enhanced \\(replaced ").arg(ev).arg(d)));
+            return kept.size() == 1 ? QDir::toNativeSeparators(out.filePath(kept.front())) : QString();
+        };
+        QString expected = QString(msg::RunSucceeded) + u"\n\n"_s + msg::KeptCopiesIntro;
+        for (int d = 1; d <= 3; ++d) {
+            QVERIFY(!keptOf(d).isEmpty());
+            expected += u'\n' + keptOf(d);
+        }
+        expected +=
+            u'\n' + QString(msg::KeptCopiesMore).arg(books - 3).arg(QDir::toNativeSeparators(out.path()));
+        QVERIFY(checkBoxes({QString(msg::CreateNotice), expected}));
     }
 
     // A book is written while the next one is made. When the first book's automatic save fails,

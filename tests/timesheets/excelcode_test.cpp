@@ -6,18 +6,23 @@
 #include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/system/FileMessages.h"
+#include "platform/system/SavedFile.h"
 #include "platform/system/Settings.h"
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "timesheets/AutoSaveRules.h"
+#include "timesheets/SheetJob.h"
 #include "timesheets/TimesheetMessages.h"
 #include "timesheets/mdlExcelCode.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using dialogs::Answer;
 using dialogs::Icon;
@@ -265,6 +270,105 @@ TEST_F(ExcelCodeTest, AutoSaveWritesUnprotectedUnderThePattern) {
                  QStringLiteral("Regular Division 2"), QStringLiteral("Enhanced"));
     FinishAutoSave(); // the book is written on a worker thread
     EXPECT_TRUE(script.shown().isEmpty());
+}
+
+// The program killed while an automatic save writes over a book: the book is left as it was and
+// no kept copy of it appears, since the copy aside and the replacement are one step. The next
+// save there clears what the killed one left and keeps the old book once.
+TEST_F(ExcelCodeTest, AKillDuringAnAutoSaveLeavesNoKeptCopy) {
+    // The kill happens in a child process: this test run again up to the save, then killed.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const shared = "HS_KILLED_SAVE_FOLDER";
+    if (!qEnvironmentVariableIsSet(shared)) {
+        const QString dir = folder.file(QStringLiteral("sheets"));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        qputenv(shared, QFile::encodeName(dir));
+    }
+    const QString dir = qEnvironmentVariable(shared);
+    const QString path = dir + QStringLiteral("/Spring Fling - Enhanced.xlsx");
+    const QByteArray old("the book saved before");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    setPattern(dir + u'/', {2, 4, 0, 0}, 1);
+    twoSheets();
+    const auto save = [] {
+        AutoSaveBook(QStringLiteral("20260612"), QStringLiteral("Spring Fling"),
+                     QStringLiteral("Regular Division 2"), QStringLiteral("Enhanced"));
+        FinishAutoSave();
+    };
+    for (const bool inBackground : {false, true}) {
+        SetAutoSaveInBackground(inBackground);
+        EXPECT_EXIT(
+            {
+                workbook::setBeforePatchHook([](const QString&) { ::raise(SIGKILL); });
+                save();
+            },
+            testing::KilledBySignal(SIGKILL), "");
+        // The book as it was, beside nothing but the killed save's hidden temporary files.
+        EXPECT_EQ(readAll(path), old) << inBackground;
+        for (const QString& name : filesIn(dir))
+            EXPECT_TRUE(name == QFileInfo(path).fileName() || files::isTemporaryName(name))
+                << name.toStdString();
+    }
+    qunsetenv(shared);
+    SetAutoSaveInBackground(false);
+
+    // As a later run finds them: the temporaries from before it started go with its next save.
+    for (const QString& name : filesIn(dir))
+        if (files::isTemporaryName(name)) {
+            QFile f(dir + u'/' + name);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(
+                f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        }
+    beginSaveJob();
+    save();
+    EXPECT_TRUE(script.shown().isEmpty());
+    const QStringList left = filesIn(dir);
+    ASSERT_EQ(left.size(), 2) << left.join(u' ').toStdString();
+    const QStringList kept = left.filter(QStringLiteral("(replaced "));
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(dir + u'/' + kept.front()), old);
+    EXPECT_EQ(XlsxFile(path).sheetNames(), (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta")}));
+}
+
+// Killed in the instant between keeping the old book aside and renaming the new one over it, a
+// save leaves a kept copy that is still the book itself: the book's next save removes it, and
+// keeps real copies, of this book and of others.
+TEST_F(ExcelCodeTest, AKeptCopyThatIsStillTheBookGoesWithItsNextSave) {
+    timesheets::currentJob() = {};
+    const QString dir = folder.file(QStringLiteral("sheets"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/Spring Fling - Enhanced.xlsx");
+    const QByteArray old("the book saved before");
+    const auto writeFile = [](const QString& p, const QByteArray& bytes) {
+        QFile f(p);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(writeFile(path, old));
+    const QString left = dir + QStringLiteral("/Spring Fling - Enhanced (replaced 2026-06-12 09.00.00).xlsx");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(left).constData()), 0);
+    const QStringList real{QStringLiteral("Spring Fling - Enhanced (replaced 2026-06-11 09.00.00).xlsx"),
+                           QStringLiteral("Spring Fling - Official (replaced 2026-06-12 09.00.00).xlsx")};
+    for (const QString& name : real)
+        ASSERT_TRUE(writeFile(dir + u'/' + name, old));
+    setPattern(dir + u'/', {2, 4, 0, 0}, 1);
+    twoSheets();
+    AutoSaveBook(QStringLiteral("20260612"), QStringLiteral("Spring Fling"),
+                 QStringLiteral("Regular Division 2"), QStringLiteral("Enhanced"));
+    FinishAutoSave();
+    EXPECT_TRUE(script.shown().isEmpty());
+    const QStringList files = filesIn(dir);
+    ASSERT_EQ(files.size(), 4) << files.join(u' ').toStdString();
+    EXPECT_FALSE(files.contains(QFileInfo(left).fileName()));
+    for (const QString& name : real)
+        EXPECT_TRUE(files.contains(name)) << name.toStdString();
+    const QStringList kept = timesheets::currentJob().keptCopies;
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readAll(kept.front()), old);
 }
 
 TEST_F(ExcelCodeTest, AutoSaveFallsBackToTheDialog) {

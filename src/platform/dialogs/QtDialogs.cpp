@@ -3,13 +3,17 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QTextDocument>
 
 namespace dialogs {
 namespace {
@@ -85,10 +89,94 @@ QString selectedFilter(const FileRequest& r) {
     return i >= 0 && i < filters.size() ? filters[i] : QString();
 }
 
+// The room a message box on a screen of that size gives its text, so that the box, with its
+// buttons and its details opened, stays on the screen.
+QSize messageTextRoom(const QSize& screen, const QFont& font) {
+    const int line = QFontMetrics(font).lineSpacing();
+    // The box wraps its text no narrower than half the screen (at most 500 pixels) less its icon;
+    // beside the text come the title bar, the margins, the buttons and, opened, the details box.
+    return {std::max(std::min(screen.width() / 2, 500) - 5 * line, 10 * line),
+            std::max(screen.height() - 24 * line, 3 * line)};
+}
+
+// text when it fits room (wrapped to its width); else its longest beginning that does, ended at a
+// line or a word, and a last line saying there is more.
+QString textThatFits(const QString& text, const QFont& font, const QSize& room) {
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    doc.setDefaultTextOption(wrap);
+    doc.setTextWidth(room.width());
+    const auto fits = [&](const QString& t) {
+        doc.setPlainText(t);
+        return doc.size().height() <= room.height();
+    };
+    // More characters than the room holds at two pixels each never fit: a huge text is not laid
+    // out whole.
+    const QFontMetrics metrics(font);
+    const qsizetype most =
+        qsizetype(room.height() / std::max(1, metrics.lineSpacing()) + 1) * (room.width() / 2 + 1);
+    if (text.size() <= most && fits(text))
+        return text;
+    const QString more = QStringLiteral("\n\u2026");
+    // The longest beginning that fits with the mark of more after it...
+    qsizetype low = 0, high = std::min(text.size(), most);
+    while (low < high) {
+        const qsizetype mid = (low + high + 1) / 2;
+        if (fits(text.left(mid) + more))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    // ...ended at a line's end, else between words, where there is one.
+    QString head = text.left(low);
+    const qsizetype lineEnd = head.lastIndexOf(u'\n');
+    const qsizetype wordEnd = head.lastIndexOf(u' ');
+    if (lineEnd > 0)
+        head.truncate(lineEnd);
+    else if (wordEnd > 0)
+        head.truncate(wordEnd);
+    return head.trimmed() + more;
+}
+
+// Moves a box that grows downwards (its details opened) back up inside the screen's free area:
+// the box does not move by itself, and its buttons would go under the screen's edge.
+class StaysOnScreen : public QObject {
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Resize && box && box->isVisible() && box->screen()) {
+            const QRect free = box->screen()->availableGeometry();
+            const int below = box->frameGeometry().bottom() - free.bottom();
+            if (below > 0)
+                box->move(box->x(), std::max(free.top(), box->y() - below));
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& caption) {
-    QMessageBox box(toQt(icon), caption, text, toQt(buttons), parentWindow());
+    QWidget* parent = parentWindow();
+    QMessageBox box(toQt(icon), caption, text, toQt(buttons), parent);
+    // A box grows with its text and would push its buttons off the screen: it shows what fits,
+    // and the whole text under Show Details, where it scrolls.
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const QFont font = label ? label->font() : box.font();
+        const QSize room = messageTextRoom(screen->availableGeometry().size(), font);
+        const QString shown = textThatFits(text, font, room);
+        if (shown != text) {
+            box.setText(shown);
+            box.setDetailedText(text);
+        }
+    }
+    StaysOnScreen staysOnScreen;
+    box.installEventFilter(&staysOnScreen);
     return fromQt(box.exec());
 }
 

@@ -1,0 +1,121 @@
+#include "platform/dialogs/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QtTest>
+
+// The real message box on a laptop's screen (1366 x 768): whatever its text, the box and its
+// buttons stay on the screen, details opened or not.
+class MessageBoxTest : public QObject {
+    Q_OBJECT
+
+    struct Seen {
+        QStringList faults; // where the box left the screen, and when
+        QString text;       // the text the box showed
+        QString details;
+        bool shown = false;
+    };
+
+    // The box and every button inside the screen's free area, looked at again and again for a
+    // moment; what is wrong goes to faults.
+    static void holdsOnScreen(QMessageBox* box, const QString& when, Seen& seen) {
+        const QRect screen = box->screen()->availableGeometry();
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < 600) {
+            if (!screen.contains(box->frameGeometry()))
+                seen.faults << QStringLiteral("%1: the box %2 is off the screen %3")
+                                   .arg(when)
+                                   .arg(QDebug::toString(box->frameGeometry()), QDebug::toString(screen));
+            for (QAbstractButton* b : box->buttons())
+                if (b->isVisible() && !screen.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                    seen.faults
+                        << QStringLiteral("%1: the button \"%2\" is off the screen").arg(when, b->text());
+            QTest::qWait(30);
+        }
+    }
+
+    // Shows text in the real box, looks at it while it is up, opens its details if it has any,
+    // and closes it with OK.
+    static Seen show(const QString& text) {
+        Seen seen;
+        QTimer::singleShot(0, [&] {
+            QMessageBox* box = nullptr;
+            const bool up = QTest::qWaitFor(
+                [&] {
+                    box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    return box && box->isVisible();
+                },
+                5000);
+            if (!up)
+                return;
+            seen.shown = true;
+            seen.text = box->text();
+            seen.details = box->detailedText();
+            holdsOnScreen(box, QStringLiteral("shown"), seen);
+            for (QAbstractButton* b : box->buttons())
+                if (box->buttonRole(b) == QMessageBox::ActionRole) {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    holdsOnScreen(box, QStringLiteral("details opened"), seen);
+                }
+            QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        dialogs::QtDialogs real;
+        real.message(text, dialogs::Buttons::Ok, dialogs::Icon::Information, QStringLiteral("Heatsmith"));
+        return seen;
+    }
+
+private slots:
+    void theScreenIsALaptops() {
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+    }
+
+    void everyBoxStaysOnTheScreen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("cut");
+        const QString path = QStringLiteral("/home/club/Documents/Time sheets/30000001 - Regular Division "
+                                            "%1 - Enhanced (replaced 2026-06-12 09.15.00).xlsx");
+        QStringList lines{QStringLiteral("Time sheets created successfully."), QString()};
+        for (int d = 1; d <= 200; ++d)
+            lines << path.arg(d);
+        QTest::newRow("short") << QStringLiteral("Time sheets created successfully.") << false;
+        QTest::newRow("ten lines") << lines.mid(0, 12).join(u'\n') << false;
+        QTest::newRow("200 lines") << lines.join(u'\n') << true;
+        QTest::newRow("one long paragraph") << lines.join(u' ') << true;
+        QTest::newRow("one endless word") << QString(30000, u'x') << true;
+    }
+    void everyBoxStaysOnTheScreen() {
+        QFETCH(QString, text);
+        QFETCH(bool, cut);
+        const Seen seen = show(text);
+        QVERIFY(seen.shown);
+        QVERIFY2(seen.faults.isEmpty(), qPrintable(seen.faults.join(u'\n')));
+        if (!cut) {
+            QCOMPARE(seen.text, text);
+            QCOMPARE(seen.details, QString());
+            return;
+        }
+        // The beginning of the text, a last line saying there is more, and the whole under the
+        // details.
+        QVERIFY(seen.text.endsWith(QStringLiteral("\n\u2026")));
+        QVERIFY(text.startsWith(seen.text.chopped(2)));
+        QVERIFY(seen.text.size() > 100);
+        QCOMPARE(seen.details, text);
+    }
+};
+
+int main(int argc, char** argv) {
+    // A laptop's screen, unless the run names its own platform set-up.
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" HEATSMITH_SOURCE_DIR "/tests/fixtures/screen1366x768.json");
+    QApplication app(argc, argv);
+    MessageBoxTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "messagebox_guitest.moc"
