@@ -60,7 +60,7 @@ inline constexpr QLatin1StringView SheetTypeEnhanced = "Enhanced"_L1;
 inline constexpr QLatin1StringView SheetTypeOfficial = "Official"_L1;
 inline constexpr QLatin1StringView RunCanceled = "The creating of timesheets has been canceled."_L1;
 inline constexpr QLatin1StringView RunSucceeded = "Time sheets created successfully."_L1;
-// After the success text, one line per copy follows.
+// After the success text, a line per kept copy follows (a few, then how many more and where).
 inline constexpr QLatin1StringView KeptCopiesIntro =
     "Workbooks of the same names were already in the auto save folder; they were kept as:"_L1;
 inline constexpr QLatin1StringView NoWorkbookSaved =
