@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "EventRows.h"
 #include "ScheduleRows.h"
+#include "UpdateForm.h"
 #include "XlsxReader.h"
 #include "core/GridRoutines.h"
 #include "core/mdlProgCode.h"
@@ -213,21 +214,11 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         return typed;
     }
 
-    // Update of every team of Regular 1 through the window; the boxes it shows.
+    // Update of every team of the division through the window; the boxes it shows.
     QStringList update(const QString& path, const QString& division, int boxes) {
         auto* form = new frmUpdateTS;
-        if (!loadActive(form) || !chooseListItem(form->cboEventNum, Event))
-            return {u"the window did not open"_s};
-        const auto items = form->lstDivs->findItems(division, Qt::MatchExactly);
-        if (items.isEmpty())
-            return {u"no "_s + division};
-        QTest::mouseClick(form->lstDivs->viewport(), Qt::LeftButton, {},
-                          form->lstDivs->visualItemRect(items.first()).center());
-        form->lstTeams->setFocus();
-        QTest::mouseClick(form->lstTeams->viewport(), Qt::LeftButton, {},
-                          form->lstTeams->visualItemRect(form->lstTeams->item(0)).center());
-        form->lstTeams->selectAll();
-        form->txtFileName->setText(path);
+        if (!loadActive(form) || !fillUpdateForm(form, Event, division, path))
+            return {u"the window could not be filled"_s};
         for (int i = 0; i < boxes; ++i)
             script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdUpdate, Qt::LeftButton);

@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "EventRows.h"
 #include "ScheduleRows.h"
+#include "UpdateForm.h"
 #include "XlsxReader.h"
 #include "core/mdlProgCode.h"
 #include "official/UpdateMessages.h"
@@ -142,15 +143,8 @@ private slots:
 
         auto* update = new frmUpdateTS;
         QVERIFY(loadActive(update));
-        QVERIFY(chooseListItem(update->cboEventNum, Event));
-        const QRect division = update->lstDivs->visualItemRect(update->lstDivs->item(0));
-        QTest::mouseClick(update->lstDivs->viewport(), Qt::LeftButton, {}, division.center());
-        update->lstTeams->setFocus();
-        QTest::mouseClick(update->lstTeams->viewport(), Qt::LeftButton, {},
-                          update->lstTeams->visualItemRect(update->lstTeams->item(0)).center());
-        update->lstTeams->selectAll();
+        QVERIFY(fillUpdateForm(update, Event, u"Regular 1"_s, path));
         QCOMPARE(update->lstTeams->selectedItems().size(), 2);
-        update->txtFileName->setText(path);
         script->answer(Answer::Ok);
         QTest::mouseClick(update->cmdUpdate, Qt::LeftButton);
         // Alpha's race 11 held results and is gone; Bravo's race 30 held results and has another

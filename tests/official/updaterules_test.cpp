@@ -255,16 +255,17 @@ TEST(UpdateRaceMoves, ResultsMoveAndStaleRacesEmpty) {
 namespace {
 
 // A book of laid-out sheets as creation makes them: "Official" (one page), "Two" (official, two
-// pages), "Enhanced" (one page), and "Bare" (nothing but its kind).
+// pages), "Enhanced" (one page), "Bare" (nothing but its kind) and "Enhanced2" (two pages).
 QString laidOutBook(const QTemporaryDir& dir) {
     using namespace mdExcelCodeOfficial;
     mdlProgCode::resetState();
     workbook::Workbook book;
-    mdlProgCode::xlSheets.assign(5, nullptr);
+    mdlProgCode::xlSheets.assign(6, nullptr);
     mdlProgCode::xlSheets[1] = &book.addSheet(QStringLiteral("Official"));
     mdlProgCode::xlSheets[2] = &book.addSheet(QStringLiteral("Two"));
     mdlProgCode::xlSheets[3] = &book.addSheet(QStringLiteral("Enhanced"));
     mdlProgCode::xlSheets[4] = &book.addSheet(QStringLiteral("Bare"));
+    mdlProgCode::xlSheets[5] = &book.addSheet(QStringLiteral("Enhanced2"));
     for (int i : {1, 2}) {
         OFormatSheetP1(i);
         OFormatBordersP1(i);
@@ -277,12 +278,16 @@ QString laidOutBook(const QTemporaryDir& dir) {
     OFormatFontsP2(2);
     OFormatTextP2(2);
     OSetFormulasP2(2);
-    mdlExcelCode::formatSheet(3, 0);
-    mdlExcelCode::FormatBorders(3, 0);
-    mdlExcelCode::FormatFonts(3, 0);
-    mdlExcelCode::FormatText(3, 0);
-    mdlExcelCode::SetFormulas(3, 0);
-    mdlExcelCode::SetSheetFooter(3);
+    for (const auto& [i, offset] :
+         {std::pair{3, 0}, std::pair{5, 0}, std::pair{5, mdlExcelCode::Page2Offset}}) {
+        mdlExcelCode::formatSheet(i, offset);
+        mdlExcelCode::FormatBorders(i, offset);
+        mdlExcelCode::FormatFonts(i, offset);
+        mdlExcelCode::FormatText(i, offset);
+        mdlExcelCode::SetFormulas(i, offset);
+        if (offset == 0)
+            mdlExcelCode::SetSheetFooter(i);
+    }
     book.sheet(4).writeText(3, 1, QStringLiteral("C.2"));
     EXPECT_FALSE(mdlProgCode::CancelSheets);
     const QString path = dir.filePath(QStringLiteral("laid.xlsx"));
@@ -316,6 +321,9 @@ TEST(UpdateSheetLayout, RowsInsertedAreFound) {
         {"enhanced, in the header", "Enhanced", 5, false},
         {"enhanced, above the last block", "Enhanced", 63, false},
         {"enhanced, above the totals", "Enhanced", 69, false},
+        {"enhanced two pages as made", "Enhanced2", 0, true},
+        {"enhanced, between the pages", "Enhanced2", 76, false},
+        {"enhanced, in page 2", "Enhanced2", 120, false},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;
@@ -324,8 +332,9 @@ TEST(UpdateSheetLayout, RowsInsertedAreFound) {
             insertRowIntoBook(path, QString::fromLatin1(c.sheet), c.insertAbove);
         workbook::XlsxPatcher book(path);
         const workbook::PatchedSheet& sheet = *book.findSheet(QString::fromLatin1(c.sheet));
-        const official::SheetKind kind =
-            QByteArray(c.sheet) == "Enhanced" ? official::SheetKind::Enhanced : official::SheetKind::Official;
+        const official::SheetKind kind = QByteArray(c.sheet).startsWith("Enhanced")
+                                             ? official::SheetKind::Enhanced
+                                             : official::SheetKind::Official;
         EXPECT_EQ(official::blocksWhereLaidOut(sheet, kind), c.inPlace) << c.name;
         const official::SheetPlan plan =
             official::planSheet(sheet, kind, {{QStringLiteral("3"), QStringLiteral("A")}});

@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "EventRows.h"
+#include "UpdateForm.h"
 #include "core/mdlProgCode.h"
 #include "official/UpdateMessages.h"
 #include "official/frmUpdateTS.h"
@@ -85,12 +86,7 @@ class UpdateTest : public QObject, FormSession {
         QTest::mouseClick(form->lstTeams->viewport(), Qt::LeftButton, {}, r.center());
         form->lstTeams->selectAll();
     }
-    void fillForm(const QString& file) {
-        QVERIFY(chooseListItem(form->cboEventNum, Event));
-        chooseDivision("Regular 1");
-        chooseAllTeams();
-        form->txtFileName->setText(file);
-    }
+    void fillForm(const QString& file) { QVERIFY(fillUpdateForm(form, Event, QString("Regular 1"), file)); }
     void update() { QTest::mouseClick(form->cmdUpdate, Qt::LeftButton); }
     QStringList withCancelled(QStringList boxes) { return boxes << QString(omsg::UpdateCancelled); }
 
