@@ -113,7 +113,7 @@ private:
     official::SheetKind kind_ = official::SheetKind::Unknown;
     QString password_;
     int found_ = 0;
-    int missing_ = 0;        // not found, told with the Part's own texts
+    int missing_ = 0;        // not found: a sheet renamed or deleted, a team gone, a sheet of the other kind
     int neverHad_ = 0;       // not found, a team the book never had
     QSet<int> unknownTeams_; // the chosen teams the book shows nowhere
     QStringList needPageTwo_;
@@ -175,8 +175,9 @@ void UpdateRun::recogniseKind() {
 
 // A chosen team without a sheet of its name is one the book never had when the book is its
 // division's (it holds a sheet of another team of the division) and no sheet shows the team,
-// neither as its team nor as an opponent: a renamed or deleted sheet leaves its team shown on
-// the others. Read before any sheet is rewritten, as the run writes the team into the others.
+// neither as its team nor as an opponent: a renamed sheet still shows its team, and a deleted
+// one's team stands as an opponent on the others. Read before any sheet is rewritten, as the run
+// writes the team into the others.
 void UpdateRun::findTeamsTheBookNeverHad() {
     db::Connection& conn = mdlProgCode::MasterConn;
     const auto hasSheet = [&](int teamNum) {
@@ -186,7 +187,8 @@ void UpdateRun::findTeamsTheBookNeverHad() {
     };
     std::vector<int> without;
     for (const official::TeamItem& item : choice_.teams)
-        if (official::updateTeam(conn, choice_.eventNum, item.teamNum) && !hasSheet(item.teamNum))
+        if (const auto team = official::updateTeam(conn, choice_.eventNum, item.teamNum);
+            team && !book_->findSheet(team->alias))
             without.push_back(item.teamNum);
     if (without.empty())
         return;
