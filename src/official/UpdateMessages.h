@@ -65,11 +65,28 @@ inline constexpr QLatin1StringView UpdatedSuccessfully = "Time sheets updated su
 inline constexpr QLatin1StringView SomeTeamsMissing = "Some of the teams you selected for update could not "
                                                       "be\nfound in the file you selected.  This could have "
                                                       "if any\nof the sheet names have been changed."_L1;
-// A sheet whose typed results would have come to stand under other races is not updated; the
-// run ends with one warning holding this line for each such sheet.
-inline constexpr QLatin1StringView RacesChanged =
-    "The sheet %1 was not updated: its races changed where results are typed; re-create it or move "
-    "the results by hand."_L1;
+// A sheet the update cannot rewrite without moving typed results away from their race is left
+// as it was; the run ends with one warning holding this line for each such sheet, with its
+// reason (one of those below).
+inline constexpr QLatin1StringView LeftAlone =
+    "The sheet %1 was not updated: %2; re-create it or move the results by hand."_L1;
+// Reasons: a race is told by its number and opponent as the sheet shows them ("%1", "%2").
+inline constexpr QLatin1StringView RaceGone = "race %1 against %2 is no longer in the schedule"_L1;
+inline constexpr QLatin1StringView MeetingsChanged =
+    "race %1 against %2 cannot be placed: the team's number of races against %2 changed"_L1;
+inline constexpr QLatin1StringView RaceAmbiguous =
+    "race %1 against %2 cannot be told apart from the team's other races against %2"_L1;
+inline constexpr QLatin1StringView NoBlockForRace =
+    "race %1 against %2 would move past the sheet's last race block"_L1;
+inline constexpr QLatin1StringView ResultsUnderNoRace =
+    "results typed in rows %1 to %2 under no race would come under race %3"_L1;
+inline constexpr QLatin1StringView FormulaTyped = "a formula is typed in %1"_L1;
+inline constexpr QLatin1StringView RowsMoved =
+    "rows were inserted or deleted (the race blocks are not where the sheet puts them)"_L1;
+// Our own: a chosen team the book shows nowhere, neither as a sheet's team nor as an opponent.
+inline constexpr QLatin1StringView NoSheetForTeam =
+    "The workbook has no sheet for the team \"%1\": it was entered or placed in this division after the "
+    "workbook was made.  File > Create > Time Sheets makes its sheet."_L1;
 inline constexpr QLatin1StringView NeedSecondPage =
     "These sheets were updated, but their races no longer fit on one page and an update does not add a "
     "second page:\n%1\nRe-create these time sheets to print every race."_L1;

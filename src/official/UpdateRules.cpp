@@ -1,6 +1,8 @@
 #include "official/UpdateRules.h"
 
 #include "official/OfficialSheet.h"
+#include "official/UpdateMessages.h"
+#include "platform/workbook/Range.h"
 #include "platform/workbook/XlsxPatcher.h"
 #include "timesheets/EnhancedSheet.h"
 #include "timesheets/EnhancedValues.h"
@@ -123,9 +125,12 @@ std::vector<RaceBlock> readRaceBlocks(const workbook::PatchedSheet& sheet, const
         RaceBlock b;
         b.race = sheet.text(first, C).trimmed();
         b.opponent = sheet.text(first, F);
+        b.row = first;
         for (int row = first; row < first + 5; ++row)
             for (const auto& [col, layoutText] : layout.typedColumns) {
                 if (sheet.hasFormula(row, col)) {
+                    if (!b.hasFormula)
+                        b.formulaCell = workbook::cellAddress(row, col);
                     b.hasResults = b.hasFormula = true;
                     continue;
                 }
@@ -140,35 +145,149 @@ std::vector<RaceBlock> readRaceBlocks(const workbook::PatchedSheet& sheet, const
     return blocks;
 }
 
-RacePlan planRaces(const std::vector<RaceBlock>& blocks, const QStringList& races, int usable) {
+namespace {
+
+bool sameOpponent(const QString& a, const QString& b) {
+    // The schedule compares team names without case; so does the update.
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable) {
+    namespace msg = official::msg;
     RacePlan plan;
     const int written = std::min(int(races.size()), int(blocks.size()));
-    const RacePlan refuse{RacePlan::Kind::Refuse, {}};
+    const auto refuse = [](const QString& reason) { return RacePlan{RacePlan::Kind::Refuse, {}, reason}; };
+    std::map<int, int> taken; // list position -> the block going there
     for (int p = 0; p < int(blocks.size()); ++p) {
         const RaceBlock& b = blocks[std::size_t(p)];
         if (!b.hasResults)
             continue;
         if (b.hasFormula)
-            return refuse;
+            return refuse(QString(msg::FormulaTyped).arg(b.formulaCell));
         if (b.race.isEmpty()) {
             // Results under no race number: they stay only where no race comes to stand.
             if (p < written)
-                return refuse;
+                return refuse(QString(msg::ResultsUnderNoRace)
+                                  .arg(b.row)
+                                  .arg(b.row + 4)
+                                  .arg(races[std::size_t(p)].race));
             continue;
         }
-        // A race number twice on the sheet (two days' numbering) or in the list cannot say
-        // which block is which.
-        const auto same = [&](const RaceBlock& o) { return o.race == b.race; };
-        if (std::count_if(blocks.begin(), blocks.end(), same) != 1 ||
-            races.mid(0, written).count(b.race) != 1)
-            return refuse;
-        const int to = int(races.indexOf(b.race));
+        const auto sameRace = [&](const QString& race, const QString& opponent) {
+            return race == b.race && sameOpponent(opponent, b.opponent);
+        };
+        // (a) the one listed race with its number and opponent, when the sheet shows it once.
+        int byNumber = -1;
+        int listed = 0;
+        for (int i = 0; i < int(races.size()); ++i)
+            if (sameRace(races[std::size_t(i)].race, races[std::size_t(i)].opponent)) {
+                byNumber = i;
+                ++listed;
+            }
+        const auto shown = std::count_if(blocks.begin(), blocks.end(),
+                                         [&](const RaceBlock& o) { return sameRace(o.race, o.opponent); });
+        if (listed != 1 || shown != 1)
+            byNumber = -1;
+        // (b) the k-th meeting with the opponent, when the team meets it as many times as before.
+        std::vector<int> before, now;
+        for (int q = 0; q < int(blocks.size()); ++q)
+            if (!blocks[std::size_t(q)].race.isEmpty() &&
+                sameOpponent(blocks[std::size_t(q)].opponent, b.opponent))
+                before.push_back(q);
+        for (int i = 0; i < int(races.size()); ++i)
+            if (sameOpponent(races[std::size_t(i)].opponent, b.opponent))
+                now.push_back(i);
+        int byMeeting = -1;
+        if (before.size() == now.size())
+            byMeeting = now[std::size_t(std::find(before.begin(), before.end(), p) - before.begin())];
+
+        const QString race = b.race;
+        const QString opponent = b.opponent.trimmed();
+        if (byNumber >= 0 && byMeeting >= 0 && byNumber != byMeeting)
+            return refuse(QString(msg::RaceAmbiguous).arg(race, opponent));
+        const int to = byNumber >= 0 ? byNumber : byMeeting;
+        if (to < 0)
+            return refuse(QString(now.empty() ? msg::RaceGone : msg::MeetingsChanged).arg(race, opponent));
         if (to != p && to >= usable)
-            return refuse;
+            return refuse(QString(msg::NoBlockForRace).arg(race, opponent));
+        if (!taken.emplace(to, p).second)
+            return refuse(QString(msg::RaceAmbiguous).arg(race, opponent));
         if (to != p)
             plan.moves.emplace_back(p, to);
     }
     plan.kind = plan.moves.empty() ? RacePlan::Kind::Keep : RacePlan::Kind::Move;
+    return plan;
+}
+
+namespace {
+
+// A cell that marks where a page's blocks stand, with what the layout puts there.
+struct LayoutMark {
+    int row;
+    int col;
+    QString text;
+};
+
+// Column A from the race headings to below the page's last block (the headings, the heat numbers
+// of every block and nothing between them), and a label under the blocks.
+std::vector<LayoutMark> pageMarks(SheetKind kind, bool page2) {
+    const bool official = kind == SheetKind::Official;
+    const RaceLayout layout = raceLayoutOf(kind);
+    const int firstRow = page2 ? layout.page2FirstRow : layout.page1FirstRow;
+    const int blocks = page2 ? layout.page2Blocks : layout.page1Blocks;
+    const int headings = firstRow - 2;
+    const int end = firstRow + 6 * blocks; // the row after the last spacer
+    std::vector<LayoutMark> marks;
+    marks.push_back({headings, 1, official ? QStringLiteral("Heat") : QStringLiteral("Heat #")});
+    for (int row = headings + 1; row <= end; ++row) {
+        const int inBlock = (row - firstRow) % 6;
+        const bool heat = row >= firstRow && row < end && inBlock < 5;
+        marks.push_back({row, 1, heat ? QString::number(inBlock + 1) : QString()});
+    }
+    if (official) {
+        const int footer = page2 ? 135 : 64;
+        marks.push_back({footer, 1, QStringLiteral("Time Sheet Created By:  Heatsmith")});
+        if (!page2)
+            marks.push_back({66, 3, QStringLiteral("Division:")});
+    } else {
+        marks.push_back({end, 2, QStringLiteral("Tournament Points")});
+    }
+    return marks;
+}
+
+} // namespace
+
+bool blocksWhereLaidOut(const workbook::PatchedSheet& sheet, SheetKind kind) {
+    for (const bool page2 : {false, true}) {
+        const std::vector<LayoutMark> marks = pageMarks(kind, page2);
+        bool laidOut = false;
+        bool inPlace = true;
+        for (const LayoutMark& m : marks) {
+            const QString shown = sheet.text(m.row, m.col);
+            laidOut = laidOut || !shown.isEmpty();
+            inPlace = inPlace && shown == m.text;
+        }
+        if (laidOut && !inPlace)
+            return false;
+    }
+    return true;
+}
+
+SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind,
+                    const std::vector<ListedRace>& races) {
+    SheetPlan plan;
+    plan.layout = raceLayoutOf(kind);
+    if (!blocksWhereLaidOut(sheet, kind)) {
+        plan.races = {RacePlan::Kind::Refuse, {}, QString(official::msg::RowsMoved)};
+        return plan;
+    }
+    const PageTwo page2 = pageTwoOf(kind);
+    plan.blocks = readRaceBlocks(sheet, plan.layout);
+    plan.hasPageTwo = sheet.text(page2.kindRow, 1) == QLatin1String(page2.kindText);
+    plan.races =
+        planRaces(plan.blocks, races, plan.hasPageTwo ? plan.layout.positions() : plan.layout.page1Blocks);
     return plan;
 }
 
@@ -210,15 +329,42 @@ void clearStaleRaces(workbook::PatchedSheet& sheet, const RaceLayout& layout,
     }
 }
 
-QStringList teamRaceNumbers(db::Connection& conn, const QString& eventNum, int teamNum) {
+std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum, int teamNum) {
     const timesheets::SheetEvent event = timesheets::readSheetEvent(conn, eventNum);
     const timesheets::SheetTeam team = timesheets::readSheetTeam(conn, teamNum);
-    QStringList out;
+    std::vector<ListedRace> out;
     for (const timesheets::TeamRace& race :
          timesheets::readTeamRaces(conn, eventNum, timesheets::nextDayEvent(conn, event, team.classCode),
                                    team.classCode, team.divisionnum, team.raceName()))
-        out << QString::number(race.racenum);
+        out.push_back({QString::number(race.racenum), race.opponent});
     return out;
+}
+
+// --- the book -------------------------------------------------------------------------------
+
+SheetKind bookKind(workbook::XlsxPatcher& book) {
+    for (int i = 1; i <= book.sheetCount(); ++i)
+        if (const SheetKind kind = sheetKind(book.sheet(i).text(3, 1)); kind != SheetKind::Unknown)
+            return kind;
+    return SheetKind::Unknown;
+}
+
+bool bookShowsTeam(workbook::XlsxPatcher& book, SheetKind kind, const QString& teamName,
+                   const QString& raceName) {
+    const RaceLayout layout = raceLayoutOf(kind);
+    // The team name stands in C7 of an official sheet and C5 of an enhanced one.
+    const int teamRow = kind == SheetKind::Official ? 7 : 5;
+    for (int i = 1; i <= book.sheetCount(); ++i) {
+        const workbook::PatchedSheet& sheet = book.sheet(i);
+        if (sheetKind(sheet.text(3, 1)) != kind)
+            continue;
+        if (!teamName.isEmpty() && sameOpponent(sheet.text(teamRow, C), teamName))
+            return true;
+        for (int p = 0; p < layout.positions(); ++p)
+            if (!raceName.isEmpty() && sameOpponent(sheet.text(layout.raceRow(p), F), raceName))
+                return true;
+    }
+    return false;
 }
 
 } // namespace official

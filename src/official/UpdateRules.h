@@ -10,7 +10,8 @@
 
 namespace workbook {
 class PatchedSheet;
-}
+class XlsxPatcher;
+} // namespace workbook
 
 // What the time-sheet update reads of the database and of a workbook, without a window.
 namespace official {
@@ -87,26 +88,55 @@ struct RaceBlock {
     QString opponent;        // as shown
     bool hasResults = false; // a typing cell differs from the layout
     bool hasFormula = false; // a typing cell holds a formula, which cannot be moved
+    QString formulaCell;     // the first such cell ("I23")
+    int row = 0;             // the block's race row
 };
 
 // The blocks of the sheet, every position of the layout.
 std::vector<RaceBlock> readRaceBlocks(const workbook::PatchedSheet& sheet, const RaceLayout& layout);
+
+// A race of the team's list as its sheet shows it: the number and the other lane's entry.
+struct ListedRace {
+    QString race;
+    QString opponent;
+};
 
 // What becomes of a sheet's typed results when its race list is rewritten.
 struct RacePlan {
     enum class Kind {
         Keep,   // every block with results keeps its race: write as usual
         Move,   // blocks with results move with their races (moves), then write
-        Refuse, // a race with results is gone, ambiguous or has no block to go to: leave the sheet
+        Refuse, // a block with results cannot be placed under its own race: leave the sheet
     };
     Kind kind = Kind::Keep;
     std::vector<std::pair<int, int>> moves; // positions from and to, from 0
+    QString reason;                         // why a Refuse leaves the sheet, as the warning says it
 };
 
-// races: the race numbers the sheet lists now, in order; usable: the positions the sheet has
-// blocks for (page 2's only when it has that page). A block with results moves to the one block
-// its race number takes now; results under no race number stay only where no race is written.
-RacePlan planRaces(const std::vector<RaceBlock>& blocks, const QStringList& races, int usable);
+// races: the races the sheet lists now, in order; usable: the positions the sheet has blocks for
+// (page 2's only when it has that page). A block with results is the race it was typed for, its
+// number and the opponent shown above it. It goes under the listed race with the same number and
+// opponent; else, when the team meets that opponent as many times as the sheet shows, the k-th
+// meeting's results go to the k-th meeting in running order. When both ways name a race they
+// must agree: a race that cannot be placed for sure leaves the sheet alone, never under another
+// opponent. Results under no race number stay only where no race comes to stand.
+RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable);
+
+// False when the labels and heat numbers that mark the race blocks of a laid-out page are not in
+// the rows the kind puts them: the host inserted or deleted rows, and the update would write
+// races into the wrong rows. A page without any of them (not laid out) has nothing to check.
+bool blocksWhereLaidOut(const workbook::PatchedSheet& sheet, SheetKind kind);
+
+// The whole decision for one sheet before anything is written to it: its layout, its blocks and
+// whether it has its second page, and what becomes of its typed results.
+struct SheetPlan {
+    RaceLayout layout;
+    std::vector<RaceBlock> blocks;
+    bool hasPageTwo = false;
+    RacePlan races;
+};
+SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind,
+                    const std::vector<ListedRace>& races);
 
 // Carries out a Move plan: the moving blocks' typed cells go to their new blocks, and a block
 // they leave takes the layout's texts again. Values only: the cells keep their formats.
@@ -117,7 +147,19 @@ void moveResults(workbook::PatchedSheet& sheet, const RaceLayout& layout, const 
 void clearStaleRaces(workbook::PatchedSheet& sheet, const RaceLayout& layout,
                      const std::vector<RaceBlock>& before, int raceCount);
 
-// The race numbers the team's sheet lists now, in order, as the sheet fills do.
-QStringList teamRaceNumbers(db::Connection& conn, const QString& eventNum, int teamNum);
+// The races the team's sheet lists now, in order, as the sheet fills do.
+std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum, int teamNum);
+
+// --- the book -------------------------------------------------------------------------------
+
+// The kind of the book: that of its first sheet that is a time sheet of ours (a sheet the host
+// added in front does not count); Unknown when none is.
+SheetKind bookKind(workbook::XlsxPatcher& book);
+
+// Whether the book shows the team anywhere: a sheet of the kind naming it as its team (a sheet
+// renamed) or as the opponent of a race (its sheet was there when the others were written).
+// A team the book never shows was entered or placed after the book was made.
+bool bookShowsTeam(workbook::XlsxPatcher& book, SheetKind kind, const QString& teamName,
+                   const QString& raceName);
 
 } // namespace official

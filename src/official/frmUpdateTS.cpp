@@ -13,6 +13,7 @@
 #include "platform/widgets/Twips.h"
 #include "platform/workbook/XlsxPatcher.h"
 #include "timesheets/EnhancedValues.h"
+#include "timesheets/SheetDataRules.h"
 #include "timesheets/SheetJob.h"
 #include "timesheets/frmProgress.h"
 #include "timesheets/mdlExcelCode.h"
@@ -25,7 +26,11 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace omsg = official::msg;
 using dialogs::Buttons;
@@ -63,31 +68,295 @@ QString kindWord(official::SheetKind kind) {
     return QString(kind == official::SheetKind::Official ? omsg::KindOfficial : omsg::KindEnhanced);
 }
 
-// The one warning naming the sheets an update left alone because their races changed where
-// results are typed: a line for each.
-QString racesChangedText(const QStringList& aliases) {
-    QStringList lines;
-    for (const QString& a : aliases)
-        lines << QString(omsg::RacesChanged).arg(u'"' + a + u'"');
-    return lines.join(u'\n');
+// What the window hands the update run: its choices, read from its controls.
+struct UpdateChoice {
+    QString eventNum;
+    QString division; // the chosen item's text, shown by the progress dialog
+    int classCode = 0;
+    int divisionNum = 0;
+    std::vector<official::TeamItem> teams; // the chosen teams in the list's order
+    QString path;
+};
+
+// One update run, step by step: open the book, read its sheets and their kind, refill each chosen
+// team's sheet (or leave it and say why), save, and tell the outcome. What it holds lasts the
+// run; its end closes the workbook unsaved unless saved.
+class UpdateRun {
+public:
+    explicit UpdateRun(UpdateChoice choice) : choice_(std::move(choice)) {}
+    ~UpdateRun() { end(); }
+
+    // Errors the steps do not trap pass to the caller, which reports them and calls end().
+    void run(const std::function<void(frmProgress&)>& shapeProgress);
+    void end();
+
+private:
+    enum class Next { Go, Stop };
+
+    void showProgress(const std::function<void(frmProgress&)>& shapeProgress);
+    void labels(bool reset, int maximum, const QString& caption);
+    void readSheets();
+    void recogniseKind();
+    void findTeamsTheBookNeverHad();
+    Next updateTeam(const official::TeamItem& item);
+    void tellMissingSheet(const official::TeamItem& item, const std::optional<official::UpdateTeam>& team,
+                          const QString& alias);
+    Next refillSheet(int index, const official::UpdateTeam& team, const official::SheetPlan& plan);
+    bool saveWorkbook();
+    void tellOutcome();
+
+    UpdateChoice choice_;
+    bool& cancel_ = mdlProgCode::CancelSheets;
+    frmProgress* dlg_ = nullptr;
+    std::optional<timesheets::JobSteps> job_;
+    std::unique_ptr<workbook::XlsxPatcher> book_;
+    official::SheetKind kind_ = official::SheetKind::Unknown;
+    QString password_;
+    int found_ = 0;
+    int missing_ = 0;        // not found: a sheet renamed or deleted, a team gone, a sheet of the other kind
+    int neverHad_ = 0;       // not found, a team the book never had
+    QSet<int> unknownTeams_; // the chosen teams the book shows nowhere
+    QStringList needPageTwo_;
+    QStringList leftAlone_; // one line each: the sheet and why it was left as it was
+};
+
+void UpdateRun::end() {
+    timesheets::currentJob().updateSinks.clear();
+    timesheets::currentJob().progress = nullptr;
+    job_.reset();
+    book_.reset();
+    if (dlg_) {
+        dlg_->Unload(true);
+        dlg_->deleteLater();
+        dlg_ = nullptr;
+    }
 }
 
-// What one run holds while it lasts; its end closes the workbook unsaved unless saved.
-struct Run {
-    frmProgress* dlg = nullptr;
-    std::unique_ptr<workbook::XlsxPatcher> book;
+void UpdateRun::labels(bool reset, int maximum, const QString& caption) {
+    mdlProgCode::SetProgressLabels(*dlg_, reset, maximum, caption, choice_.division, false);
+}
 
-    void end() {
-        timesheets::currentJob().updateSinks.clear();
-        timesheets::currentJob().progress = nullptr;
-        book.reset();
-        if (dlg) {
-            dlg->Unload(true);
-            dlg->deleteLater();
-            dlg = nullptr;
-        }
+void UpdateRun::showProgress(const std::function<void(frmProgress&)>& shapeProgress) {
+    dlg_ = new frmProgress;
+    shapeProgress(*dlg_);
+    dlg_->show();
+    dlg_->pgbtotal->setValue(0);
+    timesheets::currentJob() = {};
+    timesheets::currentJob().progress = dlg_;
+    job_.emplace(*dlg_, false);
+    labels(true, int(choice_.teams.size()), QString(omsg::OpeningWorkbook));
+}
+
+// Every sheet of the book becomes a place the fill routines can write to, by its index.
+void UpdateRun::readSheets() {
+    const int n = book_->sheetCount();
+    dlg_->pgbtotal->setMaximum(int(choice_.teams.size()) + n + 2);
+    labels(true, n, QString(omsg::Initializing));
+    auto& sinks = timesheets::currentJob().updateSinks;
+    sinks.assign(std::size_t(n) + 1, nullptr);
+    for (int i = 1; i <= n; ++i) {
+        job_->step();
+        sinks[std::size_t(i)] = &book_->sheet(i);
     }
-};
+}
+
+// The book's kind is that of its first time sheet: a sheet added in front does not refuse it.
+void UpdateRun::recogniseKind() {
+    kind_ = official::bookKind(*book_);
+    if (kind_ == official::SheetKind::Official) {
+        dlg_->setWindowTitle(QString(omsg::UpdatingOfficial));
+    } else if (kind_ == official::SheetKind::Enhanced) {
+        dlg_->setWindowTitle(QString(omsg::UpdatingEnhanced));
+    } else {
+        box(QString(omsg::InvalidFormat), Icon::Critical);
+        cancel_ = true;
+    }
+}
+
+// A chosen team without a sheet of its name is one the book never had when the book is its
+// division's (it holds a sheet of another team of the division) and no sheet shows the team,
+// neither as its team nor as an opponent: a renamed sheet still shows its team, and a deleted
+// one's team stands as an opponent on the others. Read before any sheet is rewritten, as the run
+// writes the team into the others.
+void UpdateRun::findTeamsTheBookNeverHad() {
+    db::Connection& conn = mdlProgCode::MasterConn;
+    const auto hasSheet = [&](int teamNum) {
+        const std::optional<official::UpdateTeam> team =
+            official::updateTeam(conn, choice_.eventNum, teamNum);
+        return team && book_->findSheet(team->alias);
+    };
+    std::vector<int> without;
+    for (const official::TeamItem& item : choice_.teams)
+        if (const auto team = official::updateTeam(conn, choice_.eventNum, item.teamNum);
+            team && !book_->findSheet(team->alias))
+            without.push_back(item.teamNum);
+    if (without.empty())
+        return;
+    const std::vector<official::TeamItem> division =
+        official::divisionTeams(conn, choice_.eventNum, choice_.classCode, choice_.divisionNum);
+    if (std::none_of(division.begin(), division.end(),
+                     [&](const official::TeamItem& t) { return hasSheet(t.teamNum); }))
+        return; // another division's book or another event's: the usual texts say so
+    for (const int teamNum : without) {
+        const timesheets::SheetTeam team = timesheets::readSheetTeam(conn, teamNum);
+        if (!official::bookShowsTeam(*book_, kind_, team.teamname, team.raceName()))
+            unknownTeams_.insert(teamNum);
+    }
+}
+
+void UpdateRun::tellMissingSheet(const official::TeamItem& item,
+                                 const std::optional<official::UpdateTeam>& team, const QString& alias) {
+    if (team && unknownTeams_.contains(item.teamNum)) {
+        ++neverHad_;
+        box(QString(omsg::NoSheetForTeam).arg(alias), Icon::Warning);
+        return;
+    }
+    ++missing_;
+    box((team ? QString(omsg::SheetNotFound) : QString(omsg::TeamGone)).arg(alias), Icon::Warning);
+}
+
+UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
+    using official::SheetKind;
+    if (job_->test())
+        return Next::Stop;
+    const std::optional<official::UpdateTeam> team =
+        official::updateTeam(mdlProgCode::MasterConn, choice_.eventNum, item.teamNum);
+    if (job_->test())
+        return Next::Stop;
+    const QString alias = team ? team->alias : item.teamName;
+    job_->step();
+    labels(false, 3, QString(omsg::CreatingSheet) + alias);
+    int index = 0;
+    for (int i = 1; i <= book_->sheetCount() && team; ++i)
+        if (book_->sheet(i).name() == alias) {
+            index = i;
+            break;
+        }
+    if (index == 0) {
+        tellMissingSheet(item, team, alias);
+        return cancel_ ? Next::Stop : Next::Go;
+    }
+    workbook::PatchedSheet& sheet = book_->sheet(index);
+    // A sheet of the other kind in the same book would be overwritten in the wrong cells: it is
+    // left alone and counts as not found.
+    if (official::sheetKind(sheet.text(3, 1)) != kind_) {
+        ++missing_;
+        box(QString(omsg::SheetOfOtherKind).arg(alias, kindWord(kind_)), Icon::Warning);
+        return Next::Go;
+    }
+    ++found_;
+    if (job_->test())
+        return Next::Stop;
+    if (kind_ == SheetKind::Enhanced && !sheet.passwordIs(password_)) {
+        box(QString(omsg::ForeignPassword).arg(alias), Icon::Critical);
+        cancel_ = true;
+        return Next::Stop;
+    }
+    // Typed results stay with their races: they move with them, or the sheet is left as it is
+    // and named at the end with the reason.
+    const std::vector<official::ListedRace> races =
+        official::teamRaces(mdlProgCode::MasterConn, choice_.eventNum, team->teamNum);
+    const official::SheetPlan plan = official::planSheet(sheet, kind_, races);
+    if (plan.races.kind == official::RacePlan::Kind::Refuse) {
+        leftAlone_ << QString(omsg::LeftAlone).arg(u'"' + alias + u'"', plan.races.reason);
+        return Next::Go;
+    }
+    if (refillSheet(index, *team, plan) == Next::Stop)
+        return Next::Stop;
+    job_->step();
+    const official::PageTwo page2 = official::pageTwoOf(kind_);
+    if (sheet.lastWrittenRow() >= page2.firstRow && !plan.hasPageTwo)
+        needPageTwo_ << alias;
+    official::clearStaleRaces(sheet, plan.layout, plan.blocks, int(races.size()));
+    return cancel_ ? Next::Stop : Next::Go;
+}
+
+// The typed results go with their races, then the kind's fill writes the header, roster and
+// races as it does on a new sheet.
+UpdateRun::Next UpdateRun::refillSheet(int index, const official::UpdateTeam& team,
+                                       const official::SheetPlan& plan) {
+    workbook::PatchedSheet& sheet = book_->sheet(index);
+    official::moveResults(sheet, plan.layout, plan.races);
+    if (job_->test())
+        return Next::Stop;
+    job_->step();
+    if (kind_ == official::SheetKind::Enhanced)
+        mdlExcelCode::SetValues(index, choice_.eventNum, team.teamNum, team.breakOut, 0, true,
+                                QStringLiteral("None"), false, true);
+    else
+        mdExcelCodeOfficial::OSetValuesP1(index, choice_.eventNum, team.teamNum, team.breakOut, true, false,
+                                          true);
+    if (job_->test())
+        return Next::Stop;
+    if (kind_ == official::SheetKind::Enhanced)
+        sheet.protect(password_);
+    return Next::Go;
+}
+
+// False when the save was refused: the box says why and the file stays as it was.
+bool UpdateRun::saveWorkbook() {
+    labels(false, 1, QString(omsg::SavingWorkbook));
+    try {
+        book_->save();
+    } catch (const AppError& refused) {
+        // Locked or changed meanwhile, or the disk refused.
+        end();
+        box(refused.description(), Icon::Critical);
+        return false;
+    }
+    job_->step();
+    return true;
+}
+
+void UpdateRun::tellOutcome() {
+    if (cancel_) {
+        box(QString(omsg::UpdateCancelled), Icon::Information);
+        return;
+    }
+    const int chosen = int(choice_.teams.size());
+    // A team the book never had was told so already; the closing boxes speak of the others.
+    if (found_ == 0 && (missing_ > 0 || neverHad_ == 0))
+        box(QString(omsg::NoTeamsInFile), Icon::Warning);
+    else if (found_ == chosen && needPageTwo_.isEmpty() && leftAlone_.isEmpty())
+        box(QString(omsg::UpdatedSuccessfully), Icon::Information);
+    else if (found_ > 0 && missing_ > 0)
+        box(QString(omsg::SomeTeamsMissing), Icon::Warning);
+    if (!leftAlone_.isEmpty())
+        box(leftAlone_.join(u'\n'), Icon::Warning);
+    if (!needPageTwo_.isEmpty()) {
+        QStringList quoted;
+        for (const QString& a : needPageTwo_)
+            quoted << u'"' + a + u'"';
+        box(QString(omsg::NeedSecondPage).arg(quoted.join(QStringLiteral(", "))), Icon::Warning);
+    }
+    const QString cut = timesheets::cutRacesWarning();
+    if (!cut.isEmpty())
+        box(cut, Icon::Warning);
+}
+
+void UpdateRun::run(const std::function<void(frmProgress&)>& shapeProgress) {
+    showProgress(shapeProgress);
+    // A workbook this program cannot update (here or in a sheet read later) is refused with its
+    // reason by the caller's handler runner; the file stays as it was.
+    book_ = std::make_unique<workbook::XlsxPatcher>(choice_.path);
+    const bool hasSheets = book_->sheetCount() >= 1;
+    if (!hasSheets) {
+        box(QString(omsg::NoValidSheets), Icon::Critical);
+    } else {
+        readSheets();
+        recogniseKind();
+        password_ = mdlExcelCode::workbookPassword();
+        if (!cancel_)
+            findTeamsTheBookNeverHad();
+        for (const official::TeamItem& item : choice_.teams)
+            if (updateTeam(item) == Next::Stop)
+                break;
+    }
+    if (!cancel_ && hasSheets && !saveWorkbook())
+        return;
+    end();
+    tellOutcome();
+}
 
 } // namespace
 
@@ -275,184 +544,25 @@ void frmUpdateTS::SizeFormSetPGB(frmProgress& dlg) {
 }
 
 void frmUpdateTS::cmdUpdate_Click() {
-    using official::SheetKind;
-    Run run;
+    std::optional<UpdateRun> run;
     handlers::runHandler(
         this, "cmdUpdate_Click", Reporter::Minor,
         [&] {
             if (!FormFilled())
                 return;
-            bool& cancel = mdlProgCode::CancelSheets;
-            // The chosen teams in the list's order.
-            QList<QListWidgetItem*> chosen;
+            const QList<QVariant> key = lstDivs->currentItem()->data(DataRole).toList();
+            UpdateChoice choice{
+                chosenEvent(),      chosenDivision(), key.value(0).toInt(), key.value(1).toInt(), {},
+                txtFileName->text()};
             for (int i = 0; i < lstTeams->count(); ++i)
-                if (lstTeams->item(i)->isSelected())
-                    chosen << lstTeams->item(i);
-            const int teamCount = int(chosen.size());
-            const QString division = chosenDivision();
-            const QString eventNum = chosenEvent();
-
-            run.dlg = new frmProgress;
-            frmProgress& dlg = *run.dlg;
-            SizeFormSetPGB(dlg);
-            dlg.show();
-            dlg.pgbtotal->setValue(0);
-            timesheets::currentJob() = {};
-            timesheets::currentJob().progress = &dlg;
-            timesheets::JobSteps job(dlg, false);
-            auto labels = [&](bool reset, int maximum, const QString& caption) {
-                mdlProgCode::SetProgressLabels(dlg, reset, maximum, caption, division, false);
-            };
-            labels(true, teamCount, QString(omsg::OpeningWorkbook));
-
-            // A workbook this program cannot update (here or in a sheet read later) is refused
-            // with its reason by the handler runner; the file stays as it was.
-            run.book = std::make_unique<workbook::XlsxPatcher>(txtFileName->text());
-            workbook::XlsxPatcher& book = *run.book;
-            const int n = book.sheetCount();
-            int found = 0;
-            QStringList needPageTwo;
-            QStringList leftAlone; // sheets left alone: their typed results would change races
-            SheetKind kind = SheetKind::Unknown;
-            if (n < 1) {
-                box(QString(omsg::NoValidSheets), Icon::Critical);
-            } else {
-                dlg.pgbtotal->setMaximum(teamCount + n + 2);
-                labels(true, n, QString(omsg::Initializing));
-                auto& sinks = timesheets::currentJob().updateSinks;
-                sinks.assign(std::size_t(n) + 1, nullptr);
-                for (int i = 1; i <= n; ++i) {
-                    job.step();
-                    sinks[std::size_t(i)] = &book.sheet(i);
-                }
-                kind = official::sheetKind(book.sheet(1).text(3, 1));
-                if (kind == SheetKind::Official) {
-                    dlg.setWindowTitle(QString(omsg::UpdatingOfficial));
-                } else if (kind == SheetKind::Enhanced) {
-                    dlg.setWindowTitle(QString(omsg::UpdatingEnhanced));
-                } else {
-                    box(QString(omsg::InvalidFormat), Icon::Critical);
-                    cancel = true;
-                }
-                const QString password = mdlExcelCode::workbookPassword();
-                for (QListWidgetItem* item : chosen) {
-                    if (job.test())
-                        break;
-                    const std::optional<official::UpdateTeam> team =
-                        official::updateTeam(mdlProgCode::MasterConn, eventNum, item->data(DataRole).toInt());
-                    if (job.test())
-                        break;
-                    const QString alias = team ? team->alias : item->text();
-                    job.step();
-                    labels(false, 3, QString(omsg::CreatingSheet) + alias);
-                    int index = 0;
-                    for (int i = 1; i <= n && team; ++i)
-                        if (book.sheet(i).name() == alias) {
-                            index = i;
-                            break;
-                        }
-                    if (index == 0) {
-                        box((team ? QString(omsg::SheetNotFound) : QString(omsg::TeamGone)).arg(alias),
-                            Icon::Warning);
-                        if (cancel)
-                            break;
-                        continue;
-                    }
-                    workbook::PatchedSheet& sheet = book.sheet(index);
-                    // A sheet of the other kind in the same book would be overwritten in the
-                    // wrong cells: it is left alone and counts as not found.
-                    if (official::sheetKind(sheet.text(3, 1)) != kind) {
-                        box(QString(omsg::SheetOfOtherKind).arg(alias, kindWord(kind)), Icon::Warning);
-                        continue;
-                    }
-                    ++found;
-                    if (job.test())
-                        break;
-                    if (kind == SheetKind::Enhanced && !sheet.passwordIs(password)) {
-                        box(QString(omsg::ForeignPassword).arg(alias), Icon::Critical);
-                        cancel = true;
-                        break;
-                    }
-                    // Typed results stay with their race numbers: they move with them, or the
-                    // sheet is left as it is and named at the end.
-                    const official::RaceLayout layout = official::raceLayoutOf(kind);
-                    const official::PageTwo page2 = official::pageTwoOf(kind);
-                    const std::vector<official::RaceBlock> blocks = official::readRaceBlocks(sheet, layout);
-                    const QStringList races =
-                        official::teamRaceNumbers(mdlProgCode::MasterConn, eventNum, team->teamNum);
-                    const bool hasPageTwo = sheet.text(page2.kindRow, 1) == QLatin1String(page2.kindText);
-                    const official::RacePlan plan = official::planRaces(
-                        blocks, races, hasPageTwo ? layout.positions() : layout.page1Blocks);
-                    if (plan.kind == official::RacePlan::Kind::Refuse) {
-                        leftAlone << alias;
-                        continue;
-                    }
-                    official::moveResults(sheet, layout, plan);
-                    if (kind == SheetKind::Enhanced) {
-                        if (job.test())
-                            break;
-                        job.step();
-                        mdlExcelCode::SetValues(index, eventNum, team->teamNum, team->breakOut, 0, true,
-                                                QStringLiteral("None"), false, true);
-                        if (job.test())
-                            break;
-                        sheet.protect(password);
-                    } else {
-                        if (job.test())
-                            break;
-                        job.step();
-                        mdExcelCodeOfficial::OSetValuesP1(index, eventNum, team->teamNum, team->breakOut,
-                                                          true, false, true);
-                        if (job.test())
-                            break;
-                    }
-                    job.step();
-                    if (sheet.lastWrittenRow() >= page2.firstRow && !hasPageTwo)
-                        needPageTwo << alias;
-                    official::clearStaleRaces(sheet, layout, blocks, int(races.size()));
-                    if (cancel)
-                        break;
-                }
-            }
-            const bool saveIt = !cancel && n >= 1;
-            if (saveIt) {
-                labels(false, 1, QString(omsg::SavingWorkbook));
-                try {
-                    book.save();
-                } catch (const AppError& refused) {
-                    // Locked or changed meanwhile, or the disk refused: the file stays as it was.
-                    run.end();
-                    box(refused.description(), Icon::Critical);
-                    return;
-                }
-                job.step();
-            }
-            run.end();
-
-            if (cancel) {
-                box(QString(omsg::UpdateCancelled), Icon::Information);
-                return;
-            }
-            if (found == 0)
-                box(QString(omsg::NoTeamsInFile), Icon::Warning);
-            else if (found == teamCount && needPageTwo.isEmpty() && leftAlone.isEmpty())
-                box(QString(omsg::UpdatedSuccessfully), Icon::Information);
-            else if (found != teamCount)
-                box(QString(omsg::SomeTeamsMissing), Icon::Warning);
-            if (!leftAlone.isEmpty())
-                box(racesChangedText(leftAlone), Icon::Warning);
-            if (!needPageTwo.isEmpty()) {
-                QStringList quoted;
-                for (const QString& a : needPageTwo)
-                    quoted << u'"' + a + u'"';
-                box(QString(omsg::NeedSecondPage).arg(quoted.join(QStringLiteral(", "))), Icon::Warning);
-            }
-            const QString cut = timesheets::cutRacesWarning();
-            if (!cut.isEmpty())
-                box(cut, Icon::Warning);
+                if (const QListWidgetItem* item = lstTeams->item(i); item->isSelected())
+                    choice.teams.push_back({item->data(DataRole).toInt(), item->text()});
+            run.emplace(std::move(choice));
+            run->run([this](frmProgress& dlg) { SizeFormSetPGB(dlg); });
         },
         [&] {
             mdlProgCode::CancelSheets = true;
-            run.end();
+            if (run)
+                run->end();
         });
 }

@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "EventRows.h"
 #include "ScheduleRows.h"
+#include "UpdateForm.h"
 #include "XlsxReader.h"
 #include "core/mdlProgCode.h"
 #include "official/UpdateMessages.h"
@@ -142,20 +143,20 @@ private slots:
 
         auto* update = new frmUpdateTS;
         QVERIFY(loadActive(update));
-        QVERIFY(chooseListItem(update->cboEventNum, Event));
-        const QRect division = update->lstDivs->visualItemRect(update->lstDivs->item(0));
-        QTest::mouseClick(update->lstDivs->viewport(), Qt::LeftButton, {}, division.center());
-        update->lstTeams->setFocus();
-        QTest::mouseClick(update->lstTeams->viewport(), Qt::LeftButton, {},
-                          update->lstTeams->visualItemRect(update->lstTeams->item(0)).center());
-        update->lstTeams->selectAll();
+        QVERIFY(fillUpdateForm(update, Event, u"Regular 1"_s, path));
         QCOMPARE(update->lstTeams->selectedItems().size(), 2);
-        update->txtFileName->setText(path);
         script->answer(Answer::Ok);
         QTest::mouseClick(update->cmdUpdate, Qt::LeftButton);
-        // Alpha's race 11 held results and is gone: its sheet is left as it was, and the run
+        // Alpha's race 11 held results and is gone; Bravo's race 30 held results and has another
+        // opponent now: both sheets are left as they were, each named with its race, and the run
         // does not say it succeeded.
-        QVERIFY(checkBoxes({QString(official::msg::RacesChanged).arg(u"\"Alpha\""_s)}));
+        const auto leftAlone = [](const QString& sheet, const char* race, const QString& opponent) {
+            return QString(official::msg::LeftAlone)
+                .arg(u'"' + sheet + u'"',
+                     QString(official::msg::RaceGone).arg(QString::fromLatin1(race), opponent));
+        };
+        QVERIFY(checkBoxes({leftAlone(u"Alpha"_s, "11", u"Other ~ Cobra"_s) + u'\n' +
+                            leftAlone(u"Bravo"_s, "30", u"Other ~ Fox"_s)}));
         deleteForm(update);
 
         // Read back as a host's LibreOffice shows it, and recalculated.
@@ -196,19 +197,14 @@ private slots:
         expectRace(u"Alpha"_s, 1, 11, u"Other ~ Cobra"_s, Typed{11});
         expectRace(u"Alpha"_s, 2, 17, u"Rockets ~ Bravo"_s, Typed{17});
         expectRace(u"Alpha"_s, 3, 29, u"Other ~ Emu"_s, Typed{29});
-        // Bravo: race 5 gone, its results moved with races 17 and 30, the new opponents carried
-        // down every heat, and no race left standing twice.
-        expectRace(u"Bravo"_s, 0, 17, u"Rockets ~ Alpha"_s, Typed{17});
-        expectRace(u"Bravo"_s, 1, 24, u"Other ~ Viper"_s, std::nullopt);
-        expectRace(u"Bravo"_s, 2, 30, u"Other ~ Wasp"_s, Typed{30});
-        for (int h = 0; h < 5; ++h) {
-            QCOMPARE(shown(u"Bravo"_s, raceRow(3) + h, 3), QString());
-            QCOMPARE(shown(u"Bravo"_s, raceRow(3) + h, 6), QString());
-        }
-        QCOMPARE(shown(u"Bravo"_s, raceRow(3), 9), QString());
-        QCOMPARE(shown(u"Bravo"_s, enhanced ? 6 : 7, enhanced ? 10 : 12), u"20.500"_s); // the seed time
+        // Bravo, not updated either (its race 30 against Other ~ Fox cannot be placed): as typed.
+        expectRace(u"Bravo"_s, 0, 5, u"Other ~ Bolt"_s, std::nullopt);
+        expectRace(u"Bravo"_s, 1, 17, u"Rockets ~ Alpha"_s, Typed{17});
+        expectRace(u"Bravo"_s, 2, 24, u"Other ~ Dingo"_s, std::nullopt);
+        expectRace(u"Bravo"_s, 3, 30, u"Other ~ Fox"_s, Typed{30});
+        QCOMPARE(shown(u"Bravo"_s, enhanced ? 6 : 7, enhanced ? 10 : 12), u"21.000"_s); // the seed time
         if (enhanced) {
-            // The scoring follows the moved results: Bravo won race 17's and 30's first heats.
+            // The scoring as typed: Bravo won race 17's and 30's first heats.
             QCOMPARE(shown(u"Bravo"_s, 70, 5), u"2"_s);                        // wins
             QCOMPARE(shown(u"Bravo"_s, 71, 7), QString::number(21.7, 'f', 3)); // min of clean runs
         }

@@ -1,10 +1,14 @@
 #include "EventRows.h"
 #include "TestProgramFolder.h"
+#include "XlsxReader.h"
 #include "core/mdlProgCode.h"
+#include "official/UpdateMessages.h"
 #include "official/UpdateRules.h"
+#include "official/mdExcelCodeOfficial.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxPatcher.h"
 #include "platform/workbook/XlsxWriter.h"
+#include "timesheets/EnhancedSheet.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -67,24 +71,39 @@ TEST(UpdateSheetKind, ReadFromCellA3) {
 
 namespace {
 
-// Blocks from a compact text: one entry per block, "race" or "race*" (with results), "*" for
-// results under no race, "-" for an empty block; "race!" for results holding a formula.
+// Blocks from a compact text: one entry per block, "race/opponent" or "race/opponent*" (with
+// results), "*" for results under no race, "-" for an empty block; "race/opponent!" for results
+// holding a formula (in the block's second time cell).
 std::vector<official::RaceBlock> blocksOf(const QString& text) {
     std::vector<official::RaceBlock> blocks;
     for (QString b : text.split(u' ', Qt::SkipEmptyParts)) {
         official::RaceBlock block;
+        block.row = 21 + 6 * int(blocks.size());
         if (b.endsWith(u'!')) {
             block.hasResults = block.hasFormula = true;
+            block.formulaCell = QStringLiteral("I%1").arg(block.row + 2);
             b.chop(1);
         } else if (b.endsWith(u'*')) {
             block.hasResults = true;
             b.chop(1);
         }
-        block.race = b == u"-" ? QString() : b;
+        block.race = b == u"-" ? QString() : b.section(u'/', 0, 0);
+        block.opponent = b.section(u'/', 1);
         blocks.push_back(block);
     }
-    blocks.resize(8);
+    while (blocks.size() < 8) {
+        blocks.emplace_back();
+        blocks.back().row = 21 + 6 * int(blocks.size() - 1);
+    }
     return blocks;
+}
+
+// The team's list from "race/opponent ...".
+std::vector<official::ListedRace> racesOf(const QString& text) {
+    std::vector<official::ListedRace> races;
+    for (const QString& r : text.split(u' ', Qt::SkipEmptyParts))
+        races.push_back({r.section(u'/', 0, 0), r.section(u'/', 1)});
+    return races;
 }
 
 QString planText(const official::RacePlan& plan) {
@@ -92,7 +111,7 @@ QString planText(const official::RacePlan& plan) {
     case official::RacePlan::Kind::Keep:
         return QStringLiteral("keep");
     case official::RacePlan::Kind::Refuse:
-        return QStringLiteral("refuse");
+        return QStringLiteral("refuse: ") + plan.reason;
     case official::RacePlan::Kind::Move:
         break;
     }
@@ -104,7 +123,8 @@ QString planText(const official::RacePlan& plan) {
 
 } // namespace
 
-// Typed results stay with their race numbers: they move with them, or the sheet is refused.
+// A block of typed results is the race it was typed for, its number and its opponent: it stays
+// or moves with that race, or the sheet is refused with the race that cannot be placed.
 TEST(UpdateRacePlan, ResultsStayWithTheirRaces) {
     const struct {
         const char* name;
@@ -113,23 +133,45 @@ TEST(UpdateRacePlan, ResultsStayWithTheirRaces) {
         int usable;
         const char* plan;
     } cases[] = {
-        {"no results", "3 11 17 29", "3 17 29", 8, "keep"},
-        {"same races", "3 11* 17* 29", "3 11 17 29", 8, "keep"},
-        {"a new opponent only", "3* 11", "3 11", 8, "keep"},
-        {"a race without results gone", "5 17* 24 30*", "17 24 30", 8, "move 1>0 3>2"},
-        {"a race added before", "3* 11*", "1 3 11", 8, "move 0>1 1>2"},
-        {"a race with results gone", "3 11* 17* 29*", "3 17 29", 8, "refuse"},
-        {"results under no race stay", "3 - *", "3", 8, "keep"},
-        {"a race would come over results under none", "3 *", "3 4", 8, "refuse"},
-        {"a race number twice on the sheet", "1* 2 1", "1 2 1", 8, "refuse"},
-        {"a race number twice in the list", "3* 4", "3 4 3", 8, "refuse"},
-        {"no block to move to", "1 2 3 4 5 6 7* 8", "0 1 2 3 4 5 6 7 8", 7, "refuse"},
-        {"a formula among the results", "1 2!", "2", 8, "refuse"},
-        {"beyond the sheet's blocks", "1* 2", "0 1 2 3 4 5 6 7 8", 8, "move 0>1"},
+        {"no results", "3/A 11/B 17/C 29/D", "3/A 17/C 29/D", 8, "keep"},
+        {"same races", "3/A 11/B* 17/C* 29/D", "3/A 11/B 17/C 29/D", 8, "keep"},
+        {"an opponent changed on a race holding results", "3/A* 11/B", "3/V 11/B", 8,
+         "refuse: race 3 against A is no longer in the schedule"},
+        {"an opponent changed on a race without results", "3/A 11/B*", "3/V 11/B", 8, "keep"},
+        {"a race without results gone", "5/A 17/B* 24/C 30/D*", "17/B 24/C 30/D", 8, "move 1>0 3>2"},
+        {"a race added before", "3/A* 11/B*", "1/Z 3/A 11/B", 8, "move 0>1 1>2"},
+        {"a race with results gone", "3/A 11/B* 17/C* 29/D*", "3/A 17/C 29/D", 8,
+         "refuse: race 11 against B is no longer in the schedule"},
+        {"results under no race stay", "3/A - *", "3/A", 8, "keep"},
+        {"a race would come over results under none", "3/A *", "3/A 4/B", 8,
+         "refuse: results typed in rows 27 to 31 under no race would come under race 4"},
+        {"a race number twice on the sheet (two days)", "1/A* 2/B 1/C*", "1/A 2/B 1/C", 8, "keep"},
+        {"a race number and opponent twice (two days)", "1/A* 2/B 1/A*", "1/A 3/B 1/A", 8, "keep"},
+        {"a meeting added", "3/A* 4/B", "3/A 4/B 9/A", 8, "keep"},
+        {"a meeting added and the race renumbered", "3/A* 4/B", "4/A 5/B 9/A", 8,
+         "refuse: race 3 against A cannot be placed: the team's number of races against A changed"},
+        {"a meeting gone", "3/A* 9/A", "5/A", 8,
+         "refuse: race 3 against A cannot be placed: the team's number of races against A changed"},
+        {"no block to move to", "1/A 2/B 3/C 4/D 5/E 6/F 7/G* 8/H", "0/Z 1/A 2/B 3/C 4/D 5/E 6/F 7/G 8/H", 7,
+         "refuse: race 7 against G would move past the sheet's last race block"},
+        {"a formula among the results", "1/A 2/B!", "2/B", 8, "refuse: a formula is typed in I29"},
+        {"beyond the sheet's blocks", "1/A* 2/B", "0/Z 1/A 2/B 3/C 4/D 5/E 6/F 7/G 8/H", 8, "move 0>1"},
+        // Ring 2's first three races moved to the end and renumbered: the team's races keep their
+        // opponents in their order under new numbers, and 15 now names the race against T48.
+        {"renumbered after a move", "15/T2* 18/T48* 21/T36* 24/T22", "12/T2 15/T48 18/T36 21/T22", 8, "keep"},
+        {"renumbered by one", "3/A* 9/B* 15/C", "4/A 10/B 16/C", 8, "keep"},
+        {"a double round robin renumbered", "3/A* 9/B 15/A*", "4/A 10/B 16/A", 8, "keep"},
+        {"two meetings and a race between swapped", "3/A* 9/B* 15/A*", "3/A 9/A 15/B", 8, "move 1>2 2>1"},
+        {"meetings whose numbers cross", "3/A 4/A*", "4/A 5/A", 8,
+         "refuse: race 4 against A cannot be told apart from the team's other races against A"},
+        {"a late team in a re-made schedule", "19/B* 22/T19*", "19/B 22/T99", 8,
+         "refuse: race 22 against T19 is no longer in the schedule"},
+        {"a moved team's race", "19/B* 22/T19", "19/B 22/T99", 8, "keep"},
+        {"opponents told without case", "3/Rockets~Bravo*", "5/ROCKETS~BRAVO", 8, "keep"},
     };
     for (const auto& c : cases) {
-        const QStringList races = QString::fromLatin1(c.races).split(u' ', Qt::SkipEmptyParts);
-        EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)), races, c.usable)),
+        EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)),
+                                               racesOf(QString::fromLatin1(c.races)), c.usable)),
                   QString::fromLatin1(c.plan))
             << c.name;
     }
@@ -169,12 +211,14 @@ TEST(UpdateRaceMoves, ResultsMoveAndStaleRacesEmpty) {
         EXPECT_EQ(blocks[1].race, QStringLiteral("17"));
         EXPECT_TRUE(blocks[1].hasResults);
         EXPECT_FALSE(blocks[2].hasResults);
-        const QStringList races{QStringLiteral("17"), QStringLiteral("24"), QStringLiteral("30")};
+        const std::vector<official::ListedRace> races{{QStringLiteral("17"), QStringLiteral("Opp 17")},
+                                                      {QStringLiteral("24"), QStringLiteral("Opp 24")},
+                                                      {QStringLiteral("30"), QStringLiteral("Opp 30")}};
         const official::RacePlan plan = official::planRaces(blocks, races, layout.page1Blocks);
         ASSERT_EQ(plan.kind, official::RacePlan::Kind::Move);
         official::moveResults(sheet, layout, plan);
         for (int k = 0; k < 3; ++k)
-            sheet.writeNumber(layout.raceRow(k), 3, races[k].toInt());
+            sheet.writeNumber(layout.raceRow(k), 3, races[std::size_t(k)].race.toInt());
         official::clearStaleRaces(sheet, layout, blocks, int(races.size()));
         EXPECT_TRUE(book.save());
     }
@@ -206,4 +250,159 @@ TEST(UpdateRaceMoves, ResultsMoveAndStaleRacesEmpty) {
     };
     for (const auto& c : cells)
         EXPECT_EQ(sheet.text(c.row, c.col), QString::fromLatin1(c.text)) << c.row << "," << c.col;
+}
+
+namespace {
+
+// A book of laid-out sheets as creation makes them: "Official" (one page), "Two" (official, two
+// pages), "Enhanced" (one page), "Bare" (nothing but its kind) and "Enhanced2" (two pages).
+QString laidOutBook(const QTemporaryDir& dir) {
+    using namespace mdExcelCodeOfficial;
+    mdlProgCode::resetState();
+    workbook::Workbook book;
+    mdlProgCode::xlSheets.assign(6, nullptr);
+    mdlProgCode::xlSheets[1] = &book.addSheet(QStringLiteral("Official"));
+    mdlProgCode::xlSheets[2] = &book.addSheet(QStringLiteral("Two"));
+    mdlProgCode::xlSheets[3] = &book.addSheet(QStringLiteral("Enhanced"));
+    mdlProgCode::xlSheets[4] = &book.addSheet(QStringLiteral("Bare"));
+    mdlProgCode::xlSheets[5] = &book.addSheet(QStringLiteral("Enhanced2"));
+    for (int i : {1, 2}) {
+        OFormatSheetP1(i);
+        OFormatBordersP1(i);
+        OFormatFontsP1(i);
+        OSetFormulasP1(i);
+        OFormatTextP1(i);
+    }
+    OFormatSheetP2(2);
+    OFormatBordersP2(2);
+    OFormatFontsP2(2);
+    OFormatTextP2(2);
+    OSetFormulasP2(2);
+    for (const auto& [i, offset] :
+         {std::pair{3, 0}, std::pair{5, 0}, std::pair{5, mdlExcelCode::Page2Offset}}) {
+        mdlExcelCode::formatSheet(i, offset);
+        mdlExcelCode::FormatBorders(i, offset);
+        mdlExcelCode::FormatFonts(i, offset);
+        mdlExcelCode::FormatText(i, offset);
+        mdlExcelCode::SetFormulas(i, offset);
+        if (offset == 0)
+            mdlExcelCode::SetSheetFooter(i);
+    }
+    book.sheet(4).writeText(3, 1, QStringLiteral("C.2"));
+    EXPECT_FALSE(mdlProgCode::CancelSheets);
+    const QString path = dir.filePath(QStringLiteral("laid.xlsx"));
+    workbook::saveXlsx(book, path);
+    mdlProgCode::resetState();
+    return path;
+}
+
+} // namespace
+
+// The race blocks must stand where the kind puts them before races are written: a row the host
+// inserted anywhere above or between them leaves the sheet alone with that reason.
+TEST(UpdateSheetLayout, RowsInsertedAreFound) {
+    const struct {
+        const char* name;
+        const char* sheet;
+        int insertAbove; // 0: none
+        bool inPlace;
+    } cases[] = {
+        {"official as made", "Official", 0, true},
+        {"two pages as made", "Two", 0, true},
+        {"enhanced as made", "Enhanced", 0, true},
+        {"a sheet with no layout", "Bare", 0, true},
+        {"official, above a block", "Official", 45, false},
+        {"official, in the header", "Official", 9, false},
+        {"official, in a block", "Official", 23, false},
+        {"official, above the footer", "Official", 64, false},
+        {"official, between the pages", "Two", 67, false},
+        {"official, in page 2", "Two", 100, false},
+        {"official, below page 2", "Two", 140, true},
+        {"enhanced, in the header", "Enhanced", 5, false},
+        {"enhanced, above the last block", "Enhanced", 63, false},
+        {"enhanced, above the totals", "Enhanced", 69, false},
+        {"enhanced two pages as made", "Enhanced2", 0, true},
+        {"enhanced, between the pages", "Enhanced2", 76, false},
+        {"enhanced, in page 2", "Enhanced2", 120, false},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = laidOutBook(dir);
+        if (c.insertAbove > 0)
+            insertRowIntoBook(path, QString::fromLatin1(c.sheet), c.insertAbove);
+        workbook::XlsxPatcher book(path);
+        const workbook::PatchedSheet& sheet = *book.findSheet(QString::fromLatin1(c.sheet));
+        const official::SheetKind kind = QByteArray(c.sheet).startsWith("Enhanced")
+                                             ? official::SheetKind::Enhanced
+                                             : official::SheetKind::Official;
+        EXPECT_EQ(official::blocksWhereLaidOut(sheet, kind), c.inPlace) << c.name;
+        const official::SheetPlan plan =
+            official::planSheet(sheet, kind, {{QStringLiteral("3"), QStringLiteral("A")}});
+        EXPECT_EQ(plan.races.kind == official::RacePlan::Kind::Refuse, !c.inPlace) << c.name;
+        if (!c.inPlace) {
+            EXPECT_EQ(plan.races.reason, QString(official::msg::RowsMoved)) << c.name;
+        }
+    }
+}
+
+// A formula typed among the results is named by its cell.
+TEST(UpdateSheetLayout, AFormulaAmongResultsIsNamed) {
+    QTemporaryDir dir;
+    const QString path = laidOutBook(dir);
+    {
+        workbook::XlsxPatcher book(path);
+        workbook::PatchedSheet& sheet = *book.findSheet(QStringLiteral("Official"));
+        sheet.writeNumber(27, 3, 4);
+        sheet.writeText(27, 6, QStringLiteral("B"));
+        sheet.writeFormula(29, 9, QStringLiteral("=I28+1"));
+        EXPECT_TRUE(book.save());
+    }
+    workbook::XlsxPatcher book(path);
+    const official::SheetPlan plan =
+        official::planSheet(*book.findSheet(QStringLiteral("Official")), official::SheetKind::Official,
+                            {{QStringLiteral("4"), QStringLiteral("B")}});
+    EXPECT_EQ(plan.races.kind, official::RacePlan::Kind::Refuse);
+    EXPECT_EQ(plan.races.reason, QString(official::msg::FormulaTyped).arg(QStringLiteral("I29")));
+}
+
+// The book's kind is its first time sheet's; whether it shows a team, from its sheets' team cells
+// and opponents.
+TEST(UpdateBook, KindAndTeamsShown) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    {
+        workbook::Workbook book;
+        book.addSheet(QStringLiteral("Notes")).writeText(1, 1, QStringLiteral("typed by the host"));
+        workbook::Sheet& alpha = book.addSheet(QStringLiteral("Alpha"));
+        alpha.writeText(3, 1, QStringLiteral("C.2"));
+        alpha.writeText(7, 3, QStringLiteral("Alpha"));
+        alpha.writeNumber(27, 3, 5);
+        alpha.writeText(27, 6, QStringLiteral("Rockets ~ Bravo"));
+        workbook::Sheet& renamed = book.addSheet(QStringLiteral("Old C"));
+        renamed.writeText(3, 1, QStringLiteral("C.2"));
+        renamed.writeText(7, 3, QStringLiteral("Charlie"));
+        workbook::Sheet& enhanced = book.addSheet(QStringLiteral("Delta"));
+        enhanced.writeText(3, 1, QStringLiteral("Judge"));
+        enhanced.writeText(5, 3, QStringLiteral("Echo"));
+        workbook::saveXlsx(book, path);
+    }
+    workbook::XlsxPatcher book(path);
+    EXPECT_EQ(official::bookKind(book), official::SheetKind::Official);
+    const auto shows = [&](const char* team) {
+        return official::bookShowsTeam(book, official::SheetKind::Official, QString::fromLatin1(team),
+                                       QStringLiteral("Rockets ~ ") + QString::fromLatin1(team));
+    };
+    EXPECT_TRUE(shows("Bravo"));   // an opponent on Alpha's sheet
+    EXPECT_TRUE(shows("charlie")); // a renamed sheet's team
+    EXPECT_FALSE(shows("Echo"));   // only on a sheet of the other kind
+    EXPECT_FALSE(shows("Foxtrot"));
+
+    QTemporaryDir none;
+    const QString other = none.filePath(QStringLiteral("none.xlsx"));
+    workbook::Workbook notOurs;
+    notOurs.addSheet(QStringLiteral("Notes"));
+    notOurs.addSheet(QStringLiteral("More")).writeText(3, 1, QStringLiteral("Foo"));
+    workbook::saveXlsx(notOurs, other);
+    workbook::XlsxPatcher foreign(other);
+    EXPECT_EQ(official::bookKind(foreign), official::SheetKind::Unknown);
 }

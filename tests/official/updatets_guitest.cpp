@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "EventRows.h"
+#include "UpdateForm.h"
 #include "core/mdlProgCode.h"
 #include "official/UpdateMessages.h"
 #include "official/frmUpdateTS.h"
@@ -38,17 +39,28 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A workbook of time sheets: one sheet per (name, A3 text); enhanced ones protected with
-// password (empty as creation leaves them).
-void makeBook(const QString& path, const QList<std::pair<const char*, const char*>>& sheets,
-              const QString& password = {}) {
+// One sheet of a test book: its name, its A3 text and the team it shows (its name when null).
+struct SheetSpec {
+    const char* name;
+    const char* kind;
+    const char* team = nullptr;
+};
+
+// A workbook of time sheets; enhanced ones protected with password (empty as creation leaves
+// them). Each shows its team's name where the kind puts it (C7 official, C5 enhanced).
+void makeBook(const QString& path, const QList<SheetSpec>& sheets, const QString& password = {}) {
     workbook::Workbook book;
-    for (const auto& [name, kind] : sheets) {
-        workbook::Sheet& sh = book.addSheet(QString(name));
-        sh.writeText(3, 1, QString(kind));
+    for (const SheetSpec& spec : sheets) {
+        workbook::Sheet& sh = book.addSheet(QString(spec.name));
+        sh.writeText(3, 1, QString(spec.kind));
         sh.writeNumber(22, 9, 20.25); // a typed time
-        if (QString(kind) == u"Judge")
+        const QString team = QString(spec.team ? spec.team : spec.name);
+        if (QString(spec.kind) == u"C.2")
+            sh.writeText(7, 3, team);
+        if (QString(spec.kind) == u"Judge") {
+            sh.writeText(5, 3, team);
             sh.protect(password);
+        }
     }
     workbook::saveXlsx(book, path);
 }
@@ -74,12 +86,7 @@ class UpdateTest : public QObject, FormSession {
         QTest::mouseClick(form->lstTeams->viewport(), Qt::LeftButton, {}, r.center());
         form->lstTeams->selectAll();
     }
-    void fillForm(const QString& file) {
-        QVERIFY(chooseListItem(form->cboEventNum, Event));
-        chooseDivision("Regular 1");
-        chooseAllTeams();
-        form->txtFileName->setText(file);
-    }
+    void fillForm(const QString& file) { QVERIFY(fillUpdateForm(form, Event, QString("Regular 1"), file)); }
     void update() { QTest::mouseClick(form->cmdUpdate, Qt::LeftButton); }
     QStringList withCancelled(QStringList boxes) { return boxes << QString(omsg::UpdateCancelled); }
 
@@ -194,7 +201,7 @@ private slots:
         QTest::addColumn<bool>("rewritten"); // a found sheet took the team's values
         QTest::newRow("all found") << QString("Alpha:C.2,Beta:C.2,Gamma:C.2")
                                    << QStringList{QString("Time sheets updated successfully.")} << true;
-        QTest::newRow("one renamed") << QString("Alpha:C.2,Beta2:C.2,Gamma:C.2")
+        QTest::newRow("one renamed") << QString("Alpha:C.2,Beta2:C.2:Beta,Gamma:C.2")
                                      << QStringList{QString("The sheet \"Beta\" could not be found."),
                                                     QString(omsg::SomeTeamsMissing)}
                                      << true;
@@ -209,22 +216,50 @@ private slots:
             << QStringList{QString("The sheet \"Beta\" is not an official time sheet and was not updated."),
                            QString(omsg::SomeTeamsMissing)}
             << true;
+        // The kind is that of the first time sheet: a first sheet of another kind is only itself
+        // left alone.
         QTest::newRow("not a time sheet")
             << QString("Alpha:Foo,Beta:C.2")
+            << QStringList{QString("The sheet \"Alpha\" is not an official time sheet and was not updated."),
+                           QString(omsg::NoSheetForTeam).arg(QString("Gamma")),
+                           QString(omsg::SomeTeamsMissing)}
+            << true;
+        QTest::newRow("no time sheet at all")
+            << QString("Notes:,Alpha:Foo")
             << QStringList{QString(omsg::InvalidFormat), QString(omsg::UpdateCancelled)} << false;
+        QTest::newRow("a blank sheet in front")
+            << QString("Notes:,Alpha:C.2,Beta:Judge:Beta,Gamma:C.2")
+            << QStringList{QString("The sheet \"Beta\" is not an official "
+                                   "time sheet and was not updated."),
+                           QString(omsg::SomeTeamsMissing)}
+            << true;
+        QTest::newRow("enhanced after a blank sheet")
+            << QString("Notes:,Alpha:Judge,Beta:Judge,Gamma:Judge")
+            << QStringList{QString(omsg::UpdatedSuccessfully)} << true;
+        // A team entered after the book was made: the book shows it nowhere.
+        QTest::newRow("a team the book never had")
+            << QString("Alpha:C.2,Beta:C.2")
+            << QStringList{QString(omsg::NoSheetForTeam).arg(QString("Gamma"))} << true;
+        QTest::newRow("only a team the book never had, of a book of the division")
+            << QString("Alpha:C.2")
+            << QStringList{QString(omsg::NoSheetForTeam).arg(QString("Beta")),
+                           QString(omsg::NoSheetForTeam).arg(QString("Gamma"))}
+            << true;
     }
     void outcomes() {
         QFETCH(QString, sheets);
         QFETCH(QStringList, boxes);
         QFETCH(bool, rewritten);
-        QList<std::pair<const char*, const char*>> spec;
+        QList<SheetSpec> spec;
         std::vector<QByteArray> keep;
         for (const QString& one : sheets.split(u',')) {
             keep.push_back(one.section(u':', 0, 0).toUtf8());
-            keep.push_back(one.section(u':', 1).toUtf8());
+            keep.push_back(one.section(u':', 1, 1).toUtf8());
+            keep.push_back(one.section(u':', 2, 2).toUtf8());
         }
-        for (std::size_t i = 0; i < keep.size(); i += 2)
-            spec << std::pair{keep[i].constData(), keep[i + 1].constData()};
+        for (std::size_t i = 0; i < keep.size(); i += 3)
+            spec << SheetSpec{keep[i].constData(), keep[i + 1].constData(),
+                              keep[i + 2].isEmpty() ? nullptr : keep[i + 2].constData()};
         makeBook(path, spec);
         const QByteArray before = readAll(path);
         fillForm(path);
@@ -270,7 +305,8 @@ private slots:
         update();
         QStringList lines;
         for (const char* name : {"Alpha", "Beta", "Gamma"})
-            lines << QString(omsg::RacesChanged).arg(u'"' + QString(name) + u'"');
+            lines << QString(omsg::LeftAlone)
+                         .arg(u'"' + QString(name) + u'"', QString(omsg::RaceGone).arg("99", "Gone ~ Away"));
         QVERIFY(checkBoxes({lines.join(u'\n')}));
         QCOMPARE(script->shown().first().icon, dialogs::Icon::Warning);
         QCOMPARE(readAll(path), before);
