@@ -446,6 +446,19 @@ void mdimain::onSubWindowActivated(QMdiSubWindow* window) {
         form->Form_Activate();
 }
 
+// A child's frame stands centred only while the child is maximised. While the main window is
+// resized (maximised by the window manager when it shows again after a sheet run) the
+// workspace lays its maximised children out as normal ones for a moment, and the frame would
+// stay where that put it: once the resize is over the children are laid out again.
+void mdimain::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    QTimer::singleShot(0, this, [this] {
+        for (QMdiSubWindow* window : workspace_->subWindowList())
+            if (auto* form = qobject_cast<DataForm*>(window->widget()); form && form->isLoaded())
+                form->Form_Resize();
+    });
+}
+
 void mdimain::showPopupMenu() {
     mnuPop_->popup(QCursor::pos());
 }

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 
 using divisions::Counts;
@@ -320,6 +321,10 @@ void frmDivisions::connectHandlers() {
     });
     connect(cmdAdd, &QPushButton::clicked, this, &frmDivisions::cmdAdd_Click);
     connect(Command1, &QPushButton::clicked, this, &frmDivisions::Command1_Click);
+    connect(&flgDiv->grid(), &FlexGridModel::SelChange, this, [this] {
+        if (!flgDiv->keyMoving())
+            sortCol_ = flgDiv->grid().Col();
+    });
     connect(&flgDiv->grid(), &FlexGridModel::SelChange, this, &frmDivisions::flgDiv_SelChange);
 
     for (int k = 0; k < divisions::ClassCount; ++k)
@@ -835,8 +840,11 @@ void frmDivisions::setGridRows(const QVector<TeamRow>& rows) {
     }
 }
 
+// Keyed from the column last clicked through the end of the selection.
 void frmDivisions::sortGrid() {
-    flgDiv->grid().setSort(FlexGridModel::SortGenericAscending);
+    FlexGridModel& g = flgDiv->grid();
+    g.sortColumns(FlexGridModel::SortGenericAscending, std::min(sortCol_, g.ColSel()),
+                  std::max(sortCol_, g.ColSel()));
 }
 
 void frmDivisions::PopTeamFlg() {

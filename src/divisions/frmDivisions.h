@@ -192,6 +192,9 @@ private:
     bool SelChangeArmed = false;
     bool ReselectCount = false;
     bool mouseOverGrid_ = false;
+    // The grid's first sort key: its current column as clicks and code set it. Keys that move
+    // the current cell leave it, so moving about the grid never changes how it sorts.
+    int sortCol_ = 0;
     QButtonGroup* rrGroup_ = nullptr;
     QButtonGroup* elimGroup_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "timesheets/frmProgress.h"
 
+#include "core/DataForm.h"
 #include "core/FormHost.h"
 #include "core/Handlers.h"
 #include "core/mdlProgCode.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -92,6 +94,12 @@ QWidget* mainWindow() {
     FormHost* host = formhost::current();
     return host ? host->hostWindow() : nullptr;
 }
+
+// The child window the job was started from: the one the user is given back at its end.
+QPointer<DataForm>& jobForm() {
+    static QPointer<DataForm> form;
+    return form;
+}
 } // namespace
 
 void frmProgress::Form_Load() {
@@ -99,8 +107,11 @@ void frmProgress::Form_Load() {
         QWidget* main = mainWindow();
         // A dialog loaded while the main window shows starts a job; "Both" mode's second run
         // loads its dialog with the main window still hidden and stays in the same job.
-        if (!main || main->isVisible())
+        if (!main || main->isVisible()) {
             mdlExcelCode::beginSaveJob();
+            FormHost* host = formhost::current();
+            jobForm() = host ? host->ActiveForm() : nullptr;
+        }
         // Hiding the main window must not let the program end for want of a visible window.
         quitOnLastWindowClosed_ = QGuiApplication::quitOnLastWindowClosed();
         QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -145,8 +156,15 @@ void frmProgress::Unload(bool showMainWindow) {
         return;
     loaded_ = false;
     if (showMainWindow)
-        if (QWidget* main = mainWindow())
+        if (QWidget* main = mainWindow()) {
             main->showMaximized();
+            main->raise();
+            main->activateWindow();
+            // Shown again, the workspace would activate whichever child it likes and leave the
+            // focus nowhere: the user gets back the window the job started from, focused.
+            if (DataForm* form = jobForm(); form && form->isLoaded())
+                form->Show();
+        }
     hide();
     QGuiApplication::setQuitOnLastWindowClosed(quitOnLastWindowClosed_);
 }

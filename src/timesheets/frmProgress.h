@@ -14,8 +14,9 @@ class QPushButton;
 //
 // A job makes one on the heap, sets its caption and layout, shows it without making it modal,
 // and at its end calls Unload(true), which shows the main window maximised before the dialog
-// goes (the official run of "Both" mode calls Unload(false) and leaves that to the enhanced
-// run). While a dialog is loaded the program does not quit for want of a visible window.
+// goes, the child window the job was started from active again and focused (the official run
+// of "Both" mode calls Unload(false) and leaves that to the enhanced run). While a dialog is loaded the
+// program does not quit for want of a visible window.
 class frmProgress : public QDialog {
     Q_OBJECT
 public:
@@ -25,8 +26,8 @@ public:
     enum class Bars { Two, Three };
     // Two bars: one workbook, and every update. Three: more than one workbook.
     void setBars(Bars bars);
-    // Hides the dialog; with showMainWindow the main window is shown maximised first. Safe to
-    // call more than once.
+    // Hides the dialog; with showMainWindow the main window is shown maximised first, with the
+    // job's child window active and focused. Safe to call more than once.
     void Unload(bool showMainWindow);
     bool isLoaded() const { return loaded_; }
 

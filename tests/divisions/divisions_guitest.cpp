@@ -9,11 +9,13 @@
 #include "platform/widgets/MaskedBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -112,6 +114,18 @@ class DivisionsFormTest : public QObject, FormSession {
             for (int i = 0; i < count; ++i)
                 form->cmdAdd->click();
         }
+    }
+    // Puts the keyboard's focus in the team grid, its current cell the top-left one.
+    void focusGrid() {
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        form->flgDiv->grid().select(0, 0, 0, 2);
+        form->flgDiv->setFocus();
+        QTRY_VERIFY(form->flgDiv->hasFocus());
+    }
+    QString focusName() const {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString();
     }
     void chooseEvent() {
         QVERIFY(chooseListItem(form->cboEventNum, Event));
@@ -324,6 +338,72 @@ private slots:
         const FlexGridModel& g = form->flgDiv->grid();
         QCOMPARE(g.TextMatrix(gridRowOf(QString::number(twinA)), 0), QString("R1"));
         QCOMPARE(g.TextMatrix(gridRowOf(QString::number(twinB)), 0), QString("R"));
+    }
+
+    // The team grid is one stop of the tab order; the arrows move within it and nothing
+    // scrolls it sideways.
+    void tabLeavesTheTeamGrid_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("col");
+        // The grid's current cell sits at the end of the team's selection, column 2.
+        QTest::newRow("Tab") << int(Qt::Key_Tab) << 0 << "lstAddedTeams" << 0 << 0;
+        QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << "chkFormat1" << 0
+                                   << 0;
+        QTest::newRow("Down") << int(Qt::Key_Down) << 0 << "flgDiv" << 1 << 2;
+        QTest::newRow("Right, into the team numbers") << int(Qt::Key_Right) << 0 << "flgDiv" << 0 << 0;
+        QTest::newRow("End") << int(Qt::Key_End) << 0 << "flgDiv" << 0 << 0;
+    }
+
+    void tabLeavesTheTeamGrid() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, focus);
+        QFETCH(int, row);
+        QFETCH(int, col);
+        openForm();
+        chooseEvent();
+        focusGrid();
+        QScrollBar* sideways = form->flgDiv->horizontalScrollBar();
+        QTest::keyClick(form->flgDiv, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTRY_COMPARE(focusName(), focus);
+        const FlexGridModel& g = form->flgDiv->grid();
+        QCOMPARE(g.Row(), row);
+        QCOMPARE(g.Col(), col);
+        QCOMPARE(sideways->value(), 0);
+    }
+
+    // How the teams of a chosen division are listed follows the column last clicked, never
+    // the keys that moved about the grid.
+    void keysNeverChangeTheSort_data() {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<bool>("clickName");
+        QTest::addColumn<QStringList>("names");
+        const QStringList bySeed{"Twin", "Alpha", "Beta", "Twin"};
+        const QStringList byName{"Alpha", "Beta", "Twin", "Twin"};
+        QTest::newRow("Right, Right") << QList<int>{Qt::Key_Right, Qt::Key_Right} << false << bySeed;
+        QTest::newRow("Tab, Tab") << QList<int>{Qt::Key_Tab, Qt::Key_Tab} << false << bySeed;
+        QTest::newRow("End") << QList<int>{Qt::Key_End} << false << bySeed;
+        QTest::newRow("a click on Team Name") << QList<int>{} << true << byName;
+        QTest::newRow("a click on Team Name, then Tab") << QList<int>{Qt::Key_Tab} << true << byName;
+    }
+
+    void keysNeverChangeTheSort() {
+        QFETCH(QList<int>, keys);
+        QFETCH(bool, clickName);
+        QFETCH(QStringList, names);
+        openForm();
+        chooseEvent();
+        typeCount(form->mskNumRegDiv, "1");
+        focusGrid();
+        if (clickName)
+            clickTeam(twinA);
+        for (int key : keys)
+            QTest::keyClick(form->flgDiv, Qt::Key(key));
+        chooseDivision("Regular Division 1");
+        QCOMPARE(column(2), names);
     }
 
     void loweringACountAsksAboutPlacedTeams() {

@@ -4,6 +4,8 @@
 #include "platform/widgets/MaskedBox.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <functional>
@@ -333,6 +335,69 @@ TEST(FlexGrid, ViewFollowsTheModelAndTheUserMovesIt) {
     EXPECT_EQ(view.verticalScrollBar()->value(), 6);
     view.verticalScrollBar()->setValue(3);
     EXPECT_EQ(g.TopRow(), 3);
+}
+
+// The grid is one stop of the tab order: Tab and Shift+Tab leave it for its neighbours, arrows
+// move within it, and no key scrolls it sideways or walks into the columns past its edge.
+TEST(FlexGrid, TabLeavesTheGridAndKeysNeverScrollSideways) {
+    QWidget window;
+    auto* before = new QLineEdit(&window);
+    before->setObjectName("before");
+    auto* view = new FlexGrid(&window);
+    auto* after = new QLineEdit(&window);
+    after->setObjectName("after");
+    FlexGridModel& g = view->grid();
+    plainGrid(g, 30, 7);
+    g.setFixedRows(0);
+    g.setFixedCols(0);
+    for (int c = 0; c < 4; ++c)
+        g.setColWidth(c, 900); // 60 pixels each; the three others stand past the edge
+    before->setGeometry(0, 0, 100, 20);
+    view->setGeometry(0, 30, 300, 200);
+    after->setGeometry(0, 240, 100, 20);
+    window.resize(320, 280);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QScrollBar* sideways = view->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int times;
+        QWidget* focus; // where the focus ends
+        int row, col;   // the grid's current cell afterwards
+    };
+    const Case cases[] = {
+        {"Tab", Qt::Key_Tab, {}, 1, after, 0, 0},
+        {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, 1, before, 0, 0},
+        {"Down", Qt::Key_Down, {}, 2, view, 2, 0},
+        {"Right", Qt::Key_Right, {}, 2, view, 0, 2},
+        {"Right past the last whole column", Qt::Key_Right, {}, 6, view, 0, 3},
+        {"End", Qt::Key_End, {}, 1, view, 0, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g.select(0, 0, 0, 0);
+        sideways->setValue(0);
+        view->setFocus();
+        ASSERT_TRUE(view->hasFocus());
+        for (int i = 0; i < c.times; ++i)
+            QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget(), c.focus);
+        EXPECT_EQ(g.Row(), c.row);
+        EXPECT_EQ(g.Col(), c.col);
+        EXPECT_EQ(sideways->value(), 0);
+    }
+    // A cell standing partly past the edge, clicked, then moved from by the keys, still does
+    // not scroll the grid sideways.
+    g.select(0, 4, 0, 4);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(g.Row(), 1);
+    EXPECT_EQ(sideways->value(), 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "schedule/ScheduleRules.h"
 #include "schedule/frmRS.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -235,6 +236,77 @@ private slots:
         expect({QString(sm::MustSelectEvent)});
         QCOMPARE(form->cboEventNum->Text(), QString());
         QCOMPARE(form->cboEventNum->findText(OneRing, Qt::MatchStartsWith), -1);
+    }
+
+    // Each shown grid is one stop of the tab order, ring 2's included: Tab and Shift+Tab reach
+    // the controls beside it, the arrows move the race selection, nothing scrolls sideways.
+    void tabLeavesEachGrid_data() {
+        QTest::addColumn<bool>("twoRings");
+        QTest::addColumn<QString>("grid");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("previous");
+        QTest::newRow("one ring") << false << "flgRS"
+                                  << "cmdSave"
+                                  << "chkShowAll";
+        QTest::newRow("two rings, ring 1") << true << "flgRS"
+                                           << "flgRS2"
+                                           << "chkShowAll";
+        QTest::newRow("two rings, ring 2") << true << "flgRS2"
+                                           << "cmdSave"
+                                           << "flgRS";
+    }
+    void tabLeavesEachGrid() {
+        QFETCH(bool, twoRings);
+        QFETCH(QString, grid);
+        QFETCH(QString, next);
+        QFETCH(QString, previous);
+        const QString event = twoRings ? TwoRings : OneRing;
+        addSavedRaces(event, twoRings ? 2 : 1, 30);
+        if (twoRings)
+            addSavedRaces(event, 1, 30);
+        openForm();
+        QVERIFY(chooseListItem(form->cboEventNum, event));
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        auto* start = form->findChild<FlexGrid*>(grid);
+        QVERIFY(start);
+        const auto focusName = [] {
+            QWidget* w = QApplication::focusWidget();
+            return w ? w->objectName() : QString();
+        };
+        const auto intoGrid = [&] {
+            start->setFocus();
+            QTRY_COMPARE(focusName(), grid);
+        };
+        QScrollBar* sideways = start->horizontalScrollBar();
+
+        intoGrid();
+        const int row = start->grid().RowSel();
+        QTest::keyClick(start, Qt::Key_Down);
+        QTest::keyClick(start, Qt::Key_Down);
+        QCOMPARE(start->grid().RowSel(), row + 2);
+        QTest::keyClick(start, Qt::Key_Up);
+        QCOMPARE(start->grid().RowSel(), row + 1);
+        for (int i = 0; i < 8; ++i)
+            QTest::keyClick(start, Qt::Key_Right);
+        QCOMPARE(start->grid().RowSel(), row + 1);
+        QCOMPARE(sideways->value(), 0);
+
+        QTest::keyClick(start, Qt::Key_Tab);
+        QTRY_COMPARE(focusName(), next);
+        intoGrid();
+        QTest::keyClick(start, Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(focusName(), previous);
+        QCOMPARE(sideways->value(), 0);
+        // From the event list the keyboard reaches every shown grid in turn.
+        form->cboEventNum->setFocus();
+        QTRY_COMPARE(focusName(), QString("cboEventNum"));
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << focusName();
+        }
+        QVERIFY2(reached.contains(grid), qPrintable(reached.join(", ")));
     }
 
     void savedRacesOfAGoneDivisionAreNamed() {

@@ -4,6 +4,7 @@
 #include "platform/report/ReportPainter.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QVBoxLayout>
@@ -22,6 +24,9 @@ namespace {
 
 // Screen pixels per twip at 100 %: 96 dpi.
 constexpr double PixelsPerTwip = 96.0 / 1440.0;
+// The preview's size where the screen has room for it and its window frame.
+constexpr QSize PreferredSize(1000, 800);
+constexpr QSize FrameAllowance(32, 64);
 const int ZoomSteps[] = {50, 75, 100, 125, 150, 200};
 
 QHash<QString, QPointer<ReportWindow>>& openWindows() {
@@ -118,17 +123,39 @@ ReportWindow::ReportWindow(const QString& reportName, QWidget* parent) : QWidget
     connect(cmdExport, &QPushButton::clicked, this, &ReportWindow::cmdExport_Click);
     new QShortcut(QKeySequence(Qt::Key_PageDown), this, [this] { setPage(page_ + 1); });
     new QShortcut(QKeySequence(Qt::Key_PageUp), this, [this] { setPage(page_ - 1); });
-    resize(1000, 800);
+    // Escape closes the preview, as it closes the program's dialogs.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
+    resize(PreferredSize);
+}
+
+// A new preview opens centred on its screen's free area when it fits there with its frame,
+// else maximised, so its page controls are never off-screen on a small laptop screen.
+void ReportWindow::showFitted() {
+    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    const QSize needed = PreferredSize + FrameAllowance;
+    if (area.isValid() && (area.width() < needed.width() || area.height() < needed.height())) {
+        showMaximized();
+        return;
+    }
+    resize(PreferredSize);
+    if (area.isValid())
+        move(area.center() - rect().center());
+    QWidget::show();
 }
 
 ReportWindow* ReportWindow::show(const QString& reportName, DisplayList list, const Hooks& hooks,
                                  QWidget* parent) {
     QPointer<ReportWindow>& slot = openWindows()[reportName];
-    if (!slot)
+    const bool opening = !slot;
+    if (opening)
         slot = new ReportWindow(reportName, parent);
     slot->hooks_ = hooks;
     slot->setList(std::move(list));
-    slot->QWidget::show();
+    if (opening)
+        slot->showFitted();
+    else
+        slot->QWidget::show();
     slot->raise();
     slot->activateWindow();
     return slot;

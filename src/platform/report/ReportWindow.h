@@ -18,7 +18,8 @@ class PageView;
 
 // The preview of one report: a window of its own titled with the report's caption, showing
 // one page at a time (page n of m), with paging, zoom, Print and Export to PDF. Screen,
-// printer and PDF all paint the same display list.
+// printer and PDF all paint the same display list. It opens within the screen's free area
+// (maximised when that is too small for its usual size); Escape closes it.
 class ReportWindow : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +66,7 @@ private:
     ReportWindow(const QString& reportName, QWidget* parent);
     void setList(DisplayList list);
     void refresh();
+    void showFitted();
 
     DisplayList list_;
     Hooks hooks_;

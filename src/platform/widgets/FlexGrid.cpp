@@ -19,6 +19,8 @@ FlexGrid::FlexGrid(QWidget* parent) : QTableView(parent), grid_(new FlexGridMode
     horizontalHeader()->setHighlightSections(false);
     verticalHeader()->setHighlightSections(false);
     setWordWrap(false);
+    // Tab leaves the grid for the next control, as in every other control of a window.
+    setTabKeyNavigation(false);
 
     // Routines that work on the model name the grid in their error reports.
     connect(this, &QObject::objectNameChanged, grid_,
@@ -158,6 +160,39 @@ void FlexGrid::applyHighlight() {
         p.setColor(group, QPalette::HighlightedText, shown ? text : p.color(group, QPalette::Text));
     }
     setPalette(p);
+}
+
+bool FlexGrid::shownWhole(int column) const {
+    const int left = columnViewportPosition(column);
+    return left >= 0 && left + columnWidth(column) <= viewport()->width();
+}
+
+// A key that would take the current cell into a column not shown whole stops at the last
+// column shown whole on its way; the current column is always a place to stay.
+QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const QModelIndex current = currentIndex();
+    const QModelIndex next = QTableView::moveCursor(action, modifiers);
+    if (!current.isValid() || !next.isValid() || next.column() == current.column())
+        return next;
+    const int step = next.column() > current.column() ? -1 : 1;
+    int column = next.column();
+    while (column != current.column() && !shownWhole(column))
+        column += step;
+    return model()->index(next.row(), column);
+}
+
+void FlexGrid::keyPressEvent(QKeyEvent* event) {
+    const bool outer = keyMoving_;
+    keyMoving_ = true;
+    QTableView::keyPressEvent(event);
+    keyMoving_ = outer;
+}
+
+// Rows scroll into view; columns only by the user's own scrolling.
+void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int sideways = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(sideways);
 }
 
 void FlexGrid::focusInEvent(QFocusEvent* event) {

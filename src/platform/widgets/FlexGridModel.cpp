@@ -296,11 +296,16 @@ void FlexGridModel::setCellForeColor(int row, int col, const QColor& color) {
 }
 
 void FlexGridModel::setSort(int order) {
+    sortColumns(order, std::min(col_, colSel_), std::max(col_, colSel_));
+}
+
+void FlexGridModel::sortColumns(int order, int first, int last) {
     if (order < SortNone || order > SortStringDescending)
         throw AppError(380, QStringLiteral("Invalid property value"));
+    checkCol(first);
+    checkCol(last);
     if (order == SortNone || rows_ - fixedRows_ < 2)
         return;
-    const int first = std::min(col_, colSel_), last = std::max(col_, colSel_);
     auto less = [&](const QVector<Cell>& a, const QVector<Cell>& b) {
         for (int c = first; c <= last; ++c) {
             const int k = compareKey(a[c].text, b[c].text, order);

@@ -110,6 +110,8 @@ public:
     // Sorts the rows below the fixed rows, keyed on the columns from Col to ColSel. Equal
     // keys keep their order.
     void setSort(int order);
+    // The same sort keyed on the columns from first to last, whatever the selection.
+    void sortColumns(int order, int first, int last);
 
     // Adds a row whose cells are the tab-separated texts, at index (at the end when -1).
     void AddItem(const QString& item, int index = -1);

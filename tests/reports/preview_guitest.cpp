@@ -1,0 +1,92 @@
+#include "platform/report/ReportWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+using report::ReportWindow;
+
+namespace {
+
+const QString Name = QStringLiteral("drPreviewTest");
+
+report::DisplayList threePages() {
+    report::DisplayList list;
+    list.caption = QStringLiteral("Racing Schedule");
+    list.pages.resize(3);
+    return list;
+}
+
+} // namespace
+
+// The report preview on a laptop's screen of 1366 x 768: it opens with its frame and every
+// page control inside the screen's free area, and Escape closes it. The run has that screen on
+// the offscreen platform, and under openbox on a display of that size.
+class PreviewTest : public QObject {
+    Q_OBJECT
+
+    // Every part of the window that must show lies inside the screen's free area.
+    static QString outside(ReportWindow* w) {
+        const QRect area = w->screen()->availableGeometry();
+        if (!area.contains(w->frameGeometry()))
+            return QStringLiteral("frame %1,%2 %3x%4 outside %5,%6 %7x%8")
+                .arg(w->frameGeometry().x())
+                .arg(w->frameGeometry().y())
+                .arg(w->frameGeometry().width())
+                .arg(w->frameGeometry().height())
+                .arg(area.x())
+                .arg(area.y())
+                .arg(area.width())
+                .arg(area.height());
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{w->cmdFirst, w->cmdPrev, w->lblPage, w->cmdNext, w->cmdLast,
+                                             w->cboZoom, w->cmdPrint, w->cmdExport}) {
+            const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+            if (!control->isVisible() || !area.contains(global))
+                return control->objectName() + QStringLiteral(" does not show");
+        }
+        return QString();
+    }
+
+private slots:
+    void cleanup() { ReportWindow::closeAll(); }
+
+    void opensInsideALaptopScreen() {
+        QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
+        ReportWindow* w = ReportWindow::show(Name, threePages(), {});
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_VERIFY2(outside(w).isEmpty(), qPrintable(outside(w)));
+        // And it stays so once the window manager has placed it.
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(100);
+            QVERIFY2(outside(w).isEmpty(), qPrintable(outside(w)));
+        }
+        QCOMPARE(w->lblPage->text(), QStringLiteral("Page 1 of 3"));
+    }
+
+    void escapeClosesIt() {
+        QPointer<ReportWindow> w = ReportWindow::show(Name, threePages(), {});
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->cmdNext->setFocus();
+        QTest::keyClick(w->cmdNext, Qt::Key_Escape);
+        QTRY_VERIFY(!w);
+        QVERIFY(!ReportWindow::find(Name));
+    }
+};
+
+int main(int argc, char** argv) {
+    // A laptop's screen, unless the run names its own platform (openbox's display is that size).
+    if (qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")) == QLatin1String("offscreen"))
+        qputenv("QT_QPA_PLATFORM",
+                "offscreen:configfile=" HEATSMITH_SOURCE_DIR "/tests/fixtures/screen1366x768.json");
+    QApplication app(argc, argv);
+    PreviewTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "preview_guitest.moc"
