@@ -152,6 +152,16 @@ void frmRS::buildControls() {
     connect(cmdDown, &QPushButton::clicked, this, &frmRS::cmdDown_Click);
     connect(flgRS, &QAbstractItemView::pressed, this, &frmRS::flgRS_Click);
     connect(flgRS2, &QAbstractItemView::pressed, this, &frmRS::flgRS2_Click);
+    // Choosing a race with the arrow keys picks its grid as a click does, so the move buttons
+    // open to a user without a mouse.
+    connect(&flgRS->grid(), &FlexGridModel::RowColChange, this, [this] {
+        if (flgRS->keyMoving())
+            flgRS_Click();
+    });
+    connect(&flgRS2->grid(), &FlexGridModel::RowColChange, this, [this] {
+        if (flgRS2->keyMoving())
+            flgRS2_Click();
+    });
     connect(&flgRS->grid(), &FlexGridModel::SelChange, this, &frmRS::flgRS_SelChange);
     connect(&flgRS2->grid(), &FlexGridModel::SelChange, this, &frmRS::flgRS2_SelChange);
     offerRefreshList(Label6, QString("event"));

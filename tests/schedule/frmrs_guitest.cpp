@@ -214,6 +214,44 @@ private slots:
         expect({});
     }
 
+    // A user without a mouse picks a race with the arrow keys and moves it with the move
+    // buttons, reached by Tab and pressed with the space bar.
+    void theKeyboardAloneMovesARace_data() {
+        QTest::addColumn<bool>("twoRings");
+        QTest::newRow("one ring") << false;
+        QTest::newRow("two rings, ring 2") << true;
+    }
+    void theKeyboardAloneMovesARace() {
+        QFETCH(bool, twoRings);
+        const QString event = twoRings ? TwoRings : OneRing;
+        addSavedRaces(event, twoRings ? 2 : 1, 12);
+        if (twoRings)
+            addSavedRaces(event, 1, 12);
+        openForm();
+        QVERIFY(chooseListItem(form->cboEventNum, event));
+        QApplication::setActiveWindow(form);
+        QVERIFY(QTest::qWaitForWindowActive(form));
+        FlexGrid* grid = twoRings ? form->flgRS2 : form->flgRS;
+        grid->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid));
+        QVERIFY(!form->cmdDown->isEnabled());
+        QTest::keyClick(grid, Qt::Key_Down);
+        const int row = grid->grid().RowSel();
+        const QString race = grid->grid().TextMatrix(row, 2);
+        QVERIFY(form->cmdUp->isEnabled());
+        QVERIFY(form->cmdDown->isEnabled());
+        bool reached = false;
+        for (int i = 0; i < 12 && !reached; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached = QApplication::focusWidget() == form->cmdDown;
+        }
+        QVERIFY(reached);
+        QTest::keyClick(form->cmdDown, Qt::Key_Space);
+        QTRY_COMPARE(grid->grid().RowSel(), row + 1);
+        QCOMPARE(grid->grid().TextMatrix(row + 1, 2), race);
+        expect({});
+    }
+
     // An event deleted in another window while it stands chosen here counts as none chosen:
     // nothing is built or saved and the program goes on.
     void anEventDeletedElsewhereIsNoneChosen() {
@@ -245,14 +283,15 @@ private slots:
         QTest::addColumn<QString>("grid");
         QTest::addColumn<QString>("next");
         QTest::addColumn<QString>("previous");
+        // The arrows below choose a race, which opens the move buttons: they follow the grids.
         QTest::newRow("one ring") << false << "flgRS"
-                                  << "cmdSave"
+                                  << "cmdUp"
                                   << "chkShowAll";
         QTest::newRow("two rings, ring 1") << true << "flgRS"
                                            << "flgRS2"
                                            << "chkShowAll";
         QTest::newRow("two rings, ring 2") << true << "flgRS2"
-                                           << "cmdSave"
+                                           << "cmdUp"
                                            << "flgRS";
     }
     void tabLeavesEachGrid() {
