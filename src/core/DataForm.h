@@ -201,7 +201,8 @@ inline constexpr std::int16_t PointerCustom = 99;
 // Sets the pointer of the form and its frames, and the button pointer of its command
 // buttons, then lets pending events run once so the new pointer shows at once. Under the busy
 // pointer the user's clicks, keys and wheel turns aimed at the form are dropped until the
-// pointer is set back.
+// pointer is set back: work goes under a BusyPointer guard (core/BusyPointer.h), which sets it
+// back however the work ends.
 void SetMousePointers(QWidget* form, std::int16_t pointer, std::int16_t buttonPointer);
 // Called by the load handlers of the data windows; it has no effect.
 void FormLoadHook(QWidget* form);

@@ -1,5 +1,6 @@
 #include "reports/frmReports.h"
 
+#include "core/BusyPointer.h"
 #include "core/FormHelpers.h"
 #include "core/Handlers.h"
 #include "core/ListRoutines.h"
@@ -56,10 +57,9 @@ QRadioButton* option(QWidget* parent, const char* name, const char* caption, QLa
 
 // Runs one of the window's services; a failure puts the pointers back, is critical under the
 // service's own name and stops the generation.
-void service(const char* procedure, QWidget* form, const std::function<void()>& body) {
-    const bool done = handlers::runGuarded(procedure, handlers::Reporter::Critical, body, [form] {
-        mdlProgCode::SetMousePointers(form, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-    });
+void service(const char* procedure, mdlProgCode::BusyPointer& busy, const std::function<void()>& body) {
+    const bool done =
+        handlers::runGuarded(procedure, handlers::Reporter::CriticalRead, body, [&busy] { busy.release(); });
     if (!done)
         throw Stopped{};
 }
@@ -306,28 +306,24 @@ void frmReports::chkGroupTeam_Click() {
 }
 
 void frmReports::cmdGen_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdGen_Click"), FormName);
-    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-    const auto normalPointers = [this] {
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-    };
-    try {
-        generate();
-        normalPointers();
-    } catch (const Stopped&) {
-        normalPointers();
-    } catch (const AppError& e) {
-        normalPointers();
-        if (e.number() == report::ErrReportTooWide)
+    // A report only reads what the user saved: a locked master is not told as a lost save.
+    handlers::runHandler(this, "cmdGen_Click", handlers::Reporter::CriticalRead, [this] {
+        mdlProgCode::BusyPointer busy(this);
+        try {
+            generate(busy);
+        } catch (const Stopped&) {
+            // The service that failed has told the user.
+        } catch (const AppError& e) {
+            if (e.number() != report::ErrReportTooWide)
+                throw;
+            busy.release();
             dialogs::msgBox(rmsg::PrinterHead + programtexts::supportContact() + rmsg::PrinterTail,
                             dialogs::Buttons::Ok, dialogs::Icon::Critical);
-        else
-            handlers::report(handlers::Reporter::Critical, QStringLiteral("cmdGen_Click"), e.description(),
-                             e.number());
-    }
+        }
+    });
 }
 
-void frmReports::generate() {
+void frmReports::generate(mdlProgCode::BusyPointer& busy) {
     using namespace reports;
     GenerateChoice choice;
     choice.option = chosenOption();
@@ -351,12 +347,12 @@ void frmReports::generate() {
     if (!branch)
         return;
     if (branch->copyTeams)
-        service("CopyToTempTeams", this, [&] { CopyToTempTeams(MasterConn, eventnum); });
+        service("CopyToTempTeams", busy, [&] { CopyToTempTeams(MasterConn, eventnum); });
     QString prev = rmsg::NotFound;
     const bool twoDay = branch->command == Command::RS_Grouping || branch->command == Command::RSSingle ||
                         branch->command == Command::RSRing || branch->command == Command::RSTeams1_Grouping;
     if (twoDay)
-        service("GetPrevEnum", this, [&] { prev = GetPrevEnum(MasterConn, eventnum); });
+        service("GetPrevEnum", busy, [&] { prev = GetPrevEnum(MasterConn, eventnum); });
     report::DisplayList pages = buildReport(MasterConn, *branch, eventnum, prev, choice.ringIndex);
     report::ReportWindow::show(branch->report, std::move(pages), previewHooks(), window());
 }

@@ -8,6 +8,9 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+namespace mdlProgCode {
+class BusyPointer;
+}
 
 // The Reports window: an event, a ring and one of six reports; Generate shows the chosen
 // report in its own preview window.
@@ -63,5 +66,6 @@ private:
     void EnableRingCbo(bool enabled);
     // The options other than Club Owners enable the event selector; each sets the ring selector.
     void optionChosen(bool eventEnabled, bool rings);
-    void generate();
+    // busy: the pointer over the generation, put back before a failing service is told.
+    void generate(mdlProgCode::BusyPointer& busy);
 };
