@@ -4,6 +4,7 @@
 #include "core/CoreMessages.h"
 #include "core/FormHost.h"
 #include "core/FormOpener.h"
+#include "core/Handlers.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
 #include "platform/widgets/ListCombo.h"
@@ -362,8 +363,10 @@ void DataForm::setDefaultButton(QPushButton* button) {
 
 void DataForm::refreshList(const QString&) {}
 
-void DataForm::offerRefreshList(QWidget* label, const QString& context) {
+void DataForm::offerRefreshList(QWidget* label, const QString& context, const char* mouseDown) {
     label->setProperty("PopupContext", context);
+    if (mouseDown)
+        label->setProperty("MouseDownHandler", QByteArray(mouseDown));
     label->installEventFilter(this);
 }
 
@@ -406,15 +409,27 @@ bool DataForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && isTextBox(static_cast<QWidget*>(watched), this)) {
         mdlProgCode::SelectMe(static_cast<QWidget*>(watched));
     } else if (event->type() == QEvent::MouseButtonPress) {
-        const QVariant context = watched->property("PopupContext");
-        if (context.isValid() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            mdlProgCode::PopupContext = context.toString();
-            if (FormHost* main = formhost::current())
-                main->showPopupMenu();
+        const QByteArray mouseDown = watched->property("MouseDownHandler").toByteArray();
+        bool shown = false;
+        if (mouseDown.isEmpty())
+            shown = refreshPopup(watched, event);
+        else
+            handlers::runHandler(this, mouseDown.constData(), handlers::Reporter::Minor,
+                                 [&] { shown = refreshPopup(watched, event); });
+        if (shown)
             return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool DataForm::refreshPopup(QObject* watched, QEvent* event) {
+    const QVariant context = watched->property("PopupContext");
+    if (!context.isValid() || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return false;
+    mdlProgCode::PopupContext = context.toString();
+    if (FormHost* main = formhost::current())
+        main->showPopupMenu();
+    return true;
 }
 
 namespace mdlProgCode {

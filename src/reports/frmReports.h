@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/DataForm.h"
+#include "core/EventPicker.h"
 #include "reports/ReportRules.h"
+
+#include <memory>
 
 class ListCombo;
 class QCheckBox;
@@ -56,9 +59,6 @@ public slots:
     void cmdGen_Click();
     void cmdExportRS_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildControls();
     void connectHandlers();
@@ -68,4 +68,6 @@ private:
     void optionChosen(bool eventEnabled, bool rings);
     // busy: the pointer over the generation, put back before a failing service is told.
     void generate(mdlProgCode::BusyPointer& busy);
+
+    std::unique_ptr<EventPicker> events_;
 };

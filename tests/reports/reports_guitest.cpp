@@ -61,6 +61,17 @@ class ReportsFormTest : public QObject, FormSession {
     [[nodiscard]] bool pick(const QString& eventnum) { return chooseListItem(form->cboEventNum, eventnum); }
 
     void generate() { form->cmdGen->click(); }
+    // Generates and answers whether the program was ended (by its critical reporter); a failure
+    // that escapes the window instead counts as not ended.
+    [[nodiscard]] bool generateEndsTheProgram() {
+        try {
+            generate();
+        } catch (const program::Ended&) {
+            return true;
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
 
 private slots:
     void init() {
@@ -287,13 +298,7 @@ private slots:
         form->optGenRS->click();
         master().execute(QString("DROP TABLE RS"));
         script->answer(Answer::No).answer(Answer::Ok);
-        bool ended = false;
-        try {
-            generate();
-        } catch (const program::Ended&) {
-            ended = true;
-        }
-        QVERIFY(ended);
+        QVERIFY(generateEndsTheProgram());
         QCOMPARE(script->messages().size(), 2);
         QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::CriticalQuestionHead)));
         QCOMPARE(mdlProgCode::ErrContext, QString("cmdGen_Click  :  frmReports"));
@@ -311,13 +316,7 @@ private slots:
             "CREATE TRIGGER fail BEFORE INSERT ON TempTeams BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         const QString log = out.filePath(QString("copy.hxe"));
         script->answer(Answer::Yes).answerFile(log).answer(Answer::Ok);
-        bool ended = false;
-        try {
-            generate();
-        } catch (const program::Ended&) {
-            ended = true;
-        }
-        QVERIFY(ended);
+        QVERIFY(generateEndsTheProgram());
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromLatin1(file.readAll());
@@ -348,13 +347,7 @@ private slots:
             report::setPrinterSource([]() -> QStringList { throw std::runtime_error("no printer list"); });
             script->answer(Answer::No).answer(Answer::Ok);
         }
-        bool ended = false;
-        try {
-            generate();
-        } catch (const program::Ended&) {
-            ended = true;
-        } catch (const std::exception&) {
-        }
+        const bool ended = generateEndsTheProgram();
         if (locked) {
             // Nothing was being saved, and the program runs on.
             QVERIFY(checkBoxes({QString(msg::DatabaseLockedRead)}));
