@@ -24,7 +24,7 @@ class LockedSearchTest : public QObject, FormSession {
     Q_OBJECT
 
     enum Window { Clubs, Captains };
-    enum Path { Search, PickList };
+    enum Path { Search, PickList, OwnerPick };
 
     std::unique_ptr<DataForm> form;
     db::Connection other;
@@ -75,6 +75,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("clubs search") << int(Clubs) << int(Search) << QStringLiteral("Zoom");
         QTest::newRow("clubs pick list") << int(Clubs) << int(PickList) << QStringLiteral("Zoom Kings");
+        QTest::newRow("clubs owner pick") << int(Clubs) << int(OwnerPick) << QStringLiteral("Zoom");
         QTest::newRow("captains search") << int(Captains) << int(Search) << QStringLiteral("Lee");
         QTest::newRow("captains pick list") << int(Captains) << int(PickList) << QStringLiteral("Lee");
     }
@@ -85,6 +86,7 @@ private slots:
         addRows(Window(window), Path(path));
         QLineEdit* box = nullptr;
         QPushButton* search = nullptr;
+        QPushButton* press = nullptr; // what meets the locked master
         QLabel* loaded = nullptr; // shows the record a search loads
         if (window == Clubs) {
             auto* clubs = new frmClubs;
@@ -92,6 +94,7 @@ private slots:
             QVERIFY(loadActive(clubs));
             box = clubs->txtclubName;
             search = clubs->cmdSearch;
+            press = path == OwnerPick ? clubs->cmdload : search;
             loaded = clubs->ownerLabels[0];
             QTest::keyClicks(box, QStringLiteral("Zoom"));
         } else {
@@ -100,11 +103,12 @@ private slots:
             QVERIFY(loadActive(captains));
             box = captains->txtlname;
             search = captains->cmdSearch;
+            press = search;
             QTest::keyClicks(captains->txtfname, QStringLiteral("Ann"));
             QTest::keyClicks(box, QStringLiteral("Lee"));
         }
 
-        if (path == Search) {
+        if (path != PickList) {
             lock();
         } else {
             // The list is answered; the master is taken before the chosen record is read.
@@ -114,7 +118,7 @@ private slots:
             });
         }
         script->answer(Answer::Ok);
-        QTest::mouseClick(search, Qt::LeftButton);
+        QTest::mouseClick(press, Qt::LeftButton);
         QVERIFY(checkBoxes({QString(msg::DatabaseLockedRead)}));
         QCOMPARE(script->shown().last().icon, dialogs::Icon::Warning);
         QVERIFY(!script->shown().last().text.contains(QStringLiteral("saved")));
