@@ -87,7 +87,7 @@ private slots:
         QLineEdit* box = nullptr;
         QPushButton* search = nullptr;
         QPushButton* press = nullptr; // what meets the locked master
-        QLabel* loaded = nullptr; // shows the record a search loads
+        QLabel* loaded = nullptr;     // shows the record a search loads
         if (window == Clubs) {
             auto* clubs = new frmClubs;
             form.reset(clubs);
