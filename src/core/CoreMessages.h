@@ -27,6 +27,9 @@ inline constexpr QLatin1StringView MasterNotWritableEnd =
 inline constexpr QLatin1StringView DatabaseLocked =
     "The database is locked by another program, so nothing was saved.\n"
     "Please try again in a moment."_L1;
+// A search, a list or a report met the database held by another program: nothing was to be saved.
+inline constexpr QLatin1StringView DatabaseLockedRead = "The database is locked by another program.\n"
+                                                        "Please try again in a moment."_L1;
 // Kept for completeness: our workbook layer is built in, so it always starts and this never shows.
 inline constexpr QLatin1StringView SpreadsheetMissing =
     "Microsoft Excel could not be initiallized.  The most likely reason\n"

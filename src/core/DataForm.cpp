@@ -1,8 +1,10 @@
 #include "core/DataForm.h"
 
+#include "core/BusyPointer.h"
 #include "core/CoreMessages.h"
 #include "core/FormHost.h"
 #include "core/FormOpener.h"
+#include "core/Handlers.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
 #include "platform/widgets/ListCombo.h"
@@ -33,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {}
 
@@ -360,8 +363,10 @@ void DataForm::setDefaultButton(QPushButton* button) {
 
 void DataForm::refreshList(const QString&) {}
 
-void DataForm::offerRefreshList(QWidget* label, const QString& context) {
+void DataForm::offerRefreshList(QWidget* label, const QString& context, const char* mouseDown) {
     label->setProperty("PopupContext", context);
+    if (mouseDown)
+        label->setProperty("MouseDownHandler", QByteArray(mouseDown));
     label->installEventFilter(this);
 }
 
@@ -404,15 +409,27 @@ bool DataForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && isTextBox(static_cast<QWidget*>(watched), this)) {
         mdlProgCode::SelectMe(static_cast<QWidget*>(watched));
     } else if (event->type() == QEvent::MouseButtonPress) {
-        const QVariant context = watched->property("PopupContext");
-        if (context.isValid() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
-            mdlProgCode::PopupContext = context.toString();
-            if (FormHost* main = formhost::current())
-                main->showPopupMenu();
+        const QByteArray mouseDown = watched->property("MouseDownHandler").toByteArray();
+        bool shown = false;
+        if (mouseDown.isEmpty())
+            shown = refreshPopup(watched, event);
+        else
+            handlers::runHandler(this, mouseDown.constData(), handlers::Reporter::Minor,
+                                 [&] { shown = refreshPopup(watched, event); });
+        if (shown)
             return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool DataForm::refreshPopup(QObject* watched, QEvent* event) {
+    const QVariant context = watched->property("PopupContext");
+    if (!context.isValid() || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return false;
+    mdlProgCode::PopupContext = context.toString();
+    if (FormHost* main = formhost::current())
+        main->showPopupMenu();
+    return true;
 }
 
 namespace mdlProgCode {
@@ -649,14 +666,61 @@ void SelectMe(QWidget* control) {
     }
 }
 
-void SetMousePointers(QWidget* form, std::int16_t pointer, std::int16_t buttonPointer) {
+namespace {
+
+void setPointers(QWidget* form, std::int16_t pointer, std::int16_t buttonPointer) {
     setPointer(form, pointer);
     for (QGroupBox* frame : form->findChildren<QGroupBox*>())
         setPointer(frame, pointer);
     for (QPushButton* button : form->findChildren<QPushButton*>())
         setPointer(button, buttonPointer);
     holdInput(form, pointer == PointerBusy);
+}
+
+// How many busy guards stand over a window: only the outermost one puts the pointers back.
+const char* const BusyDepth = "hsBusyDepth";
+
+} // namespace
+
+void SetMousePointers(QWidget* form, std::int16_t pointer, std::int16_t buttonPointer) {
+    setPointers(form, pointer, buttonPointer);
     QCoreApplication::processEvents();
+}
+
+BusyPointer::BusyPointer(QWidget* form) : form_(form), unwinding_(std::uncaught_exceptions()) {
+    form->setProperty(BusyDepth, form->property(BusyDepth).toInt() + 1);
+    try {
+        SetMousePointers(form, PointerBusy, PointerBusy);
+    } catch (...) {
+        // An event run while the pointer changed failed: the guard never stood.
+        restore(false);
+        throw;
+    }
+}
+
+BusyPointer::~BusyPointer() noexcept(false) {
+    // While a failure unwinds, no other event may run before the handler reports it.
+    restore(std::uncaught_exceptions() <= unwinding_);
+}
+
+void BusyPointer::release() {
+    restore(true);
+}
+
+void BusyPointer::restore(bool letEventsRun) {
+    if (!held_)
+        return;
+    held_ = false;
+    if (!form_)
+        return;
+    const int depth = form_->property(BusyDepth).toInt() - 1;
+    form_->setProperty(BusyDepth, depth > 0 ? QVariant(depth) : QVariant());
+    if (depth > 0)
+        return;
+    if (letEventsRun)
+        SetMousePointers(form_, PointerDefault, PointerCustom);
+    else
+        setPointers(form_, PointerDefault, PointerCustom);
 }
 
 void FormLoadHook(QWidget*) {}

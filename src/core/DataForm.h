@@ -74,8 +74,10 @@ public:
     QPushButton* defaultButton() const { return defaultButton_; }
 
     // A right-button press on label sets PopupContext to context and shows the main
-    // window's "Refresh List" pop-up.
-    void offerRefreshList(QWidget* label, const QString& context);
+    // window's "Refresh List" pop-up. mouseDown, when given, names the label's press handler
+    // ("lblenum_MouseDown"): every press on it runs under that name (handlers::runHandler,
+    // minor reporter).
+    void offerRefreshList(QWidget* label, const QString& context, const char* mouseDown = nullptr);
     // "Refresh List" on the pop-up: refills the list the context names ("event", "club",
     // "captain") and chooses again what was chosen. A window without that list does nothing.
     virtual void refreshList(const QString& context);
@@ -105,6 +107,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The "Refresh List" pop-up for a right-button press on an offering label; true when shown.
+    bool refreshPopup(QObject* watched, QEvent* event);
     void buildShell();
     void wireControls();
 
@@ -201,7 +205,8 @@ inline constexpr std::int16_t PointerCustom = 99;
 // Sets the pointer of the form and its frames, and the button pointer of its command
 // buttons, then lets pending events run once so the new pointer shows at once. Under the busy
 // pointer the user's clicks, keys and wheel turns aimed at the form are dropped until the
-// pointer is set back.
+// pointer is set back: work goes under a BusyPointer guard (core/BusyPointer.h), which sets it
+// back however the work ends.
 void SetMousePointers(QWidget* form, std::int16_t pointer, std::int16_t buttonPointer);
 // Called by the load handlers of the data windows; it has no effect.
 void FormLoadHook(QWidget* form);

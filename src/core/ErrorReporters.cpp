@@ -136,6 +136,14 @@ void ReportCriticalError(const QString& procedure, const QString& description, i
     program::endNow(0);
 }
 
+void ReportCriticalReadError(const QString& procedure, const QString& description, int number) {
+    if (db::isLockedError(number, description)) {
+        dialogs::msgBox(QString::fromLatin1(msg::DatabaseLockedRead), Buttons::Ok, Icon::Warning);
+        return;
+    }
+    ReportCriticalError(procedure, description, number);
+}
+
 void ReportMinorError(const QString& procedure, const QString& description, int number) {
     if (toldNotSaved(description, number))
         return;

@@ -43,6 +43,14 @@ QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget*
     return label;
 }
 
+void setArial(QWidget* control, double points, bool bold) {
+    QFont f = control->font();
+    f.setFamily(QStringLiteral("Arial"));
+    f.setPointSizeF(points);
+    f.setBold(bold);
+    control->setFont(f);
+}
+
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip) {
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(QString::fromLatin1(name));

@@ -25,6 +25,8 @@ QString accessibleText(const QString& caption);
 // A caption label; with a buddy, its access key reaches the buddy, which takes the caption,
 // without its access-key marker, as its accessible name.
 QLabel* caption(QWidget* parent, const char* name, const QString& text, QWidget* buddy = nullptr);
+// Sets a control's font to Arial of that size, bold or not.
+void setArial(QWidget* control, double points, bool bold);
 // A command button: named, captioned and with its tool tip.
 QPushButton* button(QWidget* parent, const char* name, const QString& caption, const QString& tip);
 

@@ -51,6 +51,9 @@ void report(Reporter reporter, const QString& procedure, const QString& descript
     case Reporter::Critical:
         mdlProgCode::ReportCriticalError(procedure, description, number);
         break;
+    case Reporter::CriticalRead:
+        mdlProgCode::ReportCriticalReadError(procedure, description, number);
+        break;
     case Reporter::Minor:
         mdlProgCode::ReportMinorError(procedure, description, number);
         break;

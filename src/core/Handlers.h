@@ -17,8 +17,9 @@ class QWidget;
 namespace handlers {
 
 // The reporter a failure goes to (mdlProgCode::ReportCriticalError, ReportMinorError or
-// ReportSheetError).
-enum class Reporter { Critical, Minor, Sheet };
+// ReportSheetError). CriticalRead is the critical one for a handler that only reads the master
+// (ReportCriticalReadError): a master locked by another program is not told as a lost save.
+enum class Reporter { Critical, CriticalRead, Minor, Sheet };
 
 // What runs after a failure, before the reporter: puts back a flag or a pointer the body set.
 using Cleanup = std::function<void()>;

@@ -65,6 +65,9 @@ QString CheckVersion(const QString& path);
 void ReportCriticalError(const QString& procedure, const QString& description, int number);
 void ReportMinorError(const QString& procedure, const QString& description, int number);
 void ReportSheetError(const QString& procedure, const QString& description, int number);
+// The critical reporter for work that only reads the master (a search, a pick list, a report):
+// a master held locked by another program is told without saying that nothing was saved.
+void ReportCriticalReadError(const QString& procedure, const QString& description, int number);
 
 // The main window's common dialog, shared by the reporters, printing and database upkeep;
 // the settings each caller makes stay on it.

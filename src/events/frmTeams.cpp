@@ -1,5 +1,6 @@
 #include "events/frmTeams.h"
 
+#include "core/BusyPointer.h"
 #include "core/FieldCopies.h"
 #include "core/FormHelpers.h"
 #include "core/Handlers.h"
@@ -475,47 +476,40 @@ void frmTeams::cmdDelete_Click() {
 // --- Search and fill ----------------------------------------------------------------------------
 
 void frmTeams::cmdSearch_Click() {
-    handlers::runHandler(
-        this, "cmdSearch_Click", handlers::Reporter::Critical,
-        [&] {
-            for (QLineEdit* box : {txtTeamName, txtAlias, txtSeedTime})
-                formhelpers::cutAtQuotes(box);
-            teams::TeamSearch search;
-            search.eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
-            search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
-            search.teamname = txtTeamName->text();
-            search.alias = txtAlias->text();
-            search.seed = teams::seedSearchValue(txtSeedTime->text());
-            search.capnum =
-                cboCaptain->Text().isEmpty() ? QString() : mdlProgCode::RightOfDash(cboCaptain->Text());
-            search.cls = classOnForm();
+    handlers::runHandler(this, "cmdSearch_Click", handlers::Reporter::CriticalRead, [&] {
+        for (QLineEdit* box : {txtTeamName, txtAlias, txtSeedTime})
+            formhelpers::cutAtQuotes(box);
+        teams::TeamSearch search;
+        search.eventnum = mdlProgCode::LeftOfDash(cboEventNum->Text());
+        search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
+        search.teamname = txtTeamName->text();
+        search.alias = txtAlias->text();
+        search.seed = teams::seedSearchValue(txtSeedTime->text());
+        search.capnum =
+            cboCaptain->Text().isEmpty() ? QString() : mdlProgCode::RightOfDash(cboCaptain->Text());
+        search.cls = classOnForm();
 
-            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-            rsTeams = teams::searchTeams(MasterConn, search);
-            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        mdlProgCode::BusyPointer busy(this);
+        rsTeams = teams::searchTeams(MasterConn, search);
+        busy.release();
 
-            if (rsTeams.recordCount() == 0) {
-                tellInfo(msg::teams::NoMatches);
-            } else if (rsTeams.recordCount() == 1) {
-                PopTeam();
-            } else {
-                // The list loads under the busy pointer; it is back to normal once the list shows.
-                mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-                const QString answer = records::ShowPickList(records::PickKind::Teams, rsTeams, this, [this] {
-                    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault,
-                                                  mdlProgCode::PointerCustom);
-                });
-                if (const std::optional<records::TeamPick> pick = records::cutTeamAnswer(answer)) {
-                    rsTeams = teams::readTeam(MasterConn, {pick->eventNum, pick->clubNum, pick->teamName});
-                    if (!rsTeams.eof())
-                        PopTeam();
-                }
+        if (rsTeams.recordCount() == 0) {
+            tellInfo(msg::teams::NoMatches);
+        } else if (rsTeams.recordCount() == 1) {
+            PopTeam();
+        } else {
+            // The list loads under the busy pointer; it is back to normal once the list shows.
+            mdlProgCode::BusyPointer listBusy(this);
+            const QString answer = records::ShowPickList(records::PickKind::Teams, rsTeams, this,
+                                                         [&listBusy] { listBusy.release(); });
+            if (const std::optional<records::TeamPick> pick = records::cutTeamAnswer(answer)) {
+                rsTeams = teams::readTeam(MasterConn, {pick->eventNum, pick->clubNum, pick->teamName});
+                if (!rsTeams.eof())
+                    PopTeam();
             }
-            rsTeams = db::Recordset();
-        },
-        [&] {
-            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-        });
+        }
+        rsTeams = db::Recordset();
+    });
 }
 
 void frmTeams::PopTeam() {

@@ -9,11 +9,9 @@
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/workbook/Workbook.h"
+#include "timesheets/RaceValues.h"
 #include "timesheets/SheetDataRules.h"
 #include "timesheets/SheetJob.h"
-#include "timesheets/frmProgress.h"
-
-#include <algorithm>
 
 using namespace workbook;
 using namespace timesheets;
@@ -25,22 +23,6 @@ namespace {
 
 // Columns of the header and roster rows.
 enum Col { A = 1, C = 3, E = 5, F = 6, G = 7, H = 8, I = 9, J = 10, K = 11, L = 12 };
-
-// The job's progress between steps; outside a job nothing is stepped and only a cancel
-// already set (a sheet error) stops the work.
-class Steps {
-public:
-    explicit Steps(bool overall) : dlg_(currentJob().progress), overall_(overall) {}
-    void step(int n) {
-        if (dlg_)
-            JobSteps(*dlg_, overall_).step(n);
-    }
-    [[nodiscard]] bool test() { return dlg_ ? JobSteps(*dlg_, overall_).test() : mdlProgCode::CancelSheets; }
-
-private:
-    frmProgress* dlg_;
-    bool overall_;
-};
 
 void writeBreakOut(CellSink& out, int row, double breakOut) {
     if (breakOut == 0)
@@ -145,53 +127,24 @@ void SetRaceValues(int sheetIndex, const QString& eventNum, const QString& nextD
                    int divisionNum, const QString& teamRaceName, int teamNum, double breakOut,
                    bool blankSheets, bool elim, int elimNum, bool overall, bool updating, int ring,
                    int numRings) {
-    sheetRoutine("SetRaceValues", [&] {
-        const std::vector<TeamRace> races = readTeamRaces(mdlProgCode::MasterConn, eventNum, nextDayEvent,
-                                                          classCode, divisionNum, teamRaceName);
-        SheetDivision format;
-        format.elim = elim;
-        format.elimnum = elimNum;
-        Steps steps(overall);
-        if (needsSecondPage(int(races.size()), blankSheets, format, OfficialPageFit)) {
-            if (!updating) {
-                mdlProgCode::Page2Built = true;
-                // The fifth step has no routine of its own; the progress counts it all the same.
-                static void (*const build[])(int) = {OFormatSheetP2, OFormatBordersP2, OFormatFontsP2,
-                                                     OFormatTextP2,  nullptr,          OSetFormulasP2};
-                for (auto routine : build) {
-                    if (routine)
-                        routine(sheetIndex);
-                    steps.step(1);
-                    if (steps.test())
-                        return;
-                }
-            }
-            OSetValuesP2(sheetIndex, eventNum, teamNum, breakOut, ring, numRings);
-            steps.step(1);
-            if (steps.test())
-                return;
-            if (!updating) {
-                OSetPermissionsP2(sheetIndex);
-                if (steps.test())
-                    return;
-                std::vector<int>& breaks = layoutSheet(sheetIndex).pageSetup().rowBreaks;
-                if (std::find(breaks.begin(), breaks.end(), 67) == breaks.end())
-                    breaks.push_back(67);
-            }
-        } else {
-            steps.step(7);
-        }
-        // Races past the second page's last block would print nowhere: they are left out and
-        // the job's end names the team.
-        CellSink& out = sheetSink(sheetIndex);
-        const int written = std::min(int(races.size()), SheetRaces);
-        for (int k = 0; k < written; ++k) {
-            out.writeNumber(raceRow(k), C, races[std::size_t(k)].racenum);
-            out.writeText(raceRow(k), F, races[std::size_t(k)].opponent);
-        }
-        if (written < int(races.size()))
-            noteCutRaces(teamRaceName, int(races.size()), written);
-    });
+    RaceSheet sheet;
+    sheet.fit = OfficialPageFit;
+    // The fifth step has no routine of its own; the progress counts it all the same.
+    sheet.page2Layout = {[&] { OFormatSheetP2(sheetIndex); },
+                         [&] { OFormatBordersP2(sheetIndex); },
+                         [&] { OFormatFontsP2(sheetIndex); },
+                         [&] { OFormatTextP2(sheetIndex); },
+                         nullptr,
+                         [&] { OSetFormulasP2(sheetIndex); }};
+    sheet.page2Values = [&] { OSetValuesP2(sheetIndex, eventNum, teamNum, breakOut, ring, numRings); };
+    sheet.page2Permissions = [&] { OSetPermissionsP2(sheetIndex); };
+    sheet.page2Row = 67;
+    // Races past the second page's last block would print nowhere.
+    sheet.maxRaces = SheetRaces;
+    sheet.raceRow = raceRow;
+    fillTeamRaces("SetRaceValues", sheetIndex,
+                  {eventNum, nextDayEvent, classCode, divisionNum, teamRaceName, blankSheets, elim, elimNum},
+                  overall, updating, sheet);
 }
 
 void OSetValuesP2(int sheetIndex, const QString& eventNum, int teamNum, double breakOut, int ring,

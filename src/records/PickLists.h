@@ -162,7 +162,8 @@ private:
 // the dialog layer and returns the answer, which is also left in mdlProgCode::SearchResult. The
 // wheel hook is taken from the caller while the list is up and handed back to callerForm (when
 // given) afterwards. afterLoad (when given) runs once the list is filled, before it is shown (a
-// caller restores its busy pointer there). The caller closes rs.
+// caller releases its BusyPointer there; a failure before then unwinds through it). The caller
+// closes rs.
 QString ShowPickList(PickKind kind, db::Recordset& rs, QWidget* callerForm = nullptr,
                      const std::function<void()>& afterLoad = {});
 

@@ -1,5 +1,6 @@
 #include "records/frmCaptains.h"
 
+#include "core/BusyPointer.h"
 #include "core/FieldCopies.h"
 #include "core/FormHelpers.h"
 #include "core/Handlers.h"
@@ -169,16 +170,16 @@ void frmCaptains::cmdAdd_Click() {
 }
 
 void frmCaptains::cmdSearch_Click() {
-    handlers::runHandler(this, "cmdSearch_Click", handlers::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdSearch_Click", handlers::Reporter::CriticalRead, [this] {
         for (QLineEdit* box : {txtfname, txtlname, txtstreet, txtcity, txtprov, txtpc, txtemail})
             formhelpers::cutAtQuotes(box);
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+        mdlProgCode::BusyPointer busy(this);
         const records::CaptainFields fields{txtfname->text(), txtlname->text(), txtstreet->text(),
                                             txtcity->text(),  txtprov->text(),  txtpc->text(),
                                             QString(),        QString()};
         mdlProgCode::rsCaptains = records::searchCaptains(mdlProgCode::MasterConn, fields,
                                                           mdlProgCode::ParsePhone(mskPhone->Text()));
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        busy.release();
         const int found = mdlProgCode::rsCaptains.recordCount();
         if (found == 0) {
             mdlProgCode::rsCaptains.close();
@@ -190,8 +191,8 @@ void frmCaptains::cmdSearch_Click() {
             CurCapNum_ = mdlProgCode::rsCaptains.value(QStringLiteral("capnum")).toInt();
             CapLoaded_ = true;
         } else {
-            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-            const int picked = pickCaptain(true);
+            mdlProgCode::BusyPointer listBusy(this);
+            const int picked = pickCaptain(&listBusy);
             if (picked != 0 && loadCaptain(picked)) {
                 CurCapNum_ = picked;
                 CapLoaded_ = true;
@@ -362,12 +363,10 @@ bool frmCaptains::deleteOne(int capnum) {
     return true;
 }
 
-int frmCaptains::pickCaptain(bool restorePointer) {
+int frmCaptains::pickCaptain(mdlProgCode::BusyPointer* loading) {
     std::function<void()> loaded;
-    if (restorePointer)
-        loaded = [this] {
-            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-        };
+    if (loading)
+        loaded = [loading] { loading->release(); };
     const QString answer =
         records::ShowPickList(records::PickKind::Captains, mdlProgCode::rsCaptains, this, loaded);
     const auto pick = records::cutCaptainAnswer(answer);

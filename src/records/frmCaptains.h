@@ -10,6 +10,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+namespace mdlProgCode {
+class BusyPointer;
+}
 
 // The captain form: add, find, change and delete captains. Captains with the same first and
 // last name are told apart through the captain pick list; the number of the captain on the
@@ -64,8 +67,8 @@ private:
     // Deletes one captain after the checks that keep the system rows; true when deleted.
     bool deleteOne(int capnum);
     // The captain picked from the namesakes or search result open in rsCaptains; 0 for none.
-    // restorePointer: the busy pointer set before goes once the list is filled.
-    int pickCaptain(bool restorePointer = false);
+    // loading: the busy pointer over the search, released once the list is filled.
+    int pickCaptain(mdlProgCode::BusyPointer* loading = nullptr);
 
     bool CapLoaded_ = false;
     int CurCapNum_ = 0;

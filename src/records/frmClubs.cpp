@@ -1,5 +1,6 @@
 #include "records/frmClubs.h"
 
+#include "core/BusyPointer.h"
 #include "core/FieldCopies.h"
 #include "core/FormHelpers.h"
 #include "core/Handlers.h"
@@ -236,12 +237,12 @@ void frmClubs::cmdDelete_Click() {
 }
 
 void frmClubs::cmdSearch_Click() {
-    handlers::runHandler(this, "cmdSearch_Click", handlers::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdSearch_Click", handlers::Reporter::CriticalRead, [this] {
         formhelpers::cutAtQuotes(txtclubName);
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
+        mdlProgCode::BusyPointer busy(this);
         mdlProgCode::rsClubs = records::searchClubs(
             mdlProgCode::MasterConn, mdlProgCode::ParseClubNum(mskClubNum->Text()), txtclubName->text());
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        busy.release();
         const int found = mdlProgCode::rsClubs.recordCount();
         if (found == 0) {
             mdlProgCode::rsClubs.close();
@@ -256,12 +257,9 @@ void frmClubs::cmdSearch_Click() {
             mdlProgCode::rsClubs.close();
             showOwner(OwnerCapNum_);
         } else {
-            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-            const QString answer =
-                records::ShowPickList(records::PickKind::Clubs, mdlProgCode::rsClubs, this, [this] {
-                    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault,
-                                                  mdlProgCode::PointerCustom);
-                });
+            mdlProgCode::BusyPointer listBusy(this);
+            const QString answer = records::ShowPickList(records::PickKind::Clubs, mdlProgCode::rsClubs, this,
+                                                         [&listBusy] { listBusy.release(); });
             mdlProgCode::rsClubs.close();
             if (const auto pick = records::cutClubAnswer(answer)) {
                 OwnerCapNum_ = pick->capnum;
@@ -276,7 +274,7 @@ void frmClubs::cmdSearch_Click() {
 }
 
 void frmClubs::cmdload_Click() {
-    handlers::runHandler(this, "cmdload_Click", handlers::Reporter::Critical, [this] {
+    handlers::runHandler(this, "cmdload_Click", handlers::Reporter::CriticalRead, [this] {
         mdlProgCode::rsCaptains = records::ownerCandidates(mdlProgCode::MasterConn);
         const QString answer =
             records::ShowPickList(records::PickKind::Captains, mdlProgCode::rsCaptains, this);

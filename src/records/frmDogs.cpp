@@ -1,5 +1,6 @@
 #include "records/frmDogs.h"
 
+#include "core/BusyPointer.h"
 #include "core/FieldCopies.h"
 #include "core/FormHelpers.h"
 #include "core/Handlers.h"
@@ -234,53 +235,45 @@ void frmDogs::chooseDogClub(const QString& clubnum) {
 
 void frmDogs::cmdSearch_Click() {
     using mdlProgCode::rsDogs;
-    handlers::runHandler(
-        this, "cmdSearch_Click", handlers::Reporter::Critical,
-        [&] {
-            for (QLineEdit* box : {txtName, txtBreed, txtOwner})
-                formhelpers::cutAtQuotes(box);
-            dogs::DogSearch search;
-            search.crn = mdlProgCode::ParseCRN(mskCRN->Text());
-            search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
-            search.name = txtName->text();
-            search.breed = txtBreed->text();
-            search.owner = txtOwner->text();
-            search.jumpHeight = mdlProgCode::ParseJumpHt(mskJmpHeight->Text());
+    handlers::runHandler(this, "cmdSearch_Click", handlers::Reporter::CriticalRead, [&] {
+        for (QLineEdit* box : {txtName, txtBreed, txtOwner})
+            formhelpers::cutAtQuotes(box);
+        dogs::DogSearch search;
+        search.crn = mdlProgCode::ParseCRN(mskCRN->Text());
+        search.clubnum = mdlProgCode::LeftOfDash(cboClubNum->Text());
+        search.name = txtName->text();
+        search.breed = txtBreed->text();
+        search.owner = txtOwner->text();
+        search.jumpHeight = mdlProgCode::ParseJumpHt(mskJmpHeight->Text());
 
-            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-            rsDogs = dogs::searchDogs(MasterConn, search);
-            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
+        mdlProgCode::BusyPointer busy(this);
+        rsDogs = dogs::searchDogs(MasterConn, search);
+        busy.release();
 
-            if (rsDogs.recordCount() == 0) {
-                tellInfo(msg::dogs::NoMatches);
+        if (rsDogs.recordCount() == 0) {
+            tellInfo(msg::dogs::NoMatches);
+        } else {
+            if (rsDogs.recordCount() == 1) {
+                mdlProgCode::PopDogs(this, rsDogs, QStringLiteral("Text"));
+                chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
             } else {
-                if (rsDogs.recordCount() == 1) {
-                    mdlProgCode::PopDogs(this, rsDogs, QStringLiteral("Text"));
-                    chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
-                } else {
-                    // The list loads under the busy pointer; it is back to normal once the list shows.
-                    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-                    const QString answer =
-                        records::ShowPickList(records::PickKind::Dogs, rsDogs, this, [this] {
-                            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault,
-                                                          mdlProgCode::PointerCustom);
-                        });
-                    if (const std::optional<QString> crn = records::cutDogAnswer(answer)) {
-                        rsDogs = dogs::readDog(MasterConn, *crn);
-                        if (!rsDogs.eof()) {
-                            mdlProgCode::PopDogs(this, rsDogs, QStringLiteral("Text"));
-                            chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
-                        }
+                // The list loads under the busy pointer; it is back to normal once the list shows.
+                mdlProgCode::BusyPointer listBusy(this);
+                const QString answer = records::ShowPickList(records::PickKind::Dogs, rsDogs, this,
+                                                             [&listBusy] { listBusy.release(); });
+                if (const std::optional<QString> crn = records::cutDogAnswer(answer)) {
+                    rsDogs = dogs::readDog(MasterConn, *crn);
+                    if (!rsDogs.eof()) {
+                        mdlProgCode::PopDogs(this, rsDogs, QStringLiteral("Text"));
+                        chooseDogClub(rsDogs.text(QStringLiteral("clubnum")));
                     }
                 }
-                mskCRN->setFocus();
-                setDefaultButton(cmdUpdate);
             }
-            rsDogs = db::Recordset();
-        },
-        [&] {
-            mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-        });
+            mskCRN->setFocus();
+            setDefaultButton(cmdUpdate);
+        }
+        rsDogs = db::Recordset();
+    });
 }
 
 bool frmDogs::eventFilter(QObject* watched, QEvent* event) {

@@ -26,6 +26,7 @@ inline constexpr QLatin1StringView PrinterTail =
 
 // Tooltips
 inline constexpr QLatin1StringView EventTip = "Click to pick an event from the drop down list."_L1;
+inline constexpr QLatin1StringView ShowAllCaption = "Show All Events"_L1;
 inline constexpr QLatin1StringView ShowPastTip = "Click to show past events."_L1;
 inline constexpr QLatin1StringView HidePastTip = "Click to hide past events."_L1;
 inline constexpr QLatin1StringView SeedListTip = "Click if you want ot create a seeding list report."_L1;

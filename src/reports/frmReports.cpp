@@ -1,5 +1,6 @@
 #include "reports/frmReports.h"
 
+#include "core/BusyPointer.h"
 #include "core/FormHelpers.h"
 #include "core/Handlers.h"
 #include "core/ListRoutines.h"
@@ -10,7 +11,6 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportWindow.h"
 #include "platform/widgets/ListCombo.h"
-#include "platform/widgets/PushCheckBox.h"
 #include "reports/ReportCommands.h"
 #include "reports/ReportDefinitions.h"
 #include "reports/ReportMessages.h"
@@ -19,7 +19,6 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPrinter>
@@ -27,6 +26,7 @@
 #include <QRadioButton>
 #include <functional>
 
+using formhelpers::setArial;
 using mdlProgCode::MasterConn;
 using reports::ReportOption;
 namespace rmsg = msg::reports;
@@ -38,14 +38,6 @@ const QString FormName = QStringLiteral("frmReports");
 // A service that failed has been reported; the generation stops there.
 struct Stopped {};
 
-void setArial(QWidget* w, double points, bool bold) {
-    QFont f = w->font();
-    f.setFamily(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    w->setFont(f);
-}
-
 QRadioButton* option(QWidget* parent, const char* name, const char* caption, QLatin1StringView tip) {
     auto* o = new QRadioButton(QString::fromLatin1(caption), parent);
     o->setObjectName(QString::fromLatin1(name));
@@ -56,10 +48,9 @@ QRadioButton* option(QWidget* parent, const char* name, const char* caption, QLa
 
 // Runs one of the window's services; a failure puts the pointers back, is critical under the
 // service's own name and stops the generation.
-void service(const char* procedure, QWidget* form, const std::function<void()>& body) {
-    const bool done = handlers::runGuarded(procedure, handlers::Reporter::Critical, body, [form] {
-        mdlProgCode::SetMousePointers(form, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-    });
+void service(const char* procedure, mdlProgCode::BusyPointer& busy, const std::function<void()>& body) {
+    const bool done =
+        handlers::runGuarded(procedure, handlers::Reporter::CriticalRead, body, [&busy] { busy.release(); });
     if (!done)
         throw Stopped{};
 }
@@ -88,21 +79,14 @@ void frmReports::buildControls() {
     setArial(Frame, 12, true);
     setFrameSizeTwips(6495, 3855);
 
-    cboEventNum = new ListCombo(Frame);
-    cboEventNum->setObjectName(QStringLiteral("cboEventNum"));
-    cboEventNum->setSorted(true);
-    cboEventNum->setToolTip(rmsg::EventTip);
-    setArial(cboEventNum, 9.75, true);
+    events_ = std::make_unique<EventPicker>(Frame, EventPicker::Texts{rmsg::EventTip, rmsg::ShowAllCaption,
+                                                                      rmsg::ShowPastTip, rmsg::HidePastTip});
+    cboEventNum = events_->list();
+    chkShowAll = events_->showAll();
     lblenum = formhelpers::caption(Frame, "lblenum", "&Event Number:", cboEventNum);
     lblenum->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setArial(lblenum, 9.75, true);
-    offerRefreshList(lblenum, QStringLiteral("event"));
-
-    chkShowAll = new PushCheckBox(QStringLiteral("Show All Events"), Frame);
-    chkShowAll->setObjectName(QStringLiteral("chkShowAll"));
-    chkShowAll->setToolTip(rmsg::ShowPastTip);
-    chkShowAll->setLayoutDirection(Qt::RightToLeft);
-    setArial(chkShowAll, 8.25, false);
+    offerRefreshList(lblenum, QStringLiteral("event"), "lblenum_MouseDown");
 
     cboRings = new ListCombo(Frame);
     cboRings->setObjectName(QStringLiteral("cboRings"));
@@ -179,7 +163,7 @@ void frmReports::connectHandlers() {
 void frmReports::Form_Load() {
     handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [this] {
         mdlProgCode::FormLoadHook(this);
-        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
+        events_->fill();
     });
 }
 
@@ -204,25 +188,12 @@ QString frmReports::chosenEvent() const {
 }
 
 void frmReports::refreshList(const QString& context) {
-    if (context == QLatin1String("event"))
-        mdlProgCode::RefreshEventList(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
-}
-
-bool frmReports::eventFilter(QObject* watched, QEvent* event) {
-    bool taken = false;
-    if (watched == lblenum && event->type() == QEvent::MouseButtonPress)
-        handlers::runHandler(this, "lblenum_MouseDown", handlers::Reporter::Minor,
-                             [&] { taken = DataForm::eventFilter(watched, event); });
-    else
-        taken = DataForm::eventFilter(watched, event);
-    return taken;
+    events_->refreshList(context);
 }
 
 void frmReports::chkShowAll_Click() {
     handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Minor, [this] {
-        const bool ticked = chkShowAll->isChecked();
-        mdlProgCode::PopEventNumCbo(cboEventNum, ticked, cboEventNum->Text());
-        chkShowAll->setToolTip(ticked ? rmsg::HidePastTip : rmsg::ShowPastTip);
+        events_->showAllChanged();
         if (!chosenEvent().isEmpty()) {
             EnableRingCbo(true);
         } else {
@@ -306,28 +277,24 @@ void frmReports::chkGroupTeam_Click() {
 }
 
 void frmReports::cmdGen_Click() {
-    mdlProgCode::setErrContext(QStringLiteral("cmdGen_Click"), FormName);
-    mdlProgCode::SetMousePointers(this, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-    const auto normalPointers = [this] {
-        mdlProgCode::SetMousePointers(this, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-    };
-    try {
-        generate();
-        normalPointers();
-    } catch (const Stopped&) {
-        normalPointers();
-    } catch (const AppError& e) {
-        normalPointers();
-        if (e.number() == report::ErrReportTooWide)
+    // A report only reads what the user saved: a locked master is not told as a lost save.
+    handlers::runHandler(this, "cmdGen_Click", handlers::Reporter::CriticalRead, [this] {
+        mdlProgCode::BusyPointer busy(this);
+        try {
+            generate(busy);
+        } catch (const Stopped&) {
+            // The service that failed has told the user.
+        } catch (const AppError& e) {
+            if (e.number() != report::ErrReportTooWide)
+                throw;
+            busy.release();
             dialogs::msgBox(rmsg::PrinterHead + programtexts::supportContact() + rmsg::PrinterTail,
                             dialogs::Buttons::Ok, dialogs::Icon::Critical);
-        else
-            handlers::report(handlers::Reporter::Critical, QStringLiteral("cmdGen_Click"), e.description(),
-                             e.number());
-    }
+        }
+    });
 }
 
-void frmReports::generate() {
+void frmReports::generate(mdlProgCode::BusyPointer& busy) {
     using namespace reports;
     GenerateChoice choice;
     choice.option = chosenOption();
@@ -351,12 +318,12 @@ void frmReports::generate() {
     if (!branch)
         return;
     if (branch->copyTeams)
-        service("CopyToTempTeams", this, [&] { CopyToTempTeams(MasterConn, eventnum); });
+        service("CopyToTempTeams", busy, [&] { CopyToTempTeams(MasterConn, eventnum); });
     QString prev = rmsg::NotFound;
     const bool twoDay = branch->command == Command::RS_Grouping || branch->command == Command::RSSingle ||
                         branch->command == Command::RSRing || branch->command == Command::RSTeams1_Grouping;
     if (twoDay)
-        service("GetPrevEnum", this, [&] { prev = GetPrevEnum(MasterConn, eventnum); });
+        service("GetPrevEnum", busy, [&] { prev = GetPrevEnum(MasterConn, eventnum); });
     report::DisplayList pages = buildReport(MasterConn, *branch, eventnum, prev, choice.ringIndex);
     report::ReportWindow::show(branch->report, std::move(pages), previewHooks(), window());
 }

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "core/DataForm.h"
+#include "core/EventPicker.h"
 #include "reports/ReportRules.h"
+
+#include <memory>
 
 class ListCombo;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
+namespace mdlProgCode {
+class BusyPointer;
+}
 
 // The Reports window: an event, a ring and one of six reports; Generate shows the chosen
 // report in its own preview window.
@@ -53,9 +59,6 @@ public slots:
     void cmdGen_Click();
     void cmdExportRS_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildControls();
     void connectHandlers();
@@ -63,5 +66,8 @@ private:
     void EnableRingCbo(bool enabled);
     // The options other than Club Owners enable the event selector; each sets the ring selector.
     void optionChosen(bool eventEnabled, bool rings);
-    void generate();
+    // busy: the pointer over the generation, put back before a failing service is told.
+    void generate(mdlProgCode::BusyPointer& busy);
+
+    std::unique_ptr<EventPicker> events_;
 };

@@ -1,5 +1,6 @@
 #include "schedule/frmRS.h"
 
+#include "core/BusyPointer.h"
 #include "core/FormHelpers.h"
 #include "core/GridRoutines.h"
 #include "core/Handlers.h"
@@ -21,7 +22,6 @@
 #include <QPalette>
 #include <QScopeGuard>
 #include <QStyle>
-#include <optional>
 
 namespace sm = msg::schedule;
 using handlers::Reporter;
@@ -45,19 +45,6 @@ QLabel* header(QWidget* parent, const char* name, const char* text) {
     label->setFont(arial(9, true));
     return label;
 }
-
-// Restores the normal pointers however the handler ends.
-struct BusyPointer {
-    QWidget* form;
-    explicit BusyPointer(QWidget* f) : form(f) {
-        mdlProgCode::SetMousePointers(form, mdlProgCode::PointerBusy, mdlProgCode::PointerBusy);
-    }
-    ~BusyPointer() {
-        mdlProgCode::SetMousePointers(form, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
-    }
-    BusyPointer(const BusyPointer&) = delete;
-    BusyPointer& operator=(const BusyPointer&) = delete;
-};
 
 } // namespace
 
@@ -300,7 +287,7 @@ void frmRS::emptyGrids() {
 
 void frmRS::cboEventNum_Click() {
     handlers::runHandler(this, "cboEventNum_Click", Reporter::Critical, [&] {
-        const BusyPointer busy(this);
+        const mdlProgCode::BusyPointer busy(this);
         if (cboEventNum->Text().isEmpty())
             return;
         const QString eventnum = eventNumber();
@@ -345,10 +332,10 @@ void frmRS::chkShowAll_Click() {
 
 void frmRS::cmdCreateRS_Click() {
     handlers::runHandler(this, "cmdCreateRS_Click", Reporter::Critical, [&] {
-        std::optional<BusyPointer> busy(std::in_place, this);
+        mdlProgCode::BusyPointer busy(this);
         // An event deleted in another window since the list was filled counts as none chosen.
         if (!mdlProgCode::EventStillThere(eventNumber())) {
-            busy.reset();
+            busy.release();
             formhelpers::tellError(QString(sm::MustSelectEvent));
             return;
         }
@@ -361,7 +348,7 @@ void frmRS::cmdCreateRS_Click() {
             SetDoubleRingLayout();
         const schedule::Generation g =
             schedule::createSchedule(mdlProgCode::MasterConn, eventnum, rings(), *split_);
-        busy.reset();
+        busy.release();
         if (!g.built) {
             formhelpers::tellError(QString(sm::TemplateRefused).arg(g.refused.join(u'\n')));
             return;
@@ -375,14 +362,14 @@ void frmRS::cmdCreateRS_Click() {
 
 void frmRS::cmdReNum_Click() {
     handlers::runHandler(this, "cmdReNum_Click", Reporter::Critical, [&] {
-        std::optional<BusyPointer> busy(std::in_place, this);
+        mdlProgCode::BusyPointer busy(this);
         if (cboEventNum->Text().isEmpty()) {
-            busy.reset();
+            busy.release();
             formhelpers::tellError(QString(sm::MustSelectEvent));
             return;
         }
         if (!schedule::renumber(rings())) {
-            busy.reset();
+            busy.release();
             formhelpers::tellError(QString(sm::NothingToRenumber));
         }
     });
@@ -390,15 +377,15 @@ void frmRS::cmdReNum_Click() {
 
 void frmRS::cmdSave_Click() {
     handlers::runHandler(this, "cmdSave_Click", Reporter::Critical, [&] {
-        std::optional<BusyPointer> busy(std::in_place, this);
+        mdlProgCode::BusyPointer busy(this);
         // An event deleted in another window since the list was filled counts as none chosen.
         if (!mdlProgCode::EventStillThere(eventNumber())) {
-            busy.reset();
+            busy.release();
             formhelpers::tellError(QString(sm::MustSelectEvent));
             return;
         }
         const bool saved = schedule::saveSchedule(mdlProgCode::MasterConn, eventNumber(), rings());
-        busy.reset();
+        busy.release();
         if (saved)
             formhelpers::tellInfo(QString(sm::Saved));
         else

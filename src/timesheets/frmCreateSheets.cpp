@@ -1,5 +1,6 @@
 #include "timesheets/frmCreateSheets.h"
 
+#include "core/FormHelpers.h"
 #include "core/Handlers.h"
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
@@ -19,18 +20,11 @@
 #include <QRadioButton>
 
 namespace msg = timesheets::msg;
+using formhelpers::setArial;
 
 namespace {
 
 const QString FormName = QStringLiteral("frmCreateSheets");
-
-void setArial(QWidget* w, double points, bool bold) {
-    QFont f = w->font();
-    f.setFamily(QStringLiteral("Arial"));
-    f.setPointSizeF(points);
-    f.setBold(bold);
-    w->setFont(f);
-}
 
 template <typename W>
 W* control(W* w, const char* name, QLatin1StringView tip, double points, bool bold = true) {
@@ -59,14 +53,13 @@ void frmCreateSheets::buildControls() {
     Frame->setTitle(msg::SelectEventTitle);
     setArial(Frame, 12, true);
     setFrameSizeTwips(4935, 4695);
-    offerRefreshList(Frame, QStringLiteral("event"));
+    offerRefreshList(Frame, QStringLiteral("event"), "Frame_MouseDown");
 
-    cboEventNum = control(new ListCombo(Frame), "cboEventNum", msg::EventTip, 9.75);
-    cboEventNum->setSorted(true);
+    events_ = std::make_unique<EventPicker>(
+        Frame, EventPicker::Texts{msg::EventTip, msg::ShowAllCaption, msg::ShowPastTip, msg::HidePastTip});
+    cboEventNum = events_->list();
+    chkShowAll = events_->showAll();
     cboEventNum->setAccessibleName(msg::SelectEventTitle);
-    chkShowAll =
-        control(new PushCheckBox(msg::ShowAllCaption, Frame), "chkShowAll", msg::ShowPastTip, 8.25, false);
-    chkShowAll->setLayoutDirection(Qt::RightToLeft);
     placeTwips(cboEventNum, 240, 480, 4455, 360);
     placeTwips(chkShowAll, 3240, 840, 1395, 255);
 
@@ -120,31 +113,17 @@ void frmCreateSheets::connectHandlers() {
 void frmCreateSheets::Form_Load() {
     handlers::runHandler(this, "Form_Load", handlers::Reporter::Critical, [this] {
         mdlProgCode::FormLoadHook(this);
-        mdlProgCode::PopEventNumCbo(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
+        events_->fill();
     });
 }
 
 void frmCreateSheets::refreshList(const QString& context) {
-    if (context == QLatin1String("event"))
-        mdlProgCode::RefreshEventList(cboEventNum, chkShowAll->isChecked(), cboEventNum->Text());
-}
-
-bool frmCreateSheets::eventFilter(QObject* watched, QEvent* event) {
-    bool taken = false;
-    if (watched == Frame && event->type() == QEvent::MouseButtonPress)
-        handlers::runHandler(this, "Frame_MouseDown", handlers::Reporter::Minor,
-                             [&] { taken = DataForm::eventFilter(watched, event); });
-    else
-        taken = DataForm::eventFilter(watched, event);
-    return taken;
+    events_->refreshList(context);
 }
 
 void frmCreateSheets::chkShowAll_Click() {
-    handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Minor, [this] {
-        const bool ticked = chkShowAll->isChecked();
-        mdlProgCode::PopEventNumCbo(cboEventNum, ticked, cboEventNum->Text());
-        chkShowAll->setToolTip(ticked ? msg::HidePastTip : msg::ShowPastTip);
-    });
+    handlers::runHandler(this, "chkShowAll_Click", handlers::Reporter::Minor,
+                         [this] { events_->showAllChanged(); });
 }
 
 void frmCreateSheets::chkAutoSave_Click() {

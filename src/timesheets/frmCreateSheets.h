@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/DataForm.h"
+#include "core/EventPicker.h"
+
+#include <memory>
 
 class ListCombo;
 class QCheckBox;
@@ -40,10 +43,9 @@ public slots:
     void cmdSettimgs_Click();
     void cmdCreateSheets_Click();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void buildControls();
     void connectHandlers();
+
+    std::unique_ptr<EventPicker> events_;
 };

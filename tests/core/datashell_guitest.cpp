@@ -1,9 +1,12 @@
 #include "AppSession.h"
 #include "app/mdimain.h"
+#include "core/BusyPointer.h"
 #include "core/CoreMessages.h"
 #include "core/DataForm.h"
+#include "core/Handlers.h"
 #include "core/Printing.h"
 #include "core/mdlProgCode.h"
+#include "platform/AppError.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListCombo.h"
@@ -293,6 +296,66 @@ private slots:
         mdlProgCode::SetMousePointers(form, mdlProgCode::PointerDefault, mdlProgCode::PointerCustom);
         QVERIFY(!form->testAttribute(Qt::WA_SetCursor));
         QCOMPARE(form->cmdAdd->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // The busy guard holds the window's input while it stands and gives it back however the work
+    // ends: released, left, or unwound by a failure before the handler reports it; nested guards
+    // give it back with the outermost.
+    void busyGuardGivesInputBack() {
+        const auto takesKeys = [&] {
+            const QString before = form->txtName->text();
+            QTest::keyClicks(form->txtName, QStringLiteral("k"));
+            const bool taken = form->txtName->text() == before + QStringLiteral("k");
+            form->txtName->setText(before);
+            return taken;
+        };
+        QVERIFY(takesKeys());
+        {
+            mdlProgCode::BusyPointer outer(form);
+            QVERIFY(!takesKeys());
+            {
+                mdlProgCode::BusyPointer inner(form);
+                inner.release();
+                QVERIFY(!takesKeys());
+                QCOMPARE(form->cmdAdd->cursor().shape(), Qt::WaitCursor);
+            }
+            QVERIFY(!takesKeys());
+        }
+        QVERIFY(takesKeys());
+        QVERIFY(!form->testAttribute(Qt::WA_SetCursor));
+        bool tookKeysWhenCaught = false;
+        try {
+            mdlProgCode::BusyPointer busy(form);
+            throw AppError(ErrNo::FileIo, QStringLiteral("Path/File access error"));
+        } catch (const AppError&) {
+            tookKeysWhenCaught = takesKeys();
+        }
+        QVERIFY(tookKeysWhenCaught);
+        QCOMPARE(form->cmdAdd->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // A master held locked by another program: a handler that saves says nothing was saved, one
+    // that only reads does not; either way the window takes input again after the box.
+    void lockedMasterToldByWhatTheHandlerDoes_data() {
+        QTest::addColumn<int>("reporter");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a save") << int(handlers::Reporter::Critical) << QString(msg::DatabaseLocked);
+        QTest::newRow("a read") << int(handlers::Reporter::CriticalRead) << QString(msg::DatabaseLockedRead);
+    }
+    void lockedMasterToldByWhatTheHandlerDoes() {
+        QFETCH(int, reporter);
+        QFETCH(QString, text);
+        QVERIFY(QString(msg::DatabaseLocked).contains(QStringLiteral("so nothing was saved")));
+        script->answer(Answer::Ok);
+        handlers::runHandler(form, "cmdAdd_Click", handlers::Reporter(reporter), [&] {
+            mdlProgCode::BusyPointer busy(form);
+            throw AppError(5, QStringLiteral("database is locked"));
+        });
+        QCOMPARE(script->messages(), QStringList{text});
+        QCOMPARE(script->shown()[0].icon, Icon::Warning);
+        QTest::keyClicks(form->txtName, QStringLiteral("k"));
+        QCOMPARE(form->txtName->text(), QStringLiteral("k"));
+        form->txtName->clear();
     }
 
     // --- Printing -------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 
 using namespace reportfixture;
 using dialogs::Answer;
@@ -60,6 +61,17 @@ class ReportsFormTest : public QObject, FormSession {
     [[nodiscard]] bool pick(const QString& eventnum) { return chooseListItem(form->cboEventNum, eventnum); }
 
     void generate() { form->cmdGen->click(); }
+    // Generates and answers whether the program was ended (by its critical reporter); a failure
+    // that escapes the window instead counts as not ended.
+    [[nodiscard]] bool generateEndsTheProgram() {
+        try {
+            generate();
+        } catch (const program::Ended&) {
+            return true;
+        } catch (const std::exception&) {
+        }
+        return false;
+    }
 
 private slots:
     void init() {
@@ -286,13 +298,7 @@ private slots:
         form->optGenRS->click();
         master().execute(QString("DROP TABLE RS"));
         script->answer(Answer::No).answer(Answer::Ok);
-        bool ended = false;
-        try {
-            generate();
-        } catch (const program::Ended&) {
-            ended = true;
-        }
-        QVERIFY(ended);
+        QVERIFY(generateEndsTheProgram());
         QCOMPARE(script->messages().size(), 2);
         QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::CriticalQuestionHead)));
         QCOMPARE(mdlProgCode::ErrContext, QString("cmdGen_Click  :  frmReports"));
@@ -310,13 +316,7 @@ private slots:
             "CREATE TRIGGER fail BEFORE INSERT ON TempTeams BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
         const QString log = out.filePath(QString("copy.hxe"));
         script->answer(Answer::Yes).answerFile(log).answer(Answer::Ok);
-        bool ended = false;
-        try {
-            generate();
-        } catch (const program::Ended&) {
-            ended = true;
-        }
-        QVERIFY(ended);
+        QVERIFY(generateEndsTheProgram());
         QFile file(log);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QString text = QString::fromLatin1(file.readAll());
@@ -325,6 +325,58 @@ private slots:
         script->clear();
         QVERIFY(!busy(form));
         QVERIFY(!ReportWindow::find(QString("drRSTeam")));
+    }
+
+    // However the generation fails, the window takes clicks and keys again afterwards, with the
+    // event and the report still chosen.
+    void aFailedGenerationGivesTheWindowBack_data() {
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("master locked by another program") << true;
+        QTest::newRow("a failure that is no database error") << false;
+    }
+    void aFailedGenerationGivesTheWindowBack() {
+        QFETCH(bool, locked);
+        QVERIFY(pick(Day2));
+        form->optGenRS->click();
+        db::Connection other;
+        if (locked) {
+            other.open(folder->masterPath());
+            other.execute(QString("BEGIN EXCLUSIVE"));
+            script->answer(Answer::Ok);
+        } else {
+            report::setPrinterSource([]() -> QStringList { throw std::runtime_error("no printer list"); });
+            script->answer(Answer::No).answer(Answer::Ok);
+        }
+        const bool ended = generateEndsTheProgram();
+        if (locked) {
+            // Nothing was being saved, and the program runs on.
+            QVERIFY(checkBoxes({QString(msg::DatabaseLockedRead)}));
+            QCOMPARE(script->shown().last().icon, dialogs::Icon::Warning);
+            QVERIFY(!ended);
+            other.execute(QString("ROLLBACK"));
+            other.close();
+        } else {
+            QVERIFY(ended);
+            QCOMPARE(script->messages().size(), 2);
+            QVERIFY(script->messages()[0].startsWith(QString(msg::CriticalQuestionHead)));
+        }
+        script->clear();
+        QVERIFY(!ReportWindow::find(QString("drRS")));
+
+        for (int round = 0; round < 5; ++round) {
+            QVERIFY(!busy(form));
+            QVERIFY(!busy(form->cmdGen));
+            const bool grouped = form->chkGroupTeam->isChecked();
+            QTest::keyClick(form->chkGroupTeam, Qt::Key_Space);
+            QCOMPARE(form->chkGroupTeam->isChecked(), !grouped);
+            const bool all = form->chkShowAll->isChecked();
+            QTest::mouseClick(form->chkShowAll, Qt::LeftButton);
+            QCOMPARE(form->chkShowAll->isChecked(), !all);
+            QCOMPARE(form->chosenEvent(), Day2);
+            QVERIFY(form->optGenRS->isChecked());
+            QTest::qWait(400);
+        }
+        QVERIFY(checkBoxes({}));
     }
 
     void previewPagesZoomsPrintsAndExports() {
