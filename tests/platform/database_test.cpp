@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -222,6 +223,45 @@ TEST(Database, ReadTransactionSeesOneStateAndKeepsWhatIsWritten) {
         { const db::ReadTransaction reads(s.conn); }
         EXPECT_TRUE(s.conn.inTransaction());
     } // rolled back
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 2);
+}
+
+// A step that fails inside the reads leaves the saved rows as they were, and the file unlocked.
+TEST(Database, ReadTransactionLeftByAnExceptionRollsBack) {
+    Scratch s;
+    try {
+        const db::ReadTransaction reads(s.conn);
+        s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('4', 'four')"));
+        throw std::runtime_error("a step of the run failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(s.conn.inTransaction());
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 0);
+    db::Connection other;
+    other.open(s.path);
+    other.executeScript(QStringLiteral("PRAGMA busy_timeout = 0;"));
+    EXPECT_EQ(other.execute(QStringLiteral("INSERT INTO p VALUES ('5', 'five')")), 1);
+}
+
+// Its commit would only be kept when the reads end, and lost if they failed: refused at once as
+// the programming error it is, the reads going on; after them it runs as usual.
+TEST(Database, AWriteTransactionInsideAReadTransactionIsRefused) {
+    Scratch s;
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('1', 'one')"));
+    {
+        const db::ReadTransaction reads(s.conn);
+        EXPECT_TRUE(s.conn.inReadTransaction());
+        EXPECT_THROW(db::Transaction tx(s.conn), std::logic_error);
+        EXPECT_TRUE(s.conn.inTransaction());
+        EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 1);
+        // One inside it does nothing, and leaves the outer one in charge.
+        { const db::ReadTransaction inner(s.conn); }
+        EXPECT_TRUE(s.conn.inReadTransaction());
+    }
+    EXPECT_FALSE(s.conn.inReadTransaction());
+    db::Transaction tx(s.conn);
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('2', 'two')"));
+    tx.commit();
     EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 2);
 }
 

@@ -4,7 +4,9 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <exception>
 #include <sqlite3.h>
+#include <stdexcept>
 #include <unordered_map>
 
 namespace db {
@@ -250,17 +252,21 @@ Connection::~Connection() {
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(other.db_), path_(std::move(other.path_)), statements_(std::move(other.statements_)) {
+    : db_(other.db_), reading_(other.reading_), path_(std::move(other.path_)),
+      statements_(std::move(other.statements_)) {
     other.db_ = nullptr;
+    other.reading_ = false;
 }
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         close();
         db_ = other.db_;
+        reading_ = other.reading_;
         path_ = std::move(other.path_);
         statements_ = std::move(other.statements_);
         other.db_ = nullptr;
+        other.reading_ = false;
     }
     return *this;
 }
@@ -285,6 +291,7 @@ void Connection::close() {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    reading_ = false;
 }
 
 void Connection::requireOpen() const {
@@ -401,6 +408,9 @@ QString Recordset::text(int index) const {
 }
 
 Transaction::Transaction(Connection& conn) : conn_(conn) {
+    if (conn_.inReadTransaction())
+        throw std::logic_error("A write transaction cannot begin inside a read transaction: "
+                               "end the reads first.");
     conn_.execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
@@ -414,18 +424,24 @@ void Transaction::commit() {
     done_ = true;
 }
 
-ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn) {
+ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn), unwinding_(std::uncaught_exceptions()) {
     if (conn_.isOpen() && !conn_.inTransaction()) {
         conn_.execute(QStringLiteral("BEGIN"));
         began_ = true;
+        conn_.reading_ = true;
     }
 }
 
 ReadTransaction::~ReadTransaction() {
-    if (!began_ || !conn_.isOpen() || !conn_.inTransaction())
+    if (!began_)
         return;
-    // A commit that fails (another program holds the file) must not leave the lock behind.
-    if (sqlite3_exec(conn_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    conn_.reading_ = false;
+    if (!conn_.isOpen() || !conn_.inTransaction())
+        return;
+    // Left by an exception, what was written inside goes; a commit that fails (another program
+    // holds the file) must not leave the lock behind either.
+    if (std::uncaught_exceptions() > unwinding_ ||
+        sqlite3_exec(conn_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

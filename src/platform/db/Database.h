@@ -55,16 +55,20 @@ public:
 
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
+    // A ReadTransaction of this connection is open (and began the transaction).
+    bool inReadTransaction() const { return db_ && reading_; }
     sqlite3* handle() const { return db_; }
 
     // Raises the connection's last error as AppError.
     [[noreturn]] void raise(int rc) const;
 
 private:
+    friend class ReadTransaction;
     class StatementCache;
     class Lease;
     void requireOpen() const;
     sqlite3* db_ = nullptr;
+    bool reading_ = false;
     QString path_;
     std::unique_ptr<StatementCache> statements_;
 };
@@ -114,7 +118,9 @@ private:
 };
 
 // Begins a transaction; rolls it back on destruction unless committed, so an
-// exception between begin and commit leaves the saved rows as they were.
+// exception between begin and commit leaves the saved rows as they were. Inside a
+// ReadTransaction it is refused with std::logic_error: its commit would only be kept when the
+// reads end, and lost if they end in a failure.
 class Transaction {
 public:
     explicit Transaction(Connection& conn);
@@ -130,8 +136,9 @@ private:
 
 // A read transaction for a long run of reads (a time-sheet job): the reads share one look at
 // the file instead of locking and checking it for each query, and they all see the same rows.
-// It commits when it goes, so a write made inside it is kept. Inside a transaction already
-// begun it does nothing.
+// It commits when it goes, so a single write made inside it is kept; left by an exception it
+// rolls back, as a failed step must leave the saved rows as they were. Inside a transaction
+// already begun it does nothing. A Transaction cannot begin inside it (see there).
 class ReadTransaction {
 public:
     explicit ReadTransaction(Connection& conn);
@@ -142,6 +149,7 @@ public:
 private:
     Connection& conn_;
     bool began_ = false;
+    int unwinding_ = 0; // exceptions in flight when it began
 };
 
 // Creates a new database file from a schema script. Raises AppError when the file

@@ -1,5 +1,7 @@
 #include "platform/workbook/ZipXml.h"
 
+#include "platform/system/SavedFile.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -151,13 +153,7 @@ void replaceXml(zip_t* z, const std::string& name, const pugi::xml_document& doc
 }
 
 void syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw Failure{QString::fromLocal8Bit(strerror(errno))};
-    const int rc = ::fsync(fd);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0)
+    if (const int err = files::syncPath(path))
         throw Failure{QString::fromLocal8Bit(strerror(err))};
 }
 
