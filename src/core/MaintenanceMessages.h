@@ -31,8 +31,8 @@ inline constexpr QLatin1StringView DamageRemains =
 // "%1" is how many more findings there are.
 inline constexpr QLatin1StringView DamageMore = "... and %1 more"_L1;
 inline constexpr QLatin1StringView DamageRemainsAdvice =
-    "\n\nYour database was left as it was. Restore your most recent backup "
-    "(Tools, Restore Database Backup) and enter again what was changed since it was made."_L1;
+    "\n\nYour database was left as it was. Restore a backup made before the damage "
+    "(Tools > Restore Database Backup), then enter again what was changed since it was made."_L1;
 
 // Restore
 inline constexpr QLatin1StringView BadFileFormat = "Bad file format."_L1;

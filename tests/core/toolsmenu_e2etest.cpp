@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "FullDisk.h"
 #include "app/Startup.h"
 #include "app/mdimain.h"
 #include "core/MaintenanceMessages.h"
@@ -11,9 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 using dialogs::Answer;
 
@@ -97,20 +96,13 @@ private slots:
 
         const QString backup = folder->file(QString("friday.hxb"));
         script->clear();
-        const pid_t child = ::fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 16 * 1024;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
+        // The program ignores the limit's signal from start-up on: the child keeps that.
+        const int status = statusOfLimitedChild(16 * 1024, true, [&] {
             script->answerFile(backup).answer(Answer::Ok);
             mdimain::instance()->findChild<QAction*>(QString("mnuToolsBkp"))->trigger();
             const bool told = script->messages() == QStringList{QString(msg::maint::BackupNotCompleted)};
-            ::_exit(told && !QFileInfo::exists(backup) ? 0 : 2);
-        }
-        int status = 0;
-        QCOMPARE(::waitpid(child, &status, 0), child);
+            return told && !QFileInfo::exists(backup) ? 0 : 2;
+        });
         QVERIFY2(WIFEXITED(status), qPrintable(QString("ended by signal %1").arg(WTERMSIG(status))));
         QCOMPARE(WEXITSTATUS(status), 0);
     }

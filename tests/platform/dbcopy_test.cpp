@@ -1,4 +1,5 @@
 #include "DatabaseRows.h"
+#include "FullDisk.h"
 #include "platform/db/Copy.h"
 #include "platform/db/Database.h"
 #include "platform/system/SavedFile.h"
@@ -11,9 +12,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -193,22 +192,10 @@ TEST(DbCopy, ACopyKilledHalfWayIsClearedByTheNextCopyIntoItsFolder) {
         writeText(foreign, "another program's");
         makeHourOld(foreign);
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 64 * 1024;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            std::signal(SIGXFSZ, SIG_DFL);
-            try {
-                db::copyDatabase(f.source, f.file("copy.hxd"), check);
-            } catch (...) {
-            }
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const int status = statusOfLimitedChild(64 * 1024, false, [&] {
+            db::copyDatabase(f.source, f.file("copy.hxd"), check);
+            return 0;
+        });
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
 
         const QStringList everything = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);

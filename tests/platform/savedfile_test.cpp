@@ -10,10 +10,8 @@
 #include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -167,22 +165,10 @@ TEST_F(SavedFile, StaleTemporariesOfThisProgramAreRemovedOnTheNextSave) {
 // What a save really leaves when it is killed (here by the file-size limit, which ends a process
 // that does not ignore it) is of the program's own pattern, and goes with the next save.
 TEST_F(SavedFile, TheTemporaryOfAKilledSaveGoesWithTheNextSave) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 4096;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        std::signal(SIGXFSZ, SIG_DFL);
-        try {
-            files::saveWhole(path("Spring.xlsx"), QByteArray(64 * 1024, 'x'));
-        } catch (...) {
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = statusOfLimitedChild(4096, false, [&] {
+        files::saveWhole(path("Spring.xlsx"), QByteArray(64 * 1024, 'x'));
+        return 0;
+    });
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
     const QStringList left = filesIn(dir.path());
     ASSERT_EQ(left.size(), 1);
@@ -202,24 +188,15 @@ TEST_F(SavedFile, TheTemporaryOfAKilledSaveGoesWithTheNextSave) {
 // With the signal ignored, as the program does at start-up, a write past the file-size limit
 // fails with "File too large" and the save is refused; the process goes on.
 TEST_F(SavedFile, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const int status = statusOfLimitedChild(4096, true, [&] {
         files::ignoreFileSizeSignal();
-        rlimit limit{};
-        ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 4096;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        int code = 1;
         try {
             files::saveWhole(path("Spring.xlsx"), QByteArray(64 * 1024, 'x'));
+            return 1;
         } catch (const files::SaveError& e) {
-            code = e.why() == reason(EFBIG) ? 0 : 2;
+            return e.why() == reason(EFBIG) ? 0 : 2;
         }
-        ::_exit(code);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    });
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
