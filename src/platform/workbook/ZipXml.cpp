@@ -1,7 +1,5 @@
 #include "platform/workbook/ZipXml.h"
 
-#include "platform/system/SavedFile.h"
-
 #include <QFile>
 
 #include <algorithm>
@@ -153,7 +151,13 @@ void replaceXml(zip_t* z, const std::string& name, const pugi::xml_document& doc
 }
 
 void syncFile(const QString& path) {
-    if (const int err = files::syncPath(path))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Failure{QString::fromLocal8Bit(strerror(errno))};
+    const int rc = ::fsync(fd);
+    const int err = errno;
+    ::close(fd);
+    if (rc != 0)
         throw Failure{QString::fromLocal8Bit(strerror(err))};
 }
 
