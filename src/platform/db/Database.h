@@ -64,11 +64,18 @@ public:
 
 private:
     friend class ReadTransaction;
+    friend class Transaction;
     class StatementCache;
     class Lease;
+    class OwnCommit;
     void requireOpen() const;
+    // A write while a ReadTransaction is open is committed on its own: the reads' transaction is
+    // ended before it (true when ended now) and begun again after it.
+    bool pauseReads();
+    void resumeReads();
     sqlite3* db_ = nullptr;
     bool reading_ = false;
+    bool readsPaused_ = false;
     QString path_;
     std::unique_ptr<StatementCache> statements_;
 };
@@ -119,8 +126,7 @@ private:
 
 // Begins a transaction; rolls it back on destruction unless committed, so an
 // exception between begin and commit leaves the saved rows as they were. Inside a
-// ReadTransaction it is refused with std::logic_error: its commit would only be kept when the
-// reads end, and lost if they end in a failure.
+// ReadTransaction it runs as anywhere: the reads pause for it (see there).
 class Transaction {
 public:
     explicit Transaction(Connection& conn);
@@ -132,13 +138,16 @@ public:
 private:
     Connection& conn_;
     bool done_ = false;
+    bool pausedReads_ = false;
 };
 
 // A read transaction for a long run of reads (a time-sheet job): the reads share one look at
 // the file instead of locking and checking it for each query, and they all see the same rows.
-// It commits when it goes, so a single write made inside it is kept; left by an exception it
-// rolls back, as a failed step must leave the saved rows as they were. Inside a transaction
-// already begun it does nothing. A Transaction cannot begin inside it (see there).
+// A write made meanwhile through the connection (a window saving while the job runs), a single
+// statement or a Transaction, is not held back to the reads' end, where a failure of the job
+// would undo it: the reads' transaction ends before the write, which is committed on its own,
+// and begins again after it (the reads after it see it). Left by an exception, it rolls back;
+// else it commits. Inside a transaction already begun it does nothing.
 class ReadTransaction {
 public:
     explicit ReadTransaction(Connection& conn);
