@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include "platform/system/Memory.h"
+#include "platform/system/SavedFile.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <malloc.h>
 #include <map>
 #include <stdexcept>
@@ -220,10 +220,8 @@ void resetPeakRss() {
 
 void flushAndRename(const QString& temp, const QString& target) {
     const QByteArray from = QFile::encodeName(temp);
-    const int fd = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0)
-        throw std::runtime_error("cannot flush " + temp.toStdString() + ": " + std::strerror(errno));
-    ::close(fd);
+    if (const int err = files::syncPath(temp))
+        throw std::runtime_error("cannot flush " + temp.toStdString() + ": " + std::strerror(err));
     if (std::rename(from.constData(), QFile::encodeName(target).constData()) != 0)
         throw std::runtime_error("cannot rename over " + target.toStdString());
 }

@@ -1,10 +1,10 @@
 // Backup and compaction of a master of about 100 MB (2 MB in a smoke run), against a flushed
 // copy of the same file: copied beside the target, flushed to disk and renamed over it, which
 // is the least a safe replacement of a file costs and what the program's own copies end with.
-// The backup is the program's (SQLite's online backup into a temp file, quick_check, flush,
-// rename); the compaction is the repair's (VACUUM INTO the scratch file, quick_check, flush,
-// rename over the target). Aim: the backup within 3 times the flushed copy; the compaction is
-// measured and split into its parts.
+// The backup is the program's (the file copied under a read transaction into a temp file,
+// quick_check, flush, rename); the compaction is the repair's (VACUUM INTO the scratch file,
+// integrity_check, flush, rename over the target). Aim: the backup within 3 times the flushed copy; the
+// compaction is measured and split into its parts.
 //
 // Every operation is timed on its own: the output of the previous one is removed and the disk
 // cache written out before it. The flushed copy is timed in every round next to the
@@ -13,6 +13,7 @@
 #include "platform/db/Copy.h"
 #include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
+#include "platform/system/SavedFile.h"
 
 #include <QDate>
 #include <QFile>
@@ -20,7 +21,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <stdexcept>
@@ -148,13 +148,6 @@ void fillMaster(const QString& path) {
     conn.close();
 }
 
-void syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0)
-        throw std::runtime_error("cannot flush a file");
-    ::close(fd);
-}
-
 // The baseline: a copy beside the target, flushed and renamed over it.
 void flushedCopy(const QString& from, const QString& to) {
     const QString temp = to + QStringLiteral(".tmp");
@@ -186,7 +179,8 @@ struct Master {
         if (!dir.isValid())
             throw std::runtime_error("cannot make a temp folder");
         fillMaster(path);
-        syncFile(path);
+        if (files::syncPath(path) != 0)
+            throw std::runtime_error("cannot flush the master");
     }
 };
 
@@ -212,11 +206,11 @@ void BM_BackupAndCompaction(benchmark::State& state) {
          QStringLiteral("<= 3"),
          [](Master& m) { db::copyDatabase(m.path, m.output, db::CopyCheck::Quick); },
          {}},
-        {QStringLiteral("copy of a file from outside (restore: full integrity_check)"),
+        {QStringLiteral("copy of a file from outside (restore: integrity_check, flush, rename)"),
          QString(),
          [](Master& m) { db::copyDatabase(m.path, m.output, db::CopyCheck::Full); },
          {}},
-        {QStringLiteral("compaction (VACUUM INTO, quick_check, flush, rename)"),
+        {QStringLiteral("compaction (VACUUM INTO, integrity_check, flush, rename)"),
          QString(),
          [](Master& m) {
              db::compactDatabase(m.path, m.scratch);

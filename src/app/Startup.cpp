@@ -72,6 +72,8 @@ void unloadStartupWindows() {
 }
 
 void Main() {
+    // A save past the process's file-size limit then fails as on a full disk and is told.
+    files::ignoreFileSizeSignal();
     const QString folder = sysfolders::programFolder();
     folderLock = std::make_unique<QLockFile>(sysfolders::programFile(QStringLiteral("master.hxd.lock")));
     // Held for hours, so never stale by its age; a lock left by a copy that died is still taken over.
@@ -80,6 +82,9 @@ void Main() {
         failStartup(QString::fromLatin1(msg::AlreadyRunning) + QDir::toNativeSeparators(folder),
                     QString::fromLatin1(msg::Caption));
     program::atEnd([] { folderLock.reset(); });
+    // A backup or restore killed half-way left its copy beside the master (as large as it); no
+    // other copy of the program works in this folder now.
+    files::removeStaleTemporaries(folder);
 
     writeLocationFile();
 

@@ -26,6 +26,8 @@ using namespace Qt::Literals::StringLiterals;
 constexpr QLatin1StringView ProgramDbVersion = "3.1"_L1;
 // Numbered backups run from 01 to 98; the search gives up at 99 and starts over at 01.
 constexpr int LastNumberTried = 99;
+// Findings of the database check named in a box; the box must stay within the screen.
+constexpr int DamageLinesShown = 5;
 
 QString masterPath() {
     return sysfolders::programFile(QStringLiteral("master.hxd"));
@@ -53,6 +55,26 @@ void reopenMaster() {
         dbmaint::addMissingIndexes(MasterConn);
     } catch (const AppError& e) {
         dialogs::msgBox(QString(msg::maint::ReopenFailed) + e.description(), Buttons::Ok, Icon::Critical);
+    }
+}
+
+// What the repair tells when the damage remains: what the check found, then what to do.
+QString damageRemainsText(const QStringList& problems) {
+    QStringList lines = problems.mid(0, DamageLinesShown);
+    if (problems.size() > DamageLinesShown)
+        lines << QString(msg::maint::DamageMore).arg(problems.size() - DamageLinesShown);
+    return QString(msg::maint::DamageRemains) + lines.join(u'\n') + QString(msg::maint::DamageRemainsAdvice);
+}
+
+// Opens as a database and holds every table and column of the program; only read. Whether it is
+// whole is checked on its copy, which may rebuild its indexes.
+bool hasProgramTables(const QString& path) {
+    try {
+        db::Connection candidate;
+        candidate.openReadOnly(path);
+        return db::hasColumns(candidate, dbmaint::programTables());
+    } catch (const AppError&) {
+        return false;
     }
 }
 
@@ -121,10 +143,14 @@ void mnuToolsRepair_Click() {
         if (QFileInfo::exists(scratch) && !QFile::remove(scratch))
             throw AppError(ErrNo::FileIo, QStringLiteral("Cannot delete %1").arg(scratch));
         scratchIsOurs = true;
-        // The master file is written only here, in one rename of a finished, checked compaction.
+        // The master file is written only here, in one rename of a finished compaction that passes
+        // the full check, its indexes rebuilt when they were at fault.
         db::compactDatabase(masterPath(), scratch);
         db::replaceFile(scratch, masterPath());
         dialogs::msgBox(QString(msg::maint::Repaired), Buttons::Ok, Icon::Information);
+    } catch (const db::DamagedDatabase& e) {
+        // compactDatabase removed the scratch file.
+        dialogs::msgBox(damageRemainsText(e.problems()), Buttons::Ok, Icon::Critical);
     } catch (const AppError& e) {
         if (scratchIsOurs) {
             QFile::remove(scratch);
@@ -147,17 +173,24 @@ void mnuToolsRestore_Click() {
         // Restoring the database onto itself would only risk it.
         if (db::sameFile(chosen, masterPath()))
             throw AppError(ErrNo::FileIo, QString(msg::maint::RestoreFromItself));
-        // A damaged file, or one without the program's tables, would pass the version test
-        // and then fail at the first window that reads it.
+        // A file without the program's tables would pass the version test and then fail at the
+        // first window that reads it.
         if (!mdlProgCode::IsValidDatabase(chosen) ||
             mdlProgCode::CheckVersion(chosen) != QLatin1String(ProgramDbVersion) ||
-            !dbmaint::isSoundProgramDatabase(chosen)) {
+            !hasProgramTables(chosen)) {
             dialogs::msgBox(QString(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
         } else {
-            // A file from outside: checked in full before it becomes the master.
-            db::copyDatabase(chosen, masterPath(), db::CopyCheck::Full);
-            dialogs::msgBox(QString(msg::maint::RestoreCompleted), Buttons::Ok, Icon::Information);
+            // A file from outside: checked in full before it becomes the master. A backup of a
+            // master whose index fell out of step with its table gets its indexes rebuilt.
+            const db::Mended mended = db::copyDatabase(chosen, masterPath(), db::CopyCheck::Full);
+            dialogs::msgBox(
+                QString(msg::maint::RestoreCompleted) +
+                    (mended == db::Mended::Indexes ? QString(msg::maint::RestoreRebuiltIndexes) : QString()),
+                Buttons::Ok, Icon::Information);
         }
+    } catch (const db::DamagedDatabase&) {
+        // Damaged beyond what rebuilding its indexes mends: the master file is untouched.
+        dialogs::msgBox(QString(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
     } catch (const AppError& e) {
         // A cancel ends the command quietly; a copy that failed left the master file whole.
         if (e.number() != ErrNo::Cancelled)

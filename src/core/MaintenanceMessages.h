@@ -24,6 +24,15 @@ inline constexpr QLatin1StringView Repaired = "Database successfully repaired an
 // Followed by the failure's description.
 inline constexpr QLatin1StringView RepairFailed =
     "The database could not be repaired and compacted.\nYour database was left as it was.\n\n"_L1;
+// The repair rebuilt what it could, but the result still fails the database's check: followed by
+// what the check found (a line each, the first few, then DamageMore), then DamageRemainsAdvice.
+inline constexpr QLatin1StringView DamageRemains =
+    "The database is damaged, and the repair could not mend it. The database check found:\n\n"_L1;
+// "%1" is how many more findings there are.
+inline constexpr QLatin1StringView DamageMore = "... and %1 more"_L1;
+inline constexpr QLatin1StringView DamageRemainsAdvice =
+    "\n\nYour database was left as it was. Restore a backup made before the damage "
+    "(Tools > Restore Database Backup), then enter again what was changed since it was made."_L1;
 
 // Restore
 inline constexpr QLatin1StringView BadFileFormat = "Bad file format."_L1;
@@ -31,6 +40,9 @@ inline constexpr QLatin1StringView NotCompatible =
     "The file you chose is not a compatible database format or "
     "version.\nThe database was not successfully restored."_L1;
 inline constexpr QLatin1StringView RestoreCompleted = "Restore completed successfully"_L1;
+// After RestoreCompleted, in the same box, when the backup's indexes had to be rebuilt.
+inline constexpr QLatin1StringView RestoreRebuiltIndexes =
+    "\n\nThe backup's indexes did not match its tables; they were rebuilt from the tables."_L1;
 // The copy over the master file failed; followed by the failure's description.
 inline constexpr QLatin1StringView RestoreFailed = "The database was not successfully restored.\n\n"_L1;
 

@@ -1,4 +1,5 @@
 #include "DatabaseRows.h"
+#include "EventRows.h"
 #include "FullDisk.h"
 #include "RecordRows.h"
 #include "TestProgramFolder.h"
@@ -424,6 +425,116 @@ TEST_F(DbMaintenanceTest, RepairStopsWhenTheBackupBeforeItIsDamaged) {
     EXPECT_EQ(bytesOf(folder.masterPath()), before);
     EXPECT_TRUE(numberedBackups().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
+}
+
+// A master whose index of captains' names lacks a captain (as after a crash on a bad disk): its
+// pages and records are whole, so the quick check passes it and only the full check finds it.
+void addCaptainBehindItsIndex(const QString& master) {
+    MasterConn.close();
+    writeBehindIndex(master, QStringLiteral("Captains_names"), [](db::Connection& conn) {
+        fixtures::addCaptainNamed(conn, QStringLiteral("Pat"), QStringLiteral("Hidden"));
+    });
+    MasterConn.open(master);
+}
+
+// Every backup the program calls complete is one its restore takes: the backups of a master
+// with a stale index restore, their index rebuilt from the table, and the box says so.
+TEST_F(DbMaintenanceTest, BackupsOfAMasterWithAStaleIndexRestore) {
+    addCaptainBehindItsIndex(folder.masterPath());
+    ASSERT_EQ(quickCheckOf(folder.masterPath()), QStringLiteral("ok"));
+    ASSERT_NE(integrityCheckOf(folder.masterPath()), QStringLiteral("ok"));
+
+    const QString named = folder.file(QStringLiteral("friday.hxb"));
+    script.answerFile(named).answer(Answer::Ok);
+    dbmaint::mnuToolsBkp_Click();
+    MasterConn.close();
+    script.answer(Answer::Ok);
+    mdlProgCode::BackupDatabase();
+    MasterConn.open(folder.masterPath());
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.messages(), QStringList({QString(msg::maint::BackupCompleted),
+                                              QString(msg::maint::NumberedBackupCreated)}));
+
+    for (const QString& backup : {named, folder.file(QStringLiteral("hxdbkp01.hxb"))}) {
+        SCOPED_TRACE(backup.toStdString());
+        addCaptain(QStringLiteral("Baker")); // made after the backup: the restore takes it away
+        script.clear();
+        script.answerFile(backup).answer(Answer::Ok);
+
+        dbmaint::mnuToolsRestore_Click();
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages(), QStringList{QString(msg::maint::RestoreCompleted) +
+                                                 QString(msg::maint::RestoreRebuiltIndexes)});
+        EXPECT_EQ(script.shown().last().icon, Icon::Information);
+        expectMasterOpen();
+        EXPECT_EQ(integrityCheckOf(folder.masterPath()), QStringLiteral("ok"));
+        // Found by name again, through the rebuilt index.
+        EXPECT_EQ(captainsIn(folder.masterPath()),
+                  QStringList({QStringLiteral("Able"), QStringLiteral("Hidden")}));
+    }
+}
+
+// The repair rebuilds the indexes and says it repaired only when the result passes the full check;
+// otherwise it says what is wrong and what to do, and leaves the database as it was.
+TEST_F(DbMaintenanceTest, RepairSaysRepairedOnlyWhenTheResultPassesTheFullCheck) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        bool mended;
+        QString found; // a finding the box names when the damage remains
+    };
+    const Case cases[] = {
+        {"index out of step with its table", addCaptainBehindItsIndex, true, {}},
+        {"rows that break a unique index",
+         [](const QString& master) {
+             fixtures::addHostClub(MasterConn);
+             fixtures::addEvent(MasterConn, QStringLiteral("E1"), QDate(2026, 5, 2));
+             fixtures::addTeam(MasterConn, QStringLiteral("E1"), QStringLiteral("Zoomers"), 0, 20.0);
+             MasterConn.close();
+             writeBehindIndex(master, QStringLiteral("Teams_identity"), [](db::Connection& conn) {
+                 fixtures::addTeam(conn, QStringLiteral("E1"), QStringLiteral("Zoomers"), 0, 21.0);
+             });
+             MasterConn.open(master);
+         },
+         false, QStringLiteral("UNIQUE constraint failed: Teams.eventnum, Teams.clubnum, Teams.teamname")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder own;
+        OpenMaster open(own);
+        addCaptain(QStringLiteral("Able"));
+        c.spoil(own.masterPath());
+        ASSERT_EQ(quickCheckOf(own.masterPath()), QStringLiteral("ok"));
+        ASSERT_NE(integrityCheckOf(own.masterPath()), QStringLiteral("ok"));
+        const QByteArray before = bytesOf(own.masterPath());
+        script.clear();
+        script.answer(Answer::No).answer(Answer::Ok);
+
+        dbmaint::mnuToolsRepair_Click();
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        ASSERT_EQ(script.messages().size(), 2);
+        const QString told = script.messages()[1];
+        if (c.mended) {
+            EXPECT_EQ(told, QString(msg::maint::Repaired));
+            EXPECT_EQ(script.shown()[1].icon, Icon::Information);
+            EXPECT_EQ(integrityCheckOf(own.masterPath()), QStringLiteral("ok"));
+            EXPECT_EQ(captainsIn(own.masterPath()),
+                      QStringList({QStringLiteral("Able"), QStringLiteral("Hidden")}));
+        } else {
+            EXPECT_TRUE(told.startsWith(QString(msg::maint::DamageRemains))) << told.toStdString();
+            EXPECT_TRUE(told.contains(c.found)) << told.toStdString();
+            EXPECT_TRUE(told.endsWith(QString(msg::maint::DamageRemainsAdvice))) << told.toStdString();
+            EXPECT_LE(told.count(u'\n'), 12); // a few findings, not a hundred
+            EXPECT_EQ(script.shown()[1].icon, Icon::Critical);
+            EXPECT_EQ(bytesOf(own.masterPath()), before);
+        }
+        EXPECT_FALSE(QFileInfo::exists(own.file(QStringLiteral("tempcomp.hxd"))));
+        EXPECT_FALSE(QFileInfo::exists(own.file(QStringLiteral("tempcomp.hxd-journal"))));
+        ASSERT_TRUE(MasterConn.isOpen());
+        EXPECT_EQ(MasterConn.path(), own.masterPath());
+    }
 }
 
 TEST_F(DbMaintenanceTest, FileDialogsOpenInTheProgramFolderThenTheFolderLastUsed) {

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "FullDisk.h"
 #include "app/Startup.h"
 #include "app/mdimain.h"
 #include "core/MaintenanceMessages.h"
@@ -6,9 +7,12 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
+#include <sys/wait.h>
 
 using dialogs::Answer;
 
@@ -65,6 +69,42 @@ private slots:
         QCOMPARE(script->shown().last().text, QString("frmImport"));
         QCOMPARE(captains(), before);
         QCOMPARE(script->pending(), 0);
+    }
+
+    // A backup or restore killed half-way left its copy, as large as the master, beside it:
+    // start-up clears it, and only the program's own. A backup past the process's file-size
+    // limit (ulimit -f) is then told as not completed and the program goes on, where the signal
+    // that limit raises used to end it (tried in a child process, which the limit may end).
+    void startupClearsKilledCopiesAndOutlivesTheFileSizeLimit() {
+        prepareProgram();
+        const QStringList ours{QString(".master.hxd.heatsmith-Ab12Cd.tmp"),
+                               QString(".master.hxd.heatsmith-Ab12Cd.tmp-journal")};
+        const QString foreign(".master.hxd.Ab12Cd.tmp");
+        for (const QString& name : ours + QStringList{foreign}) {
+            folder->writeFile(name, "left behind");
+            QFile file(folder->file(name));
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                     QFileDevice::FileModificationTime));
+        }
+
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        for (const QString& name : ours)
+            QVERIFY2(!QFileInfo::exists(folder->file(name)), qPrintable(name));
+        QVERIFY(QFileInfo::exists(folder->file(foreign)));
+
+        const QString backup = folder->file(QString("friday.hxb"));
+        script->clear();
+        // The program ignores the limit's signal from start-up on: the child keeps that.
+        const int status = statusOfLimitedChild(16 * 1024, true, [&] {
+            script->answerFile(backup).answer(Answer::Ok);
+            mdimain::instance()->findChild<QAction*>(QString("mnuToolsBkp"))->trigger();
+            const bool told = script->messages() == QStringList{QString(msg::maint::BackupNotCompleted)};
+            return told && !QFileInfo::exists(backup) ? 0 : 2;
+        });
+        QVERIFY2(WIFEXITED(status), qPrintable(QString("ended by signal %1").arg(WTERMSIG(status))));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -223,6 +224,67 @@ TEST(Database, ReadTransactionSeesOneStateAndKeepsWhatIsWritten) {
         EXPECT_TRUE(s.conn.inTransaction());
     } // rolled back
     EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 2);
+}
+
+// Left by an exception (a step of the job failed), the reads' transaction rolls back and lets the
+// file go; a save made meanwhile was committed on its own and stays.
+TEST(Database, ReadTransactionLeftByAnExceptionRollsBack) {
+    Scratch s;
+    try {
+        const db::ReadTransaction reads(s.conn);
+        s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('1', 'saved meanwhile')"));
+        // A script runs inside the reads' own transaction.
+        s.conn.executeScript(QStringLiteral("INSERT INTO p VALUES ('2', 'half done');"));
+        throw std::runtime_error("a step of the job failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(s.conn.inTransaction());
+    EXPECT_FALSE(s.conn.inReadTransaction());
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT group_concat(id) FROM p")).toString(),
+              QStringLiteral("1"));
+    db::Connection other;
+    other.open(s.path);
+    other.executeScript(QStringLiteral("PRAGMA busy_timeout = 0;"));
+    EXPECT_EQ(other.execute(QStringLiteral("INSERT INTO p VALUES ('5', 'five')")), 1);
+}
+
+// A window that saves while a job reads (a Transaction, or one statement) does so at once, in the
+// file before the reads end, and the reads go on after it; a Transaction not committed changes
+// nothing.
+TEST(Database, AWriteInsideAReadTransactionIsCommittedAtOnce) {
+    Scratch s;
+    db::Connection other;
+    other.open(s.path);
+    const auto inFile = [&other] { return other.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(); };
+    {
+        const db::ReadTransaction reads(s.conn);
+        EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 0);
+        {
+            db::Transaction tx(s.conn);
+            s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('1', 'one')"));
+            tx.commit();
+        }
+        EXPECT_EQ(inFile(), 1);
+        s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('2', 'two')"));
+        EXPECT_EQ(inFile(), 2);
+        {
+            db::Transaction tx(s.conn);
+            s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('3', 'three')"));
+        } // rolled back
+        EXPECT_EQ(inFile(), 2);
+        // The reads go on in a transaction of their own, which still keeps writers out.
+        EXPECT_TRUE(s.conn.inReadTransaction());
+        EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 2);
+        EXPECT_TRUE(s.conn.inTransaction());
+        other.executeScript(QStringLiteral("PRAGMA busy_timeout = 0;"));
+        EXPECT_THROW(other.execute(QStringLiteral("DELETE FROM p")), AppError);
+        // One inside it does nothing, and leaves the outer one in charge.
+        { const db::ReadTransaction inner(s.conn); }
+        EXPECT_TRUE(s.conn.inReadTransaction());
+    }
+    EXPECT_FALSE(s.conn.inReadTransaction());
+    EXPECT_FALSE(s.conn.inTransaction());
+    EXPECT_EQ(inFile(), 2);
 }
 
 TEST(Database, ClosedConnectionRaises) {

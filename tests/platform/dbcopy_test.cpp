@@ -1,11 +1,18 @@
+#include "DatabaseRows.h"
+#include "FullDisk.h"
 #include "platform/db/Copy.h"
 #include "platform/db/Database.h"
+#include "platform/system/SavedFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -18,6 +25,13 @@ void writeText(const QString& path, const QByteArray& content) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
+}
+
+void makeHourOld(const QString& path) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
 }
 
 int rowsIn(const QString& path) {
@@ -96,16 +110,110 @@ void skewAnIndex(const QString& path) {
                                       "WHERE name = 't_name';"));
 }
 
-TEST(DbCopy, ACopyIsCheckedQuicklyOrInFull) {
-    Folder f;
-    skewAnIndex(f.source);
-    const QString target = f.file("copy.hxd");
-    db::copyDatabase(f.source, target, db::CopyCheck::Quick);
-    EXPECT_EQ(rowsIn(target), 3);
-    QFile::remove(target);
-    EXPECT_THROW(db::copyDatabase(f.source, target, db::CopyCheck::Full), AppError);
-    EXPECT_FALSE(QFile::exists(target));
-    EXPECT_EQ(f.entries(), QStringList{QStringLiteral("source.hxd")});
+// Damage only the full check finds: the quick one passes the copy; the full one rebuilds its
+// indexes from its tables and checks again, and refuses it as damaged when that is not enough.
+TEST(DbCopy, ACopyIsCheckedQuicklyOrInFullRebuildingItsIndexes) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        bool mendable;
+    };
+    const Case cases[] = {
+        {"index of another order", skewAnIndex, true},
+        {"row missing from an index",
+         [](const QString& path) {
+             {
+                 db::Connection conn;
+                 conn.open(path);
+                 conn.execute(QStringLiteral("CREATE INDEX t_name ON t(name)"));
+             }
+             writeBehindIndex(path, QStringLiteral("t_name"), [](db::Connection& conn) {
+                 conn.execute(QStringLiteral("INSERT INTO t(name) VALUES ('behind')"));
+             });
+         },
+         true},
+        {"rows that break a unique index",
+         [](const QString& path) {
+             {
+                 db::Connection conn;
+                 conn.open(path);
+                 conn.executeScript(QStringLiteral("CREATE TABLE u(k TEXT); CREATE UNIQUE INDEX u_k ON u(k);"
+                                                   "INSERT INTO u VALUES ('one');"));
+             }
+             writeBehindIndex(path, QStringLiteral("u_k"), [](db::Connection& conn) {
+                 conn.execute(QStringLiteral("INSERT INTO u VALUES ('one')"));
+             });
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Folder f;
+        c.spoil(f.source);
+        ASSERT_EQ(quickCheckOf(f.source), QStringLiteral("ok"));
+        ASSERT_NE(integrityCheckOf(f.source), QStringLiteral("ok"));
+        const QByteArray source = bytesOf(f.source);
+        const QString target = f.file("copy.hxd");
+
+        EXPECT_EQ(db::copyDatabase(f.source, target, db::CopyCheck::Quick), db::Mended::Nothing);
+        EXPECT_EQ(rowsIn(target), rowsIn(f.source));
+        QFile::remove(target);
+
+        if (c.mendable) {
+            EXPECT_EQ(db::copyDatabase(f.source, target, db::CopyCheck::Full), db::Mended::Indexes);
+            EXPECT_EQ(integrityCheckOf(target), QStringLiteral("ok"));
+            EXPECT_EQ(rowsIn(target), rowsIn(f.source));
+        } else {
+            try {
+                db::copyDatabase(f.source, target, db::CopyCheck::Full);
+                ADD_FAILURE() << "copied";
+            } catch (const db::DamagedDatabase& e) {
+                ASSERT_FALSE(e.problems().isEmpty());
+                EXPECT_TRUE(e.problems()[0].contains(QStringLiteral("UNIQUE constraint failed: u.k")))
+                    << e.problems()[0].toStdString();
+            }
+            EXPECT_FALSE(QFile::exists(target));
+        }
+        EXPECT_EQ(bytesOf(f.source), source);
+        QFile::remove(target);
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("source.hxd")});
+    }
+}
+
+// A backup or restore killed half-way (here by the file-size limit, which ends a process that
+// does not ignore it) leaves its copy beside the target; the next copy into that folder clears
+// it, and leaves another program's hidden temporary, of the shape ours once had, alone.
+TEST(DbCopy, ACopyKilledHalfWayIsClearedByTheNextCopyIntoItsFolder) {
+    for (const db::CopyCheck check : {db::CopyCheck::Quick, db::CopyCheck::Full}) {
+        SCOPED_TRACE(check == db::CopyCheck::Quick ? "backup" : "restore");
+        Folder f(3000);
+        const QString foreign = f.file(".copy.hxd.Ab12Cd.tmp");
+        writeText(foreign, "another program's");
+        makeHourOld(foreign);
+
+        const int status = statusOfLimitedChild(64 * 1024, false, [&] {
+            db::copyDatabase(f.source, f.file("copy.hxd"), check);
+            return 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+
+        const QStringList everything = QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+        QStringList left = everything;
+        left.removeAll(QStringLiteral("source.hxd"));
+        left.removeAll(QStringLiteral(".copy.hxd.Ab12Cd.tmp"));
+        ASSERT_FALSE(left.isEmpty()) << everything.join(u' ').toStdString();
+        for (const QString& name : left) {
+            EXPECT_TRUE(files::isTemporaryName(name)) << name.toStdString();
+            makeHourOld(f.dir.filePath(name));
+        }
+
+        db::copyDatabase(f.source, f.file("other.hxd"), check);
+
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{QStringLiteral(".copy.hxd.Ab12Cd.tmp"), QStringLiteral("other.hxd"),
+                               QStringLiteral("source.hxd")}));
+    }
 }
 
 // The quick copy is of the file's bytes: it must still be the committed database, whatever

@@ -7,9 +7,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -123,7 +125,8 @@ TEST_F(SavedFile, ReadOnlyFilesAreNamed) {
 }
 
 // A save killed half-way leaves its temporary file; the next save into the folder removes the
-// program's own that are older than the running program, and nothing else.
+// program's own that are older than the running program, and nothing else: another program's
+// hidden temporaries of the shape ours once had (".name.XXXXXX.tmp") stay.
 TEST_F(SavedFile, StaleTemporariesOfThisProgramAreRemovedOnTheNextSave) {
     const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
     const struct {
@@ -131,12 +134,16 @@ TEST_F(SavedFile, StaleTemporariesOfThisProgramAreRemovedOnTheNextSave) {
         bool old;
         bool removed;
     } cases[] = {
-        {".Spring.xlsx.Ab12Cd.tmp", true, true},
-        {".Spring.xlsx.Ab12Cd.tmp.Zx9Qw2", true, true}, // left while the archive was rewritten
-        {".report.pdf.q1W2e3.tmp", true, true},
-        {".Spring.xlsx.Ef34Gh.tmp", false, false}, // another save, going on now
-        {"Spring.xlsx.Ab12Cd.tmp", true, false},   // not hidden: not ours
-        {".Spring.xlsx.Ab12C.tmp", true, false},
+        {".Spring.xlsx.heatsmith-Ab12Cd.tmp", true, true},
+        {".Spring.xlsx.heatsmith-Ab12Cd.tmp.Zx9Qw2", true, true}, // left while the archive was rewritten
+        {".master.hxd.heatsmith-q1W2e3.tmp-journal", true, true}, // a database copy's journal
+        {".report.pdf.heatsmith-q1W2e3.tmp", true, true},
+        {".Spring.xlsx.heatsmith-Ef34Gh.tmp", false, false}, // another save, going on now
+        {".Spring.xlsx.Ab12Cd.tmp", true, false},            // another program's
+        {".Spring.xlsx.Ab12Cd.tmp.Zx9Qw2", true, false},
+        {".report.pdf.q1W2e3.tmp", true, false},
+        {"Spring.xlsx.heatsmith-Ab12Cd.tmp", true, false}, // not hidden: not ours
+        {".Spring.xlsx.heatsmith-Ab12C.tmp", true, false},
         {".notes.tmp", true, false},
         {"Spring.xlsx", true, false},
     };
@@ -153,4 +160,52 @@ TEST_F(SavedFile, StaleTemporariesOfThisProgramAreRemovedOnTheNextSave) {
     for (const auto& c : cases)
         EXPECT_EQ(QFile::exists(path(c.name)), !c.removed) << c.name;
     EXPECT_TRUE(QFile::exists(path("other.pdf")));
+}
+
+// What a save really leaves when it is killed (here by the file-size limit, which ends a process
+// that does not ignore it) is of the program's own pattern, and goes with the next save.
+TEST_F(SavedFile, TheTemporaryOfAKilledSaveGoesWithTheNextSave) {
+    const int status = statusOfLimitedChild(4096, false, [&] {
+        files::saveWhole(path("Spring.xlsx"), QByteArray(64 * 1024, 'x'));
+        return 0;
+    });
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    const QStringList left = filesIn(dir.path());
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(files::isTemporaryName(left[0])) << left[0].toStdString();
+    QFile leftover(dir.filePath(left[0]));
+    ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    leftover.close();
+
+    files::saveWhole(path("Spring.xlsx"), "whole");
+
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QString("Spring.xlsx")});
+    EXPECT_EQ(readAll(path("Spring.xlsx")), QByteArray("whole"));
+}
+
+// With the signal ignored, as the program does at start-up, a write past the file-size limit
+// fails with "File too large" and the save is refused; the process goes on.
+TEST_F(SavedFile, AFileSizeLimitFailsTheSaveInsteadOfEndingTheProgram) {
+    const int status = statusOfLimitedChild(4096, true, [&] {
+        files::ignoreFileSizeSignal();
+        try {
+            files::saveWhole(path("Spring.xlsx"), QByteArray(64 * 1024, 'x'));
+            return 1;
+        } catch (const files::SaveError& e) {
+            return e.why() == reason(EFBIG) ? 0 : 2;
+        }
+    });
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+// One helper flushes every file that takes another's place: it answers the system's error.
+TEST_F(SavedFile, SyncingAPathAnswersTheSystemsError) {
+    writeAll(path("book.xlsx"), "data");
+    EXPECT_EQ(files::syncPath(path("book.xlsx")), 0);
+    EXPECT_EQ(files::syncPath(path("missing.xlsx")), ENOENT);
+    EXPECT_EQ(files::syncAndClose(-1), EBADF);
 }

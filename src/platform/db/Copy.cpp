@@ -1,19 +1,18 @@
 #include "platform/db/Copy.h"
 
 #include "platform/AppError.h"
+#include "platform/db/Database.h"
 #include "platform/system/SavedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace db {
 namespace {
@@ -73,30 +72,51 @@ private:
     sqlite3* db_ = nullptr;
 };
 
-// VACUUM INTO does not sync what it writes, and a rename is only as safe as the data
-// under the new name: flush before any file takes the place of another.
-void syncFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        throw fileError(QStringLiteral("Cannot open"), path, err);
-    }
-    const int rc = ::fsync(fd);
-    const int err = errno;
-    ::close(fd);
-    if (rc != 0)
-        throw fileError(QStringLiteral("Cannot flush"), path, err);
+// The file itself is at fault, not the copying of it.
+bool isDamage(const AppError& error) {
+    const int primary = error.number() & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
-// A file is only put in another's place once SQLite finds nothing wrong in it.
-void checkIntegrity(const QString& path, const QString& what, CopyCheck check) {
-    Handle result(path, SQLITE_OPEN_READONLY);
-    result.run("PRAGMA mmap_size = 1073741824");
-    const QStringList problems =
-        result.run(check == CopyCheck::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check");
-    if (problems != QStringList{QStringLiteral("ok")})
-        throw AppError(SQLITE_CORRUPT, QStringLiteral("%1 failed its integrity check: %2")
-                                           .arg(what, problems.join(QStringLiteral("; "))));
+bool passes(const QStringList& findings) {
+    return findings == QStringList{QStringLiteral("ok")};
+}
+
+// A file is only put in another's place once SQLite finds nothing wrong in it. All the full check
+// finds beyond the quick one is in indexes, which REINDEX builds afresh from their tables: a copy
+// that passes after it lost nothing its tables hold. A copy of rows that break a UNIQUE index
+// cannot be rebuilt so, and stays damaged.
+Mended checkCopy(const QString& path, const QString& what, CopyCheck check) {
+    try {
+        Handle copy(path, SQLITE_OPEN_READWRITE);
+        copy.run("PRAGMA mmap_size = 1073741824");
+        QStringList findings =
+            copy.run(check == CopyCheck::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check");
+        if (passes(findings))
+            return Mended::Nothing;
+        if (check == CopyCheck::Quick)
+            throw DamagedDatabase(what, findings);
+        QString rebuildFailed;
+        try {
+            copy.run("REINDEX");
+        } catch (const AppError& e) {
+            if (!isDamage(e) && !isConstraintFailure(e))
+                throw; // a full disk, not the file
+            rebuildFailed = e.description();
+        }
+        findings = copy.run("PRAGMA integrity_check");
+        if (passes(findings))
+            return Mended::Indexes;
+        if (!rebuildFailed.isEmpty())
+            findings.prepend(rebuildFailed);
+        throw DamagedDatabase(what, findings);
+    } catch (const DamagedDatabase&) {
+        throw;
+    } catch (const AppError& e) {
+        if (isDamage(e))
+            throw DamagedDatabase(what, {e.description()});
+        throw;
+    }
 }
 
 void backup(const QString& fromPath, const QString& toPath) {
@@ -157,42 +177,57 @@ bool snapshot(const QString& fromPath, const QString& toPath) {
 
 } // namespace
 
-void copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check) {
-    const QString target = QFileInfo(toPath).absoluteFilePath();
-    QTemporaryFile reserve(target + QStringLiteral(".XXXXXX"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-        throw AppError(ErrNo::FileIo,
-                       QStringLiteral("Cannot write beside %1: %2").arg(target, reserve.errorString()));
-    const QString temp = reserve.fileName();
-    reserve.close();
-    try {
-        // A file from outside goes through the online backup, which reads it page by page as a
-        // database; the program's own master can be copied as the file it is.
-        if (check == CopyCheck::Full || !snapshot(fromPath, temp))
-            backup(fromPath, temp);
-        checkIntegrity(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()), check);
-        syncFile(temp);
-        if (!QFileInfo::exists(target))
-            files::setNewFileMode(temp);
-        replaceFile(temp, target);
-    } catch (...) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
-        throw;
-    }
+DamagedDatabase::DamagedDatabase(const QString& what, QStringList problems)
+    : AppError(
+          SQLITE_CORRUPT,
+          QStringLiteral("%1 failed its integrity check: %2").arg(what, problems.join(QStringLiteral("; ")))),
+      problems_(std::move(problems)) {}
+
+Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check) {
+    files::PendingFile copy(toPath);
+    const QString temp = copy.tempPath();
+    copy.releaseToLibrary();
+    // SQLite keeps a journal beside the copy while it writes it; a failure can leave it there.
+    const auto journal = qScopeGuard([&temp] { QFile::remove(temp + QStringLiteral("-journal")); });
+    // A file from outside goes through the online backup, which reads it page by page as a
+    // database; the program's own master can be copied as the file it is.
+    if (check == CopyCheck::Full || !snapshot(fromPath, temp))
+        backup(fromPath, temp);
+    const Mended mended =
+        checkCopy(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()), check);
+    copy.commit();
+    return mended;
 }
 
-void compactDatabase(const QString& fromPath, const QString& toPath) {
+Mended compactDatabase(const QString& fromPath, const QString& toPath) {
     if (QFileInfo::exists(toPath))
         throw AppError(58, QStringLiteral("File already exists: %1").arg(toPath));
     try {
         {
             Handle source(fromPath, SQLITE_OPEN_READONLY);
-            source.run("VACUUM INTO ?", QFileInfo(toPath).absoluteFilePath());
+            try {
+                source.run("VACUUM INTO ?", QFileInfo(toPath).absoluteFilePath());
+            } catch (const AppError& e) {
+                // VACUUM builds the copy's unique indexes as it goes: rows of the source that
+                // break one stop it, as a damaged page does.
+                if (!isDamage(e) && !isConstraintFailure(e))
+                    throw;
+                QStringList findings{e.description()};
+                try {
+                    if (const QStringList more = source.run("PRAGMA integrity_check"); !passes(more))
+                        findings += more;
+                } catch (const AppError&) {
+                    // Too damaged to list more.
+                }
+                throw DamagedDatabase(QFileInfo(fromPath).fileName(), findings);
+            }
         }
-        checkIntegrity(toPath, QStringLiteral("The compacted database"), CopyCheck::Quick);
-        syncFile(toPath);
+        const Mended mended = checkCopy(toPath, QStringLiteral("The compacted database"), CopyCheck::Full);
+        // VACUUM INTO does not sync what it writes, and a rename is only as safe as the data
+        // under the new name.
+        if (const int err = files::syncPath(toPath))
+            throw fileError(QStringLiteral("Cannot flush"), toPath, err);
+        return mended;
     } catch (...) {
         // A compaction cut short (a full disk) leaves its journal beside the scratch file.
         QFile::remove(toPath);

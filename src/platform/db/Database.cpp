@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <exception>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -202,6 +203,26 @@ private:
     QStringList ownColumns_;
 };
 
+// For one statement that writes while the reads of a ReadTransaction are open: the reads pause, so
+// the write is committed on its own at once, and go on after it.
+class Connection::OwnCommit {
+public:
+    OwnCommit(Connection& conn, sqlite3_stmt* stmt) : conn_(conn) {
+        if (!sqlite3_stmt_readonly(stmt))
+            paused_ = conn_.pauseReads();
+    }
+    ~OwnCommit() {
+        if (paused_)
+            conn_.resumeReads();
+    }
+    OwnCommit(const OwnCommit&) = delete;
+    OwnCommit& operator=(const OwnCommit&) = delete;
+
+private:
+    Connection& conn_;
+    bool paused_ = false;
+};
+
 namespace {
 
 QVariant columnValue(sqlite3_stmt* stmt, int i) {
@@ -250,17 +271,21 @@ Connection::~Connection() {
 }
 
 Connection::Connection(Connection&& other) noexcept
-    : db_(other.db_), path_(std::move(other.path_)), statements_(std::move(other.statements_)) {
+    : db_(other.db_), reading_(other.reading_), path_(std::move(other.path_)),
+      statements_(std::move(other.statements_)) {
     other.db_ = nullptr;
+    other.reading_ = false;
 }
 
 Connection& Connection::operator=(Connection&& other) noexcept {
     if (this != &other) {
         close();
         db_ = other.db_;
+        reading_ = other.reading_;
         path_ = std::move(other.path_);
         statements_ = std::move(other.statements_);
         other.db_ = nullptr;
+        other.reading_ = false;
     }
     return *this;
 }
@@ -285,6 +310,28 @@ void Connection::close() {
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
+    reading_ = false;
+    readsPaused_ = false;
+}
+
+bool Connection::pauseReads() {
+    if (!reading_ || readsPaused_ || !inTransaction())
+        return false;
+    // A commit that fails must not leave the lock behind.
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    readsPaused_ = true;
+    return true;
+}
+
+void Connection::resumeReads() {
+    if (!readsPaused_)
+        return;
+    readsPaused_ = false;
+    // Begun again only when the reads are still going on; one that cannot begin leaves each read
+    // in a transaction of its own, which is still right.
+    if (db_ && reading_ && !inTransaction())
+        sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr);
 }
 
 void Connection::requireOpen() const {
@@ -299,6 +346,7 @@ void Connection::raise(int rc) const {
 int Connection::execute(const QString& sql, const Params& params) {
     requireOpen();
     Lease stmt(*this, sql);
+    const OwnCommit own(*this, stmt.get());
     stmt.bind(params);
     while (stmt.step() == SQLITE_ROW) {
     }
@@ -319,6 +367,7 @@ void Connection::executeScript(const QString& sql) {
 Recordset Connection::query(const QString& sql, const Params& params) {
     requireOpen();
     Lease stmt(*this, sql);
+    const OwnCommit own(*this, stmt.get());
     stmt.bind(params);
     const QStringList& columns = stmt.columns();
     const int count = int(columns.size());
@@ -400,32 +449,51 @@ QString Recordset::text(int index) const {
     return value(index).toString();
 }
 
-Transaction::Transaction(Connection& conn) : conn_(conn) {
-    conn_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+Transaction::Transaction(Connection& conn) : conn_(conn), pausedReads_(conn.pauseReads()) {
+    try {
+        conn_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } catch (...) {
+        if (pausedReads_)
+            conn_.resumeReads();
+        throw;
+    }
 }
 
 Transaction::~Transaction() {
     if (!done_ && conn_.isOpen() && conn_.inTransaction())
         sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    if (pausedReads_)
+        conn_.resumeReads();
 }
 
 void Transaction::commit() {
     conn_.execute(QStringLiteral("COMMIT"));
     done_ = true;
+    if (pausedReads_) {
+        pausedReads_ = false;
+        conn_.resumeReads();
+    }
 }
 
-ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn) {
+ReadTransaction::ReadTransaction(Connection& conn) : conn_(conn), unwinding_(std::uncaught_exceptions()) {
     if (conn_.isOpen() && !conn_.inTransaction()) {
         conn_.execute(QStringLiteral("BEGIN"));
         began_ = true;
+        conn_.reading_ = true;
     }
 }
 
 ReadTransaction::~ReadTransaction() {
-    if (!began_ || !conn_.isOpen() || !conn_.inTransaction())
+    if (!began_)
         return;
-    // A commit that fails (another program holds the file) must not leave the lock behind.
-    if (sqlite3_exec(conn_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+    conn_.reading_ = false;
+    conn_.readsPaused_ = false;
+    if (!conn_.isOpen() || !conn_.inTransaction())
+        return;
+    // Left by an exception, what was written inside goes; a commit that fails (another program
+    // holds the file) must not leave the lock behind either.
+    if (std::uncaught_exceptions() > unwinding_ ||
+        sqlite3_exec(conn_.handle(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(conn_.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
 }
 

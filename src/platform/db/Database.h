@@ -55,16 +55,27 @@ public:
 
     qint64 lastInsertRowId() const;
     bool inTransaction() const;
+    // A ReadTransaction of this connection is open (and began the transaction).
+    bool inReadTransaction() const { return db_ && reading_; }
     sqlite3* handle() const { return db_; }
 
     // Raises the connection's last error as AppError.
     [[noreturn]] void raise(int rc) const;
 
 private:
+    friend class ReadTransaction;
+    friend class Transaction;
     class StatementCache;
     class Lease;
+    class OwnCommit;
     void requireOpen() const;
+    // A write while a ReadTransaction is open is committed on its own: the reads' transaction is
+    // ended before it (true when ended now) and begun again after it.
+    bool pauseReads();
+    void resumeReads();
     sqlite3* db_ = nullptr;
+    bool reading_ = false;
+    bool readsPaused_ = false;
     QString path_;
     std::unique_ptr<StatementCache> statements_;
 };
@@ -114,7 +125,8 @@ private:
 };
 
 // Begins a transaction; rolls it back on destruction unless committed, so an
-// exception between begin and commit leaves the saved rows as they were.
+// exception between begin and commit leaves the saved rows as they were. Inside a
+// ReadTransaction it runs as anywhere: the reads pause for it (see there).
 class Transaction {
 public:
     explicit Transaction(Connection& conn);
@@ -126,12 +138,16 @@ public:
 private:
     Connection& conn_;
     bool done_ = false;
+    bool pausedReads_ = false;
 };
 
 // A read transaction for a long run of reads (a time-sheet job): the reads share one look at
 // the file instead of locking and checking it for each query, and they all see the same rows.
-// It commits when it goes, so a write made inside it is kept. Inside a transaction already
-// begun it does nothing.
+// A write made meanwhile through the connection (a window saving while the job runs), a single
+// statement or a Transaction, is not held back to the reads' end, where a failure of the job
+// would undo it: the reads' transaction ends before the write, which is committed on its own,
+// and begins again after it (the reads after it see it). Left by an exception, it rolls back;
+// else it commits. Inside a transaction already begun it does nothing.
 class ReadTransaction {
 public:
     explicit ReadTransaction(Connection& conn);
@@ -142,6 +158,7 @@ public:
 private:
     Connection& conn_;
     bool began_ = false;
+    int unwinding_ = 0; // exceptions in flight when it began
 };
 
 // Creates a new database file from a schema script. Raises AppError when the file

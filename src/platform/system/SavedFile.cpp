@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -97,6 +98,10 @@ int closeChecked(int fd) {
     return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
 }
 
+// The mark of the program's own temporary files: no other program names its files so, so only
+// ours are ever removed as left behind.
+constexpr char Marker[] = "heatsmith-";
+
 } // namespace
 
 SaveError::SaveError(const QString& path, const QString& why)
@@ -116,7 +121,8 @@ PendingFile::PendingFile(const QString& target)
     removeStaleTemporaries(info.absolutePath());
     // The system gives a file it creates the user's mode for new files (umask, default ACLs).
     for (int attempt = 0; handle_->fd < 0; ++attempt) {
-        temp_ = info.dir().filePath(QStringLiteral(".%1.%2.tmp").arg(info.fileName(), randomPart()));
+        temp_ = info.dir().filePath(
+            QStringLiteral(".%1.%2%3.tmp").arg(info.fileName(), QLatin1String(Marker), randomPart()));
         handle_->fd = ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (handle_->fd < 0 && (errno != EEXIST || attempt > 100)) {
             const int err = errno;
@@ -182,20 +188,11 @@ void PendingFile::finish() {
             fail(reason(err));
         handle_->device.reset();
     }
-    int fd = handle_->fd;
+    const int fd = handle_->fd;
     handle_->fd = -1;
-    if (fd < 0) {
-        // A library wrote the file by its path (perhaps as a new file under that name).
-        fd = ::open(native(temp_).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            fail(reason(errno));
-    }
-    if (::fsync(fd) != 0) {
-        const int err = errno;
-        ::close(fd);
-        fail(reason(err));
-    }
-    if (const int err = closeChecked(fd))
+    // Without a descriptor a library wrote the file by its path (perhaps as a new file under
+    // that name): the file the path names is synced.
+    if (const int err = fd < 0 ? syncPath(temp_) : syncAndClose(fd))
         fail(reason(err));
     finished_ = true;
 }
@@ -254,9 +251,11 @@ QString whyReadOnly(const QString& path) {
 }
 
 bool isTemporaryName(const QString& fileName) {
-    // Ours, and the one libzip makes beside it while it rewrites an archive.
+    // Ours; the one libzip makes beside it while it rewrites an archive; SQLite's journal of a
+    // database copy being built.
     static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}\\.tmp(\\.[A-Za-z0-9]{6})?$"));
+        QStringLiteral("^\\..+\\.%1[A-Za-z0-9]{6}\\.tmp(\\.[A-Za-z0-9]{6}|-journal)?$")
+            .arg(QLatin1String(Marker)));
     return pattern.match(fileName).hasMatch();
 }
 
@@ -265,6 +264,30 @@ void removeStaleTemporaries(const QString& folder) {
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
         if (isTemporaryName(f.fileName()) && f.lastModified() < programStart)
             QFile::remove(f.absoluteFilePath());
+}
+
+int syncAndClose(int fd) {
+    int err = 0;
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) {
+            err = errno;
+            break;
+        }
+    }
+    const int closed = closeChecked(fd);
+    return err ? err : closed;
+}
+
+int syncPath(const QString& path) {
+    int fd = -1;
+    do
+        fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd < 0 ? errno : syncAndClose(fd);
+}
+
+void ignoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace files

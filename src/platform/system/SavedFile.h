@@ -8,13 +8,14 @@
 class QIODevice;
 
 // Every file the program saves goes through here. It is written beside its target under a
-// hidden temporary name of the program's own (".name.XXXXXX.tmp"), checked to its last byte
+// hidden temporary name of the program's own (".name.heatsmith-XXXXXX.tmp"), checked to its last byte
 // (every write, the flush, the sync to disk and the close), and only then renamed over the
 // target. A new file gets the mode any new file of the user gets (0666 less the umask, as the
 // system makes it); a file replaced keeps its mode. A failure removes the temporary file, leaves
 // the target as it was and raises SaveError with the system's reason ("No space left on
 // device"). Temporary files of this pattern that an earlier run left behind (it was killed
-// mid-save) are removed from a folder when the program next saves there.
+// mid-save) are removed from a folder when the program next saves there; the "heatsmith" in the
+// name keeps every other program's temporaries out of that rule.
 namespace files {
 
 // Why a file could not be saved (ErrNo::NotSaved): the system's reason, or ours ("the file is
@@ -82,7 +83,19 @@ QString whyReadOnly(const QString& path);
 // running program; the others (another program's, one being saved now) stay.
 void removeStaleTemporaries(const QString& folder);
 
-// True for a name of the program's temporary pattern.
+// True for a name of the program's temporary pattern, or of a file SQLite or libzip makes beside
+// such a file while writing it (its journal, the archive being rewritten).
 bool isTemporaryName(const QString& fileName);
+
+// Writes a file's data through to the disk before it takes another's place: 0, or the system's
+// error of the open, the sync or the close (errno).
+int syncPath(const QString& path);
+// The same for a file open on fd, which is closed in any case.
+int syncAndClose(int fd);
+
+// A write past the process's file-size limit (ulimit -f) would end the whole program with
+// SIGXFSZ: with the signal ignored, the write fails with EFBIG ("File too large") and the save
+// is refused as on a full disk. Called at start-up.
+void ignoreFileSizeSignal();
 
 } // namespace files
