@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "OffscreenScreen.h"
 #include "app/frmAbout.h"
 #include "app/mdimain.h"
 #include "core/DataForm.h"
@@ -347,9 +348,7 @@ private slots:
 
 int main(int argc, char** argv) {
     // A screen as small as a small laptop's, unless the run names its own platform set-up.
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
-        qputenv("QT_QPA_PLATFORM",
-                "offscreen:configfile=" HEATSMITH_SOURCE_DIR "/tests/fixtures/screen1024x700.json");
+    fixtures::useOffscreenScreen("screen1024x700.json");
     QApplication app(argc, argv);
     FormFitTest test;
     return QTest::qExec(&test, argc, argv);

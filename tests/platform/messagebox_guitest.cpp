@@ -1,3 +1,4 @@
+#include "OffscreenScreen.h"
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QAbstractButton>
@@ -110,9 +111,7 @@ private slots:
 
 int main(int argc, char** argv) {
     // A laptop's screen, unless the run names its own platform set-up.
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") == QLatin1String("offscreen"))
-        qputenv("QT_QPA_PLATFORM",
-                "offscreen:configfile=" HEATSMITH_SOURCE_DIR "/tests/fixtures/screen1366x768.json");
+    fixtures::useOffscreenScreen("screen1366x768.json");
     QApplication app(argc, argv);
     MessageBoxTest test;
     return QTest::qExec(&test, argc, argv);

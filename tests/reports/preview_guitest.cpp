@@ -1,3 +1,4 @@
+#include "OffscreenScreen.h"
 #include "platform/report/ReportWindow.h"
 
 #include <QApplication>
@@ -81,9 +82,7 @@ private slots:
 
 int main(int argc, char** argv) {
     // A laptop's screen, unless the run names its own platform (openbox's display is that size).
-    if (qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")) == QLatin1String("offscreen"))
-        qputenv("QT_QPA_PLATFORM",
-                "offscreen:configfile=" HEATSMITH_SOURCE_DIR "/tests/fixtures/screen1366x768.json");
+    fixtures::useOffscreenScreen("screen1366x768.json");
     QApplication app(argc, argv);
     PreviewTest test;
     return QTest::qExec(&test, argc, argv);
