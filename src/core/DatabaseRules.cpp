@@ -45,16 +45,6 @@ const std::vector<db::TableColumns>& programTables() {
     return tables;
 }
 
-bool isSoundProgramDatabase(const QString& path) {
-    try {
-        db::Connection candidate;
-        candidate.openReadOnly(path);
-        return db::passesIntegrityCheck(candidate) && db::hasColumns(candidate, programTables());
-    } catch (const AppError&) {
-        return false;
-    }
-}
-
 void addMissingIndexes(db::Connection& master) {
     // As data/master.sql creates them.
     try {

@@ -10,10 +10,6 @@ namespace dbmaint {
 // Every table of the master database with the columns the program reads and writes.
 const std::vector<db::TableColumns>& programTables();
 
-// True when the file opens as a database, passes the integrity check and holds every table and
-// column of the program: only such a file may take the master's place. The file is only read.
-bool isSoundProgramDatabase(const QString& path);
-
 // Creates the indexes that a master made by an earlier build lacks (the lookups of a team's
 // races by its race name). Run where the program opens its master; the tables and the
 // database version stay as they are. A master that cannot take them now (read-only, busy)

@@ -43,7 +43,8 @@ TEST(MasterIndexes, AnOldMasterGetsTheRaceIndexesAndKeepsItsVersion) {
     EXPECT_EQ(indexSql(old.conn, u"RS_left"_s).simplified(), old.leftSql.simplified());
     EXPECT_EQ(indexSql(old.conn, u"RS_right"_s).simplified(), old.rightSql.simplified());
     EXPECT_EQ(old.conn.scalar(u"SELECT dbVersion FROM VersionTable WHERE ID = 1"_s), version);
-    EXPECT_TRUE(dbmaint::isSoundProgramDatabase(old.path));
+    EXPECT_TRUE(db::passesIntegrityCheck(old.conn));
+    EXPECT_TRUE(db::hasColumns(old.conn, dbmaint::programTables()));
 }
 
 TEST(MasterIndexes, AMasterThatCannotTakeThemWorksOnWithout) {
