@@ -75,8 +75,14 @@ struct Ring {
         for (int r = row; r < one.Rows() - 1; ++r)
             mdlProgCode::MoveRow(one, false);
     }
-    int rowOf(const std::function<bool(const schedule::Race&)>& match) const {
-        for (int r = 0; r < one.Rows(); ++r)
+    // Moves the race at row down the given number of rows, as the Down button does.
+    void moveDown(int row, int rows) {
+        one.select(row, 0, row, schedule::RaceCols - 1);
+        for (int i = 0; i < rows; ++i)
+            mdlProgCode::MoveRow(one, false);
+    }
+    int rowOf(const std::function<bool(const schedule::Race&)>& match, int from = 0) const {
+        for (int r = from; r < one.Rows(); ++r)
             if (match(schedule::raceAt(one, r)))
                 return r;
         return -1;
@@ -245,11 +251,13 @@ private slots:
     void scheduleChanges_data() {
         QTest::addColumn<bool>("enhanced");
         QTest::addColumn<QString>("change");
-        for (const char* change : {"renumber after a move", "re-made with a moved and a late team",
-                                   "double round robin", "race deleted", "row inserted", "two-day renumber"})
+        for (const char* change :
+             {"renumber after a move", "two races trade places", "re-made with a moved and a late team",
+              "double round robin", "race deleted", "row inserted", "two-day renumber"})
             QTest::newRow(qPrintable(u"official, "_s + QString::fromLatin1(change)))
                 << false << QString::fromLatin1(change);
-        for (const char* change : {"renumber after a move", "re-made with a moved and a late team"})
+        for (const char* change :
+             {"renumber after a move", "two races trade places", "re-made with a moved and a late team"})
             QTest::newRow(qPrintable(u"enhanced, "_s + QString::fromLatin1(change)))
                 << true << QString::fromLatin1(change);
     }
@@ -308,6 +316,18 @@ private slots:
             for (int k = int(moving.size()) - 1; k >= 0; --k)
                 ring.moveToEnd(moving[k]);
             QVERIFY(ring.save());
+        } else if (change == u"two races trade places") {
+            // Alpha's first race moved down past its second, then Renumber: each keeps its
+            // opponent and takes the other's place in the running order.
+            Ring ring;
+            const auto alphas = [](const schedule::Race& r) {
+                return r[2] == raceName(u"Alpha"_s) || r[3] == raceName(u"Alpha"_s);
+            };
+            const int first = ring.rowOf(alphas);
+            const int second = ring.rowOf(alphas, first + 1);
+            QVERIFY(first >= 0 && second > first);
+            ring.moveDown(first, second - first);
+            QVERIFY(ring.save());
         } else if (change == u"re-made with a moved and a late team") {
             MasterConn.execute(
                 u"UPDATE Teams SET divisionnum = 2 WHERE eventnum = ? AND teamname = 'Delta'"_s, {Event});
@@ -360,8 +380,15 @@ private slots:
         const QStringList boxes = update(path, division, int(expected.size()));
         QCOMPARE(boxes, expected);
 
-        // Read back as a host's LibreOffice shows it.
-        const SheetRows shown = libreOfficeSheets(path, LibreOfficeLoad::AsStored);
+        // Read back as a host's LibreOffice shows it, and as it shows it recalculated: every
+        // formula cell alike in both.
+        const LibreOfficeViews views = libreOfficeViews(path);
+        const SheetRows& shown = views.asStored;
+        const XlsxFile file(path);
+        for (const QString& sheet : file.sheetNames()) {
+            const QStringList differ = formulaCellsShownDifferently(file, sheet, views);
+            QVERIFY2(differ.isEmpty(), qPrintable(sheet + u": "_s + differ.join(u"; "_s)));
+        }
         const auto at = [&](const QString& sheet, int row, int col) {
             return shownAt(shown, sheet, workbook::cellAddress(row, col));
         };
