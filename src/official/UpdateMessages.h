@@ -71,6 +71,8 @@ inline constexpr QLatin1StringView SomeTeamsMissing = "Some of the teams you sel
 inline constexpr QLatin1StringView LeftAlone =
     "The sheet %1 was not updated: %2; re-create it or move the results by hand."_L1;
 // Reasons: a race is told by its number and opponent as the sheet shows them ("%1", "%2").
+// In a list of two days' races the number says its day: "5 of day 2".
+inline constexpr QLatin1StringView RaceOfDay = "%1 of day %2"_L1;
 inline constexpr QLatin1StringView RaceGone = "race %1 against %2 is no longer in the schedule"_L1;
 inline constexpr QLatin1StringView MeetingsChanged =
     "race %1 against %2 cannot be placed: the team's number of races against %2 changed"_L1;

@@ -8,8 +8,11 @@
 #include "timesheets/EnhancedValues.h"
 #include "timesheets/SheetDataRules.h"
 
+#include <QSet>
 #include <algorithm>
 #include <map>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace official {
 
@@ -125,6 +128,7 @@ std::vector<RaceBlock> readRaceBlocks(const workbook::PatchedSheet& sheet, const
         RaceBlock b;
         b.race = sheet.text(first, C).trimmed();
         b.opponent = sheet.text(first, F);
+        b.identity = sheet.text(first, timesheets::RaceIdentityColumn);
         b.row = first;
         for (int row = first; row < first + 5; ++row)
             for (const auto& [col, layoutText] : layout.typedColumns) {
@@ -152,21 +156,187 @@ bool sameOpponent(const QString& a, const QString& b) {
     return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
 }
 
+enum class Entry { Team, Winner, Loser, Seed };
+
+// A lane entry as the schedule tells it, by its exact prefix.
+Entry entryOf(const QString& entry) {
+    if (entry.startsWith(u"Winner of Race"))
+        return Entry::Winner;
+    if (entry.startsWith(u"Loser of Race"))
+        return Entry::Loser;
+    if (entry.startsWith(u"Seed "))
+        return Entry::Seed;
+    return Entry::Team;
+}
+
+// What a block of a book without identities is matched by: a team by its name; an opponent still
+// to be decided (or decided since, in the schedule or by the host on the sheet) by the kind of
+// entry the race's lane was made from, since its number changes with every renumbering.
+QString entryKey(Entry entry) {
+    switch (entry) {
+    case Entry::Winner:
+        return QStringLiteral("#winner");
+    case Entry::Loser:
+        return QStringLiteral("#loser");
+    case Entry::Seed:
+        return QStringLiteral("#seed");
+    case Entry::Team:
+        break;
+    }
+    return {};
+}
+
+QString nameKey(const QString& name) {
+    return u'=' + name.trimmed().toCaseFolded();
+}
+
+QString listedKey(const ListedRace& r) {
+    const Entry shown = entryOf(r.opponent);
+    if (r.identity.bracketRow > 0 && !r.opponentSched.trimmed().isEmpty()) {
+        // A template entry that reads as a number is a seed; one starting with a lower-case w
+        // names a winner; any other, a loser.
+        bool seed = false;
+        r.opponentSched.trimmed().toInt(&seed);
+        if (!seed)
+            return entryKey(r.opponentSched.startsWith(u'w') ? Entry::Winner : Entry::Loser);
+        if (shown == Entry::Seed)
+            return entryKey(Entry::Seed);
+    }
+    return shown == Entry::Team ? nameKey(r.opponent) : entryKey(shown);
+}
+
+QString blockKey(const RaceBlock& b, const std::vector<ListedRace>& races, const std::vector<QString>& keys) {
+    if (const Entry shown = entryOf(b.opponent); shown != Entry::Team)
+        return entryKey(shown);
+    for (std::size_t i = 0; i < races.size(); ++i)
+        if (races[i].race == b.race && sameOpponent(races[i].opponent, b.opponent))
+            return keys[i];
+    QSet<QString> named;
+    for (std::size_t i = 0; i < races.size(); ++i)
+        if (sameOpponent(races[i].opponent, b.opponent))
+            named.insert(keys[i]);
+    if (named.size() == 1)
+        return *named.begin();
+    if (named.isEmpty())
+        // A name the list does not hold, above a race still to be decided: the host wrote the
+        // winner over the placeholder.
+        for (std::size_t i = 0; i < races.size(); ++i)
+            if (races[i].race == b.race && keys[i].startsWith(u'#'))
+                return keys[i];
+    return nameKey(b.opponent);
+}
+
+// Where each block goes, and why a block with results cannot go anywhere.
+class Placement {
+public:
+    Placement(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races)
+        : blocks_(blocks), races_(races) {
+        for (const ListedRace& r : races)
+            listedKeys_.push_back(listedKey(r));
+        for (const RaceBlock& b : blocks) {
+            blockKeys_.push_back(b.race.isEmpty() ? QString() : blockKey(b, races, listedKeys_));
+            identities_.push_back(timesheets::RaceIdentity::fromText(b.identity));
+        }
+    }
+
+    // The list position of block p's race; -1 with the reason when it has none for sure.
+    int target(int p, QString* reason) const {
+        const RaceBlock& b = blocks_[std::size_t(p)];
+        if (const auto& id = identities_[std::size_t(p)])
+            return byIdentity(b, *id, reason);
+        return byNumberAndMeeting(p, reason);
+    }
+
+private:
+    // The race as the reasons name it: its number, and its day when the list holds two.
+    QString raceLabel(const RaceBlock& b, const timesheets::RaceIdentity* id) const {
+        if (!id)
+            return b.race;
+        for (const ListedRace& r : races_)
+            if (!r.day.isEmpty() && sameOpponent(r.identity.day, id->day))
+                return QString(official::msg::RaceOfDay).arg(b.race, r.day);
+        return b.race;
+    }
+
+    int byIdentity(const RaceBlock& b, const timesheets::RaceIdentity& id, QString* reason) const {
+        namespace msg = official::msg;
+        std::vector<int> found;
+        for (int i = 0; i < int(races_.size()); ++i)
+            if (races_[std::size_t(i)].identity.sameRace(id))
+                found.push_back(i);
+        const QString label = raceLabel(b, &id);
+        const QString opponent = b.opponent.trimmed();
+        if (found.size() > 1) {
+            *reason = QString(msg::RaceAmbiguous).arg(label, opponent);
+            return -1;
+        }
+        // A bracket race keeps its row whatever its lanes show now, unless the team it was typed
+        // against came from a seed and the seeding now gives another team.
+        if (found.size() == 1 && id.bracketRow > 0) {
+            const ListedRace& r = races_[std::size_t(found.front())];
+            if (listedKey(r).startsWith(u'=') && entryOf(b.opponent) == Entry::Team &&
+                !sameOpponent(r.opponent, b.opponent))
+                found.clear();
+        }
+        if (found.empty()) {
+            *reason = QString(msg::RaceGone).arg(label, opponent);
+            return -1;
+        }
+        return found.front();
+    }
+
+    int byNumberAndMeeting(int p, QString* reason) const {
+        namespace msg = official::msg;
+        const RaceBlock& b = blocks_[std::size_t(p)];
+        const QString& key = blockKeys_[std::size_t(p)];
+        std::vector<int> before, now;
+        for (int q = 0; q < int(blocks_.size()); ++q)
+            if (!blocks_[std::size_t(q)].race.isEmpty() && blockKeys_[std::size_t(q)] == key)
+                before.push_back(q);
+        for (int i = 0; i < int(races_.size()); ++i)
+            if (listedKeys_[std::size_t(i)] == key)
+                now.push_back(i);
+        const int meeting = int(std::find(before.begin(), before.end(), p) - before.begin());
+        // (a) the same number against the same opponent, as the same meeting with it.
+        if (meeting < int(now.size()) && races_[std::size_t(now[std::size_t(meeting)])].race == b.race)
+            return now[std::size_t(meeting)];
+        // (b) the k-th meeting, when the team meets that opponent as many times as before.
+        if (before.size() == now.size())
+            return now[std::size_t(meeting)];
+        const QString opponent = b.opponent.trimmed();
+        *reason = QString(now.empty() ? msg::RaceGone : msg::MeetingsChanged).arg(b.race, opponent);
+        return -1;
+    }
+
+    const std::vector<RaceBlock>& blocks_;
+    const std::vector<ListedRace>& races_;
+    std::vector<QString> listedKeys_, blockKeys_;
+    std::vector<std::optional<timesheets::RaceIdentity>> identities_;
+};
+
 } // namespace
+
+bool isPlaceholder(const QString& entry) {
+    return entryOf(entry) != Entry::Team;
+}
 
 RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable) {
     namespace msg = official::msg;
     RacePlan plan;
     const int written = std::min(int(races.size()), int(blocks.size()));
-    const auto refuse = [](const QString& reason) { return RacePlan{RacePlan::Kind::Refuse, {}, reason}; };
-    std::map<int, int> taken; // list position -> the block going there
+    const auto refuse = [](const QString& reason) {
+        return RacePlan{RacePlan::Kind::Refuse, {}, reason, {}};
+    };
+    const Placement placement(blocks, races);
+    std::map<int, int> taken;                    // list position -> the block going there
+    std::vector<int> targets(blocks.size(), -1); // block -> its list position, when it has results
     for (int p = 0; p < int(blocks.size()); ++p) {
         const RaceBlock& b = blocks[std::size_t(p)];
         if (!b.hasResults)
             continue;
         if (b.hasFormula)
             return refuse(QString(msg::FormulaTyped).arg(b.formulaCell));
-        if (b.race.isEmpty()) {
+        if (b.race.isEmpty() && b.identity.isEmpty()) {
             // Results under no race number: they stay only where no race comes to stand.
             if (p < written)
                 return refuse(QString(msg::ResultsUnderNoRace)
@@ -175,47 +345,33 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
                                   .arg(races[std::size_t(p)].race));
             continue;
         }
-        const auto sameRace = [&](const QString& race, const QString& opponent) {
-            return race == b.race && sameOpponent(opponent, b.opponent);
-        };
-        // (a) the one listed race with its number and opponent, when the sheet shows it once.
-        int byNumber = -1;
-        int listed = 0;
-        for (int i = 0; i < int(races.size()); ++i)
-            if (sameRace(races[std::size_t(i)].race, races[std::size_t(i)].opponent)) {
-                byNumber = i;
-                ++listed;
-            }
-        const auto shown = std::count_if(blocks.begin(), blocks.end(),
-                                         [&](const RaceBlock& o) { return sameRace(o.race, o.opponent); });
-        if (listed != 1 || shown != 1)
-            byNumber = -1;
-        // (b) the k-th meeting with the opponent, when the team meets it as many times as before.
-        std::vector<int> before, now;
-        for (int q = 0; q < int(blocks.size()); ++q)
-            if (!blocks[std::size_t(q)].race.isEmpty() &&
-                sameOpponent(blocks[std::size_t(q)].opponent, b.opponent))
-                before.push_back(q);
-        for (int i = 0; i < int(races.size()); ++i)
-            if (sameOpponent(races[std::size_t(i)].opponent, b.opponent))
-                now.push_back(i);
-        int byMeeting = -1;
-        if (before.size() == now.size())
-            byMeeting = now[std::size_t(std::find(before.begin(), before.end(), p) - before.begin())];
-
-        const QString race = b.race;
-        const QString opponent = b.opponent.trimmed();
-        if (byNumber >= 0 && byMeeting >= 0 && byNumber != byMeeting)
-            return refuse(QString(msg::RaceAmbiguous).arg(race, opponent));
-        const int to = byNumber >= 0 ? byNumber : byMeeting;
+        QString reason;
+        const int to = placement.target(p, &reason);
         if (to < 0)
-            return refuse(QString(now.empty() ? msg::RaceGone : msg::MeetingsChanged).arg(race, opponent));
+            return refuse(reason);
         if (to != p && to >= usable)
-            return refuse(QString(msg::NoBlockForRace).arg(race, opponent));
+            return refuse(QString(msg::NoBlockForRace).arg(b.race, b.opponent.trimmed()));
         if (!taken.emplace(to, p).second)
-            return refuse(QString(msg::RaceAmbiguous).arg(race, opponent));
+            return refuse(QString(msg::RaceAmbiguous).arg(b.race, b.opponent.trimmed()));
+        targets[std::size_t(p)] = to;
         if (to != p)
             plan.moves.emplace_back(p, to);
+    }
+    // A name the host wrote over an opponent still to be decided goes with its race, results or
+    // none, until the schedule names a team there.
+    std::map<int, int> named = taken;
+    for (int p = 0; p < int(blocks.size()); ++p) {
+        const RaceBlock& b = blocks[std::size_t(p)];
+        if ((b.race.isEmpty() && b.identity.isEmpty()) || b.opponent.trimmed().isEmpty() ||
+            isPlaceholder(b.opponent))
+            continue;
+        QString ignored;
+        const int to = b.hasResults ? targets[std::size_t(p)] : placement.target(p, &ignored);
+        if (to < 0 || to >= usable || to >= written || !isPlaceholder(races[std::size_t(to)].opponent))
+            continue;
+        if (!b.hasResults && !named.emplace(to, p).second)
+            continue;
+        plan.keptOpponents.emplace_back(to, b.opponent);
     }
     plan.kind = plan.moves.empty() ? RacePlan::Kind::Keep : RacePlan::Kind::Move;
     return plan;
@@ -319,24 +475,37 @@ void moveResults(workbook::PatchedSheet& sheet, const RaceLayout& layout, const 
     }
 }
 
+void keepHostOpponents(workbook::PatchedSheet& sheet, const RaceLayout& layout, const RacePlan& plan) {
+    for (const auto& [position, name] : plan.keptOpponents)
+        sheet.writeText(layout.raceRow(position), F, name);
+}
+
 void clearStaleRaces(workbook::PatchedSheet& sheet, const RaceLayout& layout,
                      const std::vector<RaceBlock>& before, int raceCount) {
     for (int p = std::max(raceCount, 0); p < int(before.size()); ++p) {
-        if (before[std::size_t(p)].race.isEmpty() && before[std::size_t(p)].opponent.isEmpty())
+        const RaceBlock& b = before[std::size_t(p)];
+        if (b.race.isEmpty() && b.opponent.isEmpty() && b.identity.isEmpty())
             continue;
         sheet.writeText(layout.raceRow(p), C, QString());
         sheet.writeText(layout.raceRow(p), F, QString());
+        sheet.writeText(layout.raceRow(p), timesheets::RaceIdentityColumn, QString());
     }
 }
 
 std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum, int teamNum) {
     const timesheets::SheetEvent event = timesheets::readSheetEvent(conn, eventNum);
     const timesheets::SheetTeam team = timesheets::readSheetTeam(conn, teamNum);
+    const std::vector<timesheets::TeamRace> races =
+        timesheets::readTeamRaces(conn, eventNum, timesheets::nextDayEvent(conn, event, team.classCode),
+                                  team.classCode, team.divisionnum, team.raceName());
+    const bool twoDays = std::any_of(races.begin(), races.end(), [&](const timesheets::TeamRace& r) {
+        return !sameOpponent(r.eventnum, eventNum);
+    });
     std::vector<ListedRace> out;
-    for (const timesheets::TeamRace& race :
-         timesheets::readTeamRaces(conn, eventNum, timesheets::nextDayEvent(conn, event, team.classCode),
-                                   team.classCode, team.divisionnum, team.raceName()))
-        out.push_back({QString::number(race.racenum), race.opponent});
+    for (const timesheets::TeamRace& race : races) {
+        const QString day = !twoDays ? QString() : sameOpponent(race.eventnum, eventNum) ? u"1"_s : u"2"_s;
+        out.push_back({QString::number(race.racenum), race.opponent, race.identity, race.opponentSched, day});
+    }
     return out;
 }
 

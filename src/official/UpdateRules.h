@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "timesheets/SheetDataRules.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,7 @@ RaceLayout raceLayoutOf(SheetKind kind);
 struct RaceBlock {
     QString race;            // the race number as the sheet shows it; empty when none
     QString opponent;        // as shown
+    QString identity;        // the race's identity in the hidden cell; empty in older books
     bool hasResults = false; // a typing cell differs from the layout
     bool hasFormula = false; // a typing cell holds a formula, which cannot be moved
     QString formulaCell;     // the first such cell ("I23")
@@ -95,11 +97,22 @@ struct RaceBlock {
 // The blocks of the sheet, every position of the layout.
 std::vector<RaceBlock> readRaceBlocks(const workbook::PatchedSheet& sheet, const RaceLayout& layout);
 
-// A race of the team's list as its sheet shows it: the number and the other lane's entry.
+// A race of the team's list as its sheet shows it: the number and the other lane's entry, with
+// what names it for good and how its other lane was made.
 struct ListedRace {
     QString race;
     QString opponent;
+    timesheets::RaceIdentity identity{};
+    // The other lane's raw template entry of an elimination race ("w3", "L3", a seed number);
+    // empty for a round-robin race.
+    QString opponentSched{};
+    // The day's label in reasons ("2" for the next day's races); empty when the list holds one day.
+    QString day{};
 };
+
+// Whether a lane entry names no team yet: "Winner of Race ", "Loser of Race " or "Seed " and
+// what follows.
+bool isPlaceholder(const QString& entry);
 
 // What becomes of a sheet's typed results when its race list is rewritten.
 struct RacePlan {
@@ -111,15 +124,21 @@ struct RacePlan {
     Kind kind = Kind::Keep;
     std::vector<std::pair<int, int>> moves; // positions from and to, from 0
     QString reason;                         // why a Refuse leaves the sheet, as the warning says it
+    // Names the host wrote over a placeholder opponent ("Winner of Race 16") on the sheet, by the
+    // list position of their race: they stay until the schedule names a team there.
+    std::vector<std::pair<int, QString>> keptOpponents{};
 };
 
 // races: the races the sheet lists now, in order; usable: the positions the sheet has blocks for
-// (page 2's only when it has that page). A block with results is the race it was typed for, its
-// number and the opponent shown above it. It goes under the listed race with the same number and
-// opponent; else, when the team meets that opponent as many times as the sheet shows, the k-th
-// meeting's results go to the k-th meeting in running order. When both ways name a race they
-// must agree: a race that cannot be placed for sure leaves the sheet alone, never under another
-// opponent. Results under no race number stay only where no race comes to stand.
+// (page 2's only when it has that page). A block with results is the race it was typed for.
+// A block carrying its race's identity goes under the listed race of that identity: the same day,
+// class and division, and the same bracket row or the same opponent, lane and meeting. In a book
+// without identities a block is told by its number and opponent shown (an opponent still to be
+// decided by the kind of entry its lane was made from): it goes under the listed race where
+// number, opponent and k-th meeting agree, or, when the team meets that opponent as many times as
+// the sheet shows, under the k-th meeting. A race that cannot be placed for sure leaves the sheet
+// alone, never under another race. Results under no race number stay only where no race comes to
+// stand.
 RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable);
 
 // False when the labels and heat numbers that mark the race blocks of a laid-out page are not in
@@ -142,8 +161,12 @@ SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind,
 // they leave takes the layout's texts again. Values only: the cells keep their formats.
 void moveResults(workbook::PatchedSheet& sheet, const RaceLayout& layout, const RacePlan& plan);
 
-// Empties the race number and opponent of the blocks after the new list's last race that
-// still show an old race, so no race stands twice. Call after the races are written.
+// Writes back the names the host wrote over placeholder opponents. Call after the races are
+// written.
+void keepHostOpponents(workbook::PatchedSheet& sheet, const RaceLayout& layout, const RacePlan& plan);
+
+// Empties the race number, opponent and identity of the blocks after the new list's last race
+// that still show an old race, so no race stands twice. Call after the races are written.
 void clearStaleRaces(workbook::PatchedSheet& sheet, const RaceLayout& layout,
                      const std::vector<RaceBlock>& before, int raceCount);
 

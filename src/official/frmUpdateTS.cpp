@@ -267,6 +267,7 @@ UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
     const official::PageTwo page2 = official::pageTwoOf(kind_);
     if (sheet.lastWrittenRow() >= page2.firstRow && !plan.hasPageTwo)
         needPageTwo_ << alias;
+    official::keepHostOpponents(sheet, plan.layout, plan.races);
     official::clearStaleRaces(sheet, plan.layout, plan.blocks, int(races.size()));
     return cancel_ ? Next::Stop : Next::Go;
 }

@@ -71,8 +71,10 @@ void fillTeamRaces(const char* procedure, int sheetIndex, const TeamRaces& team,
         workbook::CellSink& out = sheetSink(sheetIndex);
         const int written = std::min(int(races.size()), sheet.maxRaces);
         for (int k = 0; k < written; ++k) {
-            out.writeNumber(sheet.raceRow(k), C, races[std::size_t(k)].racenum);
-            out.writeText(sheet.raceRow(k), F, races[std::size_t(k)].opponent);
+            const TeamRace& race = races[std::size_t(k)];
+            out.writeNumber(sheet.raceRow(k), C, race.racenum);
+            out.writeText(sheet.raceRow(k), F, race.opponent);
+            out.writeText(sheet.raceRow(k), RaceIdentityColumn, race.identity.text());
         }
         if (written < int(races.size()))
             noteCutRaces(team.teamRaceName, int(races.size()), written);

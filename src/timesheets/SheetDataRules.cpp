@@ -4,6 +4,7 @@
 #include "timesheets/TimesheetMessages.h"
 
 #include <QLocale>
+#include <QStringList>
 
 namespace timesheets {
 namespace {
@@ -133,7 +134,8 @@ std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnu
     const bool withNextDay =
         classCode != 0 && !nextDayEventNum.isEmpty() && nextDayEventNum != NoNextDayEvent;
     db::Recordset rs =
-        conn.query(u"SELECT r.eventnum, e.date, r.racenum, r.teamleft, r.teamright FROM RS r "
+        conn.query(u"SELECT r.eventnum, e.date, r.racenum, r.teamleft, r.teamright, r.elimrnum, r.leftsched, "
+                   u"r.rightsched FROM RS r "
                    u"JOIN Tournys e ON e.eventnum = r.eventnum "
                    u"WHERE r.class = ? AND r.divisionnum = ? AND (r.teamleft = ? OR r.teamright = ?) "
                    u"AND (r.eventnum = ? OR (? AND r.eventnum = ?)) "
@@ -148,10 +150,79 @@ std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnu
         r.racenum = rs.value(2).toInt();
         r.teamleft = rs.text(3);
         r.teamright = rs.text(4);
-        r.opponent = r.teamleft.compare(raceName, Qt::CaseInsensitive) != 0 ? r.teamleft : r.teamright;
+        r.teamLeft = r.teamleft.compare(raceName, Qt::CaseInsensitive) == 0;
+        r.opponent = r.teamLeft ? r.teamright : r.teamleft;
+        r.elimrnum = rs.value(5).toInt();
+        r.opponentSched = rs.text(r.teamLeft ? 7 : 6);
+        RaceIdentity& id = r.identity;
+        id.day = r.eventnum;
+        id.classCode = classCode;
+        id.division = divisionnum;
+        id.bracketRow = r.elimrnum;
+        if (id.bracketRow == 0) {
+            id.opponent = r.opponent;
+            id.leftLane = r.teamLeft;
+            for (const TeamRace& earlier : races)
+                if (earlier.elimrnum == 0 && earlier.identity.day == id.day &&
+                    earlier.teamLeft == r.teamLeft &&
+                    earlier.opponent.compare(r.opponent, Qt::CaseInsensitive) == 0)
+                    ++id.meeting;
+        }
         races.push_back(r);
     }
     return races;
+}
+
+namespace {
+
+// Versioned, so a later program can read what this one wrote. Fields are separated by '|'; the
+// opponent, which may hold one, comes last.
+constexpr QLatin1StringView IdentityTag = "HSRACE1"_L1;
+
+bool sameText(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString RaceIdentity::text() const {
+    QStringList fields{IdentityTag, day, QString::number(classCode), QString::number(division)};
+    if (bracketRow > 0)
+        fields << u"E"_s << QString::number(bracketRow);
+    else
+        fields << u"R"_s << (leftLane ? u"L"_s : u"R"_s) << QString::number(meeting) << opponent;
+    return fields.join(u'|');
+}
+
+std::optional<RaceIdentity> RaceIdentity::fromText(const QString& text) {
+    const QStringList f = text.split(u'|');
+    if (f.size() < 6 || f[0] != IdentityTag || f[1].isEmpty())
+        return std::nullopt;
+    RaceIdentity id;
+    bool ok[3] = {};
+    id.day = f[1];
+    id.classCode = f[2].toInt(&ok[0]);
+    id.division = f[3].toInt(&ok[1]);
+    if (f[4] == u"E" && f.size() == 6) {
+        id.bracketRow = f[5].toInt(&ok[2]);
+        ok[2] = ok[2] && id.bracketRow > 0;
+    } else if (f[4] == u"R" && f.size() >= 8 && (f[5] == u"L" || f[5] == u"R")) {
+        id.leftLane = f[5] == u"L";
+        id.meeting = f[6].toInt(&ok[2]);
+        ok[2] = ok[2] && id.meeting > 0;
+        id.opponent = f.mid(7).join(u'|');
+    }
+    if (!ok[0] || !ok[1] || !ok[2])
+        return std::nullopt;
+    return id;
+}
+
+bool RaceIdentity::sameRace(const RaceIdentity& o) const {
+    if (!sameText(day, o.day) || classCode != o.classCode || division != o.division ||
+        bracketRow != o.bracketRow)
+        return false;
+    return bracketRow > 0 ||
+           (leftLane == o.leftLane && meeting == o.meeting && sameText(opponent, o.opponent));
 }
 
 bool needsSecondPage(int races, bool blankSheets, const SheetDivision& division, const PageFit& fit) {

@@ -6,6 +6,7 @@
 #include <QLatin1StringView>
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 // What a team's time sheet shows, read from the master database: the event, the team with its
@@ -110,6 +111,31 @@ SheetDivision readSheetDivision(db::Connection& conn, const QString& eventnum, i
 // when the team's own class runs over both days; NoNextDayEvent otherwise.
 QString nextDayEvent(db::Connection& conn, const SheetEvent& event, int classCode);
 
+// What names a race of a team's sheet for good, through moves, renumbering, a re-made schedule
+// of the same division and a winner filled in: the day it runs (the event it stands under), its
+// class and division, and for an elimination race its bracket row (the template row), for a
+// round-robin meeting the opponent, the team's lane and which meeting of the two in that lane
+// on that day it is. Every race block a sheet is written with carries it in a hidden cell, so
+// the update can tell a typed block's race where the number and opponent shown cannot.
+struct RaceIdentity {
+    QString day;
+    int classCode = 0;
+    int division = 0;
+    int bracketRow = 0; // elimination: its template row; 0 for a round-robin meeting
+    QString opponent;   // round robin: the other lane's entry
+    bool leftLane = true;
+    int meeting = 1; // round robin: from 1
+
+    // The hidden cell's text, and back; nothing for a text that is not one of ours.
+    QString text() const;
+    static std::optional<RaceIdentity> fromText(const QString& text);
+    // The same race: team names compared without case, as the schedule compares them.
+    bool sameRace(const RaceIdentity& other) const;
+};
+// The hidden cell beside each block's race row that holds its race's identity: column P, inside
+// the columns both kinds of sheet hide and outside the print area.
+inline constexpr int RaceIdentityColumn = 16;
+
 struct TeamRace {
     QString eventnum;
     QDate date;
@@ -117,6 +143,10 @@ struct TeamRace {
     QString teamleft;
     QString teamright;
     QString opponent; // the other lane's entry
+    bool teamLeft = true;
+    int elimrnum = 0;      // the elimination template row; 0 for a round-robin race
+    QString opponentSched; // the raw template entry of the other lane (elimination races)
+    RaceIdentity identity;
 };
 
 // The team's races in its division: of its own event with its class and, for a class other than

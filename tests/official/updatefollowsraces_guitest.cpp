@@ -128,7 +128,7 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     // Alpha, Bravo, Charlie and Delta in division 1; Echo, Foxtrot and Golf in division 2; one
     // ring. Over two days the class is Multibreed, run over both: day 2 repeats division 1's
     // round robin under the next day's event, numbered from 1.
-    void writeEvent(int rounds, bool twoDays) {
+    void writeEvent(int rounds, bool twoDays, bool elim = false) {
         const int cls = twoDays ? 1 : 0;
         fixtures::addHostClub(MasterConn, u"123"_s, u"Rockets"_s);
         const std::array<bool, 4> offered{!twoDays, twoDays, false, false};
@@ -139,6 +139,7 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
             f.classCode = cls;
             f.division = division;
             f.rrnum = division == 1 ? rounds - 1 : 0;
+            f.elim = division == 2 && elim;
             fixtures::addDivision(MasterConn, Event, f);
         }
         double seed = 20;

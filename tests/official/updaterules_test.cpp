@@ -12,6 +12,9 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -71,9 +74,38 @@ TEST(UpdateSheetKind, ReadFromCellA3) {
 
 namespace {
 
+// A race's identity from its compact form "{dLk}" (a round-robin meeting on day d, the team in
+// the left or right lane, meeting k) or "{dEn}" (bracket row n on day d), with the opponent shown;
+// "{dEn:w3}" also gives the other lane's raw template entry. Class 0, division 1; day 1 is event
+// E1, day 2 E2.
+struct IdText {
+    timesheets::RaceIdentity identity;
+    QString sched;
+};
+std::optional<IdText> identityOf(QString& entry) {
+    const qsizetype open = entry.indexOf(u'{');
+    if (open < 0)
+        return std::nullopt;
+    const QString id = entry.mid(open + 1, entry.indexOf(u'}') - open - 1);
+    entry = entry.left(open) + entry.mid(entry.indexOf(u'}') + 1);
+    IdText out;
+    timesheets::RaceIdentity& r = out.identity;
+    r.day = u'E' + id.left(1);
+    r.division = 1;
+    if (id.at(1) == u'E') {
+        r.bracketRow = id.mid(2).section(u':', 0, 0).toInt();
+        out.sched = id.section(u':', 1);
+    } else {
+        r.leftLane = id.at(1) == u'L';
+        r.meeting = id.mid(2).toInt();
+    }
+    return out;
+}
+
 // Blocks from a compact text: one entry per block, "race/opponent" or "race/opponent*" (with
 // results), "*" for results under no race, "-" for an empty block; "race/opponent!" for results
-// holding a formula (in the block's second time cell).
+// holding a formula (in the block's second time cell); "race/opponent{id}" carries an identity.
+// Opponents may hold blanks written as '_'.
 std::vector<official::RaceBlock> blocksOf(const QString& text) {
     std::vector<official::RaceBlock> blocks;
     for (QString b : text.split(u' ', Qt::SkipEmptyParts)) {
@@ -87,8 +119,16 @@ std::vector<official::RaceBlock> blocksOf(const QString& text) {
             block.hasResults = true;
             b.chop(1);
         }
+        const std::optional<IdText> id = identityOf(b);
+        b.replace(u'_', u' ');
         block.race = b == u"-" ? QString() : b.section(u'/', 0, 0);
         block.opponent = b.section(u'/', 1);
+        if (id) {
+            timesheets::RaceIdentity identity = id->identity;
+            if (identity.bracketRow == 0)
+                identity.opponent = block.opponent;
+            block.identity = identity.text();
+        }
         blocks.push_back(block);
     }
     while (blocks.size() < 8) {
@@ -98,27 +138,58 @@ std::vector<official::RaceBlock> blocksOf(const QString& text) {
     return blocks;
 }
 
-// The team's list from "race/opponent ...".
+// The team's list from "race/opponent{id} ...": races without "{id}" are day-1 round-robin
+// meetings counted as the list reads; a list of two days labels each race with its day.
 std::vector<official::ListedRace> racesOf(const QString& text) {
     std::vector<official::ListedRace> races;
-    for (const QString& r : text.split(u' ', Qt::SkipEmptyParts))
-        races.push_back({r.section(u'/', 0, 0), r.section(u'/', 1)});
+    for (QString r : text.split(u' ', Qt::SkipEmptyParts)) {
+        official::ListedRace race;
+        const std::optional<IdText> id = identityOf(r);
+        r.replace(u'_', u' ');
+        race.race = r.section(u'/', 0, 0);
+        race.opponent = r.section(u'/', 1);
+        if (id) {
+            race.identity = id->identity;
+            race.opponentSched = id->sched;
+        } else {
+            race.identity.day = u"E1"_s;
+            race.identity.division = 1;
+            for (const official::ListedRace& before : races)
+                race.identity.meeting += before.identity.bracketRow == 0 &&
+                                         before.identity.day == race.identity.day &&
+                                         before.opponent == race.opponent;
+        }
+        if (race.identity.bracketRow == 0)
+            race.identity.opponent = race.opponent;
+        races.push_back(race);
+    }
+    const bool twoDays = std::any_of(races.begin(), races.end(),
+                                     [](const official::ListedRace& r) { return r.identity.day == u"E2"; });
+    if (twoDays)
+        for (official::ListedRace& r : races)
+            r.day = r.identity.day.mid(1);
     return races;
 }
 
 QString planText(const official::RacePlan& plan) {
+    QString text;
     switch (plan.kind) {
     case official::RacePlan::Kind::Keep:
-        return QStringLiteral("keep");
+        text = QStringLiteral("keep");
+        break;
     case official::RacePlan::Kind::Refuse:
         return QStringLiteral("refuse: ") + plan.reason;
-    case official::RacePlan::Kind::Move:
+    case official::RacePlan::Kind::Move: {
+        QStringList moves;
+        for (const auto& [from, to] : plan.moves)
+            moves << QStringLiteral("%1>%2").arg(from).arg(to);
+        text = QStringLiteral("move ") + moves.join(u' ');
         break;
     }
-    QStringList moves;
-    for (const auto& [from, to] : plan.moves)
-        moves << QStringLiteral("%1>%2").arg(from).arg(to);
-    return QStringLiteral("move ") + moves.join(u' ');
+    }
+    for (const auto& [at, name] : plan.keptOpponents)
+        text += QStringLiteral("; kept %1=%2").arg(at).arg(name);
+    return text;
 }
 
 } // namespace
@@ -162,8 +233,8 @@ TEST(UpdateRacePlan, ResultsStayWithTheirRaces) {
         {"renumbered by one", "3/A* 9/B* 15/C", "4/A 10/B 16/C", 8, "keep"},
         {"a double round robin renumbered", "3/A* 9/B 15/A*", "4/A 10/B 16/A", 8, "keep"},
         {"two meetings and a race between swapped", "3/A* 9/B* 15/A*", "3/A 9/A 15/B", 8, "move 1>2 2>1"},
-        {"meetings whose numbers cross", "3/A 4/A*", "4/A 5/A", 8,
-         "refuse: race 4 against A cannot be told apart from the team's other races against A"},
+        // The second meeting is the second meeting still: numbers that cross are no reason to stop.
+        {"meetings whose numbers cross", "3/A 4/A*", "4/A 5/A", 8, "keep"},
         {"a late team in a re-made schedule", "19/B* 22/T19*", "19/B 22/T99", 8,
          "refuse: race 22 against T19 is no longer in the schedule"},
         {"a moved team's race", "19/B* 22/T19", "19/B 22/T99", 8, "keep"},
@@ -175,6 +246,103 @@ TEST(UpdateRacePlan, ResultsStayWithTheirRaces) {
                   QString::fromLatin1(c.plan))
             << c.name;
     }
+}
+
+// Blocks carrying their race's identity follow it through renumbering, days, lanes and brackets;
+// the same changes in a book without identities are placed only where number, opponent and
+// meeting agree, or by meeting while the count of meetings is unchanged, or left alone.
+TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
+    const struct {
+        const char* name;
+        const char* blocks;
+        const char* races;
+        const char* plan;
+    } cases[] = {
+        // Day 1 moved and renumbered, then day 2 made with a race 5 against C.
+        {"two days, with identities", "2/B{1L1} 5/C{1L1}* 8/D{1L1}", "1/B 4/C 7/D 2/B{2R1} 5/C{2L1} 9/D{2R1}",
+         "keep"},
+        {"two days, without identities", "2/B 5/C* 8/D", "1/B 4/C 7/D 2/B{2R1} 5/C{2L1} 9/D{2R1}",
+         "refuse: race 5 against C cannot be placed: the team's number of races against C changed"},
+        {"two days, the day-1 race gone", "5/C{1L1}* 8/D{1L1}", "7/D 5/C{2L1}",
+         "refuse: race 5 of day 1 against C is no longer in the schedule"},
+        {"two days, the race moved to day 2 on a re-made split", "5/C{1L1}* 8/D{1L1}", "8/D 1/C{2L1}",
+         "refuse: race 5 of day 1 against C is no longer in the schedule"},
+        // A double round robin's two meetings trade places and are renumbered.
+        {"double round robin trade, with identities", "24/T48{1L1}* 61/T48{1R1}*", "24/T48{1R1} 25/T48{1L1}",
+         "move 0>1 1>0"},
+        // Without identities a sheet cannot tell the lanes apart: running order decides.
+        {"double round robin trade, without identities", "24/T48* 61/T48*", "24/T48{1R1} 25/T48{1L1}",
+         "keep"},
+        {"a race deleted and another made against A", "3/A{1L1}* 9/B{1L1}", "9/B 12/A{1R1}",
+         "refuse: race 3 against A is no longer in the schedule"},
+        // Elimination: the bracket row holds through renumbering and whatever its lane becomes.
+        {"bracket renumbered", "58/Winner_of_Race_16{1E4}*", "57/Winner_of_Race_15{1E4:w2}", "keep"},
+        {"bracket renumbered, without identities", "58/Winner_of_Race_16*", "57/Winner_of_Race_15{1E4:w2}",
+         "keep"},
+        {"a loser placeholder is not a winner's", "58/Winner_of_Race_16*", "57/Loser_of_Race_15{1E4:L2}",
+         "refuse: race 58 against Winner of Race 16 is no longer in the schedule"},
+        {"bracket renumbered and moved", "3/A{1L1} 58/Winner_of_Race_16{1E4}*",
+         "57/Winner_of_Race_15{1E4:w2} 60/A", "move 1>0"},
+        {"the winner written over the placeholder", "58/Hawks{1E4}*", "57/Winner_of_Race_15{1E4:w2}",
+         "keep; kept 0=Hawks"},
+        {"the winner written over the placeholder, no results", "3/A{1L1} 58/Hawks{1E4}",
+         "57/Winner_of_Race_15{1E4:w2} 60/A", "keep; kept 0=Hawks"},
+        {"the winner written over the placeholder, without identities", "58/Hawks*",
+         "58/Winner_of_Race_16{1E4:w2}", "keep; kept 0=Hawks"},
+        {"the winner filled in the schedule", "58/Winner_of_Race_16{1E4}*", "57/Kites{1E4:w2}", "keep"},
+        {"the winner filled in the schedule, without identities", "58/Winner_of_Race_16*", "58/Kites{1E4:w2}",
+         "keep"},
+        {"the schedule names a team over the host's", "58/Hawks{1E4}*", "57/Kites{1E4:w2}", "keep"},
+        {"a filled-in winner renumbered, without identities", "3/A 58/Kites*", "4/A 59/Kites{1E4:w2}",
+         "keep"},
+        // A first-round race whose opponent came from a seed is that pairing: reseeded, it is gone.
+        {"reseeded first round", "3/Delta{1E1}*", "3/Charlie{1E1:4}",
+         "refuse: race 3 against Delta is no longer in the schedule"},
+        {"first round renumbered", "3/Delta{1E1}*", "5/Delta{1E1:4}", "keep"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)),
+                                               racesOf(QString::fromLatin1(c.races)), 8)),
+                  QString::fromLatin1(c.plan))
+            << c.name;
+    // A hidden cell the program does not read as an identity (another version's) counts as none.
+    std::vector<official::RaceBlock> blocks = blocksOf(u"3/A* 9/B"_s);
+    blocks[0].identity = u"HSRACE9|E1|0|1|R|L|1|A"_s;
+    EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"9/B 12/A"_s), 8)), u"move 0>1"_s);
+}
+
+// What a block carries reads back as it was written, and a cell that is not one of ours is none.
+TEST(UpdateRaceIdentity, TextRoundTrip) {
+    timesheets::RaceIdentity rr;
+    rr.day = u"20270605"_s;
+    rr.classCode = 1;
+    rr.division = 12;
+    rr.opponent = u"Pipe | Dreams ~ A"_s;
+    rr.leftLane = false;
+    rr.meeting = 2;
+    timesheets::RaceIdentity elim = rr;
+    elim.bracketRow = 7;
+    for (const timesheets::RaceIdentity& id : {rr, elim}) {
+        const auto back = timesheets::RaceIdentity::fromText(id.text());
+        ASSERT_TRUE(back);
+        EXPECT_TRUE(back->sameRace(id)) << id.text().toStdString();
+        EXPECT_EQ(back->text(), id.text());
+    }
+    timesheets::RaceIdentity otherCase = rr;
+    otherCase.opponent = u"PIPE | DREAMS ~ a"_s;
+    EXPECT_TRUE(otherCase.sameRace(rr));
+    for (auto change : {+[](timesheets::RaceIdentity& r) { r.meeting = 1; },
+                        +[](timesheets::RaceIdentity& r) { r.leftLane = true; },
+                        +[](timesheets::RaceIdentity& r) { r.day = u"20270606"_s; },
+                        +[](timesheets::RaceIdentity& r) { r.division = 2; }}) {
+        timesheets::RaceIdentity other = rr;
+        change(other);
+        EXPECT_FALSE(other.sameRace(rr)) << other.text().toStdString();
+    }
+    for (const char* text :
+         {"", "5", "Rockets ~ Bravo", "HSRACE1", "HSRACE1|E1|0|1|E|0", "HSRACE1|E1|x|1|E|3",
+          "HSRACE1|E1|0|1|R|X|1|A", "HSRACE1|E1|0|1|R|L|0|A", "HSRACE2|E1|0|1|E|3", "HSRACE1||0|1|E|3"})
+        EXPECT_FALSE(timesheets::RaceIdentity::fromText(QString::fromLatin1(text))) << text;
 }
 
 // On a saved official sheet: the results of races 17 and 30 move up with their races, the
