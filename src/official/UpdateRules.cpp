@@ -215,15 +215,20 @@ QString blockKey(const RaceBlock& b, const std::vector<ListedRace>& races, const
     for (std::size_t i = 0; i < races.size(); ++i)
         if (sameOpponent(races[i].opponent, b.opponent))
             named.insert(keys[i]);
-    if (named.size() == 1)
-        return *named.begin();
-    if (named.isEmpty())
-        // A name the list does not hold, above a race still to be decided: the host wrote the
-        // winner over the placeholder.
-        for (std::size_t i = 0; i < races.size(); ++i)
-            if (races[i].race == b.race && keys[i].startsWith(u'#'))
-                return keys[i];
-    return nameKey(b.opponent);
+    return named.size() == 1 ? *named.begin() : nameKey(b.opponent);
+}
+
+// The key of the race listed under the block's number when that race's opponent is still to be
+// decided (or was decided since): the block may show a name the host wrote over it.
+QString keyUnderNumber(const RaceBlock& b, const std::vector<ListedRace>& races,
+                       const std::vector<QString>& keys) {
+    if (b.race.isEmpty() || entryOf(b.opponent) != Entry::Team)
+        return {};
+    for (std::size_t i = 0; i < races.size(); ++i)
+        if (races[i].race == b.race && keys[i].startsWith(u'#') &&
+            !sameOpponent(races[i].opponent, b.opponent))
+            return keys[i];
+    return {};
 }
 
 // Where each block goes, and why a block with results cannot go anywhere.
@@ -236,6 +241,25 @@ public:
         for (const RaceBlock& b : blocks) {
             blockKeys_.push_back(b.race.isEmpty() ? QString() : blockKey(b, races, listedKeys_));
             identities_.push_back(timesheets::RaceIdentity::fromText(b.identity));
+        }
+        // A name that places nowhere, above the number of a race still to be decided: the host
+        // wrote the winner over the placeholder. It is taken as that race only when its number,
+        // its meeting and the count of such races all agree, since a guess would be unsafe.
+        hostWritten_.assign(blocks.size(), false);
+        for (std::size_t p = 0; p < blocks.size(); ++p) {
+            if (identities_[p])
+                continue;
+            const QString under = keyUnderNumber(blocks[p], races, listedKeys_);
+            QString ignored;
+            if (under.isEmpty() || byNumberAndMeeting(int(p), &ignored) >= 0)
+                continue;
+            const QString asShown = blockKeys_[p];
+            blockKeys_[p] = under;
+            hostWritten_[p] = true;
+            if (byNumberAndMeeting(int(p), &ignored) < 0) {
+                blockKeys_[p] = asShown;
+                hostWritten_[p] = false;
+            }
         }
     }
 
@@ -297,11 +321,13 @@ private:
             if (listedKeys_[std::size_t(i)] == key)
                 now.push_back(i);
         const int meeting = int(std::find(before.begin(), before.end(), p) - before.begin());
-        // (a) the same number against the same opponent, as the same meeting with it.
-        if (meeting < int(now.size()) && races_[std::size_t(now[std::size_t(meeting)])].race == b.race)
-            return now[std::size_t(meeting)];
-        // (b) the k-th meeting, when the team meets that opponent as many times as before.
-        if (before.size() == now.size())
+        const bool sameNumber =
+            meeting < int(now.size()) && races_[std::size_t(now[std::size_t(meeting)])].race == b.race;
+        const bool sameCount = before.size() == now.size();
+        // (a) the same number against the same opponent, as the same meeting with it; (b) the
+        // k-th meeting, when the team meets that opponent as many times as before. A name the
+        // host wrote over a placeholder needs both.
+        if (hostWritten_[std::size_t(p)] ? sameNumber && sameCount : sameNumber || sameCount)
             return now[std::size_t(meeting)];
         const QString opponent = b.opponent.trimmed();
         *reason = QString(now.empty() ? msg::RaceGone : msg::MeetingsChanged).arg(b.race, opponent);
@@ -312,6 +338,7 @@ private:
     const std::vector<ListedRace>& races_;
     std::vector<QString> listedKeys_, blockKeys_;
     std::vector<std::optional<timesheets::RaceIdentity>> identities_;
+    std::vector<bool> hostWritten_;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "platform/widgets/ListCombo.h"
 #include "schedule/ScheduleRules.h"
 #include "timesheets/CreateSheetsMessages.h"
+#include "timesheets/SheetDataRules.h"
 #include "timesheets/frmCreateSheets.h"
 
 #include <QCheckBox>
@@ -24,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -47,15 +49,12 @@ int raceRow(int k) {
     return 21 + 6 * k;
 }
 
-// The team's races now, as its sheet lists them: number and opponent.
-QList<std::pair<QString, QString>> racesOf(const QString& team) {
+// The team's races now, as its sheet lists them: number, opponent and identity.
+std::vector<official::ListedRace> listedRaces(const QString& team) {
     const int teamNum =
         MasterConn.scalar(u"SELECT teamnum FROM Teams WHERE eventnum = ? AND teamname = ?"_s, {Event, team})
             .toInt();
-    QList<std::pair<QString, QString>> out;
-    for (const official::ListedRace& r : official::teamRaces(MasterConn, Event, teamNum))
-        out << std::pair{r.race, r.opponent};
-    return out;
+    return official::teamRaces(MasterConn, Event, teamNum);
 }
 
 // The ring as the Racing Schedule window holds it: the saved races in the ring grid, moved,
@@ -75,11 +74,12 @@ struct Ring {
         for (int r = row; r < one.Rows() - 1; ++r)
             mdlProgCode::MoveRow(one, false);
     }
-    // Moves the race at row down the given number of rows, as the Down button does.
+    // Moves the race at row down (or up, rows below 0) the given number of rows, as the Down
+    // and Up buttons do.
     void moveDown(int row, int rows) {
         one.select(row, 0, row, schedule::RaceCols - 1);
-        for (int i = 0; i < rows; ++i)
-            mdlProgCode::MoveRow(one, false);
+        for (int i = 0; i < std::abs(rows); ++i)
+            mdlProgCode::MoveRow(one, rows < 0);
     }
     int rowOf(const std::function<bool(const schedule::Race&)>& match, int from = 0) const {
         for (int r = from; r < one.Rows(); ++r)
@@ -109,8 +109,10 @@ struct TypedBlock {
     QString sheet;
     QString race;
     QString opponent;
-    int meeting = 0; // the team's how-many-th race against that opponent, from 0
     double time = 0;
+    QString identity{};     // what names the race for good, as the schedule had it when typed
+    QString hostOpponent{}; // a name the host wrote over the opponent shown
+    int block = 0;          // where it was typed, from 0
 };
 
 } // namespace
@@ -128,7 +130,7 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     // Alpha, Bravo, Charlie and Delta in division 1; Echo, Foxtrot and Golf in division 2; one
     // ring. Over two days the class is Multibreed, run over both: day 2 repeats division 1's
     // round robin under the next day's event, numbered from 1.
-    void writeEvent(int rounds, bool twoDays, bool elim = false) {
+    void writeEvent(int rounds, bool twoDays, bool elim = false, bool dayTwoRaces = true) {
         const int cls = twoDays ? 1 : 0;
         fixtures::addHostClub(MasterConn, u"123"_s, u"Rockets"_s);
         const std::array<bool, 4> offered{!twoDays, twoDays, false, false};
@@ -155,14 +157,21 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         fixtures::DivisionFormat f;
         f.classCode = 1;
         fixtures::addDivision(MasterConn, NextDay, f);
+        if (dayTwoRaces)
+            writeDayTwoRaces({{u"Alpha"_s, u"Bravo"_s},
+                              {u"Charlie"_s, u"Delta"_s},
+                              {u"Alpha"_s, u"Charlie"_s},
+                              {u"Bravo"_s, u"Delta"_s},
+                              {u"Alpha"_s, u"Delta"_s},
+                              {u"Bravo"_s, u"Charlie"_s}});
+    }
+    // Day 2's round robin of division 1, numbered from 1 in the order given.
+    static void writeDayTwoRaces(const QList<std::pair<QString, QString>>& races) {
         int racenum = 1;
-        for (const auto& [left, right] :
-             {std::pair{"Alpha", "Bravo"}, std::pair{"Charlie", "Delta"}, std::pair{"Alpha", "Charlie"},
-              std::pair{"Bravo", "Delta"}, std::pair{"Alpha", "Delta"}, std::pair{"Bravo", "Charlie"}})
+        for (const auto& [left, right] : races)
             MasterConn.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright, "
                                u"elimrnum) VALUES (?, ?, 1, 1, ?, ?, 0)"_s,
-                               {NextDay, racenum++, raceName(QString::fromLatin1(left)),
-                                raceName(QString::fromLatin1(right))});
+                               {NextDay, racenum++, raceName(left), raceName(right)});
     }
 
     // The sheets of every division, saved automatically; the path of the book holding Alpha's.
@@ -196,16 +205,18 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
                                   const std::function<bool(const TypedBlock&)>& wants) {
         const XlsxFile file(path);
         const int winCol = enhanced ? 10 : 11; // J or K
+        const std::vector<official::ListedRace> listed = listedRaces(sheet);
         QList<TypedBlock> typed;
         QList<TypedValue> values;
-        std::map<QString, int> meetings;
         for (int k = 0; k < 7; ++k) {
             const int r = raceRow(k);
             TypedBlock b{sheet, file.cell(sheet, u"C%1"_s.arg(r)).value,
-                         file.cell(sheet, u"F%1"_s.arg(r)).value, 0, 0};
+                         file.cell(sheet, u"F%1"_s.arg(r)).value};
+            b.block = k;
             if (b.race.isEmpty())
                 continue;
-            b.meeting = meetings[b.opponent]++;
+            if (k < int(listed.size()))
+                b.identity = listed[std::size_t(k)].identity.text();
             if (!wants(b))
                 continue;
             b.time = 30 + (typedSoFar_++) / 100.0;
@@ -224,6 +235,7 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     // Update of every team of the division through the window; the boxes it shows.
     QStringList update(const QString& path, const QString& division, int boxes) {
         auto* form = new frmUpdateTS;
+        script->clear();
         if (!loadActive(form) || !fillUpdateForm(form, Event, division, path))
             return {u"the window could not be filled"_s};
         for (int i = 0; i < boxes; ++i)
@@ -231,6 +243,87 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         QTest::mouseClick(form->cmdUpdate, Qt::LeftButton);
         deleteForm(form);
         return script->messages();
+    }
+
+    // Updates every team of each division through the window, the first run showing during and
+    // then the success box or one line per sheet left alone; then reads the book back as a host's
+    // LibreOffice shows it and as it shows it recalculated: every formula cell alike in both; a
+    // sheet left alone byte for byte what it was; every other sheet listing its team's races as
+    // the schedule has them now, each with its identity, and every typed block standing under the
+    // race it was typed for.
+    void updateAndCheck(const QString& path, const QStringList& divisions, const QList<TypedBlock>& typed,
+                        const QMap<QString, QString>& leftAlone, const QStringList& during,
+                        const QStringList& sheets) {
+        QMap<QString, QByteArray> bytesBefore;
+        for (const QString& sheet : XlsxFile(path).sheetNames())
+            bytesBefore[sheet] = sheetBytes(path, sheet);
+        for (const QString& division : divisions) {
+            QStringList expected = division == divisions.front() ? during : QStringList{};
+            if (leftAlone.isEmpty()) {
+                expected << QString(omsg::UpdatedSuccessfully);
+            } else {
+                QStringList lines;
+                for (auto it = leftAlone.cbegin(); it != leftAlone.cend(); ++it)
+                    lines << QString(omsg::LeftAlone).arg(u'"' + it.key() + u'"', it.value());
+                expected << lines.join(u'\n');
+            }
+            const QStringList boxes = update(path, division, int(expected.size()));
+            QCOMPARE(boxes.join(u"\n|"_s), expected.join(u"\n|"_s));
+        }
+
+        const LibreOfficeViews views = libreOfficeViews(path);
+        const SheetRows& shown = views.asStored;
+        const XlsxFile file(path);
+        for (const QString& sheet : file.sheetNames()) {
+            const QStringList differ = formulaCellsShownDifferently(file, sheet, views);
+            QVERIFY2(differ.isEmpty(), qPrintable(sheet + u": "_s + differ.join(u"; "_s)));
+        }
+        const auto at = [&](const QString& sheet, int row, int col) {
+            return shownAt(shown, sheet, workbook::cellAddress(row, col));
+        };
+        const auto identityAt = [&](const QString& sheet, int k) {
+            return file.cell(sheet, workbook::cellAddress(raceRow(k), timesheets::RaceIdentityColumn)).value;
+        };
+        for (const QString& sheet : sheets) {
+            if (leftAlone.contains(sheet)) {
+                QCOMPARE(sheetBytes(path, sheet), bytesBefore[sheet]);
+                continue;
+            }
+            // The sheet lists the team's races as the schedule has them now, every heat row, and
+            // a name the host wrote over a placeholder stays above its race.
+            const std::vector<official::ListedRace> races = listedRaces(sheet);
+            QVERIFY(!races.empty());
+            for (int k = 0; k < int(races.size()) && k < 7; ++k) {
+                const official::ListedRace& race = races[std::size_t(k)];
+                QString opponent = race.opponent;
+                for (const TypedBlock& b : typed)
+                    if (b.sheet == sheet && !b.hostOpponent.isEmpty() && b.identity == race.identity.text() &&
+                        official::isPlaceholder(race.opponent))
+                        opponent = b.hostOpponent;
+                QCOMPARE(identityAt(sheet, k), race.identity.text());
+                for (int h = 0; h < 5; ++h) {
+                    QCOMPARE(at(sheet, raceRow(k) + h, 3), race.race);
+                    QCOMPARE(at(sheet, raceRow(k) + h, 6), opponent);
+                }
+            }
+            // Each typed block stands under its race: the same day, division, meeting or bracket
+            // row, and against the same team where a team was named.
+            for (const TypedBlock& b : typed) {
+                if (b.sheet != sheet)
+                    continue;
+                int found = -1;
+                for (int k = 0; k < 7; ++k)
+                    if (at(sheet, raceRow(k), 9) == QString::number(b.time, 'f', 3))
+                        found = k;
+                QVERIFY2(found >= 0,
+                         qPrintable(sheet + u": the results of race "_s + b.race + u" are gone"_s));
+                QCOMPARE(identityAt(sheet, found), b.identity);
+                if (!official::isPlaceholder(b.opponent) && b.hostOpponent.isEmpty())
+                    QCOMPARE(at(sheet, raceRow(found), 6), b.opponent);
+                QCOMPARE(at(sheet, raceRow(found) + 1, 9), QString::number(b.time + 1, 'f', 3));
+                QCOMPARE(at(sheet, raceRow(found), 8), u"1346"_s);
+            }
+        }
     }
 
     int typedSoFar_ = 0;
@@ -365,66 +458,143 @@ private slots:
             leftAlone[u"Charlie"_s] = QString(omsg::RowsMoved);
         }
 
-        QMap<QString, QByteArray> bytesBefore;
-        for (const QString& sheet : XlsxFile(path).sheetNames())
-            bytesBefore[sheet] = sheetBytes(path, sheet);
+        updateAndCheck(path, {division}, typed, leftAlone, during, {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s});
+    }
 
-        QStringList expected = during;
-        if (leftAlone.isEmpty()) {
-            expected << QString(omsg::UpdatedSuccessfully);
+    // The race identity each block carries: results typed against a placeholder, a double round
+    // robin's meetings, a second day made after the sheets, and a book made before identities.
+    void identityChanges_data() {
+        QTest::addColumn<bool>("enhanced");
+        QTest::addColumn<QString>("change");
+        for (const char* change :
+             {"day 2 made after the sheets", "bracket renumbered", "winner written on the sheet",
+              "winner filled in the schedule", "double round robin trade", "race deleted and another made",
+              "older book, renumber after a move", "older book, winner written on the sheet"})
+            QTest::newRow(qPrintable(u"official, "_s + QString::fromLatin1(change)))
+                << false << QString::fromLatin1(change);
+        for (const char* change :
+             {"day 2 made after the sheets", "bracket renumbered", "double round robin trade"})
+            QTest::newRow(qPrintable(u"enhanced, "_s + QString::fromLatin1(change)))
+                << true << QString::fromLatin1(change);
+    }
+    void identityChanges() {
+        QFETCH(bool, enhanced);
+        QFETCH(QString, change);
+        if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+            QSKIP("LibreOffice (soffice) is not installed");
+        const bool olderBook = change.startsWith(u"older book");
+        const bool twoDays = change == u"day 2 made after the sheets";
+        const bool doubleRR = change == u"double round robin trade";
+        const bool bracket = change.contains(u"bracket") || change.contains(u"winner");
+        writeEvent(doubleRR || olderBook ? 2 : 1, twoDays, bracket || olderBook, false);
+        QVERIFY(makeSchedule());
+        QString path;
+        if (olderBook) {
+            // Made by the program before race blocks carried their identity, from this event.
+            path = folder_->filePath(u"9101 - made before identities.xlsx"_s);
+            QVERIFY(QFile::copy(QStringLiteral(HEATSMITH_SOURCE_DIR) +
+                                    u"/tests/official/data/book-without-race-identities.xlsx"_s,
+                                path));
+            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         } else {
-            QStringList lines;
-            for (auto it = leftAlone.cbegin(); it != leftAlone.cend(); ++it)
-                lines << QString(omsg::LeftAlone).arg(u'"' + it.key() + u'"', it.value());
-            expected << lines.join(u'\n');
+            path = createSheets(enhanced);
         }
-        const QStringList boxes = update(path, division, int(expected.size()));
-        QCOMPARE(boxes, expected);
+        QVERIFY(!path.isEmpty());
+        const QStringList divisions = olderBook ? QStringList{u"Regular 1"_s, u"Regular 2"_s}
+                                      : twoDays ? QStringList{u"Multibreed 1"_s}
+                                      : bracket ? QStringList{u"Regular 2"_s}
+                                                : QStringList{u"Regular 1"_s};
 
-        // Read back as a host's LibreOffice shows it, and as it shows it recalculated: every
-        // formula cell alike in both.
-        const LibreOfficeViews views = libreOfficeViews(path);
-        const SheetRows& shown = views.asStored;
-        const XlsxFile file(path);
-        for (const QString& sheet : file.sheetNames()) {
-            const QStringList differ = formulaCellsShownDifferently(file, sheet, views);
-            QVERIFY2(differ.isEmpty(), qPrintable(sheet + u": "_s + differ.join(u"; "_s)));
-        }
-        const auto at = [&](const QString& sheet, int row, int col) {
-            return shownAt(shown, sheet, workbook::cellAddress(row, col));
+        // Echo (seed 1 of division 2) meets the winner of Foxtrot and Golf's race in the bracket.
+        const QString typedTeam = bracket && !olderBook ? u"Echo"_s : u"Alpha"_s;
+        QList<TypedBlock> typed = typeResults(path, typedTeam, enhanced, [&](const TypedBlock& b) {
+            return !doubleRR || b.opponent == raceName(u"Bravo"_s);
+        });
+        if (olderBook)
+            typed += typeResults(path, u"Echo"_s, enhanced, [](const TypedBlock&) { return true; });
+        QVERIFY(!typed.isEmpty());
+        const auto againstPlaceholder = [&](TypedBlock& b) {
+            return b.sheet == u"Echo" && official::isPlaceholder(b.opponent);
         };
-        for (const QString& sheet : {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s}) {
-            if (leftAlone.contains(sheet)) {
-                QCOMPARE(sheetBytes(path, sheet), bytesBefore[sheet]);
-                continue;
-            }
-            // The sheet lists the team's races as the schedule has them now, every heat row.
-            const auto races = racesOf(sheet);
-            QVERIFY(!races.isEmpty());
-            for (int k = 0; k < int(races.size()) && k < 7; ++k)
-                for (int h = 0; h < 5; ++h) {
-                    QCOMPARE(at(sheet, raceRow(k) + h, 3), races[k].first);
-                    QCOMPARE(at(sheet, raceRow(k) + h, 6), races[k].second);
+        if (change.endsWith(u"winner written on the sheet"))
+            for (TypedBlock& b : typed)
+                if (againstPlaceholder(b)) {
+                    b.hostOpponent = raceName(u"Golf"_s);
+                    typeIntoBook(path, b.sheet, {{u"F%1"_s.arg(raceRow(b.block)), b.hostOpponent}});
                 }
-            // Each typed block stands under its race: the same opponent, the same meeting.
-            for (const TypedBlock& b : typed) {
-                if (b.sheet != sheet)
-                    continue;
-                int found = -1;
-                for (int k = 0; k < 7; ++k)
-                    if (at(sheet, raceRow(k), 9) == QString::number(b.time, 'f', 3))
-                        found = k;
-                QVERIFY2(found >= 0,
-                         qPrintable(sheet + u": the results of race "_s + b.race + u" are gone"_s));
-                QCOMPARE(at(sheet, raceRow(found), 6), b.opponent);
-                int meeting = 0;
-                for (int k = 0; k < found; ++k)
-                    meeting += races[k].second == b.opponent ? 1 : 0;
-                QCOMPARE(meeting, b.meeting);
-                QCOMPARE(at(sheet, raceRow(found) + 1, 9), QString::number(b.time + 1, 'f', 3));
-                QCOMPARE(at(sheet, raceRow(found), 8), u"1346"_s);
-            }
+        QVERIFY(!bracket || std::any_of(typed.begin(), typed.end(), againstPlaceholder));
+        libreOfficeResave(path);
+
+        QMap<QString, QString> leftAlone;
+        if (twoDays) {
+            // Day 1's first race moved to its end and renumbered; that evening day 2 is made with
+            // Alpha against Charlie in the race whose number Alpha's typed day-1 race against
+            // Charlie had.
+            const auto charlie = std::find_if(typed.begin(), typed.end(), [](const TypedBlock& b) {
+                return b.opponent == raceName(u"Charlie"_s);
+            });
+            QVERIFY(charlie != typed.end());
+            Ring ring;
+            ring.moveToEnd(0);
+            QVERIFY(ring.save());
+            QList<std::pair<QString, QString>> day2{{u"Alpha"_s, u"Bravo"_s},
+                                                    {u"Charlie"_s, u"Delta"_s},
+                                                    {u"Bravo"_s, u"Delta"_s},
+                                                    {u"Bravo"_s, u"Charlie"_s},
+                                                    {u"Alpha"_s, u"Delta"_s}};
+            const int at = charlie->race.toInt() - 1;
+            QVERIFY(at >= 0 && at <= day2.size());
+            day2.insert(at, {u"Alpha"_s, u"Charlie"_s});
+            writeDayTwoRaces(day2);
+        } else if (doubleRR) {
+            // Alpha's second meeting with Bravo, lanes the other way round, moved above its first.
+            Ring ring;
+            const auto withBravo = [](const schedule::Race& r) {
+                return QSet<QString>{r[2], r[3]} == QSet<QString>{raceName(u"Alpha"_s), raceName(u"Bravo"_s)};
+            };
+            const int first = ring.rowOf(withBravo);
+            const int second = ring.rowOf(withBravo, first + 1);
+            QVERIFY(first >= 0 && second > first);
+            ring.moveDown(second, first - second);
+            QVERIFY(ring.save());
+        } else if (change == u"race deleted and another made") {
+            // The race of Alpha (left) and Bravo deleted, and one of Bravo (left) and Alpha added.
+            Ring ring;
+            const int row = ring.rowOf([](const schedule::Race& r) {
+                return r[2] == raceName(u"Alpha"_s) && r[3] == raceName(u"Bravo"_s);
+            });
+            QVERIFY(row >= 0);
+            schedule::Race made = schedule::raceAt(ring.one, row);
+            const QString gone = made[0];
+            std::swap(made[2], made[3]);
+            ring.one.RemoveItem(row);
+            schedule::appendRace(ring.one, made);
+            QVERIFY(ring.save());
+            for (const TypedBlock& b : typed)
+                if (b.race == gone)
+                    leftAlone[b.sheet] = QString(omsg::RaceGone).arg(b.race, b.opponent);
+        } else if (change != u"older book, winner written on the sheet") {
+            // The ring's first race that none of the typed teams runs moved to the end and
+            // Renumber: every later race and every winner reference takes a new number.
+            Ring ring;
+            const int row = ring.rowOf([&](const schedule::Race& r) {
+                for (const QString& team : {u"Alpha"_s, u"Echo"_s})
+                    if (r[2] == raceName(team) || r[3] == raceName(team))
+                        return false;
+                return true;
+            });
+            QVERIFY(row >= 0);
+            ring.moveToEnd(row);
+            if (change == u"winner filled in the schedule")
+                for (int r = 0; r < ring.one.Rows(); ++r) {
+                    schedule::Race race = schedule::raceAt(ring.one, r);
+                    if (race[2] == raceName(u"Echo"_s) && race[3].startsWith(u"Winner of Race"))
+                        ring.one.setTextMatrix(r, 3, raceName(u"Golf"_s));
+                }
+            QVERIFY(ring.save());
         }
+        const QStringList sheets = olderBook ? QStringList{u"Alpha"_s, u"Echo"_s} : QStringList{typedTeam};
+        updateAndCheck(path, divisions, typed, leftAlone, {}, sheets);
     }
 };
 
