@@ -507,8 +507,11 @@ private slots:
 
         // Echo (seed 1 of division 2) meets the winner of Foxtrot and Golf's race in the bracket.
         const QString typedTeam = bracket && !olderBook ? u"Echo"_s : u"Alpha"_s;
+        // Over two days only the race against Charlie: its number comes again on day 2.
         QList<TypedBlock> typed = typeResults(path, typedTeam, enhanced, [&](const TypedBlock& b) {
-            return !doubleRR || b.opponent == raceName(u"Bravo"_s);
+            return doubleRR  ? b.opponent == raceName(u"Bravo"_s)
+                   : twoDays ? b.opponent == raceName(u"Charlie"_s)
+                             : true;
         });
         if (olderBook)
             typed += typeResults(path, u"Echo"_s, enhanced, [](const TypedBlock&) { return true; });
