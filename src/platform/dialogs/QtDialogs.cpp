@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -157,6 +158,27 @@ protected:
     }
 };
 
+// A question without Cancel has no answer for Escape: Qt would take No (or Abort) for it, so a
+// host backing out with Escape would be answered as though they had chosen. Such a box stays open
+// on Escape and on its close button until one of its buttons is pressed.
+bool backsOut(Buttons buttons) {
+    return buttons != Buttons::YesNo && buttons != Buttons::AbortRetryIgnore;
+}
+
+class StaysOpenOnEscape : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return true;
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& caption) {
@@ -177,6 +199,9 @@ Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const
     }
     StaysOnScreen staysOnScreen;
     box.installEventFilter(&staysOnScreen);
+    StaysOpenOnEscape staysOpen;
+    if (!backsOut(buttons))
+        box.installEventFilter(&staysOpen);
     return fromQt(box.exec());
 }
 
