@@ -11,6 +11,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListCombo.h"
+#include "platform/widgets/ListKeys.h"
 #include "platform/widgets/MaskedBox.h"
 #include "platform/widgets/MouseWheel.h"
 #include "platform/widgets/PushCheckBox.h"
@@ -292,6 +293,7 @@ void frmDivisions::buildTeams() {
     lstAddedTeams->setToolTip(
         QString("This box contains a list of team in the selected division.  Click to select a team."));
     Label7 = formhelpers::caption(Frame5, "Label7", "&Teams In Division", lstAddedTeams);
+    listkeys::downChoosesTheFirstRow(*lstAddedTeams);
     cmdAdd = formhelpers::button(Frame5, "cmdAdd", "&Add >>",
                                  "Click to add the selected team to the selected division.");
     Command1 = formhelpers::button(Frame5, "Command1", "<< R&emove",

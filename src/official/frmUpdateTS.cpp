@@ -9,6 +9,7 @@
 #include "official/mdExcelCodeOfficial.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListCombo.h"
+#include "platform/widgets/ListKeys.h"
 #include "platform/widgets/PushCheckBox.h"
 #include "platform/widgets/Twips.h"
 #include "platform/workbook/XlsxPatcher.h"
@@ -380,6 +381,7 @@ frmUpdateTS::frmUpdateTS() : DataForm(QStringLiteral("frmUpdateTS"), QString(oms
     lstDivs = new QListWidget(Frame);
     lstDivs->setObjectName(QStringLiteral("lstDivs"));
     lstDivs->setSelectionMode(QAbstractItemView::SingleSelection);
+    listkeys::downChoosesTheFirstRow(*lstDivs);
     setArial(lstDivs, 9.75, true);
     lblSelDiv = label(Frame, "lblSelDiv", omsg::SelectDivision, lstDivs);
     lstTeams = new QListWidget(Frame);

@@ -4,6 +4,7 @@
 #include "core/ListRoutines.h"
 #include "platform/AppError.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/EnterKey.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Twips.h"
 
@@ -358,12 +359,10 @@ void PickListDialog::buildWindow() {
     cmdClose_ = new QPushButton(QStringLiteral("&Close"), Frame1_);
     cmdClose_->setObjectName(QStringLiteral("cmdClose"));
     cmdClose_->setToolTip(QStringLiteral("Click to cancel your selection."));
-    for (QPushButton* b : {cmdSelect_, cmdClose_}) {
+    for (QPushButton* b : {cmdSelect_, cmdClose_})
         b->setFont(bold);
-        // Enter presses a button only while it has the focus: neither is the default.
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    // Enter presses a button only while it has the focus: neither is the default.
+    dialogs::enterPressesTheFocusedButton(*this);
     DataForm::placeTwips(cmdSelect_, frameW / 2 - buttonW - 120, buttonTop, buttonW, buttonH);
     DataForm::placeTwips(cmdClose_, frameW / 2 + 120, buttonTop, buttonW, buttonH);
 

@@ -4,6 +4,7 @@
 #include "core/GridRoutines.h"
 #include "core/Handlers.h"
 #include "core/mdlProgCode.h"
+#include "platform/dialogs/EnterKey.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/Twips.h"
 #include "schedule/ScheduleMessages.h"
@@ -89,12 +90,10 @@ void frmMultiSplit::buildWindow() {
     cmdClose = new QPushButton(QStringLiteral("&Close"), fraMultiSplit);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setToolTip(QString(sm::SplitCloseTip));
-    for (QPushButton* b : {cmdSelect, cmdClose}) {
+    for (QPushButton* b : {cmdSelect, cmdClose})
         b->setFont(arial(9.75));
-        // Enter presses a button only while it has the focus: neither is the default.
-        b->setAutoDefault(false);
-        b->setDefault(false);
-    }
+    // Enter presses a button only while it has the focus: neither is the default.
+    dialogs::enterPressesTheFocusedButton(*this);
     DataForm::placeTwips(cmdSelect, 240, 4560, 1575, 495);
     DataForm::placeTwips(cmdClose, 6480, 4560, 1575, 495);
     setTabOrder(flgRS, cmdSelect);

@@ -3,6 +3,7 @@
 #include "core/Handlers.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/dialogs/EnterKey.h"
 #include "platform/system/Folders.h"
 #include "platform/widgets/Twips.h"
 #include "timesheets/ColorCard.h"
@@ -131,10 +132,10 @@ frmColorSettings::frmColorSettings(QWidget* parent) : QDialog(parent) {
     cmdCancel = new QPushButton(msg::ColorCancel, Frame1);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setToolTip(msg::ColorCancelTip);
-    for (QPushButton* b : {cmdSave, cmdCancel}) {
+    for (QPushButton* b : {cmdSave, cmdCancel})
         setArial(b, 9.75);
-        b->setAutoDefault(false);
-    }
+    // Enter presses OK or Cancel only while it has the focus.
+    dialogs::enterPressesTheFocusedButton(*this);
     place(cmdSave, 2760, 6480, 1815, 375);
     place(cmdCancel, 5160, 6480, 1815, 375);
 

@@ -4,6 +4,7 @@
 #include "core/FormHost.h"
 #include "core/Handlers.h"
 #include "core/mdlProgCode.h"
+#include "platform/dialogs/EnterKey.h"
 #include "platform/widgets/Twips.h"
 #include "timesheets/TimesheetMessages.h"
 #include "timesheets/mdlExcelCode.h"
@@ -68,7 +69,6 @@ frmProgress::frmProgress(QWidget* parent) : QDialog(parent) {
     cmdCancel = place(new QPushButton(QString(timesheets::msg::Cancel), this), "cmdCancel",
                       twipRect(1620, 2520, 1215, 375));
     cmdCancel->setToolTip(QString(timesheets::msg::CancelTip));
-    cmdCancel->setAutoDefault(false);
     cmdCancel->setCursor(Qt::ArrowCursor);
     for (QWidget* w : {static_cast<QWidget*>(lblsheet), static_cast<QWidget*>(lbltotal),
                        static_cast<QWidget*>(lblDivCap), static_cast<QWidget*>(lblOverAll),
@@ -79,6 +79,8 @@ frmProgress::frmProgress(QWidget* parent) : QDialog(parent) {
     pgbsheet->setAccessibleName(QStringLiteral("Sheet progress"));
     pgbtotal->setAccessibleName(QStringLiteral("Workbook progress"));
     connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
+    // Enter presses Cancel only while it has the focus.
+    dialogs::enterPressesTheFocusedButton(*this);
     setBars(Bars::Three);
     Form_Load();
 }

@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "FullDisk.h"
+#include "RealBoxes.h"
 #include "app/Startup.h"
 #include "app/mdimain.h"
 #include "core/MaintenanceMessages.h"
@@ -11,6 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QTest>
 #include <sys/wait.h>
 
@@ -69,6 +71,63 @@ private slots:
         QCOMPARE(script->shown().last().text, QString("frmImport"));
         QCOMPARE(captains(), before);
         QCOMPARE(script->pending(), 0);
+    }
+
+    // The real repair question, answered by keys. Escape leaves it open and the master file as it
+    // was (the question has no Cancel: Escape is no answer); No then compacts without a backup,
+    // Yes with one.
+    void escapeLeavesTheRepairQuestionOpen() {
+        prepareProgram();
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        script->clear();
+        const QString masterFile = folder->file(QString("master.hxd"));
+        const QString numbered = folder->file(QString("hxdbkp01.hxb"));
+        const auto bytes = [&] {
+            QFile file(masterFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const auto escapeThen = [&](int key) {
+            return [&, key](QMessageBox& box, QStringList& faults) {
+                const QByteArray asked = bytes();
+                if (asked.isEmpty())
+                    faults << QString("no master file under the question");
+                RealBoxes::press(box, Qt::Key_Escape);
+                QTest::qWait(200);
+                if (!box.isVisible())
+                    faults << QString("Escape closed the question");
+                else if (bytes() != asked)
+                    faults << QString("the master file changed under the question");
+                else
+                    RealBoxes::press(box, key);
+            };
+        };
+        const auto ok = [](QMessageBox& box, QStringList&) { RealBoxes::press(box, Qt::Key_Return); };
+
+        {
+            RealBoxes boxes;
+            boxes.expect(QString(msg::maint::BackupFirstQuestion), escapeThen(Qt::Key_N))
+                .expect(QString(msg::maint::Repaired), ok)
+                .start();
+            trigger("mnuToolsRepair");
+            QVERIFY2(boxes.faults().isEmpty(), qPrintable(boxes.faults().join(u'\n')));
+            QVERIFY(boxes.finished());
+        }
+        QVERIFY(!QFileInfo::exists(numbered));
+
+        {
+            RealBoxes boxes;
+            boxes.expect(QString(msg::maint::BackupFirstQuestion), escapeThen(Qt::Key_Y))
+                .expect(QString(msg::maint::NumberedBackupCreated), ok)
+                .expect(QString(msg::maint::Repaired), ok)
+                .start();
+            trigger("mnuToolsRepair");
+            QVERIFY2(boxes.faults().isEmpty(), qPrintable(boxes.faults().join(u'\n')));
+            QVERIFY(boxes.finished());
+        }
+        QVERIFY(QFileInfo::exists(numbered));
+        QCOMPARE(script->pending(), 0);
+        QVERIFY(script->shown().isEmpty());
     }
 
     // A backup or restore killed half-way left its copy, as large as the master, beside it:

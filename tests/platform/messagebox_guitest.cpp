@@ -1,4 +1,6 @@
 #include "OffscreenScreen.h"
+#include "RealBoxes.h"
+#include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QAbstractButton>
@@ -106,6 +108,69 @@ private slots:
         QVERIFY(text.startsWith(seen.text.chopped(2)));
         QVERIFY(seen.text.size() > 100);
         QCOMPARE(seen.details, text);
+    }
+
+    // Escape answers a box only where it can back out: Cancel where the box has one, OK where OK
+    // is all it has. A question without Cancel stays open, on Escape and on its close button,
+    // until one of its own buttons is pressed.
+    void escapeAnswersOnlyABoxThatCanBackOut_data() {
+        using dialogs::Answer;
+        using dialogs::Buttons;
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("escape"); // what Escape answers; -1 when the box stays open
+        QTest::addColumn<int>("key");    // the button pressed then
+        QTest::addColumn<int>("answer");
+        QTest::newRow("OK") << int(Buttons::Ok) << int(Answer::Ok) << 0 << int(Answer::Ok);
+        QTest::newRow("OK, Cancel") << int(Buttons::OkCancel) << int(Answer::Cancel) << 0
+                                    << int(Answer::Cancel);
+        QTest::newRow("Yes, No, Cancel")
+            << int(Buttons::YesNoCancel) << int(Answer::Cancel) << 0 << int(Answer::Cancel);
+        QTest::newRow("Retry, Cancel")
+            << int(Buttons::RetryCancel) << int(Answer::Cancel) << 0 << int(Answer::Cancel);
+        QTest::newRow("Yes, No: then No")
+            << int(Buttons::YesNo) << -1 << int(QMessageBox::No) << int(Answer::No);
+        QTest::newRow("Yes, No: then Yes")
+            << int(Buttons::YesNo) << -1 << int(QMessageBox::Yes) << int(Answer::Yes);
+        QTest::newRow("Abort, Retry, Ignore")
+            << int(Buttons::AbortRetryIgnore) << -1 << int(QMessageBox::Ignore) << int(Answer::Ignore);
+    }
+    void escapeAnswersOnlyABoxThatCanBackOut() {
+        QFETCH(int, buttons);
+        QFETCH(int, escape);
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        const QString text =
+            QStringLiteral("Would you like to create a back of\nthe database before proceeding?");
+        RealBoxes boxes;
+        boxes
+            .expect(text,
+                    [&](QMessageBox& box, QStringList& faults) {
+                        RealBoxes::press(box, Qt::Key_Escape);
+                        QTest::qWait(100);
+                        if (escape >= 0)
+                            return;
+                        if (!box.isVisible()) {
+                            faults << QStringLiteral("Escape closed the box");
+                            return;
+                        }
+                        box.close(); // as the window manager's close button does
+                        QTest::qWait(100);
+                        if (!box.isVisible()) {
+                            faults << QStringLiteral("its close button closed the box");
+                            return;
+                        }
+                        // Tab to the button answering so, then Space.
+                        QAbstractButton* wanted = box.button(QMessageBox::StandardButton(key));
+                        for (int i = 0; i < 5 && QApplication::focusWidget() != wanted; ++i)
+                            RealBoxes::press(box, Qt::Key_Tab);
+                        RealBoxes::press(box, Qt::Key_Space);
+                    })
+            .start();
+        const dialogs::Answer given =
+            dialogs::msgBox(text, dialogs::Buttons(buttons), dialogs::Icon::Question);
+        QVERIFY2(boxes.faults().isEmpty(), qPrintable(boxes.faults().join(u'\n')));
+        QVERIFY(boxes.finished());
+        QCOMPARE(int(given), escape >= 0 ? escape : answer);
     }
 };
 

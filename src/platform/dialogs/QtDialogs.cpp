@@ -6,7 +6,10 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -14,6 +17,8 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QTextDocument>
+#include <QTreeView>
+#include <utility>
 
 namespace dialogs {
 namespace {
@@ -157,6 +162,108 @@ protected:
     }
 };
 
+// A question without Cancel has no answer for Escape: Qt would take No (or Abort) for it, so a
+// host backing out with Escape would be answered as though they had chosen. Such a box stays open
+// on Escape and on its close button until one of its buttons is pressed.
+bool backsOut(Buttons buttons) {
+    return buttons != Buttons::YesNo && buttons != Buttons::AbortRetryIgnore;
+}
+
+class StaysOpenOnEscape : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->matches(QKeySequence::Cancel))
+            return true;
+        if (event->type() == QEvent::Close) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+};
+
+// Qt's own file dialog lists the files in columns that cut a long name in the middle, so a book
+// could not be told from its kept copy ("... - Enhanced.xlsx" beside "... - Enhanced (replaced
+// ...).xlsx"). It lists them in a detail view instead, whose name column is as wide as the
+// longest name listed; the dialog widens for the columns as far as its screen allows. The
+// platform's own dialog, when there is one, shows names whole by itself and is left alone.
+class ShowsWholeNames : public QObject {
+public:
+    explicit ShowsWholeNames(QFileDialog& dialog) : dialog_(dialog) {
+        dialog.setViewMode(QFileDialog::Detail);
+        view_ = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        if (!view_ || !view_->model())
+            return;
+        QAbstractItemModel* model = view_->model();
+        // The folder is read in the background and listed bit by bit: fitted once it settles.
+        const auto later = [this] { fitLater(); };
+        connect(model, &QAbstractItemModel::rowsInserted, this, later);
+        connect(model, &QAbstractItemModel::layoutChanged, this, later);
+        connect(model, &QAbstractItemModel::modelReset, this, later);
+        if (auto* files = qobject_cast<QFileSystemModel*>(model))
+            connect(files, &QFileSystemModel::directoryLoaded, this, later);
+        dialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            fitLater();
+        return false;
+    }
+
+private:
+    void fitLater() {
+        if (std::exchange(fitPending_, true))
+            return;
+        QMetaObject::invokeMethod(this, &ShowsWholeNames::fit, Qt::QueuedConnection);
+    }
+
+    void fit() {
+        fitPending_ = false;
+        if (!dialog_.isVisible() || !view_->isVisible())
+            return;
+        QHeaderView* header = view_->header();
+        view_->resizeColumnToContents(0);
+        const int missing = header->length() - view_->viewport()->width();
+        const QScreen* screen = dialog_.screen();
+        if (missing <= 0 || !screen)
+            return;
+        const QRect free = screen->availableGeometry();
+        const int frame = dialog_.frameGeometry().width() - dialog_.width();
+        const int width = std::min(dialog_.width() + missing, free.width() - frame);
+        if (width <= dialog_.width())
+            return;
+        dialog_.resize(width, dialog_.height());
+        // Widened to the right: back inside the screen, the left edge first.
+        QRect outer = dialog_.frameGeometry();
+        if (outer.right() > free.right())
+            outer.moveRight(free.right());
+        if (outer.left() < free.left())
+            outer.moveLeft(free.left());
+        dialog_.move(outer.topLeft());
+    }
+
+    QFileDialog& dialog_;
+    QTreeView* view_ = nullptr;
+    bool fitPending_ = false;
+};
+
+std::optional<QString> fileDialog(const FileRequest& r, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parentWindow(), r.title, startPath(r), toQtFilter(r.filter));
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QString filter = selectedFilter(r);
+    if (!filter.isEmpty())
+        dialog.selectNameFilter(filter);
+    ShowsWholeNames wholeNames(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QString path = dialog.selectedFiles().value(0);
+    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+}
+
 } // namespace
 
 Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& caption) {
@@ -177,21 +284,18 @@ Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const
     }
     StaysOnScreen staysOnScreen;
     box.installEventFilter(&staysOnScreen);
+    StaysOpenOnEscape staysOpen;
+    if (!backsOut(buttons))
+        box.installEventFilter(&staysOpen);
     return fromQt(box.exec());
 }
 
 std::optional<QString> QtDialogs::openFile(const FileRequest& r) {
-    QString filter = selectedFilter(r);
-    const QString path =
-        QFileDialog::getOpenFileName(parentWindow(), r.title, startPath(r), toQtFilter(r.filter), &filter);
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    return fileDialog(r, QFileDialog::AcceptOpen);
 }
 
 std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
-    QString filter = selectedFilter(r);
-    const QString path =
-        QFileDialog::getSaveFileName(parentWindow(), r.title, startPath(r), toQtFilter(r.filter), &filter);
-    return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
+    return fileDialog(r, QFileDialog::AcceptSave);
 }
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& startDir) {

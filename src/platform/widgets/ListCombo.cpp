@@ -1,9 +1,13 @@
 #include "platform/widgets/ListCombo.h"
 
+#include "platform/widgets/ListKeys.h"
+
 #include <QAbstractItemModel>
 
 ListCombo::ListCombo(QWidget* parent) : QComboBox(parent) {
     setInsertPolicy(QComboBox::NoInsert);
+    // The drop-down opened with nothing chosen: Down chooses the first item, not the second.
+    listkeys::downChoosesTheFirstRow(*view());
     connect(this, &QComboBox::currentIndexChanged, this, &ListCombo::onIndexChanged);
     // A choice that changes the item clicks through onIndexChanged; the same item chosen again
     // from the drop-down changes nothing and is told by activated alone.

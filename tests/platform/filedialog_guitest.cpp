@@ -1,0 +1,172 @@
+#include "OffscreenScreen.h"
+#include "platform/dialogs/QtDialogs.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// A book and the copy kept of it when it was replaced: alike but for their ends.
+const QStringList Names{
+    QStringLiteral("20270605 - Multibreed Division 12 - Enhanced.xlsx"),
+    QStringLiteral("20270605 - Multibreed Division 12 - Enhanced (replaced 2027-06-05 12.02.48).xlsx"),
+    QStringLiteral("20270605 - Veterans Division 3 - Official (replaced 2027-06-05 12.02.48).xlsx"),
+    QStringLiteral("a.xlsx"),
+};
+
+// The row of a name in the view's folder; invalid while the folder is not listed yet.
+QModelIndex rowOf(const QTreeView& view, const QString& name) {
+    const QAbstractItemModel* model = view.model();
+    for (int r = 0; model && r < model->rowCount(view.rootIndex()); ++r) {
+        const QModelIndex index = model->index(r, 0, view.rootIndex());
+        if (index.data().toString() == name)
+            return index;
+    }
+    return {};
+}
+
+// What keeps a name from showing whole in the dialog; empty when every name shows whole.
+QStringList namesCut(const QFileDialog& dialog) {
+    const QTreeView* view = dialog.findChild<QTreeView*>();
+    if (!view || !view->isVisible())
+        return {QStringLiteral("the files are not listed in a detail view")};
+    QStringList faults;
+    const QFontMetrics metrics(view->font());
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    for (const QString& name : Names) {
+        const QModelIndex index = rowOf(*view, name);
+        if (!index.isValid()) {
+            faults << QStringLiteral("\"%1\" is not listed").arg(name);
+            continue;
+        }
+        // The icon, the whole text and a little room beside it, all inside the view.
+        const QRect cell = view->visualRect(index);
+        const int needed = icon + metrics.horizontalAdvance(name) + 8;
+        if (cell.width() < needed)
+            faults << QStringLiteral("\"%1\" has %2 pixels of the %3 it needs")
+                          .arg(name)
+                          .arg(cell.width())
+                          .arg(needed);
+        if (cell.left() < 0 || cell.right() >= view->viewport()->width())
+            faults << QStringLiteral("\"%1\" lies partly outside the view").arg(name);
+    }
+    const QRect screen = dialog.screen()->availableGeometry();
+    if (!screen.contains(dialog.frameGeometry()))
+        faults << QStringLiteral("the dialog %1 is off the screen %2")
+                      .arg(QDebug::toString(dialog.frameGeometry()), QDebug::toString(screen));
+    return faults;
+}
+
+} // namespace
+
+// The real open and save dialogs on a laptop's screen (1366 x 768): a book's long name and the
+// name of the copy kept of it show whole, side by side, so the one can be told from the other.
+class FileDialogTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    // Runs the real dialog of that kind on the folder while body handles it; the dialog's answer.
+    std::optional<QString> withDialog(bool save, const std::function<void(QFileDialog&)>& body) {
+        QTimer::singleShot(0, [&] {
+            QPointer<QFileDialog> dialog;
+            const bool up = QTest::qWaitFor(
+                [&] {
+                    dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                    return dialog && dialog->isVisible();
+                },
+                5000);
+            if (!up) {
+                QTest::qFail("no file dialog came", __FILE__, __LINE__);
+                return;
+            }
+            body(*dialog);
+            if (!QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 3000)) {
+                QTest::qFail("the file dialog never closed", __FILE__, __LINE__);
+                dialog->reject();
+            }
+        });
+        dialogs::QtDialogs real;
+        const dialogs::FileRequest request{QStringLiteral("Time sheets"),
+                                           QStringLiteral("Excel Files (*.xlsx)|*.xlsx"), QString(),
+                                           folder.path(), 1};
+        return save ? real.saveFile(request) : real.openFile(request);
+    }
+
+    static void keys(QFileDialog& dialog, Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && dialog.isAncestorOf(focus) ? focus : &dialog, key);
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(folder.isValid());
+        for (const QString& name : Names) {
+            QFile file(folder.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+
+    void theScreenIsALaptops() {
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1366, 768));
+    }
+
+    void longNamesShowWhole_data() {
+        QTest::addColumn<bool>("save");
+        QTest::newRow("open") << false;
+        QTest::newRow("save") << true;
+    }
+    void longNamesShowWhole() {
+        QFETCH(bool, save);
+        QStringList faults;
+        const auto answer = withDialog(save, [&](QFileDialog& dialog) {
+            // The folder is read in the background: its names come, then the dialog fits them.
+            if (!QTest::qWaitFor([&] { return namesCut(dialog).isEmpty(); }, 5000))
+                faults = namesCut(dialog);
+            keys(dialog, Qt::Key_Escape);
+        });
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        QVERIFY(!answer);
+    }
+
+    // The dialogs answer as before: the path of the name typed, nothing when cancelled.
+    void aTypedNameIsTheAnswer_data() {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("open") << false << Names[1];
+        QTest::newRow("save") << true << QStringLiteral("20270606 - Open Division 1 - Enhanced.xlsx");
+    }
+    void aTypedNameIsTheAnswer() {
+        QFETCH(bool, save);
+        QFETCH(QString, name);
+        const auto answer = withDialog(save, [&](QFileDialog& dialog) {
+            auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameBox);
+            QTest::keyClicks(nameBox, name);
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        });
+        QCOMPARE(answer, std::optional<QString>(folder.filePath(name)));
+    }
+};
+
+int main(int argc, char** argv) {
+    // A laptop's screen, unless the run names its own platform set-up.
+    fixtures::useOffscreenScreen("screen1366x768.json");
+    QApplication app(argc, argv);
+    FileDialogTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "filedialog_guitest.moc"
