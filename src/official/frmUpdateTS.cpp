@@ -387,6 +387,7 @@ frmUpdateTS::frmUpdateTS() : DataForm(QStringLiteral("frmUpdateTS"), QString(oms
     lstTeams = new QListWidget(Frame);
     lstTeams->setObjectName(QStringLiteral("lstTeams"));
     lstTeams->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    listkeys::downChoosesTheFirstRow(*lstTeams);
     setArial(lstTeams, 9.75, true);
     lblSelTeam = label(Frame, "lblSelTeam", omsg::SelectTeams, lstTeams);
     txtFileName = new QLineEdit(Frame);

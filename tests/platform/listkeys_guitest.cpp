@@ -22,7 +22,7 @@ db::Connection& master() {
 const QString Event = QString("20261201");
 const QString Later = QString("20261202");
 
-enum class List { DivisionsEvents, DivisionsDivisions, DivisionsTeams, UpdateDivisions };
+enum class List { DivisionsEvents, DivisionsDivisions, DivisionsTeams, UpdateDivisions, UpdateTeams };
 
 } // namespace
 
@@ -93,6 +93,7 @@ private slots:
             << int(List::DivisionsDivisions) << QString("Regular Division 1");
         QTest::newRow("Divisions Setup: teams in division") << int(List::DivisionsTeams) << QString("Alpha");
         QTest::newRow("Update Time Sheets: divisions") << int(List::UpdateDivisions) << QString("Regular 1");
+        QTest::newRow("Update Time Sheets: teams") << int(List::UpdateTeams) << QString("Alpha");
     }
 
     void downChoosesTheFirstEntry() {
@@ -122,12 +123,18 @@ private slots:
             QCOMPARE(plain->count(), 3);
             break;
         }
-        case List::UpdateDivisions: {
+        case List::UpdateDivisions:
+        case List::UpdateTeams: {
             auto* update = new frmUpdateTS;
             form = update;
             QVERIFY(loadActive(update));
             QVERIFY(chooseListItem(update->cboEventNum, Event));
             plain = update->lstDivs;
+            if (List(list) == List::UpdateDivisions)
+                break;
+            update->lstDivs->setCurrentRow(0);
+            plain = update->lstTeams;
+            QCOMPARE(plain->count(), 3);
             break;
         }
         }
