@@ -101,9 +101,14 @@ void Main() {
 
     // SQLite needs no system database: the "connection string" is the file's path, opened once.
     MasterConnString = masterPath;
+    QStringList damage;
     try {
         MasterConn.open(MasterConnString);
-        dbmaint::addMissingIndexes(MasterConn);
+        // Found now, not at the first window that reads what is missing or damaged. Such a master
+        // is left as it is, for a restore or a repair.
+        damage = dbmaint::masterFindings(MasterConn);
+        if (damage.isEmpty())
+            dbmaint::addMissingIndexes(MasterConn);
     } catch (const AppError& e) {
         failStartup(QString::fromLatin1(msg::ConnectionFailed) + e.description(),
                     QString::fromLatin1(msg::ConnectionCaption));
@@ -116,6 +121,12 @@ void Main() {
                         QString::fromLatin1(msg::MasterNotWritableReason) + why +
                         QString::fromLatin1(msg::MasterNotWritableEnd),
                     QString::fromLatin1(msg::Caption));
+
+    // The program goes on: the Tools menu's restore and repair are the way out.
+    if (!damage.isEmpty())
+        dialogs::msgBox(QString(msg::DamagedMasterAtStart) + dbmaint::findingLines(damage) +
+                            QString(msg::DamagedMasterAtStartAdvice),
+                        Buttons::Ok, Icon::Critical);
 
     // The workbook layer is part of the program, so there is no spreadsheet application to start.
 

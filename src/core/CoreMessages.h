@@ -30,6 +30,26 @@ inline constexpr QLatin1StringView DatabaseLocked =
 // A search, a list or a report met the database held by another program: nothing was to be saved.
 inline constexpr QLatin1StringView DatabaseLockedRead = "The database is locked by another program.\n"
                                                         "Please try again in a moment."_L1;
+// The master lacks a table or a column the program uses, or SQLite finds it damaged. Start-up
+// says so and goes on, leaving the file as it is, so that the Tools menu can mend it; a window
+// that meets it later says so and the program goes on. Each head is followed by what was found,
+// a line each, then by its advice.
+inline constexpr QLatin1StringView DamagedMasterAtStart =
+    "The database file is damaged, or it is not a Heatsmith database. The check at start-up found:\n\n"_L1;
+inline constexpr QLatin1StringView DamagedMasterAtStartAdvice =
+    "\n\nHeatsmith starts without changing the file, so that you can mend it: restore a backup made "
+    "before the damage (Tools > Restore Database Backup); damaged pages may also be mended by "
+    "Tools > Repair / Compact Database. Until then, what needs the missing or damaged part will "
+    "not work."_L1;
+inline constexpr QLatin1StringView DamagedMasterMet =
+    "What you asked for could not be done: the database file is damaged, or it is not a Heatsmith "
+    "database. The database reported:\n\n"_L1;
+inline constexpr QLatin1StringView DamagedMasterAdvice =
+    "\n\nRestore a backup made before the damage (Tools > Restore Database Backup); damaged pages "
+    "may also be mended by Tools > Repair / Compact Database."_L1;
+// Findings of the start-up check: "%1" is the table, "%2" the column.
+inline constexpr QLatin1StringView MissingTable = "The table %1 is missing."_L1;
+inline constexpr QLatin1StringView MissingColumn = "The table %1 has no column %2."_L1;
 // Kept for completeness: our workbook layer is built in, so it always starts and this never shows.
 inline constexpr QLatin1StringView SpreadsheetMissing =
     "Microsoft Excel could not be initiallized.  The most likely reason\n"

@@ -1,5 +1,8 @@
 #include "core/DatabaseRules.h"
 
+#include "core/CoreMessages.h"
+#include "core/MaintenanceMessages.h"
+#include "platform/db/Errors.h"
 #include "platform/system/Folders.h"
 
 #include <QDir>
@@ -43,6 +46,31 @@ const std::vector<db::TableColumns>& programTables() {
          QStringLiteral("RecNum SavePath Field1 Field2 Field3 Field4 Delimiter").split(u' ')},
     };
     return tables;
+}
+
+QStringList masterFindings(db::Connection& master) {
+    QStringList findings;
+    try {
+        for (const db::MissingColumn& missing : db::missingColumns(master, programTables()))
+            findings << (missing.column.isEmpty()
+                             ? QString(msg::MissingTable).arg(missing.table)
+                             : QString(msg::MissingColumn).arg(missing.table, missing.column));
+        findings << db::quickCheckFindings(master);
+    } catch (const AppError& e) {
+        if (!db::isDamagedError(e.number(), e.description()))
+            throw;
+        findings << e.description();
+    }
+    return findings;
+}
+
+QString findingLines(const QStringList& findings) {
+    // The box must stay within the screen.
+    constexpr int Shown = 5;
+    QStringList lines = findings.mid(0, Shown);
+    if (findings.size() > Shown)
+        lines << QString(msg::maint::DamageMore).arg(findings.size() - Shown);
+    return lines.join(u'\n');
 }
 
 void addMissingIndexes(db::Connection& master) {

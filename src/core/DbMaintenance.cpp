@@ -26,8 +26,6 @@ using namespace Qt::Literals::StringLiterals;
 constexpr QLatin1StringView ProgramDbVersion = "3.1"_L1;
 // Numbered backups run from 01 to 98; the search gives up at 99 and starts over at 01.
 constexpr int LastNumberTried = 99;
-// Findings of the database check named in a box; the box must stay within the screen.
-constexpr int DamageLinesShown = 5;
 
 QString masterPath() {
     return sysfolders::programFile(QStringLiteral("master.hxd"));
@@ -60,10 +58,8 @@ void reopenMaster() {
 
 // What the repair tells when the damage remains: what the check found, then what to do.
 QString damageRemainsText(const QStringList& problems) {
-    QStringList lines = problems.mid(0, DamageLinesShown);
-    if (problems.size() > DamageLinesShown)
-        lines << QString(msg::maint::DamageMore).arg(problems.size() - DamageLinesShown);
-    return QString(msg::maint::DamageRemains) + lines.join(u'\n') + QString(msg::maint::DamageRemainsAdvice);
+    return QString(msg::maint::DamageRemains) + dbmaint::findingLines(problems) +
+           QString(msg::maint::DamageRemainsAdvice);
 }
 
 // Opens as a database and holds every table and column of the program; only read. Whether it is
@@ -90,6 +86,12 @@ void BackupDatabase() {
         db::copyDatabase(masterPath(), target, db::CopyCheck::Quick);
         if (QFileInfo::exists(target))
             dialogs::msgBox(QString(msg::maint::NumberedBackupCreated), Buttons::Ok, Icon::Information);
+    } catch (const db::DamagedDatabase& e) {
+        // A damaged master is no fault of the program, and the repair that asked for the backup
+        // is the way to mend it.
+        dialogs::msgBox(QString(msg::maint::BackupOfDamaged) + dbmaint::findingLines(e.problems()) +
+                            QString(msg::maint::BackupOfDamagedTail),
+                        Buttons::Ok, Icon::Warning);
     } catch (const AppError& e) {
         ReportCriticalError(QStringLiteral("BackupDatabase"), e.description(), e.number());
     }
@@ -188,9 +190,12 @@ void mnuToolsRestore_Click() {
                     (mended == db::Mended::Indexes ? QString(msg::maint::RestoreRebuiltIndexes) : QString()),
                 Buttons::Ok, Icon::Information);
         }
-    } catch (const db::DamagedDatabase&) {
-        // Damaged beyond what rebuilding its indexes mends: the master file is untouched.
-        dialogs::msgBox(QString(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
+    } catch (const db::DamagedDatabase& e) {
+        // Damaged beyond what rebuilding its indexes mends: the master file is untouched. The file
+        // is of this program and version, so the box says what is wrong with it, as the repair does.
+        dialogs::msgBox(QString(msg::maint::NotCompatible) + QString(msg::maint::RestoreDamaged) +
+                            dbmaint::findingLines(e.problems()),
+                        Buttons::Ok, Icon::Critical);
     } catch (const AppError& e) {
         // A cancel ends the command quietly; a copy that failed left the master file whole.
         if (e.number() != ErrNo::Cancelled)

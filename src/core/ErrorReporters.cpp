@@ -1,6 +1,7 @@
 #include "core/ErrorReporters.h"
 
 #include "core/CoreMessages.h"
+#include "core/DatabaseRules.h"
 #include "core/FormHost.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
@@ -101,6 +102,43 @@ bool toldNotSaved(const QString& description, int number) {
     return true;
 }
 
+// What is wrong with the master, when the error is of a master that is damaged or not the
+// program's; empty when it says nothing of the kind. A table or column that is not there is the
+// master's fault only when the master lacks it: else the statement was the program's own fault.
+QStringList masterDamage(const QString& description, int number) {
+    if (db::isDamagedError(number, description))
+        return {description};
+    if (!db::isMissingSchemaError(number, description) || !MasterConn.isOpen())
+        return {};
+    try {
+        return dbmaint::masterFindings(MasterConn);
+    } catch (const AppError&) {
+        return {}; // not to be looked at now: told as it is
+    }
+}
+
+// A damaged master, or one that is not the program's, is no fault of the program: the user is
+// told what was found and the way out, and the program goes on, so that a restore or a repair
+// can mend it.
+bool toldDamaged(const QString& description, int number) {
+    const QStringList findings = masterDamage(description, number);
+    if (findings.isEmpty())
+        return false;
+    dialogs::msgBox(QString(msg::DamagedMasterMet) + dbmaint::findingLines(findings) +
+                        QString(msg::DamagedMasterAdvice),
+                    Buttons::Ok, Icon::Critical);
+    return true;
+}
+
+// The minor reporter's handlers whose work ends in a save (a workbook, rows of the master, a
+// settings file): where one of them met the master locked, what was to be saved was not. Its
+// other handlers read, or move rows on screen, so nothing was to be saved there.
+bool savesSomething(const QString& procedure) {
+    static const QStringList saving{QStringLiteral("cmdSave_Click"), QStringLiteral("cmdOK_Click"),
+                                    QStringLiteral("cmdUpdate_Click"), QStringLiteral("cmdExportRS_Click")};
+    return saving.contains(procedure);
+}
+
 } // namespace
 
 void ReportCriticalError(const QString& procedure, const QString& description, int number) {
@@ -110,7 +148,7 @@ void ReportCriticalError(const QString& procedure, const QString& description, i
         dialogs::msgBox(QString::fromLatin1(msg::DatabaseLocked), Buttons::Ok, Icon::Warning);
         return;
     }
-    if (toldNotSaved(description, number))
+    if (toldDamaged(description, number) || toldNotSaved(description, number))
         return;
     const QString address = errlog::problemReportAddress();
     if (dialogs::msgBox(errlog::question(Kind::Critical, address), Buttons::YesNo, Icon::Critical) ==
@@ -145,7 +183,13 @@ void ReportCriticalReadError(const QString& procedure, const QString& descriptio
 }
 
 void ReportMinorError(const QString& procedure, const QString& description, int number) {
-    if (toldNotSaved(description, number))
+    if (db::isLockedError(number, description)) {
+        dialogs::msgBox(
+            QString::fromLatin1(savesSomething(procedure) ? msg::DatabaseLocked : msg::DatabaseLockedRead),
+            Buttons::Ok, Icon::Warning);
+        return;
+    }
+    if (toldDamaged(description, number) || toldNotSaved(description, number))
         return;
     if (dialogs::msgBox(errlog::question(Kind::Minor, errlog::problemReportAddress()), Buttons::YesNo,
                         Icon::Critical) == Answer::Yes)
@@ -153,7 +197,14 @@ void ReportMinorError(const QString& procedure, const QString& description, int 
 }
 
 void ReportSheetError(const QString& procedure, const QString& description, int number) {
-    if (toldNotSaved(description, number)) {
+    // A job's sheets read the master: one that met it locked stops, as any failing job does,
+    // and the boxes after it tell what was saved.
+    if (db::isLockedError(number, description)) {
+        dialogs::msgBox(QString::fromLatin1(msg::DatabaseLockedRead), Buttons::Ok, Icon::Warning);
+        CancelSheets = true;
+        return;
+    }
+    if (toldDamaged(description, number) || toldNotSaved(description, number)) {
         CancelSheets = true;
         return;
     }

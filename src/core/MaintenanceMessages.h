@@ -12,6 +12,13 @@ inline constexpr QLatin1StringView BackupFilter = "Database Backup Files (*.hxb)
 
 // Numbered backup
 inline constexpr QLatin1StringView NumberedBackupCreated = "Backup successfully created."_L1;
+// The numbered backup before a repair was not made: its copy of the database failed the check.
+// Followed by what the check found (a line each, the first few, then DamageMore), then
+// BackupOfDamagedTail.
+inline constexpr QLatin1StringView BackupOfDamaged =
+    "No backup was made: the database is damaged. The database check found:\n\n"_L1;
+inline constexpr QLatin1StringView BackupOfDamagedTail =
+    "\n\nThe repair goes on: it replaces the database only with a copy that passes the check."_L1;
 
 // Backup under a name the user chooses
 inline constexpr QLatin1StringView BackupCompleted = "Backup completed successfully"_L1;
@@ -39,6 +46,11 @@ inline constexpr QLatin1StringView BadFileFormat = "Bad file format."_L1;
 inline constexpr QLatin1StringView NotCompatible =
     "The file you chose is not a compatible database format or "
     "version.\nThe database was not successfully restored."_L1;
+// After NotCompatible, in the same box, when the chosen file is damaged beyond what rebuilding its
+// indexes mends: followed by what the check found (a line each, the first few, then DamageMore).
+inline constexpr QLatin1StringView RestoreDamaged =
+    "\n\nThe file you chose is damaged, and rebuilding its indexes could not mend it. "
+    "The database check of its copy found:\n\n"_L1;
 inline constexpr QLatin1StringView RestoreCompleted = "Restore completed successfully"_L1;
 // After RestoreCompleted, in the same box, when the backup's indexes had to be rebuilt.
 inline constexpr QLatin1StringView RestoreRebuiltIndexes =

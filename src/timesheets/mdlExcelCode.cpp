@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <cerrno>
 #include <future>
 #include <optional>
 #include <sys/stat.h>
@@ -100,9 +101,18 @@ QString keptCopyPath(const QString& path) {
 // stick formatted FAT has no second names). Returns the kept name.
 QString keepAside(const QString& path) {
     const QString kept = keptCopyPath(path);
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0 ||
-        QFile::copy(path, kept))
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) == 0)
         return kept;
+    if (QFile::copy(path, kept)) {
+        // The copy, and its name in the folder, go to the disk before the book it keeps is
+        // replaced: a stick pulled out soon after must still hold one of the two. A file system
+        // that cannot sync a folder (EINVAL) keeps its names its own way.
+        const int folderSynced =
+            files::syncPath(kept) == 0 ? files::syncPath(QFileInfo(kept).absolutePath()) : -1;
+        if (folderSynced == 0 || folderSynced == EINVAL)
+            return kept;
+        QFile::remove(kept);
+    }
     throw AppError(CannotWrite, QString(timesheets::msg::KeepCopyFailed).arg(path, kept));
 }
 

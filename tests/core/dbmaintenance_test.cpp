@@ -355,9 +355,10 @@ TEST_F(DbMaintenanceTest, RestoreRefusesDamagedOrIncompleteDatabasesAndKeepsEver
     struct Case {
         const char* name;
         std::function<void(const QString&)> spoil;
+        bool damaged = false; // the file is of this program and version, but damaged
     };
     const Case cases[] = {
-        {"damaged page in the middle", [](const QString& path) { damageMiddlePage(path); }},
+        {"damaged page in the middle", [](const QString& path) { damageMiddlePage(path); }, true},
         {"only VersionTable",
          [](const QString& path) {
              QFile::remove(path);
@@ -397,13 +398,24 @@ TEST_F(DbMaintenanceTest, RestoreRefusesDamagedOrIncompleteDatabasesAndKeepsEver
         dbmaint::mnuToolsRestore_Click();
 
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
-        EXPECT_EQ(script.messages(), QStringList{QString(msg::maint::NotCompatible)});
+        ASSERT_EQ(script.messages().size(), 1);
+        const QString told = script.messages()[0];
+        if (c.damaged) {
+            // Said to be damaged, with what the check found, as the repair says it.
+            const QString head = QString(msg::maint::NotCompatible) + QString(msg::maint::RestoreDamaged);
+            EXPECT_TRUE(told.startsWith(head)) << told.toStdString();
+            const QStringList found = told.mid(head.size()).split(u'\n');
+            EXPECT_FALSE(found.isEmpty() || found[0].isEmpty()) << told.toStdString();
+            EXPECT_LE(found.size(), 6) << told.toStdString();
+        } else {
+            EXPECT_EQ(told, QString(msg::maint::NotCompatible));
+        }
         EXPECT_EQ(allRows(folder.masterPath()), before);
         expectMasterOpen();
     }
 }
 
-TEST_F(DbMaintenanceTest, RepairStopsWhenTheBackupBeforeItIsDamaged) {
+TEST_F(DbMaintenanceTest, ABackupBeforeARepairOfADamagedMasterIsToldAndTheRepairGoesOn) {
     {
         db::Transaction tx(MasterConn);
         for (int i = 0; i < 400; ++i)
@@ -414,17 +426,24 @@ TEST_F(DbMaintenanceTest, RepairStopsWhenTheBackupBeforeItIsDamaged) {
     damageMiddlePage(folder.masterPath());
     MasterConn.open(folder.masterPath());
     const QByteArray before = bytesOf(folder.masterPath());
-    script.answer(Answer::Yes).answer(Answer::No).answer(Answer::Ok);
+    script.answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Ok);
 
-    EXPECT_THROW(dbmaint::mnuToolsRepair_Click(), program::Ended);
+    dbmaint::mnuToolsRepair_Click(); // the program goes on
 
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
     ASSERT_EQ(script.messages().size(), 3);
     EXPECT_EQ(script.messages()[0], QString(msg::maint::BackupFirstQuestion));
-    EXPECT_TRUE(script.messages()[1].startsWith(QString(msg::CriticalQuestionHead)));
+    // The backup's copy failed its check: no backup, the damage named, and the repair goes on.
+    const QString backupBox = script.messages()[1];
+    EXPECT_TRUE(backupBox.startsWith(QString(msg::maint::BackupOfDamaged))) << backupBox.toStdString();
+    EXPECT_TRUE(backupBox.endsWith(QString(msg::maint::BackupOfDamagedTail))) << backupBox.toStdString();
+    EXPECT_GT(backupBox.size(), msg::maint::BackupOfDamaged.size() + msg::maint::BackupOfDamagedTail.size());
+    EXPECT_EQ(script.shown()[1].icon, Icon::Warning);
+    EXPECT_TRUE(script.messages()[2].startsWith(QString(msg::maint::DamageRemains)));
     EXPECT_EQ(bytesOf(folder.masterPath()), before);
     EXPECT_TRUE(numberedBackups().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
+    expectMasterOpen();
 }
 
 // A master whose index of captains' names lacks a captain (as after a crash on a bad disk): its

@@ -236,3 +236,98 @@ TEST_F(ReporterTest, ALogOnAFullDiskIsToldNotThanked) {
                                           QString::fromLocal8Bit(strerror(EFBIG)));
     EXPECT_FALSE(QFile::exists(path));
 }
+
+namespace {
+
+// SQLite's own words and numbers for a database another program holds, and for a damaged one.
+constexpr int Busy = 5;           // SQLITE_BUSY
+constexpr int Corrupt = 11;       // SQLITE_CORRUPT
+constexpr int CorruptIndex = 779; // SQLITE_CORRUPT_INDEX
+const QString LockedText = QStringLiteral("database is locked");
+const QString MalformedText = QStringLiteral("database disk image is malformed");
+
+} // namespace
+
+// The minor reporter tells a master held by another program as such, never as a fault of the
+// program, and says "nothing was saved" only where its handler was saving something.
+TEST_F(ReporterTest, TheMinorReporterTellsALockedMasterAsLocked) {
+    const struct {
+        const char* procedure;
+        QLatin1StringView box;
+    } cases[] = {
+        {"cmdUpdate_Click", msg::DatabaseLocked},    {"cmdSave_Click", msg::DatabaseLocked},
+        {"cmdOK_Click", msg::DatabaseLocked},        {"cmdExportRS_Click", msg::DatabaseLocked},
+        {"cmdUp_Click", msg::DatabaseLockedRead},    {"chkShowAll_Click", msg::DatabaseLockedRead},
+        {"PopEventNumCbo", msg::DatabaseLockedRead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.procedure);
+        script.clear();
+        script.answer(Answer::Ok);
+        handlers::report(handlers::Reporter::Minor, QString::fromLatin1(c.procedure), LockedText, Busy);
+        EXPECT_TRUE(script.unexpected().isEmpty());
+        ASSERT_EQ(script.shown().size(), 1);
+        EXPECT_EQ(script.shown()[0].text, QString(c.box));
+        EXPECT_EQ(script.shown()[0].icon, Icon::Warning);
+    }
+    // A sheet routine's job stops, as after any failure.
+    script.clear();
+    script.answer(Answer::Ok);
+    mdlProgCode::ReportSheetError(QStringLiteral("SetValues"), LockedText, Busy);
+    EXPECT_EQ(script.messages(), QStringList{QString(msg::DatabaseLockedRead)});
+    EXPECT_TRUE(mdlProgCode::CancelSheets);
+}
+
+class DamagedMasterReportTest : public ReporterTest {
+protected:
+    OpenMaster open{folder};
+};
+
+// A damaged master, or one that lacks a table or column of the program, is told as such, with
+// the way out, by every reporter; none of them ends the program or asks to save a log. A table
+// the master has, named wrong by a statement, is the program's own fault and told as before.
+TEST_F(DamagedMasterReportTest, ADamagedMasterIsToldWithTheWayOutAndTheProgramGoesOn) {
+    // A whole master: the statement was at fault, and that is a fault of the program.
+    script.answer(Answer::No).answer(Answer::Ok);
+    EXPECT_THROW(mdlProgCode::ReportCriticalError(QStringLiteral("cmdSearch_Click"),
+                                                  QStringLiteral("no such table: Captainz"), 1),
+                 program::Ended);
+    EXPECT_TRUE(script.messages().value(0).startsWith(QString(msg::CriticalQuestionHead)));
+    script.clear();
+
+    mdlProgCode::MasterConn.executeScript(
+        QStringLiteral("PRAGMA foreign_keys = OFF; DROP TABLE Dogs; DROP INDEX Teams_event_alias; "
+                       "ALTER TABLE Teams DROP COLUMN teamalias;"));
+    const QString missing =
+        QStringLiteral("The table Dogs is missing.\nThe table Teams has no column teamalias.");
+    const struct {
+        const char* name;
+        int number;
+        QString description;
+        QString found; // what the box names
+    } cases[] = {
+        {"damaged page", Corrupt, MalformedText, MalformedText},
+        {"damaged index", CorruptIndex, MalformedText, MalformedText},
+        {"not a database", 26, QStringLiteral("file is not a database"),
+         QStringLiteral("file is not a database")},
+        {"no such table", 1, QStringLiteral("no such table: Dogs"), missing},
+        {"no such column", 1, QStringLiteral("no such column: teamalias"), missing},
+    };
+    const auto box = [](const QString& found) {
+        return QString(msg::DamagedMasterMet) + found + QString(msg::DamagedMasterAdvice);
+    };
+    for (const auto& c : cases) {
+        for (const auto kind : {handlers::Reporter::Critical, handlers::Reporter::CriticalRead,
+                                handlers::Reporter::Minor, handlers::Reporter::Sheet}) {
+            SCOPED_TRACE(std::string(c.name) + " " + std::to_string(int(kind)));
+            script.clear();
+            mdlProgCode::CancelSheets = false;
+            script.answer(Answer::Ok);
+            handlers::report(kind, QStringLiteral("cmdSearch_Click"), c.description, c.number); // no end
+            EXPECT_TRUE(script.unexpected().isEmpty());
+            EXPECT_EQ(script.messages(), QStringList{box(c.found)});
+            EXPECT_EQ(script.shown().value(0).icon, Icon::Critical);
+            EXPECT_EQ(mdlProgCode::CancelSheets, kind == handlers::Reporter::Sheet);
+        }
+    }
+}

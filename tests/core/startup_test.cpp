@@ -1,3 +1,4 @@
+#include "DatabaseRows.h"
 #include "TestProgramFolder.h"
 #include "app/Startup.h"
 #include "app/frmSplash2.h"
@@ -360,6 +361,73 @@ TEST_F(StartupTest, AMasterThatCannotBeWrittenEndsStartupNamingTheFileAndTheReas
         EXPECT_EQ(mdimain::instance(), nullptr);
         EXPECT_EQ(mdlProgCode::StartupFailed, true);
         TearDown();
+        SetUp();
+    }
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A master that lacks a table or a column of the program, or has a damaged page, is named at
+// start-up with what was found and the way out; start-up goes on to the main window (whose Tools
+// menu restores or repairs), writes nothing to the file, and never ends.
+TEST_F(StartupTest, ADamagedMasterIsToldAndStartupGoesOnLeavingItAsItIs) {
+    const auto change = [](const char* script) {
+        return [script](TestProgramFolder& f) {
+            db::Connection c;
+            c.open(f.masterPath());
+            c.executeScript(QString::fromLatin1(script));
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<void(TestProgramFolder&)> spoil;
+        QString found;
+    } cases[] = {
+        // Made by an earlier build too: the index start-up adds to a whole master is not added.
+        {"no Dogs table", change("PRAGMA foreign_keys = OFF; DROP TABLE Dogs; DROP INDEX RS_left;"),
+         QStringLiteral("The table Dogs is missing.")},
+        {"Teams without teamalias",
+         change("DROP INDEX Teams_event_alias; ALTER TABLE Teams DROP COLUMN teamalias;"),
+         QStringLiteral("The table Teams has no column teamalias.")},
+        {"a damaged page",
+         [](TestProgramFolder& f) { damageTablePage(f.masterPath(), QStringLiteral("Dogs")); }, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder folder;
+        c.spoil(folder);
+        const QByteArray before = bytesOf(folder.masterPath());
+        dialogs::ScriptedDialogs script;
+        script.answer(Answer::Ok);
+
+        EXPECT_FALSE(runMain());
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+        ASSERT_EQ(script.shown().size(), 1);
+        const QString text = script.shown()[0].text;
+        EXPECT_TRUE(text.startsWith(QString(msg::DamagedMasterAtStart))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QString(msg::DamagedMasterAtStartAdvice))) << text.toStdString();
+        const QString found =
+            text.mid(msg::DamagedMasterAtStart.size(),
+                     text.size() - msg::DamagedMasterAtStart.size() - msg::DamagedMasterAtStartAdvice.size());
+        if (!c.found.isEmpty())
+            EXPECT_EQ(found, c.found);
+        else
+            EXPECT_FALSE(found.isEmpty()); // SQLite's own words
+        EXPECT_EQ(script.shown()[0].caption, QString(msg::Caption));
+        EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
+        ASSERT_NE(mdimain::instance(), nullptr);
+        EXPECT_FALSE(mdlProgCode::StartupFailed);
+        EXPECT_TRUE(mdlProgCode::MasterConn.isOpen());
+        frmSplash2* splash = mdlProgCode::splashWindow();
+        for (int tick = 0; tick < 3 && splash->Timer1.isActive(); ++tick)
+            splash->Timer1_Timer();
+        EXPECT_TRUE(mdimain::instance()->isVisible());
+        TearDown();
+        EXPECT_EQ(bytesOf(folder.masterPath()), before);
         SetUp();
     }
 }

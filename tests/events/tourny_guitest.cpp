@@ -643,12 +643,14 @@ private slots:
         QCOMPARE(form->dtDate->date(), today());
         QCOMPARE(rowText(*form, events::Multibreed), QString("0000 00 1"));
 
-        // A failing look-up on the user's date change is a minor error; the form carries on.
+        // A failing look-up on the user's date change is told by the minor reporter (a master
+        // without its Tournys table is damaged); the form carries on.
         master().execute(QString("ALTER TABLE Tournys RENAME TO TournysAway"));
-        script->answer(Answer::No);
+        script->answer(Answer::Ok);
         form->dtDate->setDate(today().addDays(20));
-        QCOMPARE(script->messages().size(), 1);
-        QVERIFY(script->messages().front().startsWith(QString(msg::MinorQuestionHead)));
+        QCOMPARE(script->messages(),
+                 QStringList{QString(msg::DamagedMasterMet) + QString("The table Tournys is missing.") +
+                             QString(msg::DamagedMasterAdvice)});
         QCOMPARE(mdlProgCode::ErrContext, QString("dtDate_Change  :  frmTourny"));
         script->clear();
         master().execute(QString("ALTER TABLE TournysAway RENAME TO Tournys"));

@@ -1,8 +1,10 @@
+#include "platform/db/Cursor.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -227,21 +229,20 @@ TEST(Database, ReadTransactionSeesOneStateAndKeepsWhatIsWritten) {
 }
 
 // Left by an exception (a step of the job failed), the reads' transaction rolls back and lets the
-// file go; a save made meanwhile was committed on its own and stays.
+// file go; the saves made meanwhile were committed on their own and stay.
 TEST(Database, ReadTransactionLeftByAnExceptionRollsBack) {
     Scratch s;
     try {
         const db::ReadTransaction reads(s.conn);
         s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('1', 'saved meanwhile')"));
-        // A script runs inside the reads' own transaction.
-        s.conn.executeScript(QStringLiteral("INSERT INTO p VALUES ('2', 'half done');"));
+        s.conn.executeScript(QStringLiteral("INSERT INTO p VALUES ('2', 'saved by a script');"));
         throw std::runtime_error("a step of the job failed");
     } catch (const std::runtime_error&) {
     }
     EXPECT_FALSE(s.conn.inTransaction());
     EXPECT_FALSE(s.conn.inReadTransaction());
     EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT group_concat(id) FROM p")).toString(),
-              QStringLiteral("1"));
+              QStringLiteral("1,2"));
     db::Connection other;
     other.open(s.path);
     other.executeScript(QStringLiteral("PRAGMA busy_timeout = 0;"));
@@ -285,6 +286,96 @@ TEST(Database, AWriteInsideAReadTransactionIsCommittedAtOnce) {
     EXPECT_FALSE(s.conn.inReadTransaction());
     EXPECT_FALSE(s.conn.inTransaction());
     EXPECT_EQ(inFile(), 2);
+}
+
+// Every road a write can take through the connection behaves alike inside a ReadTransaction: the
+// write is in the file at once, another program sees it, the reads go on after it (and see it),
+// and a failure of the job afterwards undoes none of it.
+TEST(Database, EveryWriteInsideAReadTransactionIsCommittedAtOnce) {
+    struct Road {
+        const char* name;
+        std::function<void(db::Connection&, const QString& id)> write;
+    };
+    const Road roads[] = {
+        {"execute",
+         [](db::Connection& c, const QString& id) {
+             c.execute(QStringLiteral("INSERT INTO p VALUES (?, 'execute')"), {id});
+         }},
+        {"query of a writing statement",
+         [](db::Connection& c, const QString& id) {
+             c.query(QStringLiteral("INSERT INTO p VALUES (?, 'query') RETURNING id"), {id});
+         }},
+        {"executeScript",
+         [](db::Connection& c, const QString& id) {
+             c.executeScript(QStringLiteral("INSERT INTO p VALUES ('%1', 'script');").arg(id));
+         }},
+        {"a script with its own transaction",
+         [](db::Connection& c, const QString& id) {
+             c.executeScript(QStringLiteral("BEGIN; INSERT INTO p VALUES ('%1', 'script'); COMMIT;").arg(id));
+         }},
+        {"Cursor::execute",
+         [](db::Connection& c, const QString& id) {
+             db::Cursor insert(c, QStringLiteral("INSERT INTO p VALUES (?, 'cursor')"));
+             EXPECT_EQ(insert.execute({id}), 1);
+         }},
+        {"Cursor stepped by next()",
+         [](db::Connection& c, const QString& id) {
+             db::Cursor insert(c, QStringLiteral("INSERT INTO p VALUES (?, 'cursor') RETURNING id"));
+             insert.run({id});
+             ASSERT_TRUE(insert.next());
+             EXPECT_EQ(insert.text(0), id);
+             EXPECT_FALSE(insert.next());
+         }},
+        {"Transaction",
+         [](db::Connection& c, const QString& id) {
+             db::Transaction tx(c);
+             c.execute(QStringLiteral("INSERT INTO p VALUES (?, 'transaction')"), {id});
+             tx.commit();
+         }},
+    };
+    int n = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        Scratch s;
+        db::Connection other;
+        other.open(s.path);
+        other.executeScript(QStringLiteral("PRAGMA busy_timeout = 0;"));
+        const QString id = QString::number(++n);
+        try {
+            const db::ReadTransaction reads(s.conn);
+            EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 0);
+            road.write(s.conn, id);
+            EXPECT_EQ(other.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 1);
+            // The reads go on in a transaction of their own, which keeps writers out again.
+            EXPECT_TRUE(s.conn.inReadTransaction());
+            EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 1);
+            EXPECT_TRUE(s.conn.inTransaction());
+            EXPECT_THROW(other.execute(QStringLiteral("DELETE FROM p")), AppError);
+            throw std::runtime_error("a step of the job failed");
+        } catch (const std::runtime_error&) {
+        }
+        EXPECT_FALSE(s.conn.inTransaction());
+        EXPECT_EQ(other.scalar(QStringLiteral("SELECT group_concat(id) FROM p")).toString(), id);
+    }
+}
+
+// A write that fails inside a ReadTransaction is raised with SQLite's own words, and the reads
+// go on.
+TEST(Database, AFailedCursorWriteInsideAReadTransactionIsToldAndTheReadsGoOn) {
+    Scratch s;
+    s.conn.execute(QStringLiteral("INSERT INTO p VALUES ('1', 'one')"));
+    const db::ReadTransaction reads(s.conn);
+    db::Cursor insert(s.conn, QStringLiteral("INSERT INTO p VALUES (?, 'again')"));
+    try {
+        insert.execute({QStringLiteral("1")});
+        ADD_FAILURE() << "a second row of the same key was written";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(db::isConstraintFailure(e));
+        EXPECT_TRUE(e.description().contains(QStringLiteral("UNIQUE"))) << e.description().toStdString();
+    }
+    EXPECT_TRUE(s.conn.inReadTransaction());
+    EXPECT_TRUE(s.conn.inTransaction());
+    EXPECT_EQ(s.conn.scalar(QStringLiteral("SELECT count(*) FROM p")).toInt(), 1);
 }
 
 TEST(Database, ClosedConnectionRaises) {

@@ -293,14 +293,17 @@ private slots:
         QVERIFY(ReportWindow::find(QString("drRS")));
     }
 
-    void aFailingQueryIsCriticalAndLeavesNoBusyPointer() {
+    // A master without a table of the program is damaged, not at fault in the program: told so,
+    // and the program goes on.
+    void aFailingQueryIsToldAndLeavesNoBusyPointer() {
         QVERIFY(pick(Day2));
         form->optGenRS->click();
         master().execute(QString("DROP TABLE RS"));
-        script->answer(Answer::No).answer(Answer::Ok);
-        QVERIFY(generateEndsTheProgram());
-        QCOMPARE(script->messages().size(), 2);
-        QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::CriticalQuestionHead)));
+        script->answer(Answer::Ok);
+        QVERIFY(!generateEndsTheProgram());
+        QCOMPARE(script->messages(),
+                 QStringList{QString(msg::DamagedMasterMet) + QString("The table RS is missing.") +
+                             QString(msg::DamagedMasterAdvice)});
         QCOMPARE(mdlProgCode::ErrContext, QString("cmdGen_Click  :  frmReports"));
         script->clear();
         QVERIFY(!busy(form));

@@ -1,6 +1,7 @@
 #include "platform/db/Cursor.h"
 
 #include <sqlite3.h>
+#include <utility>
 
 namespace db {
 
@@ -15,13 +16,20 @@ Cursor::Cursor(Connection& conn, const QString& sql) : conn_(conn) {
 }
 
 Cursor::~Cursor() {
+    release();
     sqlite3_finalize(stmt_);
 }
 
-void Cursor::run(const Params& params) {
+void Cursor::release() {
     sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
     onRow_ = false;
+    if (std::exchange(pausedReads_, false))
+        conn_.resumeReads();
+}
+
+void Cursor::run(const Params& params) {
+    release();
+    sqlite3_clear_bindings(stmt_);
     const int expected = sqlite3_bind_parameter_count(stmt_);
     if (expected != params.size())
         throw AppError(
@@ -66,20 +74,27 @@ void Cursor::run(const Params& params) {
 }
 
 bool Cursor::next() {
+    // A write is committed on its own, as the connection's own statements are: the reads of a
+    // ReadTransaction pause until the statement has run.
+    if (!pausedReads_ && !sqlite3_stmt_readonly(stmt_))
+        pausedReads_ = conn_.pauseReads();
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW)
         return onRow_ = true;
-    onRow_ = false;
-    // Resetting at the end lets go of the read lock the statement held.
-    sqlite3_reset(stmt_);
-    if (rc != SQLITE_DONE)
-        conn_.raise(rc);
+    // Resetting at the end lets go of the read lock the statement held. The error is read
+    // first: the reads going on again would take its place.
+    if (rc != SQLITE_DONE) {
+        sqlite3* db = conn_.handle();
+        const AppError error(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+        release();
+        throw error;
+    }
+    release();
     return false;
 }
 
 void Cursor::reset() {
-    sqlite3_reset(stmt_);
-    onRow_ = false;
+    release();
 }
 
 int Cursor::execute(const Params& params) {

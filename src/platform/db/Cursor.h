@@ -22,7 +22,8 @@ public:
     bool next();
     // Lets go of the rows not read (and the read lock they hold).
     void reset();
-    // Runs the statement to its end (an insert or update); returns the rows it changed.
+    // Runs the statement to its end (an insert or update); returns the rows it changed. A write
+    // is committed at once, also inside a ReadTransaction (see there).
     int execute(const Params& params = {});
 
     // Fields of the current row. A NULL is a null QVariant; text() reads it as "".
@@ -32,9 +33,12 @@ public:
 
 private:
     void requireRow(int index) const;
+    // Lets go of the statement's rows and, for a write, lets the reads it paused go on.
+    void release();
     Connection& conn_;
     sqlite3_stmt* stmt_ = nullptr;
     bool onRow_ = false;
+    bool pausedReads_ = false;
 };
 
 } // namespace db

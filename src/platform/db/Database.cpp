@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <exception>
 #include <sqlite3.h>
 #include <unordered_map>
@@ -355,6 +356,13 @@ int Connection::execute(const QString& sql, const Params& params) {
 
 void Connection::executeScript(const QString& sql) {
     requireOpen();
+    // A script is run whole outside the reads' transaction, as any write is: what it writes is
+    // committed at once, and one that begins a transaction of its own may.
+    const bool paused = pauseReads();
+    const auto resume = qScopeGuard([this, paused] {
+        if (paused)
+            resumeReads();
+    });
     char* message = nullptr;
     const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (rc != SQLITE_OK) {

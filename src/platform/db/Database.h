@@ -46,7 +46,8 @@ public:
 
     // Runs a statement that returns no rows; returns the number of rows it changed.
     int execute(const QString& sql, const Params& params = {});
-    // Runs several statements with no parameters (schema scripts, pragmas).
+    // Runs several statements with no parameters (schema scripts, pragmas). Inside a
+    // ReadTransaction it runs outside the reads' transaction, as a write does (see there).
     void executeScript(const QString& sql);
     // Runs a query and reads all its rows.
     Recordset query(const QString& sql, const Params& params = {});
@@ -63,6 +64,7 @@ public:
     [[noreturn]] void raise(int rc) const;
 
 private:
+    friend class Cursor;
     friend class ReadTransaction;
     friend class Transaction;
     class StatementCache;
@@ -143,11 +145,12 @@ private:
 
 // A read transaction for a long run of reads (a time-sheet job): the reads share one look at
 // the file instead of locking and checking it for each query, and they all see the same rows.
-// A write made meanwhile through the connection (a window saving while the job runs), a single
-// statement or a Transaction, is not held back to the reads' end, where a failure of the job
-// would undo it: the reads' transaction ends before the write, which is committed on its own,
-// and begins again after it (the reads after it see it). Left by an exception, it rolls back;
-// else it commits. Inside a transaction already begun it does nothing.
+// A write made meanwhile through the connection (a window saving while the job runs), by any
+// road (execute, query, executeScript, a Cursor, a Transaction), is not held back to the reads'
+// end, where a failure of the job would undo it: the reads' transaction ends before the write,
+// which is committed on its own, and begins again after it (the reads after it see it). Left by
+// an exception, it rolls back, which undoes nothing but reads; else it commits. Inside a
+// transaction already begun it does nothing.
 class ReadTransaction {
 public:
     explicit ReadTransaction(Connection& conn);

@@ -15,10 +15,25 @@ struct TableColumns {
     QStringList columns;
 };
 
+// A table the database lacks (column empty), or a column that a table it has lacks.
+struct MissingColumn {
+    QString table;
+    QString column;
+};
+
+// What the database lacks of these tables, in their order (names compared without case); a table
+// missing whole is named once, without its columns.
+std::vector<MissingColumn> missingColumns(Connection& conn, const std::vector<TableColumns>& tables);
+
 // True when every table exists with at least these columns (names compared without case).
 bool hasColumns(Connection& conn, const std::vector<TableColumns>& tables);
 
 // True when SQLite's own integrity check of the open database finds nothing wrong.
 bool passesIntegrityCheck(Connection& conn);
+
+// What SQLite's quick check (every page and record well formed; indexes not held against their
+// tables) finds wrong with the open database, one finding a line as SQLite words it; empty when
+// nothing. Only reads.
+QStringList quickCheckFindings(Connection& conn);
 
 } // namespace db
