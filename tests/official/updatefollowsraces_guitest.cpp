@@ -257,18 +257,28 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         QMap<QString, QByteArray> bytesBefore;
         for (const QString& sheet : XlsxFile(path).sheetNames())
             bytesBefore[sheet] = sheetBytes(path, sheet);
+        QString ending = QString(omsg::UpdatedSuccessfully);
+        if (!leftAlone.isEmpty()) {
+            QStringList lines;
+            for (auto it = leftAlone.cbegin(); it != leftAlone.cend(); ++it)
+                lines << QString(omsg::LeftAlone).arg(u'"' + it.key() + u'"', it.value());
+            ending = lines.join(u'\n');
+        }
         for (const QString& division : divisions) {
-            QStringList expected = division == divisions.front() ? during : QStringList{};
-            if (leftAlone.isEmpty()) {
-                expected << QString(omsg::UpdatedSuccessfully);
-            } else {
-                QStringList lines;
-                for (auto it = leftAlone.cbegin(); it != leftAlone.cend(); ++it)
-                    lines << QString(omsg::LeftAlone).arg(u'"' + it.key() + u'"', it.value());
-                expected << lines.join(u'\n');
-            }
+            const QStringList expected =
+                (division == divisions.front() ? during : QStringList{}) + QStringList{ending};
             const QStringList boxes = update(path, division, int(expected.size()));
             QCOMPARE(boxes.join(u"\n|"_s), expected.join(u"\n|"_s));
+        }
+        // A second update right after the first changes no sheet (a run that told of a team
+        // without a sheet tells it otherwise once the team stands on the others as an opponent).
+        if (during.isEmpty()) {
+            QMap<QString, QByteArray> bytesUpdated;
+            for (const QString& sheet : XlsxFile(path).sheetNames())
+                bytesUpdated[sheet] = sheetBytes(path, sheet);
+            QCOMPARE(update(path, divisions.back(), 1), QStringList{ending});
+            for (const QString& sheet : XlsxFile(path).sheetNames())
+                QVERIFY2(sheetBytes(path, sheet) == bytesUpdated[sheet], qPrintable(sheet + u" changed"_s));
         }
 
         const LibreOfficeViews views = libreOfficeViews(path);
