@@ -186,6 +186,9 @@ private slots:
         QTest::newRow("full disk") << u"full"_s
                                    << QString(workbook::msg::UpdateSaveFailed).arg(path, systemReason(EFBIG));
         // Two billion rounds of hashing would keep the update busy for minutes.
+        // One bit flipped in the packed data of a part the update copies as it lies.
+        QTest::newRow("damaged theme")
+            << u"theme"_s << QString(workbook::msg::UpdatePartDamaged).arg(path, u"xl/theme/theme1.xml"_s);
         QTest::newRow("sheet protection of two billion rounds")
             << u"spin"_s
             << QString(workbook::msg::UpdateNotWorkbook)
@@ -204,6 +207,8 @@ private slots:
         if (kind.startsWith(u"cut"_s))
             replacePart(path, kind == u"cut2"_s ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml",
                         sheet.substr(0, sheet.size() / 2), std::nullopt);
+        if (kind == u"theme"_s)
+            handzip::flipBit(path, "xl/theme/theme1.xml");
         if (kind == u"readonly"_s)
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         if (kind == u"spin"_s)
@@ -243,9 +248,11 @@ private slots:
 
     // Formulas a damaged or hostile book may hold, past what any time sheet comes near: the update
     // goes through at once and stores them without a result, for the reader to calculate, where
-    // it walked billions of cells, overflowed its stack or converted a start that does not fit.
-    // A cell reference too long for the sheet is not taken for another cell (A3, which says the
-    // sheets are official).
+    // it walked billions of cells, overflowed its stack, converted a start that does not fit,
+    // searched a text of millions of characters again for every formula, or made, parsed and
+    // kept a text of its own for every follower of a shared formula longer than the spreadsheet
+    // keeps. A cell reference too long for the sheet is not taken for another cell (A3, which
+    // says the sheets are official).
     void updateTakesHostileFormulas_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("noResult"); // cells of Alpha stored without a result
@@ -253,6 +260,10 @@ private slots:
         QTest::newRow("chain of 60,000 formulas") << u"chain"_s << QStringList{u"Z1000"_s, u"Z1001"_s};
         QTest::newRow("FIND from far past the text") << u"find"_s << QStringList{u"Z999"_s};
         QTest::newRow("reference too long for the sheet") << u"longref"_s << QStringList{};
+        QTest::newRow("2,000 searches of a text of 2,000,000 characters")
+            << u"search"_s << QStringList{u"BG2999"_s};
+        QTest::newRow("shared formula of 18,000 characters, 500 followers")
+            << u"shared"_s << QStringList{u"Z1000"_s, u"Z1001"_s, u"Z1500"_s};
     }
     void updateTakesHostileFormulas() {
         QFETCH(QString, kind);
@@ -271,6 +282,32 @@ private slots:
                 rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"Z" + std::to_string(r) + "\"><f>Z" +
                         std::to_string(r + 1) + "</f><v>0</v></c></row>";
             rows += R"(<row r="61000"><c r="Z61000"><v>1</v></c></row>)";
+        }
+        if (kind == u"search"_s) {
+            // One shared string, searched by every formula; the last finds it.
+            const std::string stringsPart = "xl/sharedStrings.xml";
+            const std::string strings = partOf(path, stringsPart);
+            std::size_t index = 0;
+            for (std::size_t at = strings.find("<si>"); at != std::string::npos;
+                 at = strings.find("<si>", at + 1))
+                ++index;
+            replacePart(path, stringsPart,
+                        withBefore(strings, "</sst>", "<si><t>" + std::string(1999998, 'a') + "zz</t></si>"));
+            rows = R"(<row r="300"><c r="BF300" t="s"><v>)" + std::to_string(index) + "</v></c></row>";
+            for (int r = 1000; r < 3000; ++r)
+                rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"BG" + std::to_string(r) +
+                        "\"><f>FIND(\"zz\",BF300)</f><v>0</v></c></row>";
+        }
+        if (kind == u"shared"_s) {
+            std::string master = "SUM(A1";
+            for (int r = 2; master.size() < 18000; ++r)
+                master += ",A" + std::to_string(r);
+            master += ")";
+            rows = R"(<row r="1000"><c r="Z1000"><f t="shared" ref="Z1000:Z1500" si="0">)" + master +
+                   "</f><v>0</v></c></row>";
+            for (int r = 1001; r <= 1500; ++r)
+                rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"Z" + std::to_string(r) +
+                        "\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>";
         }
         if (kind == u"longref"_s) {
             // "MWLQKWW3" is column 2^32 + 1: counted in 32 bits it wraps round to A3.
@@ -293,7 +330,9 @@ private slots:
         QCOMPARE(file.cell(u"Alpha"_s, u"A3"_s).value, u"C.2"_s);
         for (const QString& at : noResult) {
             const XlsxFile::Cell c = file.cell(u"Alpha"_s, at);
-            QVERIFY2(c.exists && !c.formula.isEmpty(), qPrintable(at));
+            // A shared formula's follower holds no text of its own.
+            QVERIFY2(c.exists && (!c.formula.isEmpty() || (kind == u"shared"_s && at != u"Z1000"_s)),
+                     qPrintable(at));
             QVERIFY2(c.value.isEmpty(), qPrintable(at + u" holds "_s + c.value));
         }
         if (kind == u"find"_s) {

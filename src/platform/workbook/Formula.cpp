@@ -15,12 +15,6 @@
 namespace workbook {
 namespace {
 
-bool isLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
 bool isNamePart(QChar c) {
     return isLetter(c) || isDigit(c) || c == u'_' || c == u'.';
 }
@@ -109,9 +103,9 @@ constexpr int MaxDepth = 1000;
 // The widest range a time sheet reads is a column of its races, under 150 cells; a range is
 // walked cell by cell, and "A1:XFD1048576" holds 17 billion of them.
 constexpr std::int64_t MaxRangeCells = 100000;
-// And all ranges of one sheet together, so that many ranges each under the limit cannot add up
-// to hours either: a time sheet reads some ten thousand cells through its ranges.
-constexpr std::int64_t MaxRangeCellsPerSheet = 5000000;
+// Parsed formulas kept for the texts that come again, in characters of their texts: the
+// formulas of a two-page time sheet hold some fifty thousand.
+constexpr std::int64_t MaxParsedKept = 1000000;
 // FIND's start is a character position in a text of at most 32,767 characters: a start beyond
 // what a position can hold (1E300, "inf") is not converted.
 constexpr double MaxFindStart = 2147483647.0;
@@ -128,15 +122,64 @@ private:
     int& depth_;
 };
 
+// A corner of a reference as written: "$"-anchored parts stay where a formula is moved to.
+struct Corner {
+    int row = 1;
+    int col = 1;
+    bool rowAbs = false;
+    bool colAbs = false;
+};
+
+// How far the cell calculated lies from the one its formula's text was written for.
+struct Shift {
+    int dRows = 0;
+    int dCols = 0;
+};
+
 // A parsed formula.
 struct Node {
     enum class Type { Number, Text, Boolean, Ref, Range, Call, Compare };
     Type type = Type::Number;
     double number = 0;
-    QString text; // a text literal, a function's name in upper case, a comparison's operator
-    Area area;    // a reference (one cell) or a range
+    QString text;       // a text literal, a function's name in upper case, a comparison's operator
+    Corner first, last; // a reference (last is first) or a range, as written
     std::vector<Node> args;
     int height = 1; // levels of nodes from this one down
+};
+
+// The area a reference or range reads from a cell shifted from where it was written, its
+// corners in order.
+Area areaOf(const Node& n, Shift at) {
+    const auto row = [&](const Corner& c) { return c.rowAbs ? c.row : c.row + at.dRows; };
+    const auto col = [&](const Corner& c) { return c.colAbs ? c.col : c.col + at.dCols; };
+    return {std::min(row(n.first), row(n.last)), std::min(col(n.first), col(n.last)),
+            std::max(row(n.first), row(n.last)), std::max(col(n.first), col(n.last))};
+}
+
+// A formula as parsed once for every cell that holds its text.
+struct Parsed {
+    Node root;
+    // The least and greatest rows and columns its moving parts name: the cells it may be
+    // calculated for without a reference leaving the sheet ("#REF!" in the spreadsheet).
+    int minRow = MaxRow, maxRow = 1, minCol = MaxCol, maxCol = 1;
+    bool movingRows = false, movingCols = false;
+
+    bool staysOnSheet(Shift at) const {
+        return (!movingRows || (minRow + at.dRows >= 1 && maxRow + at.dRows <= MaxRow)) &&
+               (!movingCols || (minCol + at.dCols >= 1 && maxCol + at.dCols <= MaxCol));
+    }
+    void note(const Corner& c) {
+        if (!c.rowAbs) {
+            movingRows = true;
+            minRow = std::min(minRow, c.row);
+            maxRow = std::max(maxRow, c.row);
+        }
+        if (!c.colAbs) {
+            movingCols = true;
+            minCol = std::min(minCol, c.col);
+            maxCol = std::max(maxCol, c.col);
+        }
+    }
 };
 
 // Reads the formulas the calculator knows; anything else (another sheet, a name, an operator
@@ -145,7 +188,7 @@ class Parser {
 public:
     explicit Parser(QStringView text) : s_(text) {}
 
-    std::optional<Node> parse() {
+    std::optional<Parsed> parse() {
         skipSpaces();
         if (i_ < s_.size() && s_[i_] == u'=')
             ++i_;
@@ -153,7 +196,8 @@ public:
         skipSpaces();
         if (!root || i_ != s_.size())
             return std::nullopt;
-        return root;
+        parsed_.root = std::move(*root);
+        return std::move(parsed_);
     }
 
 private:
@@ -161,24 +205,35 @@ private:
         while (i_ < s_.size() && s_[i_].isSpace())
             ++i_;
     }
-    bool take(QStringView token) {
-        if (s_.mid(i_).startsWith(token)) {
-            i_ += token.size();
+    bool take(char16_t c) {
+        if (i_ < s_.size() && s_[i_] == c) {
+            ++i_;
             return true;
         }
         return false;
+    }
+    // A comparison's operator, or nothing.
+    QString takeOperator() {
+        if (i_ >= s_.size())
+            return {};
+        const QChar c = s_[i_];
+        const QChar next = i_ + 1 < s_.size() ? s_[i_ + 1] : QChar();
+        if ((c == u'<' && (next == u'>' || next == u'=')) || (c == u'>' && next == u'=')) {
+            i_ += 2;
+            return s_.mid(i_ - 2, 2).toString();
+        }
+        if (c == u'=' || c == u'<' || c == u'>') {
+            ++i_;
+            return QString(c);
+        }
+        return {};
     }
 
     std::optional<Node> comparison() {
         std::optional<Node> left = operand();
         while (left) {
             skipSpaces();
-            QString op;
-            for (QStringView o : {u"<>", u"<=", u">=", u"=", u"<", u">"})
-                if (take(o)) {
-                    op = o.toString();
-                    break;
-                }
+            const QString op = takeOperator();
             if (op.isEmpty())
                 break;
             std::optional<Node> right = operand();
@@ -188,7 +243,9 @@ private:
             cmp.type = Node::Type::Compare;
             cmp.text = op;
             cmp.height = 1 + std::max(left->height, right->height);
-            cmp.args = {std::move(*left), std::move(*right)};
+            cmp.args.reserve(2); // moved in: a list would copy both sides whole
+            cmp.args.push_back(std::move(*left));
+            cmp.args.push_back(std::move(*right));
             // Each comparison chained ("1=1=1") holds the ones before it one level deeper.
             if (cmp.height > MaxNesting)
                 return std::nullopt;
@@ -210,7 +267,7 @@ private:
             ++i_;
             std::optional<Node> inner = comparison();
             skipSpaces();
-            if (!inner || !take(u")"))
+            if (!inner || !take(u')'))
                 return std::nullopt;
             return inner;
         }
@@ -259,11 +316,11 @@ private:
         return n;
     }
 
-    static std::optional<CellRef> cellOf(QStringView word) {
+    static std::optional<Corner> cornerOf(QStringView word) {
         const std::optional<Reference> ref = readReference(word);
         if (!ref || ref->end != std::size_t(word.size()) || ref->row == 0 || ref->col == 0)
             return std::nullopt;
-        return CellRef{ref->row, ref->col};
+        return Corner{ref->row, ref->col, ref->rowAbs, ref->colAbs};
     }
 
     QStringView wordAt() {
@@ -282,7 +339,7 @@ private:
             call.type = Node::Type::Call;
             call.text = w.toString().toUpper();
             skipSpaces();
-            if (take(u")"))
+            if (take(u')'))
                 return call;
             for (;;) {
                 std::optional<Node> arg = comparison();
@@ -293,26 +350,27 @@ private:
                     return std::nullopt;
                 call.args.push_back(std::move(*arg));
                 skipSpaces();
-                if (take(u","))
+                if (take(u','))
                     continue;
-                if (take(u")"))
+                if (take(u')'))
                     return call;
                 return std::nullopt;
             }
         }
-        if (const std::optional<CellRef> first = cellOf(w)) {
+        if (const std::optional<Corner> first = cornerOf(w)) {
             Node ref;
             ref.type = Node::Type::Ref;
-            ref.area = {first->row, first->col, first->row, first->col};
+            ref.first = ref.last = *first;
             if (i_ < s_.size() && s_[i_] == u':') {
                 ++i_;
-                const std::optional<CellRef> last = cellOf(wordAt());
+                const std::optional<Corner> last = cornerOf(wordAt());
                 if (!last)
                     return std::nullopt;
                 ref.type = Node::Type::Range;
-                ref.area = {std::min(first->row, last->row), std::min(first->col, last->col),
-                            std::max(first->row, last->row), std::max(first->col, last->col)};
+                ref.last = *last;
             }
+            parsed_.note(ref.first);
+            parsed_.note(ref.last);
             return ref;
         }
         if (w.compare(u"TRUE", Qt::CaseInsensitive) == 0 || w.compare(u"FALSE", Qt::CaseInsensitive) == 0) {
@@ -327,6 +385,7 @@ private:
     QStringView s_;
     qsizetype i_ = 0;
     int depth_ = 0;
+    Parsed parsed_;
 };
 
 using Value = FormulaValue;
@@ -392,32 +451,53 @@ int compareValues(Value a, Value b) {
     return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
 }
 
+// The length of a formula as the spreadsheet counts it, without its "=".
+qsizetype formulaLength(const QString& formula) {
+    return formula.startsWith(u'=') ? formula.size() - 1 : formula.size();
+}
+
 } // namespace
 
 struct FormulaCalculator::Impl {
     const FormulaCells* cells = nullptr;
-    QHash<QString, std::shared_ptr<const Node>> parsed; // null: not a formula we know
+    QHash<QString, std::shared_ptr<const Parsed>> parsed; // null: not a formula we know
+    std::int64_t parsedSize = 0;                          // characters of the texts parsed
     struct State {
         bool busy = false;
         bool done = false;
         Result value;
     };
     QHash<qint64, State> states;
-    int depth = 0;                                       // evaluations under way, one in another
-    std::int64_t rangeCellsLeft = MaxRangeCellsPerSheet; // of the cells set
+    int depth = 0;         // evaluations under way, one in another
+    std::int64_t left = 0; // steps of the budget left; below 0 once it is spent
 
     static qint64 key(int row, int col) { return qint64(row) * (MaxCol + 1) + col; }
 
-    const Node* parse(const QString& formula) {
-        auto it = parsed.find(formula);
-        if (it == parsed.end()) {
-            std::optional<Node> root = Parser(formula).parse();
-            it = parsed.insert(formula, root ? std::make_shared<const Node>(std::move(*root)) : nullptr);
+    // Takes steps from the budget; false, and the budget spent, when they are more than it holds.
+    bool spend(std::int64_t steps) {
+        if (left < 0 || steps > left) {
+            left = -1;
+            return false;
         }
-        return it->get();
+        left -= steps;
+        return true;
+    }
+    // The same for work on characters of text.
+    bool spendOnText(std::int64_t characters) { return spend((characters + TextPerStep - 1) / TextPerStep); }
+
+    std::shared_ptr<const Parsed> parse(const QString& formula) {
+        if (const auto it = parsed.constFind(formula); it != parsed.cend())
+            return *it;
+        std::optional<Parsed> p = Parser(formula).parse();
+        auto made = p ? std::make_shared<const Parsed>(std::move(*p)) : nullptr;
+        if (parsedSize + formula.size() <= MaxParsedKept) {
+            parsed.insert(formula, made);
+            parsedSize += formula.size();
+        }
+        return made;
     }
 
-    Result formulaResult(int row, int col, const QString& formula) {
+    Result formulaResult(int row, int col, const CellFormula& formula) {
         const qint64 k = key(row, col);
         {
             const State& state = states[k];
@@ -426,13 +506,18 @@ struct FormulaCalculator::Impl {
             if (state.done)
                 return state.value;
         }
-        const Node* root = parse(formula);
         Result r;
-        if (root && root->type != Node::Type::Range) {
-            states[k].busy = true;
-            r = eval(*root);
-            if (r && r->kind == Kind::Blank)
-                r = Value::ofNumber(0); // a formula showing an empty cell shows 0
+        const qsizetype length = formulaLength(formula.text);
+        // Parsing and calculating cost at most a step per character of the formula.
+        if (length <= MaxFormulaLength && spend(length)) {
+            const std::shared_ptr<const Parsed> p = parse(formula.text);
+            const Shift at{formula.dRows, formula.dCols};
+            if (p && p->root.type != Node::Type::Range && p->staysOnSheet(at)) {
+                states[k].busy = true;
+                r = eval(p->root, at);
+                if (r && r->kind == Kind::Blank)
+                    r = Value::ofNumber(0); // a formula showing an empty cell shows 0
+            }
         }
         State& done = states[k]; // the hash may have grown meanwhile
         done.busy = false;
@@ -441,17 +526,24 @@ struct FormulaCalculator::Impl {
         return r;
     }
 
-    // What a reference reads: a value cell's value, a formula cell's result.
+    // What a reference reads: a value cell's value, a formula cell's result. Each read costs
+    // StepsPerCell, and a value's text its characters (a range passes over texts, but a cell
+    // may have to make its text to tell what it holds).
     Result cellValue(int row, int col) {
         if (const auto it = states.constFind(key(row, col)); it != states.cend() && it->done)
             return it->value;
-        std::optional<QString> formula = cells->formula(row, col);
+        if (!spend(StepsPerCell))
+            return std::nullopt;
+        std::optional<CellFormula> formula = cells->formula(row, col);
         if (formula)
             return formulaResult(row, col, *formula);
-        return cells->value(row, col);
+        Value v = cells->value(row, col);
+        if (v.kind == Kind::Text && !spendOnText(v.text.size()))
+            return std::nullopt;
+        return v;
     }
 
-    Result eval(const Node& n) {
+    Result eval(const Node& n, Shift at) {
         if (depth >= MaxDepth)
             return std::nullopt;
         const Deeper level(depth);
@@ -462,25 +554,31 @@ struct FormulaCalculator::Impl {
             return Value::ofText(n.text);
         case Node::Type::Boolean:
             return Value::ofBoolean(n.number != 0);
-        case Node::Type::Ref:
-            return cellValue(n.area.firstRow, n.area.firstCol);
+        case Node::Type::Ref: {
+            const Area a = areaOf(n, at);
+            return cellValue(a.firstRow, a.firstCol);
+        }
         case Node::Type::Range:
             return std::nullopt; // a range where one value is wanted
         case Node::Type::Compare:
-            return compare(n);
+            return compare(n, at);
         case Node::Type::Call:
-            return call(n);
+            return call(n, at);
         }
         return std::nullopt;
     }
 
-    Result compare(const Node& n) {
-        const Result a = eval(n.args[0]);
+    Result compare(const Node& n, Shift at) {
+        const Result a = eval(n.args[0], at);
         if (!a || a->kind == Kind::Error)
             return a;
-        const Result b = eval(n.args[1]);
+        const Result b = eval(n.args[1], at);
         if (!b || b->kind == Kind::Error)
             return b;
+        // Two texts are compared up to the shorter one's end.
+        if (a->kind == Kind::Text && b->kind == Kind::Text &&
+            !spendOnText(std::min(a->text.size(), b->text.size())))
+            return std::nullopt;
         const int c = compareValues(*a, *b);
         const QString& op = n.text;
         bool r = false;
@@ -499,28 +597,28 @@ struct FormulaCalculator::Impl {
         return Value::ofBoolean(r);
     }
 
-    Result call(const Node& n) {
+    Result call(const Node& n, Shift at) {
         const QString& f = n.text;
         const auto& a = n.args;
         if (f == u"IF" && (a.size() == 2 || a.size() == 3))
-            return ifCall(a);
+            return ifCall(a, at);
         if ((f == u"ISNUMBER" || f == u"ISERROR") && a.size() == 1) {
             if (a[0].type == Node::Type::Range)
                 return std::nullopt;
-            const Result v = eval(a[0]);
+            const Result v = eval(a[0], at);
             if (!v)
                 return std::nullopt;
             return Value::ofBoolean(v->kind == (f == u"ISNUMBER" ? Kind::Number : Kind::Error));
         }
         if (f == u"FIND" && (a.size() == 2 || a.size() == 3))
-            return find(a);
+            return find(a, at);
         if (f == u"SUM" || f == u"MIN" || f == u"MAX" || f == u"AVERAGE")
-            return aggregate(f, a);
+            return aggregate(f, a, at);
         return std::nullopt;
     }
 
-    Result ifCall(const std::vector<Node>& a) {
-        const Result c = eval(a[0]);
+    Result ifCall(const std::vector<Node>& a, Shift at) {
+        const Result c = eval(a[0], at);
         if (!c || c->kind == Kind::Error)
             return c;
         bool truth = false;
@@ -539,14 +637,14 @@ struct FormulaCalculator::Impl {
             break;
         }
         if (truth)
-            return eval(a[1]);
-        return a.size() == 3 ? eval(a[2]) : Value::ofBoolean(false);
+            return eval(a[1], at);
+        return a.size() == 3 ? eval(a[2], at) : Value::ofBoolean(false);
     }
 
-    Result find(const std::vector<Node>& a) {
+    Result find(const std::vector<Node>& a, Shift at) {
         std::array<Value, 3> v;
         for (std::size_t i = 0; i < a.size(); ++i) {
-            const Result r = eval(a[i]);
+            const Result r = eval(a[i], at);
             if (!r || r->kind == Kind::Error)
                 return r;
             v[i] = *r;
@@ -556,6 +654,8 @@ struct FormulaCalculator::Impl {
         double start = 1;
         if (a.size() == 3) {
             if (v[2].kind == Kind::Text) {
+                if (!spendOnText(v[2].text.size()))
+                    return std::nullopt;
                 bool ok = false;
                 start = v[2].text.trimmed().toDouble(&ok);
                 if (!ok)
@@ -569,10 +669,15 @@ struct FormulaCalculator::Impl {
         const qsizetype from = qsizetype(start);
         if (from < 1 || from > hay.size() + 1)
             return Value::ofError(ValueError);
-        const qsizetype at = hay.indexOf(needle, from - 1, Qt::CaseSensitive);
-        if (at < 0)
+        // A search may compare the sought text at every position of the text searched.
+        const std::int64_t searched = hay.size() - (from - 1);
+        if (!spendOnText(searched *
+                         std::max<std::int64_t>(1, std::min<std::int64_t>(needle.size(), searched))))
+            return std::nullopt;
+        const qsizetype found = hay.indexOf(needle, from - 1, Qt::CaseSensitive);
+        if (found < 0)
             return Value::ofError(ValueError);
-        return Value::ofNumber(double(at + 1));
+        return Value::ofNumber(double(found + 1));
     }
 
     // Sum, count, least and greatest of the numbers of the arguments.
@@ -589,18 +694,23 @@ struct FormulaCalculator::Impl {
         }
     };
 
-    Result aggregate(const QString& f, const std::vector<Node>& a) {
+    Result aggregate(const QString& f, const std::vector<Node>& a, Shift at) {
         Tally t;
         for (const Node& arg : a) {
             if (arg.type == Node::Type::Ref || arg.type == Node::Type::Range) {
-                const std::int64_t cells = std::int64_t(arg.area.rows()) * arg.area.cols();
-                if (cells > MaxRangeCells || cells > rangeCellsLeft)
+                const Area area = areaOf(arg, at);
+                const std::int64_t cells = std::int64_t(area.rows()) * area.cols();
+                if (cells > MaxRangeCells)
                     return std::nullopt;
-                rangeCellsLeft -= cells;
+                // A range the budget cannot pay for is not begun.
+                if (cells * StepsPerCell > left) {
+                    left = -1;
+                    return std::nullopt;
+                }
                 // References give their numbers only: texts, truth values and empty cells are
                 // passed over.
-                for (int r = arg.area.firstRow; r <= arg.area.lastRow; ++r)
-                    for (int c = arg.area.firstCol; c <= arg.area.lastCol; ++c) {
+                for (int r = area.firstRow; r <= area.lastRow; ++r)
+                    for (int c = area.firstCol; c <= area.lastCol; ++c) {
                         const Result v = cellValue(r, c);
                         if (!v || v->kind == Kind::Error)
                             return v;
@@ -609,12 +719,14 @@ struct FormulaCalculator::Impl {
                     }
                 continue;
             }
-            const Result v = eval(arg);
+            const Result v = eval(arg, at);
             if (!v || v->kind == Kind::Error)
                 return v;
             if (v->kind == Kind::Number || v->kind == Kind::Boolean) {
                 t.add(v->number);
             } else if (v->kind == Kind::Text) {
+                if (!spendOnText(v->text.size()))
+                    return std::nullopt;
                 bool ok = false;
                 const double d = v->text.trimmed().toDouble(&ok);
                 if (!ok)
@@ -636,19 +748,23 @@ FormulaCalculator::~FormulaCalculator() = default;
 void FormulaCalculator::setCells(const FormulaCells& cells) {
     d->cells = &cells;
     d->states.clear();
-    d->rangeCellsLeft = MaxRangeCellsPerSheet;
+    d->left = BudgetSteps;
     d->states.reserve(4096); // a two-page time sheet holds some 2,800 formulas
 }
 
 std::optional<FormulaValue> FormulaCalculator::result(int row, int col) {
     if (!d->cells)
         return std::nullopt;
-    const std::optional<QString> formula = d->cells->formula(row, col);
+    const std::optional<CellFormula> formula = d->cells->formula(row, col);
     return formula ? d->formulaResult(row, col, *formula) : std::nullopt;
 }
 
 std::optional<FormulaValue> FormulaCalculator::result(int row, int col, const QString& formula) {
-    return d->cells ? d->formulaResult(row, col, formula) : std::nullopt;
+    return d->cells ? d->formulaResult(row, col, CellFormula{formula}) : std::nullopt;
+}
+
+std::int64_t FormulaCalculator::stepsSpent() const {
+    return d->left < 0 ? BudgetSteps : BudgetSteps - d->left;
 }
 
 Cached toCached(const std::optional<FormulaValue>& result) {
@@ -673,10 +789,10 @@ namespace {
 class SheetCells : public FormulaCells {
 public:
     explicit SheetCells(const Sheet& sheet) : sheet_(sheet) {}
-    std::optional<QString> formula(int row, int col) const override {
+    std::optional<CellFormula> formula(int row, int col) const override {
         const Cell* c = find(row, col);
         if (c && c->kind == Cell::Kind::Formula)
-            return c->text;
+            return CellFormula{c->text};
         return std::nullopt;
     }
     FormulaValue value(int row, int col) const override {

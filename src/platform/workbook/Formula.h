@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -38,13 +39,21 @@ struct FormulaValue {
     friend bool operator==(const FormulaValue&, const FormulaValue&) = default;
 };
 
+// A formula as a cell holds it: its text as written for the cell dRows above and dCols left of
+// it, or for the cell itself (0, 0). A shared formula's follower holds its master's text, so
+// the text is read once however many cells share it.
+struct CellFormula {
+    QString text; // "=..." or without the "="
+    int dRows = 0;
+    int dCols = 0;
+};
+
 // The cells a calculation reads.
 class FormulaCells {
 public:
     virtual ~FormulaCells() = default;
-    // The formula of the cell ("=..." or without the "="); nothing when it holds a value or
-    // nothing.
-    virtual std::optional<QString> formula(int row, int col) const = 0;
+    // The formula of the cell; nothing when it holds a value or nothing.
+    virtual std::optional<CellFormula> formula(int row, int col) const = 0;
     // The value of a cell that holds no formula.
     virtual FormulaValue value(int row, int col) const = 0;
 };
@@ -53,23 +62,41 @@ public:
 // references and ranges on the same sheet, number, text and TRUE/FALSE literals, the comparisons
 // = <> < > <= >=, and IF, ISNUMBER, ISERROR, FIND, SUM, MIN, MAX and AVERAGE. Any other formula
 // has no known result, nor has a formula that reads one (where it reads it), nor one that reads
-// itself, nor one past the limits that keep a hostile book's cost bounded (a range of more cells,
-// formulas reading one another or nested deeper, than any time sheet comes near). Each cell is calculated
-// once; parsed formulas are kept across sets of cells, since every sheet of a book repeats the same texts.
+// itself, nor one past the limits that keep a hostile book's cost bounded: a formula longer than
+// the spreadsheet allows, a range of more cells, formulas reading one another or nested deeper,
+// than any time sheet comes near. And the calculation of one set of cells (a sheet) as a whole
+// has a budget of work, far above what any time sheet needs: once it is spent, no formula of
+// the set not yet calculated gets a result. Each cell is calculated once; parsed formulas are
+// kept, up to a bound, across sets of cells, since every sheet of a book repeats the same texts,
+// and a text shared by many cells is parsed once.
 class FormulaCalculator {
 public:
+    // The longest formula the spreadsheet keeps, in characters without the "=".
+    static constexpr int MaxFormulaLength = 8192;
+    // The budget of one set of cells, in steps of about the work of parsing one character of a
+    // formula, the costliest work there is: a formula calculated costs a step per character of
+    // its text, a cell read StepsPerCell steps, a text read, compared or searched a step per
+    // TextPerStep characters. Over thirty times what the largest time sheet (a two-page enhanced
+    // one) takes.
+    static constexpr std::int64_t StepsPerCell = 2;
+    static constexpr std::int64_t TextPerStep = 32;
+    static constexpr std::int64_t BudgetSteps = 2000000;
+
     FormulaCalculator();
     ~FormulaCalculator();
     FormulaCalculator(const FormulaCalculator&) = delete;
     FormulaCalculator& operator=(const FormulaCalculator&) = delete;
 
-    // Calculates over these cells from now on; results of the cells before are forgotten.
+    // Calculates over these cells from now on, with a new budget; results of the cells before
+    // are forgotten.
     void setCells(const FormulaCells& cells);
     // The result of the formula cell at (row, col), as the spreadsheet stores it (a reference to
     // an empty cell gives 0); nothing when it cannot be known or the cell holds no formula.
     std::optional<FormulaValue> result(int row, int col);
-    // The same for a formula cell whose formula the caller has at hand (as the cells give it).
+    // The same for a formula cell whose formula the caller has at hand, written for that cell.
     std::optional<FormulaValue> result(int row, int col, const QString& formula);
+    // The steps of the budget spent on the cells set so far.
+    std::int64_t stepsSpent() const;
 
     struct Impl;
 

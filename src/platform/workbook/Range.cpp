@@ -11,13 +11,6 @@ namespace {
     throw AppError(1004, QStringLiteral("\"%1\" is not a cell or range address.").arg(address));
 }
 
-bool isLetter(QChar c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-}
-bool isDigit(QChar c) {
-    return c >= u'0' && c <= u'9';
-}
-
 // One corner: "$A$1", "A", "1". Column or row is 0 when the corner omits it.
 bool parseCorner(QStringView text, Reference& out) {
     const std::optional<Reference> ref = readReference(text);

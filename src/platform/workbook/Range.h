@@ -40,6 +40,14 @@ struct Area {
     friend bool operator==(const Area&, const Area&) = default;
 };
 
+// The letters and digits of a reference: ASCII only, in either case ("é" or "٣" is neither).
+inline bool isLetter(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+inline bool isDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
 // A cell reference as written in an address, a formula or a package: "$A$1", "c22"; in an
 // address also a whole column ("XFD") or a whole row ("75").
 struct Reference {

@@ -52,5 +52,11 @@ inline constexpr QLatin1StringView UpdateChangedMeanwhile =
 inline constexpr QLatin1StringView SpinCountTooHigh =
     "the protection of the sheet \"%1\" asks for %2 rounds of hashing, far more than any workbook uses"_L1;
 inline constexpr QLatin1StringView UpdateSaveFailed = "The workbook \"%1\" could not be saved: %2"_L1;
+// A part the update copies as it lies whose data do not unpack to what its header says (a
+// flipped bit, a cut): "%2" the part.
+inline constexpr QLatin1StringView UpdatePartDamaged =
+    "The workbook \"%1\" is damaged: its part \"%2\" does not unpack to what was saved in it, so the "
+    "workbook was not updated.  Open it in your spreadsheet program to repair it, save it, and try "
+    "again."_L1;
 
 } // namespace workbook::msg

@@ -16,6 +16,7 @@
 
 #include <charconv>
 #include <map>
+#include <set>
 #include <string_view>
 
 namespace workbook {
@@ -183,7 +184,8 @@ struct PatchedSheet::Xml {
 struct XlsxPatcher::Package {
     QByteArray bytes; // the file as opened; the archive reads from it
     package::Zip zip;
-    mutable std::uint64_t unpacked = 0; // bytes of the parts read so far
+    mutable std::uint64_t unpacked = 0; // bytes of the parts read or checked so far
+    mutable std::set<std::string> read; // parts read whole, so checked against their headers
     std::string workbookPart;
     pugi::xml_document workbook;
     std::string sharedStringsPart;
@@ -341,6 +343,7 @@ std::string XlsxPatcher::readPart(const std::string& part) const {
     try {
         std::string data = package::readEntry(package_->zip.z, part, std::min(PartLimit, left));
         package_->unpacked += data.size();
+        package_->read.insert(part);
         return data;
     } catch (const package::Failure& f) {
         if (f.tooLarge && left < PartLimit)
@@ -420,6 +423,11 @@ bool XlsxPatcher::save() {
                 throw package::Failure{package::zipError(src)};
             const auto part = changedParts.find(name);
             if (part == changedParts.end()) {
+                // Damage copied on would pass for a sound update: a part not read yet is
+                // unpacked once to check it against its header.
+                if (!package_->read.count(name))
+                    package_->unpacked += package::checkEntry(
+                        src, zip_uint64_t(i), BookLimit - std::min(BookLimit, package_->unpacked));
                 archive.copy(src, zip_uint64_t(i));
                 continue;
             }
@@ -434,6 +442,11 @@ bool XlsxPatcher::save() {
         checkUnchangedOnDisk();
         out.commit();
     } catch (const package::Failure& f) {
+        if (!f.damagedPart.isEmpty())
+            refuse(msg::UpdatePartDamaged, path_, f.damagedPart);
+        if (f.tooLarge)
+            refuse(msg::UpdateNotWorkbook, path_,
+                   QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
         refuse(msg::UpdateSaveFailed, path_, f.why);
     } catch (const files::SaveError& e) {
         refuse(msg::UpdateSaveFailed, path_, e.why());
@@ -726,7 +739,8 @@ void PatchedSheet::writeFormula(int row, int col, const QString& formula, const 
 namespace {
 
 // The sheet's cells as a formula reads them. A shared formula's follower reads as its master's
-// formula moved to the follower's cell; an array or data-table formula cannot be read here.
+// text moved to the follower's cell, so the text is made, and parsed, once for all of them; an
+// array or data-table formula cannot be read here.
 class PatchedCells : public FormulaCells {
 public:
     PatchedCells(const PatchedSheet::Xml& x, const std::vector<QString>& strings) : x_(x), strings_(strings) {
@@ -737,7 +751,7 @@ public:
         }
     }
 
-    std::optional<QString> formula(int row, int col) const override {
+    std::optional<CellFormula> formula(int row, int col) const override {
         const auto it = x_.cells.find({row, col});
         const pugi::xml_node f = it == x_.cells.end() ? pugi::xml_node() : formulaOf(it->second);
         if (!f)
@@ -746,12 +760,12 @@ public:
         if (t == "shared" && !f.attribute("ref")) {
             const auto m = masters_.find(f.attribute("si").value());
             if (m == masters_.end())
-                return QString();
-            return shiftReferences(m->second.text, row - m->second.row, col - m->second.col);
+                return CellFormula{};
+            return CellFormula{m->second.text, row - m->second.row, col - m->second.col};
         }
         if (!t.empty() && t != "normal" && t != "shared")
-            return QString();
-        return qs(f.child_value());
+            return CellFormula{};
+        return CellFormula{qs(f.child_value())};
     }
 
     FormulaValue value(int row, int col) const override {

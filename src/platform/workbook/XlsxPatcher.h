@@ -84,9 +84,10 @@ private:
 // far above any real time sheet. save() writes only when a sheet changed: the new package is
 // written beside the file in one sequential pass (the changed sheets and the workbook part,
 // marked to recalculate on opening, compressed anew; every other entry's compressed bytes copied
-// as they are), checked to its last byte and renamed over the file, keeping its mode. A file
-// changed by another program since it was opened is not overwritten. Until save() succeeds the
-// file on disk stays as it was.
+// as they are, once each has been checked to unpack to what its header says: a damaged one
+// refuses the save, naming it), checked to its last byte and renamed over the file, keeping its
+// mode. A file changed by another program since it was opened is not overwritten. Until save()
+// succeeds the file on disk stays as it was.
 class XlsxPatcher {
 public:
     explicit XlsxPatcher(const QString& path);
@@ -102,7 +103,8 @@ public:
     PatchedSheet* findSheet(const QString& name);
     bool changed() const;
     // Writes the changes; false when there were none and the file was left alone. Raises
-    // UpdateRefused when the file cannot be written or was changed meanwhile.
+    // UpdateRefused when the file cannot be written, was changed meanwhile or holds a damaged
+    // part.
     bool save();
 
     // Refuses, as opening does, when another program has the file open now.

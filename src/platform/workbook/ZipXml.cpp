@@ -99,6 +99,46 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
     return data;
 }
 
+std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        throw Failure{zipError(z)};
+    const QString part = QString::fromUtf8(st.name);
+    const Failure damaged{QStringLiteral("%1 is damaged").arg(part), false, part};
+    const Failure tooLarge{
+        QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)), true};
+    const bool sized = st.valid & ZIP_STAT_SIZE;
+    if (sized && st.size > limit)
+        throw tooLarge;
+    // libzip checks the CRC when the last byte has been read.
+    zip_file_t* f = zip_fopen_index(z, index, 0);
+    if (!f)
+        throw damaged;
+    constexpr std::size_t Step = 256 * 1024;
+    thread_local std::string buffer;
+    buffer.resize(Step);
+    std::uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buffer.data(), Step);
+        if (n < 0) {
+            zip_fclose(f);
+            throw damaged;
+        }
+        if (n == 0)
+            break;
+        total += std::uint64_t(n);
+        if (total > limit || (sized && total > st.size)) {
+            zip_fclose(f);
+            throw total > limit ? tooLarge : damaged;
+        }
+    }
+    zip_fclose(f);
+    if (sized && total != st.size)
+        throw damaged;
+    return total;
+}
+
 bool parseXml(pugi::xml_document& doc, const std::string& data) {
     return bool(doc.load_buffer(data.data(), data.size(),
                                 pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata));

@@ -21,6 +21,7 @@ namespace workbook::package {
 struct Failure {
     QString why;
     bool tooLarge = false; // an entry expanded past the reader's limit
+    QString damagedPart{}; // an entry whose data do not unpack to what its header says
 };
 
 // An open archive, released when it goes.
@@ -47,6 +48,11 @@ QString zipError(zip_t* z);
 // more than limit bytes: its header's size is checked first, and reading stops at the limit
 // whatever the header said.
 std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit = NoLimit);
+// Unpacks an entry, keeping nothing, to see that it is whole. Raises Failure naming it as the
+// damaged part when its data do not unpack to the size and CRC its header gives (a flipped bit,
+// a cut, a header that lies), and tooLarge when it expands to more than limit bytes: reading
+// stops there whatever the header said. Answers the bytes unpacked.
+std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit = NoLimit);
 // An XML entry parsed, whitespace kept so text round-trips; raises Failure.
 pugi::xml_document readXml(zip_t* z, const std::string& name, std::uint64_t limit = NoLimit);
 // Parses XML text as readXml does; false when it is not well-formed.
@@ -56,8 +62,10 @@ std::string xmlText(const pugi::xml_document& doc);
 
 // Writes a zip archive front to back in one pass through sink: each entry's header and data as
 // it comes, then the central directory. New data is compressed here; an entry of another
-// archive is copied with its compressed bytes as they are, never unpacked. Raises Failure for an
-// archive too large for the classic zip format (no workbook comes near it).
+// archive is copied with its compressed bytes as they are, never unpacked, so a copy passes
+// damage on unchecked: a caller copying entries it did not write checks them first
+// (checkEntry). Raises Failure for an archive too large for the classic zip format (no workbook
+// comes near it).
 class ArchiveWriter {
 public:
     using Sink = std::function<void(const char* data, std::size_t size)>;

@@ -6,8 +6,10 @@
 
 #include <QTemporaryDir>
 #include <QVariant>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <vector>
 
 using namespace workbook;
 
@@ -23,11 +25,11 @@ public:
         const CellRef c = parseCell(QString::fromLatin1(address));
         cells[{c.row, c.col}] = v;
     }
-    std::optional<QString> formula(int row, int col) const override {
+    std::optional<CellFormula> formula(int row, int col) const override {
         const auto it = cells.find({row, col});
         if (it != cells.end() && it->second.typeId() == QMetaType::QString &&
             it->second.toString().startsWith(u'='))
-            return it->second.toString();
+            return CellFormula{it->second.toString()};
         return std::nullopt;
     }
     FormulaValue value(int row, int col) const override {
@@ -246,7 +248,7 @@ TEST(FormulaCalculator, ALongChainOfFormulasHasNoResultWhereItReadsTooDeep) {
     }
 }
 
-// Many ranges each under the limit add up to a limit of the sheet's: past it, no result.
+// Many ranges each under the limit add up to more than the sheet's budget: past it, no result.
 TEST(FormulaCalculator, RangesOfOneSheetTogetherHaveALimit) {
     MapCells cells;
     for (int r = 1; r <= 60; ++r)
@@ -254,9 +256,143 @@ TEST(FormulaCalculator, RangesOfOneSheetTogetherHaveALimit) {
     cells.set("B2", 2.0);
     FormulaCalculator calc;
     calc.setCells(cells);
-    for (int r = 1; r <= 50; ++r)
-        EXPECT_EQ(shown(calc.result(r, 3)), QStringLiteral("n:2")) << r;
-    EXPECT_EQ(shown(calc.result(51, 3)), QStringLiteral("?"));
-    calc.setCells(cells); // a new set of cells, a new allowance
-    EXPECT_EQ(shown(calc.result(51, 3)), QStringLiteral("n:2"));
+    std::vector<QString> results;
+    for (int r = 1; r <= 60; ++r)
+        results.push_back(shown(calc.result(r, 3)));
+    const auto firstUnknown = std::find(results.begin(), results.end(), QStringLiteral("?"));
+    EXPECT_GE(firstUnknown - results.begin(), 5);
+    EXPECT_TRUE(std::all_of(results.begin(), firstUnknown, [](const QString& r) { return r == u"n:2"; }));
+    EXPECT_TRUE(std::all_of(firstUnknown, results.end(), [](const QString& r) { return r == u"?"; }));
+    EXPECT_EQ(results.back(), QStringLiteral("?"));
+    calc.setCells(cells); // a new set of cells, a new budget
+    EXPECT_EQ(shown(calc.result(60, 3)), QStringLiteral("n:2"));
+}
+
+// A formula longer than the spreadsheet keeps (8,192 characters without the "=") has no result,
+// however simple; one of that length exactly is calculated.
+TEST(FormulaCalculator, AFormulaLongerThanTheSpreadsheetKeepsHasNoResult) {
+    for (const int length : {FormulaCalculator::MaxFormulaLength - 1, FormulaCalculator::MaxFormulaLength,
+                             FormulaCalculator::MaxFormulaLength + 1}) {
+        // "=SUM(1,1,...,1)", blanks after it up to the length.
+        const int ones = (length - 6) / 2 + 1;
+        QString f = QStringLiteral("=SUM(1") + QStringLiteral(",1").repeated(ones - 1) + u')';
+        f += QString(length - (f.size() - 1), u' ');
+        ASSERT_EQ(f.size() - 1, length);
+        MapCells cells;
+        cells.set("A1", f);
+        FormulaCalculator calc;
+        calc.setCells(cells);
+        EXPECT_EQ(shown(calc.result(1, 1)), length <= FormulaCalculator::MaxFormulaLength
+                                                ? QStringLiteral("n:%1").arg(ones)
+                                                : QStringLiteral("?"))
+            << length;
+    }
+}
+
+// The budget of one sheet: formulas that each search a long text use it up, and the ones after
+// that get no result, where before each searched the whole text again (the update of a book of
+// 20,000 such formulas over 8 million characters took minutes). A new set of cells has a new
+// budget.
+TEST(FormulaCalculator, ASheetsWorkHasABudgetAndPastItFormulasHaveNoResult) {
+    const qsizetype length = FormulaCalculator::BudgetSteps * FormulaCalculator::TextPerStep / 10;
+    MapCells cells;
+    cells.set("B1", QString(length - 2, u'a') + QStringLiteral("zz"));
+    constexpr int Formulas = 20;
+    for (int r = 1; r <= Formulas; ++r)
+        cells.cells[{r, 1}] = QStringLiteral("=FIND(\"zz\",B1)");
+    FormulaCalculator calc;
+    calc.setCells(cells);
+    std::vector<QString> results;
+    for (int r = 1; r <= Formulas; ++r)
+        results.push_back(shown(calc.result(r, 1)));
+    const QString found = shown(FormulaValue::ofNumber(double(length - 1)));
+    EXPECT_EQ(results.front(), found);
+    EXPECT_EQ(results.back(), QStringLiteral("?"));
+    // Results up to where the budget ran out, none after it.
+    const auto firstUnknown = std::find(results.begin(), results.end(), QStringLiteral("?"));
+    EXPECT_TRUE(std::all_of(results.begin(), firstUnknown, [&](const QString& r) { return r == found; }));
+    EXPECT_TRUE(std::all_of(firstUnknown, results.end(), [](const QString& r) { return r == u"?"; }));
+    EXPECT_EQ(calc.stepsSpent(), FormulaCalculator::BudgetSteps);
+    calc.setCells(cells);
+    EXPECT_EQ(shown(calc.result(Formulas, 1)), found);
+}
+
+// Texts read from cells and compared count too: a cell's long text read over and over by
+// formulas comparing it costs what reading it costs.
+TEST(FormulaCalculator, TextsReadAndComparedSpendTheBudget) {
+    const qsizetype length = FormulaCalculator::BudgetSteps * FormulaCalculator::TextPerStep / 8;
+    MapCells cells;
+    cells.set("B1", QString(length, u'a'));
+    cells.set("B2", QString(length, u'a'));
+    constexpr int Formulas = 20;
+    for (int r = 1; r <= Formulas; ++r)
+        cells.cells[{r, 1}] = QStringLiteral("=IF(B1=B2,1,0)");
+    FormulaCalculator calc;
+    calc.setCells(cells);
+    std::vector<QString> results;
+    for (int r = 1; r <= Formulas; ++r)
+        results.push_back(shown(calc.result(r, 1)));
+    EXPECT_EQ(results.front(), QStringLiteral("n:1"));
+    EXPECT_EQ(results.back(), QStringLiteral("?"));
+}
+
+namespace {
+
+// A text's formula as a shared formula's follower holds it: the master's text and how far the
+// cell lies from the master.
+class SharedCells : public MapCells {
+public:
+    std::map<std::pair<int, int>, CellFormula> shared;
+    std::optional<CellFormula> formula(int row, int col) const override {
+        if (const auto it = shared.find({row, col}); it != shared.end())
+            return it->second;
+        return MapCells::formula(row, col);
+    }
+};
+
+} // namespace
+
+// A follower calculated from its master's text and its distance from the master gives what the
+// master's text moved to its cell gives: relative parts move, anchored parts stay, a range's
+// corners are put in order after moving, and a reference moved off the sheet gives no result.
+TEST(FormulaCalculator, ASharedFormulasFollowersReadTheirMastersTextMoved) {
+    const struct {
+        const char* master; // written for A1
+        int dRows, dCols;
+    } cases[] = {
+        {"=B1", 2, 0},
+        {"=B1", 0, 3},
+        {"=$B1", 2, 3},
+        {"=B$1", 2, 3},
+        {"=$B$1", 2, 3},
+        {"=SUM(B1:B3)", 1, 0},
+        {"=SUM($B$5:B1)", 6, 0}, // the moving corner passes the anchored one
+        {"=SUM(B$4:C1)", 5, 1},
+        {"=IF(B1<>\"\",B1,\"\")", 3, 1},
+        {"=IF(ISERROR(FIND(2,C1)),0,$C$1)", 4, 0},
+        {"=MIN(B1,B2)", 1, 2},
+        {"=B1", -1, 0},           // to row 0: off the sheet
+        {"=B1", 0, -2},           // to column 0
+        {"=IF(1=1,0,B1)", -1, 0}, // off the sheet in a branch not taken: still no result
+        {"=B1048576", 1, 0},      // past the last row
+    };
+    for (const auto& c : cases) {
+        SharedCells cells;
+        for (int r = 1; r <= 12; ++r)
+            for (int col = 2; col <= 6; ++col)
+                cells.cells[{r, col}] = double(r * 10 + col);
+        cells.set("C5", QStringLiteral("x2y"));
+        const int row = 1 + std::max(c.dRows, 0) + 20, col = 1 + std::max(c.dCols, 0);
+        // The follower at (row, col), its master written for the cell dRows and dCols before it.
+        cells.shared[{row, col}] = CellFormula{QString::fromLatin1(c.master), c.dRows, c.dCols};
+        const QString moved = shiftReferences(QString::fromLatin1(c.master), c.dRows, c.dCols);
+        FormulaCalculator calc;
+        calc.setCells(cells);
+        const QString asFollower = shown(calc.result(row, col));
+        MapCells plain = cells;
+        plain.cells[{row, col}] = moved;
+        calc.setCells(plain);
+        EXPECT_EQ(asFollower, shown(calc.result(row, col)))
+            << c.master << " moved to " << moved.toStdString();
+    }
 }

@@ -598,10 +598,9 @@ TEST_F(Patcher, AReadOnlyWorkbookIsRefusedBeforeAnyWork) {
 }
 
 // The save writes the archive once, in order: the changed sheet and the workbook part anew, every
-// other entry with its packed bytes as they were (a bomb in a sheet nobody touched is copied,
-// never unpacked). The file keeps its mode, and the result is a sound archive.
+// other entry with its packed bytes as they were. The file keeps its mode, and the result is a
+// sound archive.
 TEST_F(Patcher, UntouchedEntriesAreCopiedPackedAndTheModeStays) {
-    replacePart(path, "xl/worksheets/sheet3.xml", hugeSheet(), 2000);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
     const auto before = packedEntries(path);
     std::vector<std::string> order;
@@ -650,4 +649,105 @@ TEST_F(Patcher, AFullDiskLeavesTheWorkbookAsItWas) {
     }
     EXPECT_EQ(readAll(path), before);
     EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
+}
+
+// A part the save would copy as it lies but whose packed data do not unpack to what its header
+// says is damage, not to be passed on as a sound update: the save is refused naming the part,
+// and the workbook stays as it was, with nothing left beside it. A header that understates what
+// its part expands to is found without unpacking more than the header claims.
+TEST_F(Patcher, AnUntouchedPartThatIsDamagedIsRefusedByName) {
+    const struct {
+        const char* name;
+        std::string part;
+        bool bomb; // else one bit flipped in its packed data
+    } cases[] = {
+        {"a bit flipped in the theme", "xl/theme/theme1.xml", false},
+        {"a bit flipped in a sheet not updated", "xl/worksheets/sheet3.xml", false},
+        {"a zip bomb whose header lies, in a sheet not updated", "xl/worksheets/sheet3.xml", true},
+    };
+    const QByteArray original = readAll(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path, original);
+        if (c.bomb)
+            replacePart(path, c.part, hugeSheet(), 2000);
+        else
+            handzip::flipBit(path, c.part);
+        const QByteArray before = readAll(path);
+        XlsxPatcher book(path);
+        book.findSheet(QString("Beta"))->writeText(5, 3, QString("Beta Blasters"));
+        try {
+            book.save();
+            ADD_FAILURE() << "saved";
+        } catch (const UpdateRefused& e) {
+            EXPECT_EQ(e.description(),
+                      QString(msg::UpdatePartDamaged).arg(path, QString::fromStdString(c.part)));
+        }
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
+    }
+}
+
+namespace {
+
+// A sheet of one shared formula over column Z: its master in Z1 with the text given and
+// `followers` followers below it; A1 holds 0.
+std::string sharedFormulaSheet(const std::string& master, int followers) {
+    std::string xml =
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        R"(<row r="1"><c r="A1"><v>0</v></c><c r="Z1"><f t="shared" ref="Z1:Z)" +
+        std::to_string(followers + 1) + R"(" si="0">)" + master + "</f><v>0</v></c></row>";
+    for (int r = 2; r <= followers + 1; ++r)
+        xml += "<row r=\"" + std::to_string(r) + "\"><c r=\"Z" + std::to_string(r) +
+               "\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>";
+    return xml + "</sheetData></worksheet>";
+}
+
+// "SUM(0", then A1, A2, ... as long as the text stays within length.
+std::string sumOfCells(std::size_t length) {
+    std::string f = "SUM(0";
+    for (int r = 1;; ++r) {
+        const std::string next = ",A" + std::to_string(r);
+        if (f.size() + next.size() + 1 > length)
+            break;
+        f += next;
+    }
+    return f + ")";
+}
+
+} // namespace
+
+// A shared formula's followers are calculated from the master's text, parsed once, not each from
+// a text of its own made, parsed and kept (1,000 followers of an 18,000-character formula took
+// 631 MB, 20,000 ran out of memory). One longer than the spreadsheet keeps gives no result,
+// master or follower; one within it is calculated for its followers in order until the sheet's
+// budget is spent, and the followers after that are stored without a result.
+TEST(PatcherVariants, ASharedFormulaIsReadOnceForAllItsFollowers) {
+    const struct {
+        const char* name;
+        std::string master;
+        int followers;
+        const char* z1;
+        const char* z2;
+    } cases[] = {
+        {"18,000 characters", sumOfCells(18000), 300, "", ""},
+        {"8,000 characters, past the budget", sumOfCells(8000), 1000, "1", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString("shared.xlsx"));
+        writeOneSheetBook(path, sharedFormulaSheet(c.master, c.followers));
+        {
+            XlsxPatcher book(path);
+            book.sheet(1).writeNumber(1, 1, 1);
+            EXPECT_TRUE(book.save());
+        }
+        XlsxPatcher again(path);
+        PatchedSheet& sh = again.sheet(1);
+        EXPECT_EQ(sh.text(1, 26), QString(c.z1));
+        EXPECT_EQ(sh.text(2, 26), QString(c.z2));
+        EXPECT_EQ(sh.text(c.followers + 1, 26), QString());
+        EXPECT_TRUE(sh.hasFormula(c.followers + 1, 26));
+    }
 }

@@ -1,0 +1,324 @@
+// Hostile books given to the update, at the sizes they were met at: each book is opened, one
+// cell of its hostile sheet written and the book saved, as the update does, so every formula of
+// the sheet is recalculated against the budget of work each sheet has. Rows:
+//  - one shared string of 8,000,000 characters searched by 20,000 cells FIND("zz",BF300) (a
+//    328 KB book; the update took 152 s), and the same on 20 sheets;
+//  - a shared formula of about 18,000 characters with 20,000 followers (a 1.4 MB sheet part; the
+//    update ran out of memory under a 3 GB limit), and one of about 8,000 characters, within
+//    the spreadsheet's limit, whose followers are calculated until the budget is spent.
+// Each row gives the book's size packed and unpacked, the update's time, and the process's
+// resident memory before the update and at its peak. Aim: a few seconds at most, and a peak
+// growth within a small multiple of the book's unpacked size.
+//
+// A second table: the largest share of a sheet's budget the program's own books use (official
+// and enhanced books of divisions of ten teams, every sheet two pages).
+#include "BenchSheets.h"
+#include "BenchSupport.h"
+#include "core/mdlProgCode.h"
+#include "platform/db/Database.h"
+#include "platform/workbook/Formula.h"
+#include "platform/workbook/Workbook.h"
+#include "platform/workbook/XlsxPatcher.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <zip.h>
+
+namespace {
+
+double currentRssMb() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+using Parts = std::map<std::string, std::string>;
+
+const std::string Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string Rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// A package of the given sheets (named S1, S2, ...) and shared strings, as another program
+// might write it.
+Parts book(const std::vector<std::string>& sheets, const std::string& sharedStrings) {
+    Parts parts;
+    parts["[Content_Types].xml"] =
+        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
+    parts["_rels/.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+        "Id=\"rId1\" Type=\"" +
+        Rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    std::string list, rels;
+    for (std::size_t i = 1; i <= sheets.size(); ++i) {
+        const std::string n = std::to_string(i);
+        list += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + Rel + "/worksheet\" Target=\"worksheets/sheet" +
+                n + ".xml\"/>";
+        parts["xl/worksheets/sheet" + n + ".xml"] = sheets[i - 1];
+    }
+    rels += "<Relationship Id=\"rIdS\" Type=\"" + Rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    parts["xl/workbook.xml"] =
+        "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Rel + "\"><sheets>" + list + "</sheets></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels +
+        "</Relationships>";
+    parts["xl/sharedStrings.xml"] = sharedStrings;
+    return parts;
+}
+
+void writePackage(const QString& path, const Parts& parts) {
+    QFile::remove(path);
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        throw std::runtime_error("cannot make " + path.toStdString());
+    for (const auto& [name, data] : parts) {
+        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
+        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0)
+            throw std::runtime_error("cannot add " + name);
+    }
+    if (zip_close(z) != 0)
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+std::string row(int r, const std::string& cells) {
+    return "<row r=\"" + std::to_string(r) + "\">" + cells + "</row>";
+}
+
+std::string sheetOf(const std::string& rows) {
+    return "<worksheet xmlns=\"" + Main + "\"><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+// BF300 holds the one shared string; `cells` cells below search it.
+Parts searchBook(int sheets, qsizetype characters, int cells) {
+    std::string rows = row(1, "<c r=\"A1\"><v>0</v></c>") + row(300, "<c r=\"BF300\" t=\"s\"><v>0</v></c>");
+    for (int r = 1000; r < 1000 + cells; ++r)
+        rows += row(r, "<c r=\"BG" + std::to_string(r) + "\"><f>FIND(\"zz\",BF300)</f><v>0</v></c>");
+    const std::string sheet = sheetOf(rows);
+    return book(std::vector<std::string>(std::size_t(sheets), sheet),
+                "<sst xmlns=\"" + Main + "\"><si><t>" + std::string(std::size_t(characters) - 2, 'a') +
+                    "zz</t></si></sst>");
+}
+
+// A shared formula SUM(A1,A2,...) of about `characters` characters in Z1000, `followers` below.
+Parts sharedBook(std::size_t characters, int followers) {
+    std::string master = "SUM(A1";
+    for (int r = 2; master.size() + 1 < characters; ++r)
+        master += ",A" + std::to_string(r);
+    master += ")";
+    std::string rows =
+        row(1, "<c r=\"A1\"><v>0</v></c>") +
+        row(1000, "<c r=\"Z1000\"><f t=\"shared\" ref=\"Z1000:Z" + std::to_string(1000 + followers) +
+                      "\" si=\"0\">" + master + "</f><v>0</v></c>");
+    for (int r = 1001; r <= 1000 + followers; ++r)
+        rows += row(r, "<c r=\"Z" + std::to_string(r) + "\"><f t=\"shared\" si=\"0\"/><v>0</v></c>");
+    return book({sheetOf(rows)}, "<sst xmlns=\"" + Main + "\"/>");
+}
+
+// `count` formulas in Z1000 down, each its own text of about `characters` characters (no two
+// alike, so each is parsed), reading A1, A2, ...
+Parts distinctBook(std::size_t characters, int count) {
+    std::string rows = row(1, "<c r=\"A1\"><v>0</v></c>");
+    for (int r = 1000; r < 1000 + count; ++r) {
+        std::string f = "SUM(" + std::to_string(r);
+        for (int a = 1; f.size() + 1 < characters; ++a)
+            f += ",A" + std::to_string(a);
+        rows += row(r, "<c r=\"Z" + std::to_string(r) + "\"><f>" + f + ")</f><v>0</v></c>");
+    }
+    return book({sheetOf(rows)}, "<sst xmlns=\"" + Main + "\"/>");
+}
+
+// `count` formulas in column B each summing the 99,999 cells of column A (one a row holding a
+// number).
+Parts rangesBook(int count) {
+    std::string rows;
+    for (int r = 1; r <= count; ++r) {
+        const std::string n = std::to_string(r);
+        rows += row(r, "<c r=\"A" + n + "\"><v>" + std::to_string(r % 7) + "</v></c><c r=\"B" + n +
+                           "\"><f>SUM($A$1:$A$99999)</f><v>0</v></c>");
+    }
+    return book({sheetOf(rows)}, "<sst xmlns=\"" + Main + "\"/>");
+}
+
+std::uint64_t unpackedSize(const Parts& parts) {
+    std::uint64_t n = 0;
+    for (const auto& [name, data] : parts)
+        n += data.size();
+    return n;
+}
+
+QString mb(double v) {
+    return QString::number(v, 'f', 1);
+}
+
+// The formulas of a sheet that hold a result.
+int withResults(workbook::PatchedSheet& sheet, int firstRow, int lastRow, int col) {
+    int n = 0;
+    for (int r = firstRow; r <= lastRow; ++r)
+        if (!sheet.text(r, col).isEmpty())
+            ++n;
+    return n;
+}
+
+void BM_HostileBooks(benchmark::State& state) {
+    const bool smoke = bench::options().smoke;
+    // The smoke run takes books a tenth of the size, so it stays short.
+    const int scale = smoke ? 10 : 1;
+    struct Book {
+        QString name;
+        std::function<Parts()> make;
+        int sheets;
+        int firstRow, lastRow, col; // the formulas of each sheet
+    };
+    const int searches = 20000 / scale, followers = 20000 / scale;
+    const qsizetype characters = 8000000 / scale;
+    // As many formulas of 8,000 characters as a sheet part within the reader's 32 MB holds.
+    const int distinct = 3500 / scale, ranges = 20000 / scale;
+    const std::vector<Book> books{
+        {QStringLiteral("%1 searches of one %2-character text").arg(searches).arg(characters),
+         [=] { return searchBook(1, characters, searches); }, 1, 1000, 999 + searches, 59},
+        {QStringLiteral("the same on 20 sheets"), [=] { return searchBook(20, characters, searches); }, 20,
+         1000, 999 + searches, 59},
+        {QStringLiteral("shared formula of 18,000 characters, %1 followers").arg(followers),
+         [=] { return sharedBook(18000, followers); }, 1, 1000, 1000 + followers, 26},
+        {QStringLiteral("shared formula of 8,000 characters, %1 followers").arg(followers),
+         [=] { return sharedBook(8000, followers); }, 1, 1000, 1000 + followers, 26},
+        // The costliest work a step buys: formulas each parsed, ranges walked cell by cell.
+        {QStringLiteral("%1 formulas of 8,000 characters, no two alike").arg(distinct),
+         [=] { return distinctBook(8000, distinct); }, 1, 1000, 999 + distinct, 26},
+        {QStringLiteral("%1 sums of 99,999 cells").arg(ranges), [=] { return rangesBook(ranges); }, 1, 1,
+         ranges, 2},
+    };
+    QTemporaryDir dir;
+    bench::Table table{
+        QStringLiteral("Hostile books through the update"),
+        QStringLiteral(
+            "Open, one cell of every sheet written, save (every formula of those sheets recalculated "
+            "within its sheet's budget of %1 steps). One run each.\nAim: a few seconds at most; peak "
+            "growth a small multiple of the unpacked book.")
+            .arg(workbook::FormulaCalculator::BudgetSteps),
+        {QStringLiteral("book"), QStringLiteral("KB on disk"), QStringLiteral("MB unpacked"),
+         QStringLiteral("update ms"), QStringLiteral("RSS before MB"), QStringLiteral("peak RSS MB"),
+         QStringLiteral("growth / unpacked"), QStringLiteral("formulas with a result (sheet 1)")},
+        {}};
+    for (auto _ : state) {
+        for (const Book& b : books) {
+            const QString path = dir.filePath(QStringLiteral("hostile.xlsx"));
+            double unpackedMb = 0;
+            {
+                const Parts parts = b.make();
+                unpackedMb = double(unpackedSize(parts)) / (1024.0 * 1024.0);
+                writePackage(path, parts);
+            }
+            bench::resetPeakRss();
+            const double before = currentRssMb();
+            QElapsedTimer timer;
+            timer.start();
+            try {
+                workbook::XlsxPatcher patcher(path);
+                for (int s = 1; s <= patcher.sheetCount(); ++s)
+                    patcher.sheet(s).writeNumber(1, 1, 7); // no book holds 7 there
+                patcher.save();
+            } catch (const std::exception& e) {
+                bench::fail(state, b.name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+                return;
+            }
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            const double peak = bench::peakRssMb();
+            workbook::XlsxPatcher after(path);
+            const int known = withResults(after.sheet(1), b.firstRow, b.lastRow, b.col);
+            table.rows.push_back({b.name, QString::number(QFileInfo(path).size() / 1024), mb(unpackedMb),
+                                  bench::ms(ms), mb(before), mb(peak),
+                                  bench::ratio((peak - before) / unpackedMb),
+                                  QStringLiteral("%1 of %2").arg(known).arg(b.lastRow - b.firstRow + 1)});
+        }
+    }
+    bench::addTable(std::move(table));
+}
+BENCHMARK(BM_HostileBooks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A sheet of the program's own books as the calculation reads it.
+class SheetCells : public workbook::FormulaCells {
+public:
+    explicit SheetCells(const workbook::Sheet& sheet) : sheet_(sheet) {}
+    std::optional<workbook::CellFormula> formula(int row, int col) const override {
+        const workbook::Cell* c = sheet_.cell(row, col);
+        if (c && c->kind == workbook::Cell::Kind::Formula)
+            return workbook::CellFormula{c->text};
+        return std::nullopt;
+    }
+    workbook::FormulaValue value(int row, int col) const override {
+        const workbook::Cell* c = sheet_.cell(row, col);
+        if (c && c->kind == workbook::Cell::Kind::Number)
+            return workbook::FormulaValue::ofNumber(c->number);
+        if (c && c->kind == workbook::Cell::Kind::Text)
+            return workbook::FormulaValue::ofText(c->text);
+        return {};
+    }
+
+private:
+    const workbook::Sheet& sheet_;
+};
+
+void BM_OwnBooksBudget(benchmark::State& state) {
+    // The master goes before the application does.
+    auto* master = new benchsheets::SheetMaster;
+    bench::atTeardown([master] { delete master; });
+    const QString eventnum = QStringLiteral("31040");
+    benchsheets::writeEvent(mdlProgCode::MasterConn,
+                            {eventnum, 40, false, benchsheets::Races::RoundRobinsOfTen});
+    bench::Table table{
+        QStringLiteral("The program's own books against the budget"),
+        QStringLiteral("Books of 40 teams in divisions of ten, every sheet two pages; each sheet "
+                       "calculated on its own as the save and the update do."),
+        {QStringLiteral("book"), QStringLiteral("sheets"), QStringLiteral("formulas"),
+         QStringLiteral("most steps of a sheet"), QStringLiteral("share of the budget"),
+         QStringLiteral("formulas without a result")},
+        {}};
+    for (auto _ : state) {
+        for (const auto& [name, kind] :
+             {std::pair{QStringLiteral("official"), timesheets::RunKind::Official},
+              std::pair{QStringLiteral("enhanced"), timesheets::RunKind::Enhanced}}) {
+            int sheets = 0, formulas = 0, unknown = 0;
+            std::int64_t most = 0;
+            for (const auto& b : benchsheets::modelBooks(eventnum, kind))
+                for (int s = 1; s <= b->sheetCount(); ++s) {
+                    const workbook::Sheet& sheet = b->sheet(s);
+                    const SheetCells cells(sheet);
+                    workbook::FormulaCalculator calc;
+                    calc.setCells(cells);
+                    for (const auto& [at, cell] : sheet.cells())
+                        if (cell.kind == workbook::Cell::Kind::Formula) {
+                            ++formulas;
+                            if (!calc.result(at.first, at.second, cell.text))
+                                ++unknown;
+                        }
+                    most = std::max(most, calc.stepsSpent());
+                    ++sheets;
+                }
+            table.rows.push_back(
+                {name, QString::number(sheets), QString::number(formulas), QString::number(most),
+                 QStringLiteral("%1 %").arg(
+                     100.0 * double(most) / double(workbook::FormulaCalculator::BudgetSteps), 0, 'f', 3),
+                 QString::number(unknown)});
+        }
+    }
+    bench::addTable(std::move(table));
+}
+BENCHMARK(BM_OwnBooksBudget)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    return bench::run(argc, argv);
+}
