@@ -14,6 +14,7 @@
 // and enhanced books of divisions of ten teams, every sheet two pages).
 #include "BenchSheets.h"
 #include "BenchSupport.h"
+#include "HandMadeZip.h"
 #include "core/mdlProgCode.h"
 #include "platform/db/Database.h"
 #include "platform/workbook/Formula.h"
@@ -29,7 +30,6 @@
 #include <map>
 #include <stdexcept>
 #include <string>
-#include <zip.h>
 
 namespace {
 
@@ -74,21 +74,6 @@ Parts book(const std::vector<std::string>& sheets, const std::string& sharedStri
         "</Relationships>";
     parts["xl/sharedStrings.xml"] = sharedStrings;
     return parts;
-}
-
-void writePackage(const QString& path, const Parts& parts) {
-    QFile::remove(path);
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        throw std::runtime_error("cannot make " + path.toStdString());
-    for (const auto& [name, data] : parts) {
-        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
-        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0)
-            throw std::runtime_error("cannot add " + name);
-    }
-    if (zip_close(z) != 0)
-        throw std::runtime_error("cannot write " + path.toStdString());
 }
 
 std::string row(int r, const std::string& cells) {
@@ -218,7 +203,7 @@ void BM_HostileBooks(benchmark::State& state) {
             {
                 const Parts parts = b.make();
                 unpackedMb = double(unpackedSize(parts)) / (1024.0 * 1024.0);
-                writePackage(path, parts);
+                handzip::writeParts(path, parts);
             }
             bench::resetPeakRss();
             const double before = currentRssMb();

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "DatabaseRows.h"
 #include "EventRows.h"
 #include "ReportFixture.h"
 #include "ScheduleRows.h"
@@ -59,21 +60,14 @@ int count(const char* sql, const db::Params& params = {}) {
 class LockedMasterTest : public QObject, FormSession {
     Q_OBJECT
 
-    db::Connection other;
+    DatabaseLock other;
     std::unique_ptr<QTemporaryDir> made;
     QString outPath() const { return made->path(); }
     QString outFile(const QString& name) const { return made->filePath(name); }
 
-    void lock() {
-        other.open(folder->masterPath());
-        other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    }
-    void unlock() {
-        if (!other.isOpen())
-            return;
-        other.execute(QStringLiteral("ROLLBACK"));
-        other.close();
-    }
+    // Another program holds the master so that not even a read gets in.
+    void lock() { other.lock(folder->masterPath()); }
+    void unlock() { other.unlock(); }
     // The one box shown since the script was cleared: the locked text, as a warning.
     [[nodiscard]] bool toldLocked(QLatin1StringView text) {
         if (!checkBoxes({QString(text)}))

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "PickRecords.h"
 #include "core/mdlProgCode.h"
 #include "platform/widgets/FlexGrid.h"
 #include "records/PickLists.h"
@@ -17,33 +18,6 @@ using records::PickKind;
 namespace {
 
 enum class Dialog { Captains, Clubs, Dogs, Teams, Split, ColorSettings, Progress };
-
-// Five records of a kind for a pick list.
-db::Recordset someRecords(PickKind kind) {
-    QStringList columns;
-    switch (kind) {
-    case PickKind::Captains:
-        columns = {"capfname", "caplname", "capaddr", "capcity", "capprov", "capnum"};
-        break;
-    case PickKind::Clubs:
-        columns = {"clubname", "clubnum", "capnum"};
-        break;
-    case PickKind::Dogs:
-        columns = {"crn", "dogname", "dogbreed", "clubnum"};
-        break;
-    case PickKind::Teams:
-        columns = {"eventnum", "teamname", "clubnum"};
-        break;
-    }
-    QVector<QVector<QVariant>> rows;
-    for (int i = 0; i < 5; ++i) {
-        QVector<QVariant> row;
-        for (int c = 0; c < columns.size(); ++c)
-            row << QVariant(QString("%1%2").arg(c == 0 ? QString::number(100 + i) : columns[c]).arg(i));
-        rows << row;
-    }
-    return db::Recordset(columns, rows);
-}
 
 const char* name(Dialog d) {
     switch (d) {
@@ -83,7 +57,7 @@ class EnterKeyTest : public QObject, FormSession {
         case Dialog::Dogs:
         case Dialog::Teams: {
             const auto kind = PickKind(int(which) - int(Dialog::Captains));
-            records = std::make_unique<db::Recordset>(someRecords(kind));
+            records = std::make_unique<db::Recordset>(fixtures::pickRecords(kind, 5));
             dialog = std::make_unique<records::PickListDialog>(kind, *records);
             break;
         }

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "DatabaseRows.h"
 #include "RecordRows.h"
 #include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
@@ -27,22 +28,14 @@ class LockedSearchTest : public QObject, FormSession {
     enum Path { Search, PickList, OwnerPick };
 
     std::unique_ptr<DataForm> form;
-    db::Connection other;
+    DatabaseLock other;
     qint64 ann = 0;
 
     db::Connection& master() { return mdlProgCode::MasterConn; }
 
     // Another program holds the master so that not even a read gets in.
-    void lock() {
-        other.open(folder->masterPath());
-        other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    }
-    void unlock() {
-        if (!other.isOpen())
-            return;
-        other.execute(QStringLiteral("ROLLBACK"));
-        other.close();
-    }
+    void lock() { other.lock(folder->masterPath()); }
+    void unlock() { other.unlock(); }
 
     // The rows the search finds: one, or two for the pick list.
     void addRows(Window window, Path path) {

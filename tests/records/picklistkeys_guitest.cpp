@@ -1,3 +1,4 @@
+#include "PickRecords.h"
 #include "core/mdlProgCode.h"
 #include "platform/widgets/FlexGrid.h"
 #include "records/PickLists.h"
@@ -12,33 +13,6 @@ using records::PickKind;
 using records::PickListDialog;
 
 namespace {
-
-// Twenty records of a kind, enough to scroll the list.
-db::Recordset someRecords(PickKind kind) {
-    QStringList columns;
-    switch (kind) {
-    case PickKind::Captains:
-        columns = {"capfname", "caplname", "capaddr", "capcity", "capprov", "capnum"};
-        break;
-    case PickKind::Clubs:
-        columns = {"clubname", "clubnum", "capnum"};
-        break;
-    case PickKind::Dogs:
-        columns = {"crn", "dogname", "dogbreed", "clubnum"};
-        break;
-    case PickKind::Teams:
-        columns = {"eventnum", "teamname", "clubnum"};
-        break;
-    }
-    QVector<QVector<QVariant>> rows;
-    for (int i = 0; i < 20; ++i) {
-        QVector<QVariant> row;
-        for (int c = 0; c < columns.size(); ++c)
-            row << QVariant(QString("%1%2").arg(c == 0 ? QString::number(100 + i) : columns[c]).arg(i));
-        rows << row;
-    }
-    return db::Recordset(columns, rows);
-}
 
 QWidget* named(QWidget* parent, const char* name) {
     return parent->findChild<QWidget*>(QString::fromLatin1(name));
@@ -74,7 +48,7 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, next);
         QFETCH(QString, previous);
-        db::Recordset rs = someRecords(PickKind(kind));
+        db::Recordset rs = fixtures::pickRecords(PickKind(kind), 20);
         PickListDialog dlg(PickKind(kind), rs);
         dlg.show();
         QApplication::setActiveWindow(&dlg);

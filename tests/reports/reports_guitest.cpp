@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "DatabaseRows.h"
 #include "FullDisk.h"
 #include "ReportFixture.h"
 #include "core/CoreMessages.h"
@@ -341,10 +342,9 @@ private slots:
         QFETCH(bool, locked);
         QVERIFY(pick(Day2));
         form->optGenRS->click();
-        db::Connection other;
+        DatabaseLock other;
         if (locked) {
-            other.open(folder->masterPath());
-            other.execute(QString("BEGIN EXCLUSIVE"));
+            other.lock(folder->masterPath());
             script->answer(Answer::Ok);
         } else {
             report::setPrinterSource([]() -> QStringList { throw std::runtime_error("no printer list"); });
@@ -356,8 +356,7 @@ private slots:
             QVERIFY(checkBoxes({QString(msg::DatabaseLockedRead)}));
             QCOMPARE(script->shown().last().icon, dialogs::Icon::Warning);
             QVERIFY(!ended);
-            other.execute(QString("ROLLBACK"));
-            other.close();
+            other.unlock();
         } else {
             QVERIFY(ended);
             QCOMPARE(script->messages().size(), 2);

@@ -51,22 +51,6 @@ std::map<std::string, std::string> entries(const QString& path) {
     return out;
 }
 
-// A package made of the given entries, as another program might write it.
-void writePackage(const QString& path, const std::map<std::string, std::string>& parts) {
-    QFile::remove(path);
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        throw std::runtime_error("cannot make " + path.toStdString());
-    for (const auto& [name, data] : parts) {
-        zip_source_t* src = zip_source_buffer(z, data.data(), data.size(), 0);
-        if (!src || zip_file_add(z, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0)
-            throw std::runtime_error("cannot add " + name);
-    }
-    if (zip_close(z) != 0)
-        throw std::runtime_error("cannot write " + path.toStdString());
-}
-
 QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -99,7 +83,7 @@ void makeBook(const QString& path) {
 
 // A book of one sheet "S" as another program might write it, the sheet's XML given.
 void writeOneSheetBook(const QString& path, const std::string& sheetXml) {
-    writePackage(
+    handzip::writeParts(
         path,
         {{"[Content_Types].xml",
           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
@@ -313,7 +297,7 @@ TEST_F(Patcher, RefusalsLeaveTheFileAsItWas) {
          "older (.xls) or password-encrypted"},
         {"xlsb",
          [&] {
-             writePackage(
+             handzip::writeParts(
                  zipPath,
                  {{"_rels/.rels",
                    R"(<Relationships><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.bin"/></Relationships>)"},
@@ -323,14 +307,14 @@ TEST_F(Patcher, RefusalsLeaveTheFileAsItWas) {
          "binary (.xlsb)"},
         {"ods",
          [&] {
-             writePackage(zipPath, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-                                    {"content.xml", "<office:document-content/>"}});
+             handzip::writeParts(zipPath, {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                           {"content.xml", "<office:document-content/>"}});
              return zipPath;
          },
          "OpenDocument (.ods)"},
         {"other zip",
          [&] {
-             writePackage(zipPath, {{"readme.txt", "hello"}});
+             handzip::writeParts(zipPath, {{"readme.txt", "hello"}});
              return zipPath;
          },
          "is not a workbook"},
@@ -393,7 +377,7 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString("variants.xlsx"));
     const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-    writePackage(
+    handzip::writeParts(
         path,
         {{"[Content_Types].xml",
           "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
