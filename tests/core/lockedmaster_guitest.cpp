@@ -3,6 +3,7 @@
 #include "EventRows.h"
 #include "ReportFixture.h"
 #include "ScheduleRows.h"
+#include "TestProgramFolder.h"
 #include "UpdateForm.h"
 #include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
@@ -39,11 +40,6 @@ namespace {
 
 db::Connection& master() {
     return mdlProgCode::MasterConn;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 int count(const char* sql, const db::Params& params = {}) {
@@ -107,7 +103,7 @@ private slots:
         }
         const QString path = outFile(QStringLiteral("sheets.xlsx"));
         workbook::saveXlsx(book, path);
-        const QByteArray before = readAll(path);
+        const QByteArray before = fileBytes(path);
         QPointer<frmUpdateTS> form = new frmUpdateTS;
         QVERIFY(loadActive(form));
         QVERIFY(fillUpdateForm(form, event, QStringLiteral("Regular 1"), path));
@@ -116,7 +112,7 @@ private slots:
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdUpdate, Qt::LeftButton);
         QVERIFY(toldLocked(msg::DatabaseLocked));
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fileBytes(path), before);
         QCOMPARE(QDir(outPath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("sheets.xlsx")});
 
@@ -124,7 +120,7 @@ private slots:
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdUpdate, Qt::LeftButton);
         QVERIFY(checkBoxes({QString(official::msg::UpdatedSuccessfully)}));
-        QVERIFY(readAll(path) != before);
+        QVERIFY(fileBytes(path) != before);
         frmUpdateTS* f = form.data();
         deleteForm(f);
     }

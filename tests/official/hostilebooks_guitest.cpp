@@ -2,6 +2,7 @@
 #include "EventRows.h"
 #include "FullDisk.h"
 #include "HandMadeZip.h"
+#include "TestProgramFolder.h"
 #include "XlsxReader.h"
 #include "core/ErrorReporters.h"
 #include "core/mdlProgCode.h"
@@ -46,11 +47,6 @@ db::Connection& master() {
     return mdlProgCode::MasterConn;
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool writeAll(const QString& path, const QByteArray& data) {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
@@ -76,7 +72,7 @@ struct Snapshot {
         for (const QFileInfo& f : QDir(dir).entryInfoList(QDir::Files | QDir::Hidden)) {
             struct stat st {};
             ::stat(QFile::encodeName(f.absoluteFilePath()).constData(), &st);
-            s.files[f.fileName()] = {readAll(f.absoluteFilePath()), f.lastModified(),
+            s.files[f.fileName()] = {fileBytes(f.absoluteFilePath()), f.lastModified(),
                                      mode_t(st.st_mode & 07777)};
         }
         return s;
@@ -418,7 +414,7 @@ private slots:
         }
         if (kind == u"control"_s) {
             QVERIFY(checkBoxes(boxes));
-            const QString text = QString::fromUtf8(readAll(log));
+            const QString text = QString::fromUtf8(fileBytes(log));
             QVERIFY2(text.contains(QString(workbook::msg::SheetNameControlCharacter).arg(u"Be\u2407ta"_s)),
                      qPrintable(text));
         } else {

@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "EventRows.h"
+#include "TestProgramFolder.h"
 #include "UpdateForm.h"
 #include "core/mdlProgCode.h"
 #include "official/UpdateMessages.h"
@@ -33,11 +34,6 @@ db::Connection& master() {
 }
 
 const QString Event = QString("7001");
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // One sheet of a test book: its name, its A3 text and the team it shows (its name when null).
 struct SheetSpec {
@@ -261,14 +257,14 @@ private slots:
             spec << SheetSpec{keep[i].constData(), keep[i + 1].constData(),
                               keep[i + 2].isEmpty() ? nullptr : keep[i + 2].constData()};
         makeBook(path, spec);
-        const QByteArray before = readAll(path);
+        const QByteArray before = fileBytes(path);
         fillForm(path);
         for (qsizetype i = 0; i < boxes.size(); ++i)
             script->answer(Answer::Ok);
         update();
         QVERIFY(checkBoxes(boxes));
         // Only a run that wrote a sheet rewrites the file.
-        QCOMPARE(readAll(path) != before, rewritten);
+        QCOMPARE(fileBytes(path) != before, rewritten);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString("sheets.xlsx")});
         QVERIFY(!mdlProgCode::CancelSheets || boxes.last() == QString(omsg::UpdateCancelled));
     }
@@ -299,7 +295,7 @@ private slots:
             sh.writeNumber(21, 9, 22.5);
         }
         workbook::saveXlsx(book, path);
-        const QByteArray before = readAll(path);
+        const QByteArray before = fileBytes(path);
         fillForm(path);
         script->answer(Answer::Ok);
         update();
@@ -309,19 +305,19 @@ private slots:
                          .arg(u'"' + QString(name) + u'"', QString(omsg::RaceGone).arg("99", "Gone ~ Away"));
         QVERIFY(checkBoxes({lines.join(u'\n')}));
         QCOMPARE(script->shown().first().icon, dialogs::Icon::Warning);
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fileBytes(path), before);
     }
 
     void aForeignPasswordStopsUnsaved() {
         makeBook(path, {{"Alpha", "Judge"}, {"Beta", "Judge"}, {"Gamma", "Judge"}}, QString("abc"));
-        const QByteArray before = readAll(path);
+        const QByteArray before = fileBytes(path);
         fillForm(path);
         script->answer(Answer::Ok).answer(Answer::Ok);
         update();
         QVERIFY(checkBoxes(withCancelled(
             {QString("The sheet \"Alpha\" is protected with a password Heatsmith does not know, so "
                      "the workbook was not updated.  Remove the sheet's password and try again.")})));
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fileBytes(path), before);
     }
 
     void refusedFilesStayAsTheyWere_data() {
@@ -345,14 +341,14 @@ private slots:
         }
         if (kind == u"absent")
             QFile::remove(path);
-        const QByteArray before = readAll(path);
+        const QByteArray before = fileBytes(path);
         const QDateTime mtime = QFileInfo(path).lastModified();
         fillForm(path);
         script->answer(Answer::Ok);
         update();
         QCOMPARE(script->messages().size(), 1);
         QVERIFY2(script->messages().first().contains(box), qPrintable(script->messages().first()));
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fileBytes(path), before);
         QCOMPARE(QFileInfo(path).lastModified(), mtime);
         QFile::remove(out.filePath(QString(".~lock.sheets.xlsx#")));
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), kind == u"absent" ? 0 : 1);
@@ -367,7 +363,7 @@ private slots:
         QFETCH(int, pause);
         // Enhanced sheets would be saved re-protected; a cancel must leave them as they were.
         makeBook(path, {{"Alpha", "Judge"}, {"Beta", "Judge"}, {"Gamma", "Judge"}});
-        const QByteArray before = readAll(path);
+        const QByteArray before = fileBytes(path);
         fillForm(path);
         int passes = 0;
         QTimer clicker;
@@ -383,7 +379,7 @@ private slots:
         clicker.stop();
         QVERIFY(passes >= pause);
         QVERIFY(checkBoxes({QString(omsg::UpdateCancelled)}));
-        QCOMPARE(readAll(path), before);
+        QCOMPARE(fileBytes(path), before);
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QString("sheets.xlsx")});
     }
 };
