@@ -336,6 +336,20 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         }
     }
 
+    // A row per change on official sheets, then per change on enhanced ones.
+    static void changeRows(std::initializer_list<const char*> official,
+                           std::initializer_list<const char*> enhanced) {
+        QTest::addColumn<bool>("enhanced");
+        QTest::addColumn<QString>("change");
+        for (const bool isEnhanced : {false, true})
+            for (const char* change : isEnhanced ? enhanced : official)
+                QTest::newRow(qPrintable((isEnhanced ? u"enhanced, "_s : u"official, "_s) +
+                                         QString::fromLatin1(change)))
+                    << isEnhanced << QString::fromLatin1(change);
+    }
+    // LibreOffice reads the books back; without it the round trips cannot run.
+    static bool noLibreOffice() { return QStandardPaths::findExecutable(u"soffice"_s).isEmpty(); }
+
     int typedSoFar_ = 0;
     // The typed and re-saved book of each kind of event, and what was typed into it.
     QMap<QString, std::pair<QByteArray, QList<TypedBlock>>> resaved_;
@@ -353,22 +367,15 @@ private slots:
     }
 
     void scheduleChanges_data() {
-        QTest::addColumn<bool>("enhanced");
-        QTest::addColumn<QString>("change");
-        for (const char* change :
-             {"renumber after a move", "two races trade places", "re-made with a moved and a late team",
-              "double round robin", "race deleted", "row inserted", "two-day renumber"})
-            QTest::newRow(qPrintable(u"official, "_s + QString::fromLatin1(change)))
-                << false << QString::fromLatin1(change);
-        for (const char* change :
-             {"renumber after a move", "two races trade places", "re-made with a moved and a late team"})
-            QTest::newRow(qPrintable(u"enhanced, "_s + QString::fromLatin1(change)))
-                << true << QString::fromLatin1(change);
+        changeRows(
+            {"renumber after a move", "two races trade places", "re-made with a moved and a late team",
+             "double round robin", "race deleted", "row inserted", "two-day renumber"},
+            {"renumber after a move", "two races trade places", "re-made with a moved and a late team"});
     }
     void scheduleChanges() {
         QFETCH(bool, enhanced);
         QFETCH(QString, change);
-        if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+        if (noLibreOffice())
             QSKIP("LibreOffice (soffice) is not installed");
         const bool doubleRR = change == u"double round robin";
         const bool twoDays = change == u"two-day renumber";
@@ -474,23 +481,16 @@ private slots:
     // The race identity each block carries: results typed against a placeholder, a double round
     // robin's meetings, a second day made after the sheets, and a book made before identities.
     void identityChanges_data() {
-        QTest::addColumn<bool>("enhanced");
-        QTest::addColumn<QString>("change");
-        for (const char* change :
-             {"day 2 made after the sheets", "bracket renumbered", "winner written on the sheet",
-              "winner filled in the schedule", "double round robin trade", "race deleted and another made",
-              "older book, renumber after a move", "older book, winner written on the sheet"})
-            QTest::newRow(qPrintable(u"official, "_s + QString::fromLatin1(change)))
-                << false << QString::fromLatin1(change);
-        for (const char* change :
-             {"day 2 made after the sheets", "bracket renumbered", "double round robin trade"})
-            QTest::newRow(qPrintable(u"enhanced, "_s + QString::fromLatin1(change)))
-                << true << QString::fromLatin1(change);
+        changeRows({"day 2 made after the sheets", "bracket renumbered", "winner written on the sheet",
+                    "winner filled in the schedule", "double round robin trade",
+                    "race deleted and another made", "older book, renumber after a move",
+                    "older book, winner written on the sheet"},
+                   {"day 2 made after the sheets", "bracket renumbered", "double round robin trade"});
     }
     void identityChanges() {
         QFETCH(bool, enhanced);
         QFETCH(QString, change);
-        if (QStandardPaths::findExecutable(u"soffice"_s).isEmpty())
+        if (noLibreOffice())
             QSKIP("LibreOffice (soffice) is not installed");
         const bool olderBook = change.startsWith(u"older book");
         const bool twoDays = change == u"day 2 made after the sheets";
