@@ -14,6 +14,7 @@
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -167,14 +168,15 @@ void ReportWindow::closeAll() {
 void ReportWindow::setList(DisplayList list) {
     list_ = std::move(list);
     setWindowTitle(list_.caption);
-    page_ = 0;
     view_->resizeToPage();
-    refresh();
+    setPage(0);
 }
 
 void ReportWindow::setPage(int page) {
     page_ = std::clamp(page, 0, std::max(0, pageCount() - 1));
     refresh();
+    // A page is read from its heading down, whatever part of the page before was in view.
+    scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->minimum());
 }
 
 void ReportWindow::setZoom(int percent) {
