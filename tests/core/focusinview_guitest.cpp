@@ -134,7 +134,7 @@ class FocusInViewTest : public QObject, FormSession {
     // The main window, once its events have run, maximised on its screen.
     [[nodiscard]] bool settled() {
         // A busy window manager may take a while; what it does then must last.
-        QTest::qWaitFor([&] { return main->isMaximized(); }, 5000);
+        static_cast<void>(QTest::qWaitFor([&] { return main->isMaximized(); }, 5000));
         QTest::qWait(300);
         return QTest::qVerify(main->isMaximized(), "main->isMaximized()", "", __FILE__, __LINE__);
     }

@@ -125,7 +125,7 @@ class WebViewsTest : public QObject, FormSession {
             return main->isMaximized() && area.contains(frame) && (!form || area.contains(child));
         };
         // A busy window manager may take a while; what it does then must last.
-        QTest::qWaitFor(holds, 5000);
+        static_cast<void>(QTest::qWaitFor(holds, 5000));
         QTest::qWait(300);
         if (holds())
             return true;
