@@ -36,6 +36,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 namespace {
 
@@ -457,6 +458,17 @@ void mdimain::resizeEvent(QResizeEvent* event) {
             if (auto* form = qobject_cast<DataForm*>(window->widget()); form && form->isLoaded())
                 form->Form_Resize();
     });
+}
+
+// The first web view drawn in the workspace makes Qt replace the main window's native window
+// by one it can draw the page into, and the new one comes up without the old one's state: the
+// window manager shows it restored, wider than the screen, and the data windows then stand at
+// the top-left. The new window takes the state the main window has.
+bool mdimain::event(QEvent* event) {
+    if (event->type() == QEvent::WinIdChange && isVisible())
+        if (QWindow* native = windowHandle(); native && native->windowStates() != windowState())
+            native->setWindowStates(windowState());
+    return QMainWindow::event(event);
 }
 
 void mdimain::showPopupMenu() {

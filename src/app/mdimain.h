@@ -92,6 +92,7 @@ public slots:
     void tbrMain_ButtonClick(QAction* button);
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

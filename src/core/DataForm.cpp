@@ -246,6 +246,8 @@ void DataForm::Load() {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && now != this && isVisible() && isAncestorOf(now))
             lastInput_ = now;
+        if (now && Picture1 && isVisible() && Picture1->isAncestorOf(now))
+            bringIntoView(now);
     });
     if (FormHost* main = formhost::current()) {
         // No control box: a data window is closed through File > Close or with the main window.
@@ -350,6 +352,37 @@ void DataForm::HScroll1_Change(int value) {
 void DataForm::VScroll1_Change(int value) {
     if (Picture1)
         Picture1->move(Picture1->x(), -twips::toPixels(value));
+}
+
+// The focus goes where the eye can follow: a control taking it inside the content is scrolled
+// wholly into the part of the window the bars leave (its top-left where it is larger), through
+// the bars, so they tell where the content stands. The keyboard has no other way to scroll.
+void DataForm::bringIntoView(QWidget* control) {
+    // A combo's edit box or a grid's cells show as the control they belong to.
+    QWidget* shown = control;
+    while (shown->parentWidget() && mdlProgCode::insideCompositeControl(shown, this))
+        shown = shown->parentWidget();
+    QRect area = rect();
+    if (VScroll1->isVisible())
+        area.setRight(VScroll1->geometry().left() - 1);
+    if (HScroll1->isVisible())
+        area.setBottom(HScroll1->geometry().top() - 1);
+    const QRect at(shown->mapTo(this, QPoint(0, 0)), shown->size());
+    // How far the content must move back (negative) or on (positive), in pixels.
+    const auto shift = [](int first, int last, int areaFirst, int areaLast) {
+        if (first < areaFirst)
+            return first - areaFirst;
+        if (last > areaLast)
+            return std::min(last - areaLast, first - areaFirst);
+        return 0;
+    };
+    const auto scroll = [](QScrollBar* bar, int pixels) {
+        if (bar->isVisible() && pixels != 0)
+            bar->setValue(
+                std::clamp(bar->value() + twips::fromPixels(pixels), bar->minimum(), bar->maximum()));
+    };
+    scroll(HScroll1, shift(at.left(), at.right(), area.left(), area.right()));
+    scroll(VScroll1, shift(at.top(), at.bottom(), area.top(), area.bottom()));
 }
 
 void DataForm::cmdZero_Click() {

@@ -109,6 +109,8 @@ protected:
 private:
     // The "Refresh List" pop-up for a right-button press on an offering label; true when shown.
     bool refreshPopup(QObject* watched, QEvent* event);
+    // Scrolls the content until the control (inside Picture1) shows whole.
+    void bringIntoView(QWidget* control);
     void buildShell();
     void wireControls();
 

@@ -12,7 +12,9 @@
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
 #include "platform/widgets/MouseWheel.h"
+#include "platform/widgets/Twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QFile>
@@ -231,6 +233,48 @@ private slots:
         main->resize(main->width() - 40, main->height() - 30);
         QTRY_COMPARE(big->VScroll1->value(), 0);
         QCOMPARE(big->Picture1->pos(), QPoint(0, 0));
+    }
+
+    // The focus goes where the eye can follow: each control Tab reaches in a window smaller than
+    // its frame is scrolled wholly into view (its top-left corner where it is larger than the
+    // view), through the bars, which tell where the content stands; Shift+Tab likewise.
+    void tabbedControlScrollsIntoView() {
+        main->showNormal();
+        main->resize(330, 300);
+        SampleForm* big = openSample(9000, 6000);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_VERIFY(big->HScroll1->isVisible() && big->VScroll1->isVisible());
+        big->txtName->setFocus();
+        QSet<QString> seen;
+        bool scrolledBack = false;
+        for (Qt::KeyboardModifiers way :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier)})
+            for (int press = 0; press < 15; ++press) {
+                const QPoint before = big->Picture1->pos();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, way);
+                QWidget* control = QApplication::focusWidget();
+                while (control && mdlProgCode::insideCompositeControl(control, big))
+                    control = control->parentWidget();
+                QVERIFY(control);
+                if (!big->Picture1->isAncestorOf(control))
+                    continue;
+                seen << control->objectName();
+                QRect area = big->rect();
+                area.setRight(big->VScroll1->geometry().left() - 1);
+                area.setBottom(big->HScroll1->geometry().top() - 1);
+                const QRect at(control->mapTo(big, QPoint(0, 0)), control->size());
+                const bool fits = at.width() <= area.width() && at.height() <= area.height();
+                QVERIFY2(fits ? area.contains(at) : area.contains(at.topLeft()),
+                         qPrintable(control->objectName()));
+                QCOMPARE(big->Picture1->pos(), QPoint(-twips::toPixels(big->HScroll1->value()),
+                                                      -twips::toPixels(big->VScroll1->value())));
+                scrolledBack =
+                    scrolledBack || big->Picture1->x() > before.x() || big->Picture1->y() > before.y();
+            }
+        // Every control was reached, and the content went back as well as on.
+        QCOMPARE(seen.size(), 10);
+        QVERIFY(scrolledBack);
     }
 
     void wheelScrollsTheHookedFormOnly() {

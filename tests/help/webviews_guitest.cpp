@@ -1,6 +1,8 @@
 #include "AppSession.h"
+#include "OffscreenScreen.h"
 #include "app/mdimain.h"
 #include "core/CoreMessages.h"
+#include "core/DataForm.h"
 #include "core/FormOpener.h"
 #include "core/mdlProgCode.h"
 #include "help/WebMessages.h"
@@ -13,8 +15,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -105,6 +110,38 @@ class WebViewsTest : public QObject, FormSession {
             qFatal("the forms view did not open");
         form->timTimer->setInterval(3600 * 1000);
         return form;
+    }
+
+    // The main window, once the events of the moment have run, is maximised and lies within
+    // its screen's free area with its active child; false (the failure recorded) otherwise.
+    [[nodiscard]] bool settledMaximised() {
+        QRect area, frame, child;
+        const auto holds = [&] {
+            area = fixtures::availableArea(main);
+            frame = main->frameGeometry();
+            // So is the child window shown, a web view or a data window.
+            const DataForm* form = main->ActiveForm();
+            child = form ? QRect(form->mapToGlobal(QPoint(0, 0)), form->size()) : QRect();
+            return main->isMaximized() && area.contains(frame) && (!form || area.contains(child));
+        };
+        // A busy window manager may take a while; what it does then must last.
+        static_cast<void>(QTest::qWaitFor(holds, 5000));
+        QTest::qWait(300);
+        if (holds())
+            return true;
+        QTest::qFail(qPrintable(QStringLiteral(
+                                    "main window %1maximised, frame %2,%3 %4 x %5 in %6 x %7, child %8 x %9")
+                                    .arg(main->isMaximized() ? "" : "not ")
+                                    .arg(frame.x())
+                                    .arg(frame.y())
+                                    .arg(frame.width())
+                                    .arg(frame.height())
+                                    .arg(area.width())
+                                    .arg(area.height())
+                                    .arg(child.width())
+                                    .arg(child.height())),
+                     __FILE__, __LINE__);
+        return false;
     }
 
 private slots:
@@ -381,6 +418,44 @@ private slots:
         QVERIFY(checkBoxes({webmsg::LocalCopyQuestion}));
         QCOMPARE(main->panelText(3), QString::fromLatin1(msg::Caption));
         QVERIFY(main->workspace()->subWindowList().isEmpty());
+    }
+
+    // A web view opened and closed leaves the main window maximised within its screen, and a
+    // data window opened afterwards stands centred in it, once the window manager is done.
+    void mainWindowStaysMaximised_data() {
+        QTest::addColumn<QString>("item");
+        QTest::newRow("VARO Home Page") << QStringLiteral("mnuFOBrowser");
+        QTest::newRow("VARO Forms") << QStringLiteral("mnuFOForms_c1");
+    }
+    void mainWindowStaysMaximised() {
+        QFETCH(QString, item);
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(settledMaximised());
+        action(*main, item.toLatin1().constData())->trigger();
+        QVERIFY(main->ActiveForm());
+        QVERIFY(settledMaximised());
+        action(*main, "mnuFileClose")->trigger();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!main->ActiveForm());
+        QVERIFY(settledMaximised());
+
+        action(*main, "mnuFOTourny")->trigger();
+        DataForm* form = main->ActiveForm();
+        QVERIFY(form && form->Name() == QStringLiteral("frmTourny"));
+        QVERIFY(settledMaximised());
+        QVERIFY(form->subWindow()->isMaximized());
+        const QRect frame(form->Frame->mapTo(form, QPoint(0, 0)), form->Frame->size());
+        QRect area = form->rect();
+        if (form->VScroll1->isVisible())
+            area.setRight(form->VScroll1->geometry().left() - 1);
+        if (form->HScroll1->isVisible())
+            area.setBottom(form->HScroll1->geometry().top() - 1);
+        if (!form->HScroll1->isVisible())
+            QVERIFY2(std::abs(frame.center().x() - area.center().x()) <= 1,
+                     qPrintable(QStringLiteral("frame left %1 in %2").arg(frame.left()).arg(area.width())));
+        if (!form->VScroll1->isVisible())
+            QVERIFY2(std::abs(frame.center().y() - area.center().y()) <= 1,
+                     qPrintable(QStringLiteral("frame top %1 in %2").arg(frame.top()).arg(area.height())));
     }
 
     void failedFormWithoutACopyIsToldAndCloses() {

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using report::ReportWindow;
@@ -66,6 +68,35 @@ private slots:
             QVERIFY2(outside(w).isEmpty(), qPrintable(outside(w)));
         }
         QCOMPARE(w->lblPage->text(), QStringLiteral("Page 1 of 3"));
+    }
+
+    // PageDown shows the next page from its top, whatever part of the page before was in view;
+    // PageUp likewise the page before.
+    void pageDownShowsThePageFromItsTop() {
+        ReportWindow* w = ReportWindow::show(Name, threePages(), {});
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("scrollPage"));
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QTRY_VERIFY(bar->maximum() > 0); // a Letter page at 100 % is taller than the view
+        const struct {
+            Qt::Key key;
+            int page;
+        } presses[] = {{Qt::Key_PageDown, 1}, {Qt::Key_PageDown, 2}, {Qt::Key_PageUp, 1}};
+        for (const auto& press : presses) {
+            // Read down to the foot of the page.
+            bar->setValue(bar->maximum());
+            QTest::keyClick(w->cmdNext->isEnabled() ? static_cast<QWidget*>(w->cmdNext) : w->cmdPrev,
+                            press.key);
+            QTest::qWait(50);
+            QCOMPARE(w->page(), press.page);
+            QCOMPARE(w->lblPage->text(), QStringLiteral("Page %1 of 3").arg(press.page + 1));
+            QCOMPARE(bar->value(), bar->minimum());
+            const QPoint top =
+                w->findChild<QWidget*>(QStringLiteral("pageView"))->mapTo(scroll->viewport(), QPoint(0, 0));
+            QVERIFY(top.y() >= 0);
+        }
     }
 
     void escapeClosesIt() {

@@ -1,5 +1,7 @@
 #include "platform/htmlhelp/HelpWindow.h"
 
+#include "platform/widgets/ScreenFit.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -22,6 +24,7 @@ namespace htmlhelp {
 namespace {
 
 const QString Scheme = QStringLiteral("chm");
+constexpr QSize UsualSize(900, 640);
 constexpr int PageRole = Qt::UserRole;
 
 QUrl pageUrl(const QString& path) {
@@ -120,7 +123,9 @@ HelpWindow::HelpWindow(const QString& file, QWidget* parent)
     setAttribute(Qt::WA_QuitOnClose, false);
     const QString title = archive_->title();
     setWindowTitle(title.isEmpty() ? QFileInfo(file).fileName() : title);
-    resize(900, 640);
+    // Its usual size where the screen has room for it, else maximised: a small or scaled
+    // screen shows all of it and wraps the topic at the width that shows.
+    screenfit::placeWithinScreen(this, UsualSize);
 
     view_ = new TopicView(*archive_, this);
     tabs_ = new QTabWidget(this);

@@ -2,9 +2,9 @@
 
 #include "platform/dialogs/Dialogs.h"
 #include "platform/report/ReportPainter.h"
+#include "platform/widgets/ScreenFit.h"
 
 #include <QComboBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -13,8 +13,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -26,7 +26,6 @@ namespace {
 constexpr double PixelsPerTwip = 96.0 / 1440.0;
 // The preview's size where the screen has room for it and its window frame.
 constexpr QSize PreferredSize(1000, 800);
-constexpr QSize FrameAllowance(32, 64);
 const int ZoomSteps[] = {50, 75, 100, 125, 150, 200};
 
 QHash<QString, QPointer<ReportWindow>>& openWindows() {
@@ -131,16 +130,7 @@ ReportWindow::ReportWindow(const QString& reportName, QWidget* parent) : QWidget
 // A new preview opens centred on its screen's free area when it fits there with its frame,
 // else maximised, so its page controls are never off-screen on a small laptop screen.
 void ReportWindow::showFitted() {
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QSize needed = PreferredSize + FrameAllowance;
-    if (area.isValid() && (area.width() < needed.width() || area.height() < needed.height())) {
-        showMaximized();
-        return;
-    }
-    resize(PreferredSize);
-    if (area.isValid())
-        move(area.center() - rect().center());
+    screenfit::placeWithinScreen(this, PreferredSize);
     QWidget::show();
 }
 
@@ -178,14 +168,15 @@ void ReportWindow::closeAll() {
 void ReportWindow::setList(DisplayList list) {
     list_ = std::move(list);
     setWindowTitle(list_.caption);
-    page_ = 0;
     view_->resizeToPage();
-    refresh();
+    setPage(0);
 }
 
 void ReportWindow::setPage(int page) {
     page_ = std::clamp(page, 0, std::max(0, pageCount() - 1));
     refresh();
+    // A page is read from its heading down, whatever part of the page before was in view.
+    scroll_->verticalScrollBar()->setValue(scroll_->verticalScrollBar()->minimum());
 }
 
 void ReportWindow::setZoom(int percent) {

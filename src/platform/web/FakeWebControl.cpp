@@ -1,8 +1,20 @@
 #include "platform/web/FakeWebControl.h"
 
+#include <QQuickWidget>
+#include <QVBoxLayout>
+
 namespace web {
 
-FakeWebControl::FakeWebControl(QWidget* parent) : WebControl(parent) {}
+// The page area is drawn as the engine's view draws it, into a texture: the window it goes into
+// then changes its native window for one that can show it, as with the real browser.
+FakeWebControl::FakeWebControl(QWidget* parent) : WebControl(parent) {
+    auto* view = new QQuickWidget(this);
+    view->setObjectName(QStringLiteral("view"));
+    view->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(view);
+}
 
 void FakeWebControl::Navigate(const QString& url) {
     navigated_ << url;

@@ -1,3 +1,4 @@
+#include "OffscreenScreen.h"
 #include "TestProgramFolder.h"
 #include "help/HTMLHelp.h"
 #include "help/HelpMessages.h"
@@ -35,6 +36,23 @@ class HelpWindowTest : public QObject {
     static QTreeWidgetItem* itemNamed(QTreeWidget* tree, const QString& name) {
         const QList<QTreeWidgetItem*> found = tree->findItems(name, Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
+    }
+
+    // What of the window lies outside its screen's free area, or an empty string when nothing.
+    static QString outside(QWidget* w) {
+        const QRect area = fixtures::availableArea(w);
+        const QRect frame = w->frameGeometry();
+        if (area.contains(frame))
+            return QString();
+        return QStringLiteral("frame %1,%2 %3 x %4 outside %5,%6 %7 x %8")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(area.x())
+            .arg(area.y())
+            .arg(area.width())
+            .arg(area.height());
     }
 
 private slots:
@@ -118,6 +136,34 @@ private slots:
         QTest::keyClicks(words, QStringLiteral("seeding zebra"));
         QTest::keyClick(words, Qt::Key_Return);
         QCOMPARE(results->count(), 0);
+    }
+
+    // The help window opens within its screen's free area, frame and all, and stays so once the
+    // window manager has placed it: at its usual size where that fits, else maximised. The run
+    // has a screen of 800 x 600; its other runs other screens and scales.
+    void opensWithinTheScreen() {
+        HTMLHelp help;
+        help.CHMFile = helpFile();
+        help.HHTopicURL = QStringLiteral("topics\\RSForm.htm");
+        help.HHDisplayTopicURL(0);
+        HelpWindow* w = window(help.HHWndHandle());
+        QVERIFY(w);
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QTRY_VERIFY2(outside(w).isEmpty(), qPrintable(outside(w)));
+        for (int i = 0; i < 10; ++i) {
+            QTest::qWait(100);
+            QVERIFY2(outside(w).isEmpty(), qPrintable(outside(w)));
+        }
+        const QRect area = fixtures::availableArea(w);
+        const bool roomy = area.width() >= 900 + 32 && area.height() >= 640 + 64;
+        QCOMPARE(w->isMaximized(), !roomy);
+        if (roomy)
+            QCOMPARE(w->size(), QSize(900, 640));
+        // The topic wraps within the width that shows.
+        auto* topic = w->findChild<QTextBrowser*>(QStringLiteral("topic"));
+        const QRect shown(topic->viewport()->mapToGlobal(QPoint(0, 0)), topic->viewport()->size());
+        QVERIFY(area.contains(shown));
+        QVERIFY(topic->document()->textWidth() <= topic->viewport()->width());
     }
 
     // One window per file: every command reaches the same window, and the handle tells when it
@@ -245,5 +291,11 @@ private slots:
     }
 };
 
-QTEST_MAIN(HelpWindowTest)
+int main(int argc, char** argv) {
+    // A small screen of 800 x 600, unless the run names its own platform set-up.
+    fixtures::useOffscreenScreen("screen800x600.json");
+    QApplication app(argc, argv);
+    HelpWindowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "helpwindow_guitest.moc"
