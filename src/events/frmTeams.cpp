@@ -10,6 +10,7 @@
 #include "events/TeamMessages.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListCombo.h"
+#include "platform/widgets/ListKeys.h"
 #include "platform/widgets/MaskedBox.h"
 #include "platform/widgets/PushCheckBox.h"
 #include "platform/widgets/Twips.h"
@@ -174,6 +175,7 @@ void frmTeams::buildRoster() {
     lstDogs->setToolTip(QStringLiteral("Click to select a dog you want to remove from this team."));
     lstDogs->setAccessibleName(QStringLiteral("Dogs Racing"));
     lstDogs->setSelectionMode(QAbstractItemView::SingleSelection);
+    listkeys::downChoosesTheFirstRow(*lstDogs);
     // The place numbers stand level with the rows: every row has one height, the designed one
     // or more when the font needs it, and the list shows all six.
     const int rowHeight = std::max(twips::toPixels(255), lstDogs->fontMetrics().height() + 2);

@@ -6,6 +6,7 @@
 #include "official/AutoNameRules.h"
 #include "official/AutoSaveMessages.h"
 #include "platform/dialogs/Dialogs.h"
+#include "platform/widgets/ListKeys.h"
 #include "platform/widgets/Twips.h"
 
 #include <QComboBox>
@@ -116,6 +117,7 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     File1->setObjectName(QStringLiteral("File1"));
     File1->setFont(arial(9.75, true));
     File1->setModel(fileModel_);
+    listkeys::downChoosesTheFirstRow(*File1);
     File1->setAccessibleName(QStringLiteral("Files"));
     File1->setMinimumWidth(twips::toPixels(205));
     splitter->addWidget(Dir1);
