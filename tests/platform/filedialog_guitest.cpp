@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 
@@ -85,15 +86,17 @@ class FileDialogTest : public QObject {
             const bool up = QTest::qWaitFor(
                 [&] {
                     dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-                    return dialog && dialog->isVisible();
+                    // Shown by the window system, not only by Qt: placed where it will stay.
+                    return dialog && dialog->isVisible() && dialog->windowHandle() &&
+                           dialog->windowHandle()->isExposed();
                 },
-                5000);
+                20000);
             if (!up) {
                 QTest::qFail("no file dialog came", __FILE__, __LINE__);
                 return;
             }
             body(*dialog);
-            if (!QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 3000)) {
+            if (!QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 20000)) {
                 QTest::qFail("the file dialog never closed", __FILE__, __LINE__);
                 dialog->reject();
             }
@@ -133,7 +136,7 @@ private slots:
         QStringList faults;
         const auto answer = withDialog(save, [&](QFileDialog& dialog) {
             // The folder is read in the background: its names come, then the dialog fits them.
-            if (!QTest::qWaitFor([&] { return namesCut(dialog).isEmpty(); }, 5000))
+            if (!QTest::qWaitFor([&] { return namesCut(dialog).isEmpty(); }, 20000))
                 faults = namesCut(dialog);
             keys(dialog, Qt::Key_Escape);
         });

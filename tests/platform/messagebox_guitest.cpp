@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 // The real message box on a laptop's screen (1366 x 768): whatever its text, the box and its
@@ -51,7 +52,8 @@ class MessageBoxTest : public QObject {
             const bool up = QTest::qWaitFor(
                 [&] {
                     box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-                    return box && box->isVisible();
+                    // Shown by the window system, not only by Qt: placed where it will stay.
+                    return box && box->isVisible() && box->windowHandle() && box->windowHandle()->isExposed();
                 },
                 5000);
             if (!up)

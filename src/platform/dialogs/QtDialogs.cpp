@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QTextDocument>
 #include <QTreeView>
+#include <QWindow>
 #include <utility>
 
 namespace dialogs {
@@ -207,9 +208,18 @@ public:
     }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show)
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Sized once the window system shows it: a top-level resized before that can be placed
+        // at the screen's corner, half off it, by a window manager.
+        if (event->type() == QEvent::Show && watched == &dialog_) {
+            if (QWindow* window = dialog_.windowHandle(); window && !watchesWindow_) {
+                window->installEventFilter(this);
+                watchesWindow_ = true;
+            }
             fitLater();
+        } else if (event->type() == QEvent::Expose) {
+            fitLater();
+        }
         return false;
     }
 
@@ -222,7 +232,8 @@ private:
 
     void fit() {
         fitPending_ = false;
-        if (!dialog_.isVisible() || !view_->isVisible())
+        const QWindow* window = dialog_.windowHandle();
+        if (!dialog_.isVisible() || !view_->isVisible() || !window || !window->isExposed())
             return;
         QHeaderView* header = view_->header();
         view_->resizeColumnToContents(0);
@@ -236,18 +247,19 @@ private:
         if (width <= dialog_.width())
             return;
         dialog_.resize(width, dialog_.height());
-        // Widened to the right: back inside the screen, the left edge first.
-        QRect outer = dialog_.frameGeometry();
-        if (outer.right() > free.right())
-            outer.moveRight(free.right());
-        if (outer.left() < free.left())
-            outer.moveLeft(free.left());
-        dialog_.move(outer.topLeft());
+        // Widened to the right: moved left as far as it now sticks out, and no further. Only
+        // sideways, and only then: a dialog the window manager has not placed yet is placed by
+        // it, and a position set before its frame is known would pin it half off the screen.
+        const QRect outer = dialog_.frameGeometry();
+        const int back = std::min(outer.right() - free.right(), outer.left() - free.left());
+        if (back > 0)
+            dialog_.move(dialog_.pos() - QPoint(back, 0));
     }
 
     QFileDialog& dialog_;
     QTreeView* view_ = nullptr;
     bool fitPending_ = false;
+    bool watchesWindow_ = false;
 };
 
 std::optional<QString> fileDialog(const FileRequest& r, QFileDialog::AcceptMode mode) {
