@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "FormRoads.h"
 #include "OffscreenScreen.h"
 #include "app/mdimain.h"
 #include "core/DataForm.h"
@@ -23,24 +24,8 @@
 
 namespace {
 
-struct Road {
-    const char* menu;
-    const char* form;
-};
-
-// The menu item that opens each data window.
-const Road Roads[] = {
-    {"mnuFOTourny", "frmTourny"},
-    {"mnuFOTeam", "frmTeams"},
-    {"mnuFCDivision", "frmDivisions"},
-    {"mnuFCSchedule", "frmRS"},
-    {"mnuFOClub", "frmClubs"},
-    {"mnuFOCaptain", "frmCaptains"},
-    {"mnuFODog", "frmDogs"},
-    {"cmdFCReports", "frmReports"},
-    {"mnuFCSheets", "frmCreateSheets"},
-    {"mnuFileUpdateTS", "frmUpdateTS"},
-};
+using fixtures::Road;
+constexpr const auto& Roads = fixtures::FormRoads;
 
 // The form's client area less the bars it shows.
 QRect shownArea(const DataForm& form) {

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "FormRoads.h"
 #include "OffscreenScreen.h"
 #include "app/frmAbout.h"
 #include "app/mdimain.h"
@@ -35,24 +36,8 @@
 
 namespace {
 
-struct Road {
-    const char* menu;
-    const char* form;
-};
-
-// Every data window the menus open.
-const Road Roads[] = {
-    {"mnuFOTourny", "frmTourny"},
-    {"mnuFOTeam", "frmTeams"},
-    {"mnuFCDivision", "frmDivisions"},
-    {"mnuFCSchedule", "frmRS"},
-    {"mnuFOClub", "frmClubs"},
-    {"mnuFOCaptain", "frmCaptains"},
-    {"mnuFODog", "frmDogs"},
-    {"cmdFCReports", "frmReports"},
-    {"mnuFCSheets", "frmCreateSheets"},
-    {"mnuFileUpdateTS", "frmUpdateTS"},
-};
+using fixtures::Road;
+constexpr const auto& Roads = fixtures::FormRoads;
 
 QString plainCaption(QString text) {
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));

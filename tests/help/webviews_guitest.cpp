@@ -129,13 +129,8 @@ class WebViewsTest : public QObject, FormSession {
         QTest::qWait(300);
         if (holds())
             return true;
-        QTest::qFail(qPrintable(QStringLiteral(
-                                    "main window %1maximised, frame %2,%3 %4 x %5 in %6 x %7, child %8 x %9")
-                                    .arg(main->isMaximized() ? "" : "not ")
-                                    .arg(frame.x())
-                                    .arg(frame.y())
-                                    .arg(frame.width())
-                                    .arg(frame.height())
+        QTest::qFail(qPrintable(QStringLiteral("main window %1maximised, frame %2 in %3 x %4, child %5 x %6")
+                                    .arg(main->isMaximized() ? "" : "not ", fixtures::rectText(frame))
                                     .arg(area.width())
                                     .arg(area.height())
                                     .arg(child.width())

@@ -44,15 +44,7 @@ class HelpWindowTest : public QObject {
         const QRect frame = w->frameGeometry();
         if (area.contains(frame))
             return QString();
-        return QStringLiteral("frame %1,%2 %3 x %4 outside %5,%6 %7 x %8")
-            .arg(frame.x())
-            .arg(frame.y())
-            .arg(frame.width())
-            .arg(frame.height())
-            .arg(area.x())
-            .arg(area.y())
-            .arg(area.width())
-            .arg(area.height());
+        return QStringLiteral("frame %1 outside %2").arg(fixtures::rectText(frame), fixtures::rectText(area));
     }
 
 private slots:
