@@ -354,6 +354,15 @@ void DataForm::VScroll1_Change(int value) {
         Picture1->move(Picture1->x(), -twips::toPixels(value));
 }
 
+QRect DataForm::shownArea() const {
+    QRect area = rect();
+    if (VScroll1 && VScroll1->isVisible())
+        area.setRight(VScroll1->geometry().left() - 1);
+    if (HScroll1 && HScroll1->isVisible())
+        area.setBottom(HScroll1->geometry().top() - 1);
+    return area;
+}
+
 // The focus goes where the eye can follow: a control taking it inside the content is scrolled
 // wholly into the part of the window the bars leave (its top-left where it is larger), through
 // the bars, so they tell where the content stands. The keyboard has no other way to scroll.
@@ -362,11 +371,7 @@ void DataForm::bringIntoView(QWidget* control) {
     QWidget* shown = control;
     while (shown->parentWidget() && mdlProgCode::insideCompositeControl(shown, this))
         shown = shown->parentWidget();
-    QRect area = rect();
-    if (VScroll1->isVisible())
-        area.setRight(VScroll1->geometry().left() - 1);
-    if (HScroll1->isVisible())
-        area.setBottom(HScroll1->geometry().top() - 1);
+    const QRect area = shownArea();
     const QRect at(shown->mapTo(this, QPoint(0, 0)), shown->size());
     // How far the content must move back (negative) or on (positive), in pixels.
     const auto shift = [](int first, int last, int areaFirst, int areaLast) {

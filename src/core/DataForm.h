@@ -67,6 +67,8 @@ public:
     // Places a control at a position and size given in twips, within its parent.
     static void placeTwips(QWidget* control, int left, int top, int width, int height);
     void setFrameSizeTwips(int width, int height);
+    // The part of the window the content shows in: its area less the bars it shows.
+    QRect shownArea() const;
 
     // The button Enter clicks when the focus is on a control that does not use Enter itself;
     // a focused button takes Enter for itself. Null for none.

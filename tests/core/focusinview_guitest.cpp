@@ -27,16 +27,6 @@ namespace {
 using fixtures::Road;
 constexpr const auto& Roads = fixtures::FormRoads;
 
-// The form's client area less the bars it shows.
-QRect shownArea(const DataForm& form) {
-    QRect area = form.rect();
-    if (form.VScroll1->isVisible())
-        area.setRight(form.VScroll1->geometry().left() - 1);
-    if (form.HScroll1->isVisible())
-        area.setBottom(form.HScroll1->geometry().top() - 1);
-    return area;
-}
-
 // The control a focused widget shows as: a combo's edit box, a grid's cells are their owner's.
 QWidget* shownControl(QWidget* focused, DataForm& form) {
     QWidget* shown = focused;
@@ -59,7 +49,7 @@ class FocusInViewTest : public QObject, FormSession {
     // What keeps the control from showing whole where the user looks, or an empty string.
     QString hidden(QWidget* control, DataForm& form) {
         const QRect inForm(control->mapTo(&form, QPoint(0, 0)), control->size());
-        const QRect area = shownArea(form);
+        const QRect area = form.shownArea();
         if (!area.contains(inForm))
             return QStringLiteral("%1 at %2 outside the shown %3")
                 .arg(control->objectName(), describe(inForm), describe(area));

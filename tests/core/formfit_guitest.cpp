@@ -139,16 +139,6 @@ struct DialogRoad {
     std::function<QDialog*()> make;
 };
 
-// The form's client area less the bars it shows.
-QRect shownArea(const DataForm& form) {
-    QRect area = form.rect();
-    if (form.VScroll1->isVisible())
-        area.setRight(form.VScroll1->geometry().left() - 1);
-    if (form.HScroll1->isVisible())
-        area.setBottom(form.HScroll1->geometry().top() - 1);
-    return area;
-}
-
 // Scrolls the form, as its bars are dragged, until the control shows whole; false when no
 // place of the bars shows it.
 bool scrollIntoSight(DataForm& form, QWidget* control) {
@@ -157,7 +147,7 @@ bool scrollIntoSight(DataForm& form, QWidget* control) {
         for (int v = 0;; v = std::min(v + form.VScroll1->singleStep(), form.VScroll1->maximum())) {
             form.VScroll1->setValue(form.VScroll1->isVisible() ? v : 0);
             const QRect at(control->mapTo(&form, QPoint(0, 0)), control->size());
-            if (shownArea(form).contains(at))
+            if (form.shownArea().contains(at))
                 return true;
             if (!form.VScroll1->isVisible() || v == form.VScroll1->maximum())
                 break;
@@ -257,7 +247,7 @@ private slots:
                                                       outOfReach.join(u' ')));
             form->cmdZero->click();
             const QRect frame = form->Frame->geometry();
-            const QRect area = shownArea(*form);
+            const QRect area = form->shownArea();
             if (maximized && !form->HScroll1->isVisible())
                 QVERIFY2(std::abs(frame.center().x() - area.center().x()) <= 1, road.form);
             if (maximized && !form->VScroll1->isVisible())
