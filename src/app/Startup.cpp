@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLockFile>
 #include <QPointer>
+#include <chrono>
 
 namespace mdlProgCode {
 namespace {
@@ -28,6 +29,10 @@ std::unique_ptr<QLockFile> folderLock;
 
 using dialogs::Buttons;
 using dialogs::Icon;
+
+// How long start-up waits for a master another program holds locked (a backup or copying
+// program, a database tool) before it gives up.
+constexpr std::chrono::milliseconds MasterLockWait = std::chrono::seconds(10);
 
 // The location file has no reader in the program: write it when we can, skip it when not,
 // and never into a filesystem root.
@@ -93,25 +98,30 @@ void Main() {
     StartupFailed = false;
 
     const QString masterPath = sysfolders::programFile(QStringLiteral("master.hxd"));
-    const QString version = CheckVersion(masterPath);
-    if (version != QLatin1String("3.1") && version != QLatin1String("BADDB")) {
-        // Set before the box, so a splash tick during it cannot show the main window.
-        failStartup(QString::fromLatin1(msg::VersionMismatch), QString::fromLatin1(msg::Caption));
-    }
-
     // SQLite needs no system database: the "connection string" is the file's path, opened once.
     MasterConnString = masterPath;
-    QStringList damage;
-    try {
-        MasterConn.open(MasterConnString);
-        // Found now, not at the first window that reads what is missing or damaged. Such a master
-        // is left as it is, for a restore or a repair.
-        damage = dbmaint::masterFindings(MasterConn);
-        if (damage.isEmpty())
-            dbmaint::addMissingIndexes(MasterConn);
-    } catch (const AppError& e) {
-        failStartup(QString::fromLatin1(msg::ConnectionFailed) + e.description(),
+    // Found now, not at the first window that reads what is missing or damaged. Such a master is
+    // left as it is, for a restore or a repair.
+    const dbmaint::MasterAtStart master = dbmaint::openMasterAtStart(MasterConn, masterPath, MasterLockWait);
+    using State = dbmaint::MasterAtStart::State;
+    switch (master.state) {
+    case State::OtherVersion:
+        // Set before the box, so a splash tick during it cannot show the main window.
+        failStartup(QString::fromLatin1(msg::VersionMismatch), QString::fromLatin1(msg::Caption));
+    case State::Locked:
+        failStartup(QString::fromLatin1(msg::ConnectionFailed) +
+                        QString(msg::MasterLockedAtStart)
+                            .arg(QDir::toNativeSeparators(masterPath))
+                            .arg(std::chrono::duration_cast<std::chrono::seconds>(MasterLockWait).count()),
                     QString::fromLatin1(msg::ConnectionCaption));
+    case State::NotOpened:
+        failStartup(QString::fromLatin1(msg::ConnectionFailed) + master.reason,
+                    QString::fromLatin1(msg::ConnectionCaption));
+    case State::Usable:
+        dbmaint::addMissingIndexes(MasterConn);
+        break;
+    case State::Damaged:
+        break;
     }
     program::atEnd([] { MasterConn.close(); });
 
@@ -123,8 +133,8 @@ void Main() {
                     QString::fromLatin1(msg::Caption));
 
     // The program goes on: the Tools menu's restore and repair are the way out.
-    if (!damage.isEmpty())
-        dialogs::msgBox(QString(msg::DamagedMasterAtStart) + dbmaint::findingLines(damage) +
+    if (master.state == State::Damaged)
+        dialogs::msgBox(QString(msg::DamagedMasterAtStart) + dbmaint::findingLines(master.findings) +
                             QString(msg::DamagedMasterAtStartAdvice),
                         Buttons::Ok, Icon::Critical);
 

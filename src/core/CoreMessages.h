@@ -50,6 +50,17 @@ inline constexpr QLatin1StringView DamagedMasterAdvice =
 // Findings of the start-up check: "%1" is the table, "%2" the column.
 inline constexpr QLatin1StringView MissingTable = "The table %1 is missing."_L1;
 inline constexpr QLatin1StringView MissingColumn = "The table %1 has no column %2."_L1;
+// Findings of the start-up check: a file with no tables at all (an empty file among them), and a
+// VersionTable without the row that names the database's version.
+inline constexpr QLatin1StringView EmptyDatabase = "The database file is empty: it holds no tables."_L1;
+inline constexpr QLatin1StringView NoVersion = "The table VersionTable holds no database version."_L1;
+// Follows ConnectionFailed when another program held the master all the while start-up waited for
+// it: "%1" is the file's path, "%2" how many seconds start-up waited.
+inline constexpr QLatin1StringView MasterLockedAtStart =
+    "another program holds the database file locked:\n%1\n\n"
+    "Heatsmith waited %2 seconds for it to be let go. Close the program that holds the file "
+    "(a database tool, a backup or copying program, Heatsmith on another computer), then start "
+    "Heatsmith again."_L1;
 // Kept for completeness: our workbook layer is built in, so it always starts and this never shows.
 inline constexpr QLatin1StringView SpreadsheetMissing =
     "Microsoft Excel could not be initiallized.  The most likely reason\n"

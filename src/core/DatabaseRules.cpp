@@ -5,10 +5,67 @@
 #include "platform/db/Errors.h"
 #include "platform/system/Folders.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
+#include <optional>
 
 namespace dbmaint {
+namespace {
+
+bool isLocked(const AppError& e) {
+    return db::isLockedError(e.number(), e.description());
+}
+
+// Row 1 of VersionTable: the version it names, or nothing when there is none to read (no table,
+// no row, no text, or damage where it lies). A lock, or a failure that says nothing of the file,
+// is raised.
+std::optional<QString> storedVersion(db::Connection& master) {
+    try {
+        const QString version =
+            master.scalar(QStringLiteral("SELECT dbVersion FROM VersionTable WHERE ID = 1")).toString();
+        if (version.isEmpty())
+            return std::nullopt;
+        return version;
+    } catch (const AppError& e) {
+        if (db::isDamagedError(e.number(), e.description()) ||
+            db::isMissingSchemaError(e.number(), e.description()))
+            return std::nullopt;
+        throw;
+    }
+}
+
+// One look at the master; raises what keeps it from being looked at (a lock, a missing file).
+MasterAtStart lookAtMaster(db::Connection& master, const QString& path) {
+    MasterAtStart found;
+    try {
+        master.open(path);
+    } catch (const AppError& e) {
+        // Not even its schema reads: a truncated file, damage in the first page, another kind of file.
+        if (!db::isDamagedError(e.number(), e.description()))
+            throw;
+        master.openAsItIs(path);
+        found.state = MasterAtStart::State::Damaged;
+        found.findings = {e.description()};
+        return found;
+    }
+    const std::optional<QString> version = storedVersion(master);
+    if (version && *version != ProgramDbVersion) {
+        master.close();
+        found.state = MasterAtStart::State::OtherVersion;
+        found.version = *version;
+        return found;
+    }
+    found.findings = masterFindings(master);
+    if (!version && found.findings.isEmpty())
+        found.findings << QString(msg::NoVersion);
+    if (!found.findings.isEmpty())
+        found.state = MasterAtStart::State::Damaged;
+    return found;
+}
+
+} // namespace
 
 const std::vector<db::TableColumns>& programTables() {
     static const std::vector<db::TableColumns> tables{
@@ -51,17 +108,46 @@ const std::vector<db::TableColumns>& programTables() {
 QStringList masterFindings(db::Connection& master) {
     QStringList findings;
     try {
+        // Every table missing would say less than this.
+        if (master.scalar(QStringLiteral("SELECT count(*) FROM sqlite_schema")).toLongLong() == 0)
+            return {QString(msg::EmptyDatabase)};
         for (const db::MissingColumn& missing : db::missingColumns(master, programTables()))
             findings << (missing.column.isEmpty()
                              ? QString(msg::MissingTable).arg(missing.table)
                              : QString(msg::MissingColumn).arg(missing.table, missing.column));
         findings << db::quickCheckFindings(master);
+        if (findings.isEmpty() &&
+            master.scalar(QStringLiteral("SELECT count(*) FROM VersionTable WHERE ID = 1 AND "
+                                         "coalesce(dbVersion, '') <> ''"))
+                    .toLongLong() == 0)
+            findings << QString(msg::NoVersion);
     } catch (const AppError& e) {
         if (!db::isDamagedError(e.number(), e.description()))
             throw;
         findings << e.description();
     }
     return findings;
+}
+
+MasterAtStart openMasterAtStart(db::Connection& master, const QString& path,
+                                std::chrono::milliseconds lockWait) {
+    const QDeadlineTimer deadline(lockWait);
+    for (;;) {
+        try {
+            return lookAtMaster(master, path);
+        } catch (const AppError& e) {
+            master.close();
+            // Each try waits for the lock as any statement does (the connection's busy timeout).
+            if (isLocked(e) && !deadline.hasExpired()) {
+                QThread::msleep(50);
+                continue;
+            }
+            MasterAtStart failed;
+            failed.state = isLocked(e) ? MasterAtStart::State::Locked : MasterAtStart::State::NotOpened;
+            failed.reason = e.description();
+            return failed;
+        }
+    }
 }
 
 QString findingLines(const QStringList& findings) {

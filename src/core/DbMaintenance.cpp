@@ -1,14 +1,17 @@
 #include "core/DbMaintenance.h"
 #include <QLatin1StringView>
 
+#include "core/CoreMessages.h"
 #include "core/DatabaseRules.h"
 #include "core/MaintenanceMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
 #include "platform/db/Copy.h"
+#include "platform/db/Errors.h"
 #include "platform/dialogs/CommonDialog.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Folders.h"
+#include "platform/system/SavedFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,8 +25,6 @@ using mdlProgCode::MasterConn;
 using mdlProgCode::MasterConnString;
 using namespace Qt::Literals::StringLiterals;
 
-// The only database version this program runs against.
-constexpr QLatin1StringView ProgramDbVersion = "3.1"_L1;
 // Numbered backups run from 01 to 98; the search gives up at 99 and starts over at 01.
 constexpr int LastNumberTried = 99;
 
@@ -45,15 +46,43 @@ int nextBackupNumber() {
     return number == LastNumberTried ? 1 : number;
 }
 
+bool isLocked(const AppError& e) {
+    return db::isLockedError(e.number(), e.description());
+}
+
+// Why a command failed, as its box says it: a lock as a lock (it may work when tried again),
+// anything else in the words of whatever failed.
+QString reasonOf(const AppError& e) {
+    return isLocked(e) ? QString(msg::DatabaseLockedRead) : e.description();
+}
+
 // The program cannot work without its database: a failed reopen is told at once, not left
-// for the next step to stumble on.
+// for the next step to stumble on. A master another program holds locked, or one the command just
+// told damaged, is opened as it is: the next window then meets the lock (and works once it is let
+// go) or is told the damage, with the program running.
 void reopenMaster() {
     try {
         MasterConn.open(MasterConnString);
         dbmaint::addMissingIndexes(MasterConn);
     } catch (const AppError& e) {
+        if (isLocked(e) || db::isDamagedError(e.number(), e.description())) {
+            try {
+                MasterConn.openAsItIs(MasterConnString);
+                return;
+            } catch (const AppError&) {
+                // told below, as the failure it first was
+            }
+        }
         dialogs::msgBox(QString(msg::maint::ReopenFailed) + e.description(), Buttons::Ok, Icon::Critical);
     }
+}
+
+// What the compacted copy still lacks or holds damaged, checked as start-up checks the master
+// (a table the master lacks is no damage to the compaction, which copies what there is).
+QStringList findingsOfCopy(const QString& path) {
+    db::Connection copy;
+    copy.openReadOnly(path);
+    return dbmaint::masterFindings(copy);
 }
 
 // What the repair tells when the damage remains: what the check found, then what to do.
@@ -93,6 +122,10 @@ void BackupDatabase() {
                             QString(msg::maint::BackupOfDamagedTail),
                         Buttons::Ok, Icon::Warning);
     } catch (const AppError& e) {
+        // Faults of the world, not of the program: the repair that asked for the backup stops
+        // there and says why.
+        if (isLocked(e) || e.number() == ErrNo::NotSaved)
+            throw;
         ReportCriticalError(QStringLiteral("BackupDatabase"), e.description(), e.number());
     }
 }
@@ -127,20 +160,26 @@ void mnuToolsBkp_Click() {
             throw AppError(ErrNo::FileIo, QStringLiteral("A backup cannot replace the database itself."));
         db::copyDatabase(masterPath(), target, db::CopyCheck::Quick);
         dialogs::msgBox(QString(msg::maint::BackupCompleted), Buttons::Ok, Icon::Information);
-    } catch (const AppError&) {
-        dialogs::msgBox(QString(msg::maint::BackupNotCompleted), Buttons::Ok, Icon::Warning);
+    } catch (const AppError& e) {
+        // A cancel is no failure to explain; anything else says why, as a restore or a repair does.
+        QString text = QString(msg::maint::BackupNotCompleted);
+        if (e.number() != ErrNo::Cancelled)
+            text += QString(msg::maint::BackupNotCompletedReason) + reasonOf(e);
+        dialogs::msgBox(text, Buttons::Ok, Icon::Warning);
     }
 }
 
 void mnuToolsRepair_Click() {
     MasterConn.close();
-    if (dialogs::msgBox(QString(msg::maint::BackupFirstQuestion), Buttons::YesNo, Icon::Question) ==
-        Answer::Yes)
-        mdlProgCode::BackupDatabase();
+    const bool backupFirst = dialogs::msgBox(QString(msg::maint::BackupFirstQuestion), Buttons::YesNo,
+                                             Icon::Question) == Answer::Yes;
 
     const QString scratch = scratchPath();
     bool scratchIsOurs = false;
     try {
+        // A backup asked for and not made (the disk full, the database locked) stops the repair.
+        if (backupFirst)
+            mdlProgCode::BackupDatabase();
         // Left over from a repair that was cut short.
         if (QFileInfo::exists(scratch) && !QFile::remove(scratch))
             throw AppError(ErrNo::FileIo, QStringLiteral("Cannot delete %1").arg(scratch));
@@ -148,8 +187,15 @@ void mnuToolsRepair_Click() {
         // The master file is written only here, in one rename of a finished compaction that passes
         // the full check, its indexes rebuilt when they were at fault.
         db::compactDatabase(masterPath(), scratch);
-        db::replaceFile(scratch, masterPath());
-        dialogs::msgBox(QString(msg::maint::Repaired), Buttons::Ok, Icon::Information);
+        // Whole pages are not enough: a master that lacks a table of the program is no better
+        // compacted, and only a backup brings the table back.
+        if (const QStringList remaining = findingsOfCopy(scratch); !remaining.isEmpty()) {
+            QFile::remove(scratch);
+            dialogs::msgBox(damageRemainsText(remaining), Buttons::Ok, Icon::Critical);
+        } else {
+            db::replaceFile(scratch, masterPath());
+            dialogs::msgBox(QString(msg::maint::Repaired), Buttons::Ok, Icon::Information);
+        }
     } catch (const db::DamagedDatabase& e) {
         // compactDatabase removed the scratch file.
         dialogs::msgBox(damageRemainsText(e.problems()), Buttons::Ok, Icon::Critical);
@@ -158,7 +204,7 @@ void mnuToolsRepair_Click() {
             QFile::remove(scratch);
             QFile::remove(scratch + QStringLiteral("-journal"));
         }
-        dialogs::msgBox(QString(msg::maint::RepairFailed) + e.description(), Buttons::Ok, Icon::Critical);
+        dialogs::msgBox(QString(msg::maint::RepairFailed) + reasonOf(e), Buttons::Ok, Icon::Critical);
     }
     reopenMaster();
 }
@@ -178,8 +224,7 @@ void mnuToolsRestore_Click() {
         // A file without the program's tables would pass the version test and then fail at the
         // first window that reads it.
         if (!mdlProgCode::IsValidDatabase(chosen) ||
-            mdlProgCode::CheckVersion(chosen) != QLatin1String(ProgramDbVersion) ||
-            !hasProgramTables(chosen)) {
+            mdlProgCode::CheckVersion(chosen) != dbmaint::ProgramDbVersion || !hasProgramTables(chosen)) {
             dialogs::msgBox(QString(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
         } else {
             // A file from outside: checked in full before it becomes the master. A backup of a

@@ -23,6 +23,8 @@ inline constexpr QLatin1StringView BackupOfDamagedTail =
 // Backup under a name the user chooses
 inline constexpr QLatin1StringView BackupCompleted = "Backup completed successfully"_L1;
 inline constexpr QLatin1StringView BackupNotCompleted = "Backup not completed successfully"_L1;
+// Between BackupNotCompleted and the reason the backup failed for (anything but a cancel).
+inline constexpr QLatin1StringView BackupNotCompletedReason = "\n\n"_L1;
 
 // Repair / compact
 inline constexpr QLatin1StringView BackupFirstQuestion =

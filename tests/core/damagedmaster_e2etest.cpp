@@ -1,9 +1,11 @@
 #include "AppSession.h"
 #include "DatabaseRows.h"
+#include "app/Startup.h"
 #include "app/mdimain.h"
 #include "core/CoreMessages.h"
 #include "core/MaintenanceMessages.h"
 #include "core/mdlProgCode.h"
+#include "platform/ProgramEnd.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "records/DogMessages.h"
 #include "records/frmDogs.h"
@@ -13,8 +15,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 using dialogs::Answer;
+using Spoil = std::function<void(const QString&)>;
+Q_DECLARE_METATYPE(Spoil)
 
 namespace {
 
@@ -88,16 +93,18 @@ private slots:
         QCOMPARE(dogs->txtName->text(), QString("Rex"));
         QCOMPARE(bytesOf(folder->masterPath()), spoiled);
 
-        // The repair, without a backup first: it can mend neither, and says what it did.
+        // The repair, without a backup first: it can mend neither, says what is still wrong and
+        // that a backup must be restored, and leaves the file as it was.
         script->answer(Answer::No).answer(Answer::Ok);
         action("mnuToolsRepair")->trigger();
         QCOMPARE(script->messages().size(), 2);
-        if (pageDamaged) {
-            QVERIFY(script->messages()[1].startsWith(QString(msg::maint::DamageRemains)));
-            QCOMPARE(bytesOf(folder->masterPath()), spoiled);
-        } else {
-            QCOMPARE(script->messages()[1], QString(msg::maint::Repaired)); // compacted, still lacking
-        }
+        QVERIFY(script->messages()[1].startsWith(QString(msg::maint::DamageRemains)));
+        QVERIFY(script->messages()[1].endsWith(QString(msg::maint::DamageRemainsAdvice)));
+        if (!pageDamaged)
+            QCOMPARE(script->messages()[1], QString(msg::maint::DamageRemains) +
+                                                QString("The table Dogs is missing.") +
+                                                QString(msg::maint::DamageRemainsAdvice));
+        QCOMPARE(bytesOf(folder->masterPath()), spoiled);
         script->clear();
 
         // The restore brings back the master as it was before the damage; the search works.
@@ -106,6 +113,86 @@ private slots:
         QVERIFY(checkMessages({QString(msg::maint::RestoreCompleted)}));
         script->answer(Answer::Ok);
         QTest::mouseClick(dogs->cmdSearch, Qt::LeftButton);
+        QVERIFY(checkMessages({QString(msg::dogs::NoMatches)}));
+    }
+
+    // Damage in the first pages, or a file that is no database at all, is told as damage with the
+    // way out, never as another version: the program starts without writing to the file, and Tools
+    // > Restore brings back a backup. A master of another version is still refused.
+    void firstPagesDamagedStartWithTheWayOut_data() {
+        QTest::addColumn<Spoil>("spoil");
+        QTest::addColumn<QString>("found"); // empty: refused as another version
+        const auto change = [](const char* sql) {
+            return Spoil([sql](const QString& path) {
+                db::Connection c;
+                c.open(path);
+                c.executeScript(QString(sql));
+            });
+        };
+        const auto file = [](const std::function<void(QFile&)>& edit) {
+            return Spoil([edit](const QString& path) {
+                QFile f(path);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                edit(f);
+            });
+        };
+        QTest::newRow("page 2 zeroed") << file([](QFile& f) {
+            f.seek(4096);
+            f.write(QByteArray(4096, '\0'));
+        }) << QString("database disk image is malformed");
+        QTest::newRow("VersionTable's page damaged")
+            << Spoil([](const QString& path) { damageTablePage(path, QString("VersionTable")); })
+            << QString("database disk image is malformed");
+        QTest::newRow("VersionTable dropped")
+            << change("DROP TABLE VersionTable;") << QString("The table VersionTable is missing.");
+        QTest::newRow("VersionTable's definition damaged")
+            << change("PRAGMA writable_schema = ON; UPDATE sqlite_schema SET sql = 'CREATE TABLE "
+                      "VersionTable (' "
+                      "WHERE name = 'VersionTable';")
+            << QString("malformed database schema (VersionTable) - incomplete input");
+        QTest::newRow("VersionTable's row gone")
+            << change("DELETE FROM VersionTable;") << QString(msg::NoVersion);
+        QTest::newRow("0 bytes") << file([](QFile& f) { f.resize(0); }) << QString(msg::EmptyDatabase);
+        QTest::newRow("truncated") << file([](QFile& f) { f.resize(f.size() / 2); })
+                                   << QString("database disk image is malformed");
+        QTest::newRow("not a database") << file([](QFile& f) {
+            f.resize(0);
+            f.write(QByteArray("Saturday: 12 teams, 3 rings.\n").repeated(100));
+        }) << QString("file is not a database");
+        QTest::newRow("a newer version")
+            << change("UPDATE VersionTable SET dbVersion = '4.0' WHERE ID = 1;") << QString();
+    }
+    void firstPagesDamagedStartWithTheWayOut() {
+        QFETCH(Spoil, spoil);
+        QFETCH(QString, found);
+        prepareProgram();
+        const QString backup = folder->file(QString("friday.hxb"));
+        QVERIFY(QFile::copy(folder->masterPath(), backup));
+        spoil(folder->masterPath());
+        const QByteArray spoiled = bytesOf(folder->masterPath());
+
+        script->answer(Answer::Ok);
+        if (found.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(program::Ended, mdlProgCode::Main());
+            QVERIFY(checkMessages({QString(msg::VersionMismatch)}));
+            QVERIFY(!mdimain::instance());
+            QCOMPARE(bytesOf(folder->masterPath()), spoiled);
+            return;
+        }
+        QVERIFY(startProgram());
+        QVERIFY(checkMessages(
+            {QString(msg::DamagedMasterAtStart) + found + QString(msg::DamagedMasterAtStartAdvice)}));
+        QVERIFY(mdimain::instance()->isVisible());
+        QCOMPARE(bytesOf(folder->masterPath()), spoiled);
+
+        // The way out: Tools > Restore brings back the backup, and the program works on it.
+        QAction* restore = action("mnuToolsRestore");
+        QVERIFY(restore && restore->isEnabled());
+        script->answerFile(backup).answer(Answer::Ok);
+        restore->trigger();
+        QVERIFY(checkMessages({QString(msg::maint::RestoreCompleted)}));
+        script->answer(Answer::Ok);
+        QVERIFY(searchDogs());
         QVERIFY(checkMessages({QString(msg::dogs::NoMatches)}));
     }
 

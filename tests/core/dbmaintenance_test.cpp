@@ -16,7 +16,9 @@
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
+#include <sys/mount.h>
 
 using dialogs::Answer;
 using dialogs::Buttons;
@@ -146,19 +148,29 @@ TEST_F(DbMaintenanceTest, NumberedBackupFailureIsCritical) {
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.hxb*")}, QDir::Files).size(), 0);
 }
 
+// The text of the box a backup that failed shows: the Part's words, then why.
+QString backupNotCompleted(const QString& reason) {
+    return QString(msg::maint::BackupNotCompleted) + QString(msg::maint::BackupNotCompletedReason) + reason;
+}
+
 TEST_F(DbMaintenanceTest, BackupCommandCopiesTheDatabaseOrSaysItDidNot) {
     struct Case {
         const char* name;
         std::optional<QString> chosen;
         bool copied;
+        QString told; // when not copied
     };
     writeText(QStringLiteral("older.hxb"), "an older file of that name");
     const Case cases[] = {
-        {"new file", folder.file(QStringLiteral("mine.hxb")), true},
-        {"replaces an older file", folder.file(QStringLiteral("older.hxb")), true},
-        {"cancelled", std::nullopt, false},
-        {"the database itself", folder.masterPath(), false},
-        {"folder that does not exist", folder.file(QStringLiteral("gone/mine.hxb")), false},
+        {"new file", folder.file(QStringLiteral("mine.hxb")), true, {}},
+        {"replaces an older file", folder.file(QStringLiteral("older.hxb")), true, {}},
+        // The user's choice: nothing to explain.
+        {"cancelled", std::nullopt, false, QString(msg::maint::BackupNotCompleted)},
+        {"the database itself", folder.masterPath(), false,
+         backupNotCompleted(QStringLiteral("A backup cannot replace the database itself."))},
+        {"folder that does not exist", folder.file(QStringLiteral("gone/mine.hxb")), false,
+         backupNotCompleted(QStringLiteral("The file \"%1\" could not be saved: No such file or directory")
+                                .arg(folder.file(QStringLiteral("gone/mine.hxb"))))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,8 +184,7 @@ TEST_F(DbMaintenanceTest, BackupCommandCopiesTheDatabaseOrSaysItDidNot) {
         ASSERT_EQ(script.shown().size(), 2);
         EXPECT_EQ(script.shown()[0].kind, Shown::Kind::SaveFile);
         EXPECT_EQ(script.shown()[0].request.filter, QString(msg::maint::BackupFilter));
-        EXPECT_EQ(script.shown()[1].text,
-                  QString(c.copied ? msg::maint::BackupCompleted : msg::maint::BackupNotCompleted));
+        EXPECT_EQ(script.shown()[1].text, c.copied ? QString(msg::maint::BackupCompleted) : c.told);
         EXPECT_EQ(script.shown()[1].icon, c.copied ? Icon::Information : Icon::Warning);
         if (c.chosen && c.copied) {
             EXPECT_TRUE(isDatabaseWithAble(*c.chosen));
@@ -188,6 +199,89 @@ TEST_F(DbMaintenanceTest, BackupCommandCopiesTheDatabaseOrSaysItDidNot) {
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("gone"))));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.hxb*")}, QDir::Files),
               QStringList({QStringLiteral("mine.hxb"), QStringLiteral("older.hxb")}));
+}
+
+// A backup that fails says why, as a failed repair or restore does, and leaves neither the file
+// nor a piece of it behind; the same backup works once the cause is gone.
+TEST_F(DbMaintenanceTest, ABackupThatFailsSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<std::shared_ptr<void>()> cause; // held while the backup runs
+        QString reason;
+    };
+    const QString target = folder.file(QStringLiteral("friday.hxb"));
+    const Case cases[] = {
+        {"past the file-size limit", [] { return std::make_shared<FileSizeLimit>(16 * 1024); },
+         QStringLiteral("The file \"%1\" could not be saved: File too large").arg(target)},
+        {"the database locked by another program",
+         [this] { return std::make_shared<DatabaseLock>(folder.masterPath()); },
+         QString(msg::DatabaseLockedRead)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray before = bytesOf(folder.masterPath());
+        script.clear();
+        script.answerFile(target).answer(Answer::Ok);
+        {
+            const auto cause = c.cause();
+            dbmaint::mnuToolsBkp_Click();
+        }
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages().join(u'|').toStdString(), backupNotCompleted(c.reason).toStdString());
+        EXPECT_EQ(script.shown().last().icon, Icon::Warning);
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*friday*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+        EXPECT_EQ(bytesOf(folder.masterPath()), before);
+        expectMasterOpen();
+
+        script.clear();
+        script.answerFile(target).answer(Answer::Ok);
+        dbmaint::mnuToolsBkp_Click();
+        EXPECT_EQ(script.messages(), QStringList{QString(msg::maint::BackupCompleted)});
+        EXPECT_TRUE(isDatabaseWithAble(target));
+        QFile::remove(target);
+    }
+}
+
+// A disk of its own, a small tmpfs mounted on a folder while alive; mounted() is false where this
+// process may not mount one.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, int kibibytes) : folder_(QFile::encodeName(folder)) {
+        QDir().mkpath(folder);
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0,
+                           QByteArray("size=" + QByteArray::number(kibibytes) + "k").constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+TEST_F(DbMaintenanceTest, ABackupOnAFullDiskSaysTheDiskIsFull) {
+    const QString usb = folder.file(QStringLiteral("usb"));
+    SmallDisk disk(usb, 64); // less than the database
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here";
+    const QString target = usb + QStringLiteral("/friday.hxb");
+    script.answerFile(target).answer(Answer::Ok);
+
+    dbmaint::mnuToolsBkp_Click();
+
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(script.messages().join(u'|').toStdString(),
+              backupNotCompleted(
+                  QStringLiteral("The file \"%1\" could not be saved: No space left on device").arg(target))
+                  .toStdString());
+    EXPECT_EQ(QDir(usb).entryList(QDir::Files | QDir::Hidden), QStringList());
+    expectMasterOpen();
 }
 
 TEST_F(DbMaintenanceTest, RepairCompactsKeepsTheDataAndClearsTheScratchFile) {
@@ -551,6 +645,77 @@ TEST_F(DbMaintenanceTest, RepairSaysRepairedOnlyWhenTheResultPassesTheFullCheck)
         }
         EXPECT_FALSE(QFileInfo::exists(own.file(QStringLiteral("tempcomp.hxd"))));
         EXPECT_FALSE(QFileInfo::exists(own.file(QStringLiteral("tempcomp.hxd-journal"))));
+        ASSERT_TRUE(MasterConn.isOpen());
+        EXPECT_EQ(MasterConn.path(), own.masterPath());
+    }
+}
+
+// Another program holds the master (BEGIN EXCLUSIVE) through a repair, with or without the backup
+// first: the repair says so, in one box, and changes nothing; the shared connection is open, works
+// once the lock is let go, and the repair then runs.
+TEST_F(DbMaintenanceTest, ARepairUnderALockSaysSoAndTheConnectionWorksAfterIt) {
+    const QString question = QString(msg::maint::BackupFirstQuestion);
+    for (const Answer backupFirst : {Answer::No, Answer::Yes}) {
+        SCOPED_TRACE(backupFirst == Answer::Yes ? "backup first" : "no backup");
+        const QByteArray before = bytesOf(folder.masterPath());
+        script.clear();
+        script.answer(backupFirst).answer(Answer::Ok);
+        {
+            DatabaseLock other(folder.masterPath());
+            dbmaint::mnuToolsRepair_Click();
+            EXPECT_TRUE(MasterConn.isOpen());
+        }
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages(), QStringList({question, QString(msg::maint::RepairFailed) +
+                                                                QString(msg::DatabaseLockedRead)}));
+        EXPECT_EQ(bytesOf(folder.masterPath()), before);
+        EXPECT_TRUE(numberedBackups().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
+        expectMasterOpen();
+        addCaptain(QStringLiteral("Baker"));
+        MasterConn.execute(QStringLiteral("DELETE FROM Captains WHERE caplname = 'Baker'"));
+
+        script.clear();
+        script.answer(Answer::No).answer(Answer::Ok);
+        dbmaint::mnuToolsRepair_Click();
+        EXPECT_EQ(script.messages(), QStringList({question, QString(msg::maint::Repaired)}));
+        expectMasterOpen();
+    }
+}
+
+// The compaction copies what there is: a master that lacks a table or a column of the program, or
+// its version, is no better for it. The repair says what is still wrong and that a backup must be
+// restored, and leaves the database as it was.
+TEST_F(DbMaintenanceTest, ARepairOfAMasterThatLacksPartOfTheProgramSaysABackupMustBeRestored) {
+    const struct {
+        const char* name;
+        const char* script;
+        QString found;
+    } cases[] = {
+        {"no Dogs table", "PRAGMA foreign_keys = OFF; DROP TABLE Dogs; PRAGMA foreign_keys = ON;",
+         QStringLiteral("The table Dogs is missing.")},
+        {"Teams without teamalias", "DROP INDEX Teams_event_alias; ALTER TABLE Teams DROP COLUMN teamalias;",
+         QStringLiteral("The table Teams has no column teamalias.")},
+        {"no version in VersionTable", "DELETE FROM VersionTable;", QString(msg::NoVersion)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestProgramFolder own;
+        OpenMaster open(own);
+        MasterConn.executeScript(QString::fromLatin1(c.script));
+        const QByteArray before = bytesOf(own.masterPath());
+        script.clear();
+        script.answer(Answer::No).answer(Answer::Ok);
+
+        dbmaint::mnuToolsRepair_Click();
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages(), QStringList({QString(msg::maint::BackupFirstQuestion),
+                                                  QString(msg::maint::DamageRemains) + c.found +
+                                                      QString(msg::maint::DamageRemainsAdvice)}));
+        EXPECT_EQ(script.shown().last().icon, Icon::Critical);
+        EXPECT_EQ(bytesOf(own.masterPath()), before);
+        EXPECT_FALSE(QFileInfo::exists(own.file(QStringLiteral("tempcomp.hxd"))));
         ASSERT_TRUE(MasterConn.isOpen());
         EXPECT_EQ(MasterConn.path(), own.masterPath());
     }

@@ -10,12 +10,15 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLockFile>
+#include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 #include <unistd.h>
 
 using dialogs::Answer;
@@ -66,21 +69,15 @@ TEST_F(StartupTest, OutcomesByDatabaseFile) {
              c.execute(QStringLiteral("UPDATE VersionTable SET dbVersion = '3.0' WHERE ID = 1"));
          },
          true, msg::VersionMismatch, msg::Caption},
-        {"no VersionTable",
+        {"a newer version",
          [](TestProgramFolder& f) {
              db::Connection c;
              c.open(f.masterPath());
-             c.execute(QStringLiteral("DROP TABLE VersionTable"));
+             c.execute(QStringLiteral("UPDATE VersionTable SET dbVersion = '4.0' WHERE ID = 1"));
          },
          true, msg::VersionMismatch, msg::Caption},
         {"missing file", [](TestProgramFolder& f) { QFile::remove(f.masterPath()); }, true,
          msg::ConnectionFailed, msg::ConnectionCaption},
-        {"text file",
-         [](TestProgramFolder& f) {
-             QFile::remove(f.masterPath());
-             f.writeFile(QStringLiteral("master.hxd"), QByteArray(2048, 'x'));
-         },
-         true, msg::ConnectionFailed, msg::ConnectionCaption},
     };
     for (const Outcome& c : cases) {
         SCOPED_TRACE(c.name);
@@ -386,6 +383,16 @@ TEST_F(StartupTest, ADamagedMasterIsToldAndStartupGoesOnLeavingItAsItIs) {
         std::function<void(TestProgramFolder&)> spoil;
         QString found;
     } cases[] = {
+        // A master without its version is damaged, not of another version.
+        {"no VersionTable", change("DROP TABLE VersionTable;"),
+         QStringLiteral("The table VersionTable is missing.")},
+        {"no version in VersionTable", change("DELETE FROM VersionTable;"), QString(msg::NoVersion)},
+        {"a text file",
+         [](TestProgramFolder& f) {
+             QFile::remove(f.masterPath());
+             f.writeFile(QStringLiteral("master.hxd"), QByteArray(2048, 'x'));
+         },
+         QStringLiteral("file is not a database")},
         // Made by an earlier build too: the index start-up adds to a whole master is not added.
         {"no Dogs table", change("PRAGMA foreign_keys = OFF; DROP TABLE Dogs; DROP INDEX RS_left;"),
          QStringLiteral("The table Dogs is missing.")},
@@ -430,6 +437,58 @@ TEST_F(StartupTest, ADamagedMasterIsToldAndStartupGoesOnLeavingItAsItIs) {
         EXPECT_EQ(bytesOf(folder.masterPath()), before);
         SetUp();
     }
+}
+
+// Another program holds the master so that not even a read gets in (BEGIN EXCLUSIVE): start-up
+// waits for it to let go. Held for a few seconds, longer than a statement waits, it costs only
+// the wait; held for good, start-up ends with a box that names the lock and the file, and the
+// file stays as it was.
+TEST_F(StartupTest, AMasterLockedForAMomentStartsOnceItIsLetGo) {
+    TestProgramFolder folder;
+    DatabaseLock other(folder.masterPath());
+    dialogs::ScriptedDialogs script;
+    std::thread letGo([&other] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        other.unlock();
+    });
+    const bool ended = runMain();
+    letGo.join();
+
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(script.shown().isEmpty()) << script.messages().join(u'\n').toStdString();
+    ASSERT_NE(mdimain::instance(), nullptr);
+    EXPECT_FALSE(mdlProgCode::StartupFailed);
+    ASSERT_TRUE(mdlProgCode::MasterConn.isOpen());
+    EXPECT_EQ(
+        mdlProgCode::MasterConn.scalar(QStringLiteral("SELECT dbVersion FROM VersionTable WHERE ID = 1")),
+        QStringLiteral("3.1"));
+}
+
+TEST_F(StartupTest, AMasterLockedForGoodEndsStartupNamingTheLock) {
+    TestProgramFolder folder;
+    const QByteArray before = bytesOf(folder.masterPath());
+    DatabaseLock other(folder.masterPath());
+    dialogs::ScriptedDialogs script;
+    script.answer(Answer::Ok);
+    QElapsedTimer waited;
+    waited.start();
+
+    EXPECT_TRUE(runMain());
+
+    EXPECT_GE(waited.elapsed(), 10000);
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join('\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 1);
+    EXPECT_EQ(script.shown()[0].text.split(u'\n'),
+              (QString(msg::ConnectionFailed) +
+               QString(msg::MasterLockedAtStart).arg(QDir::toNativeSeparators(folder.masterPath())).arg(10))
+                  .split(u'\n'));
+    EXPECT_EQ(script.shown()[0].caption, QString(msg::ConnectionCaption));
+    EXPECT_EQ(script.shown()[0].icon, Icon::Critical);
+    EXPECT_EQ(mdimain::instance(), nullptr);
+    EXPECT_TRUE(mdlProgCode::StartupFailed);
+    EXPECT_FALSE(mdlProgCode::MasterConn.isOpen());
+    other.unlock();
+    EXPECT_EQ(bytesOf(folder.masterPath()), before);
 }
 
 TEST_F(StartupTest, WritesTheLocationFile) {

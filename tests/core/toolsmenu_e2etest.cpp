@@ -1,8 +1,10 @@
 #include "AppSession.h"
+#include "DatabaseRows.h"
 #include "FullDisk.h"
 #include "RealBoxes.h"
 #include "app/Startup.h"
 #include "app/mdimain.h"
+#include "core/CoreMessages.h"
 #include "core/MaintenanceMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -132,8 +134,9 @@ private slots:
 
     // A backup or restore killed half-way left its copy, as large as the master, beside it:
     // start-up clears it, and only the program's own. A backup past the process's file-size
-    // limit (ulimit -f) is then told as not completed and the program goes on, where the signal
-    // that limit raises used to end it (tried in a child process, which the limit may end).
+    // limit (ulimit -f) is then told as not completed, with the reason, and the program goes on,
+    // where the signal that limit raises used to end it (tried in a child process, which the
+    // limit may end).
     void startupClearsKilledCopiesAndOutlivesTheFileSizeLimit() {
         prepareProgram();
         const QStringList ours{QString(".master.hxd.heatsmith-Ab12Cd.tmp"),
@@ -159,11 +162,46 @@ private slots:
         const int status = statusOfLimitedChild(16 * 1024, true, [&] {
             script->answerFile(backup).answer(Answer::Ok);
             mdimain::instance()->findChild<QAction*>(QString("mnuToolsBkp"))->trigger();
-            const bool told = script->messages() == QStringList{QString(msg::maint::BackupNotCompleted)};
+            const QString why = QString("The file \"%1\" could not be saved: File too large").arg(backup);
+            const bool told =
+                script->messages() == QStringList{QString(msg::maint::BackupNotCompleted) +
+                                                  QString(msg::maint::BackupNotCompletedReason) + why};
             return told && !QFileInfo::exists(backup) ? 0 : 2;
         });
         QVERIFY2(WIFEXITED(status), qPrintable(QString("ended by signal %1").arg(WTERMSIG(status))));
         QCOMPARE(WEXITSTATUS(status), 0);
+    }
+
+    // Another program holds the master (BEGIN EXCLUSIVE) while the user repairs it: one box tells
+    // the lock, the database stays as it was, and once the lock is let go the program works on
+    // its connection and the repair runs.
+    void aRepairUnderALockIsToldAndTheProgramWorksOnAfterIt() {
+        prepareProgram();
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        script->clear();
+        const QByteArray before = fileBytes(folder->masterPath());
+        {
+            DatabaseLock other(folder->masterPath());
+            script->answer(Answer::No).answer(Answer::Ok);
+            trigger("mnuToolsRepair");
+        }
+        QCOMPARE(script->messages(),
+                 QStringList({QString(msg::maint::BackupFirstQuestion),
+                              QString(msg::maint::RepairFailed) + QString(msg::DatabaseLockedRead)}));
+        QCOMPARE(fileBytes(folder->masterPath()), before);
+        QVERIFY(mdlProgCode::MasterConn.isOpen());
+        const int had = captains();
+        mdlProgCode::MasterConn.execute(QString("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
+                                        {QString("Ann"), QString("Lee")});
+        QCOMPARE(captains(), had + 1);
+
+        script->clear();
+        script->answer(Answer::No).answer(Answer::Ok);
+        trigger("mnuToolsRepair");
+        QCOMPARE(script->messages(),
+                 QStringList({QString(msg::maint::BackupFirstQuestion), QString(msg::maint::Repaired)}));
+        QCOMPARE(captains(), had + 1);
     }
 };
 

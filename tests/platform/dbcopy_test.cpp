@@ -99,6 +99,26 @@ TEST(DbCopy, AFailedCopyLeavesTheTargetWholeAndNoLitter) {
     }
 }
 
+// The program's own copy (a backup) that cannot be written fails as a save does: with the
+// system's reason, naming the file it was for, not its temporary; the target stays as it was.
+TEST(DbCopy, ACopyThatCannotBeWrittenSaysWhyNamingItsTarget) {
+    Folder f(400);
+    const QString target = f.file("copy.hxb");
+    writeText(target, "an older file in the way");
+    try {
+        const FileSizeLimit limit(16 * 1024);
+        db::copyDatabase(f.source, target, db::CopyCheck::Quick);
+        ADD_FAILURE() << "copied past the file-size limit";
+    } catch (const files::SaveError& e) {
+        EXPECT_EQ(e.number(), ErrNo::NotSaved);
+        EXPECT_EQ(e.path(), target);
+        EXPECT_EQ(e.why(), QStringLiteral("File too large"));
+    }
+    EXPECT_EQ(bytesOf(target), QByteArray("an older file in the way"));
+    EXPECT_EQ(f.entries(), QStringList({QStringLiteral("copy.hxb"), QStringLiteral("source.hxd")}));
+    EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 2);
+}
+
 // A file whose index no longer matches its table: every page and record is well formed, so the
 // quick check passes it; only the full check, comparing each index with its table, finds it.
 void skewAnIndex(const QString& path) {

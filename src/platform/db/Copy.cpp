@@ -140,9 +140,11 @@ void backup(const QString& fromPath, const QString& toPath) {
 // The source's pages copied as they lie in its file, under a read transaction so that no writer
 // can change them meanwhile: a plain file copy, the cheapest consistent one. The bytes are read
 // through SQLite's own handle on the file, because opening and closing another descriptor on it
-// would drop the locks SQLite holds there. False when the file keeps committed pages outside
-// itself (WAL mode): then only the online backup makes a whole copy.
-bool snapshot(const QString& fromPath, const QString& toPath) {
+// would drop the locks SQLite holds there. They are written to the copy's file, whose failure
+// (a full disk) is raised with the system's reason, naming the copy's target. False when the
+// file keeps committed pages outside itself (WAL mode): then only the online backup makes a
+// whole copy, and nothing was written.
+bool snapshot(const QString& fromPath, files::PendingFile& copy) {
     Handle source(fromPath, SQLITE_OPEN_READONLY);
     if (source.run("PRAGMA journal_mode") == QStringList{QStringLiteral("wal")})
         return false;
@@ -154,9 +156,6 @@ bool snapshot(const QString& fromPath, const QString& toPath) {
     if (sqlite3_file_control(source.get(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods)
         return false;
-    QFile out(toPath);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(ErrNo::FileIo, QStringLiteral("Cannot write %1: %2").arg(toPath, out.errorString()));
     constexpr qint64 Chunk = 1 << 20;
     QByteArray buffer(int(Chunk), Qt::Uninitialized);
     const qint64 size = pages * pageSize;
@@ -165,12 +164,8 @@ bool snapshot(const QString& fromPath, const QString& toPath) {
         const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
         if (rc != SQLITE_OK)
             throw source.errorOf(rc);
-        if (out.write(buffer.constData(), n) != n)
-            throw AppError(ErrNo::FileIo,
-                           QStringLiteral("Cannot write %1: %2").arg(toPath, out.errorString()));
+        copy.write(buffer.constData(), n);
     }
-    if (!out.flush())
-        throw AppError(ErrNo::FileIo, QStringLiteral("Cannot write %1: %2").arg(toPath, out.errorString()));
     source.run("COMMIT");
     return true;
 }
@@ -186,12 +181,14 @@ DamagedDatabase::DamagedDatabase(const QString& what, QStringList problems)
 Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check) {
     files::PendingFile copy(toPath);
     const QString temp = copy.tempPath();
-    copy.releaseToLibrary();
     // SQLite keeps a journal beside the copy while it writes it; a failure can leave it there.
     const auto journal = qScopeGuard([&temp] { QFile::remove(temp + QStringLiteral("-journal")); });
     // A file from outside goes through the online backup, which reads it page by page as a
     // database; the program's own master can be copied as the file it is.
-    if (check == CopyCheck::Full || !snapshot(fromPath, temp))
+    const bool copied = check == CopyCheck::Quick && snapshot(fromPath, copy);
+    // From here SQLite works on the copy by its name.
+    copy.releaseToLibrary();
+    if (!copied)
         backup(fromPath, temp);
     const Mended mended =
         checkCopy(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()), check);

@@ -46,7 +46,9 @@ private:
 // is written beside toPath under the program's temporary name (files::PendingFile: a copy left
 // by a killed run is cleared as a save's is), checked, flushed to disk and renamed over it, so a
 // failure leaves toPath as it was. The source is only read and never created. Raises
-// DamagedDatabase when the copy fails its check, AppError on any other failure.
+// DamagedDatabase when the copy fails its check; files::SaveError naming toPath, with the system's
+// reason, when the file copy cannot be written (a full disk, the file-size limit); AppError on any
+// other failure (SQLite's own words: a locked source, a full disk under the online backup).
 Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check = CopyCheck::Full);
 
 // Writes a compacted copy of fromPath to toPath (which must not exist) with VACUUM INTO,

@@ -304,6 +304,13 @@ void Connection::openReadOnly(const QString& path) {
     path_ = path;
 }
 
+void Connection::openAsItIs(const QString& path) {
+    close();
+    // Only what needs nothing of the file: no schema, no journal mode.
+    db_ = openFile(path, SQLITE_OPEN_READWRITE, "PRAGMA foreign_keys=ON;");
+    path_ = path;
+}
+
 void Connection::close() {
     if (statements_)
         statements_->clear();

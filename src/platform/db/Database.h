@@ -40,6 +40,12 @@ public:
     // Opens an existing database for reading only: the file is never written or created,
     // and writes through this connection fail. Raises AppError as open does.
     void openReadOnly(const QString& path);
+    // Opens an existing database read-write without reading it: a file that another program
+    // holds locked, or that SQLite finds damaged or not a database at all, is open all the same,
+    // and each statement meets what is wrong with it (a lock, until it is let go). For the
+    // master, kept open so that its windows tell what is wrong and its Tools menu can mend it.
+    // Raises AppError only when the file cannot be opened at all (it is missing).
+    void openAsItIs(const QString& path);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }

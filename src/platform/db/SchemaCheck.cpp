@@ -35,8 +35,12 @@ bool passesIntegrityCheck(Connection& conn) {
 QStringList quickCheckFindings(Connection& conn) {
     const Recordset rs = conn.query(QStringLiteral("PRAGMA quick_check"));
     QStringList findings;
-    for (const auto& row : rs.rows())
-        findings << row.value(0).toString();
+    for (const auto& row : rs.rows()) {
+        const QString finding = row.value(0).toString();
+        // Which attached database the lines below are of: there is only the one.
+        if (finding != QLatin1String("*** in database main ***"))
+            findings << finding;
+    }
     if (findings == QStringList{QStringLiteral("ok")})
         return {};
     return findings;

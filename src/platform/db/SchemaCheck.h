@@ -32,8 +32,8 @@ bool hasColumns(Connection& conn, const std::vector<TableColumns>& tables);
 bool passesIntegrityCheck(Connection& conn);
 
 // What SQLite's quick check (every page and record well formed; indexes not held against their
-// tables) finds wrong with the open database, one finding a line as SQLite words it; empty when
-// nothing. Only reads.
+// tables) finds wrong with the open database, one finding a line as SQLite words it (without the
+// line that names the database the findings are of); empty when nothing. Only reads.
 QStringList quickCheckFindings(Connection& conn);
 
 } // namespace db
