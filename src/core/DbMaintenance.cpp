@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 
 namespace {
 
@@ -75,6 +76,23 @@ void reopenMaster() {
         }
         dialogs::msgBox(QString(msg::maint::ReopenFailed) + e.description(), Buttons::Ok, Icon::Critical);
     }
+}
+
+// Held while a restore puts another file in the master's place: a program that holds the master
+// (a database tool, another copy of this one) would go on with the file the restore takes away,
+// and what it wrote there would be lost without a word. Raises the lock; a master that SQLite
+// cannot read as a database holds nothing back, since replacing it is the way out of its damage.
+std::unique_ptr<db::Connection> holdMasterForRestore() {
+    auto held = std::make_unique<db::Connection>();
+    try {
+        held->openAsItIs(masterPath());
+        held->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    } catch (const AppError& e) {
+        if (isLocked(e))
+            throw;
+        return nullptr;
+    }
+    return held;
 }
 
 // What the compacted copy still lacks or holds damaged, checked as start-up checks the master
@@ -229,6 +247,7 @@ void mnuToolsRestore_Click() {
         } else {
             // A file from outside: checked in full before it becomes the master. A backup of a
             // master whose index fell out of step with its table gets its indexes rebuilt.
+            const std::unique_ptr<db::Connection> held = holdMasterForRestore();
             const db::Mended mended = db::copyDatabase(chosen, masterPath(), db::CopyCheck::Full);
             dialogs::msgBox(
                 QString(msg::maint::RestoreCompleted) +
@@ -244,8 +263,7 @@ void mnuToolsRestore_Click() {
     } catch (const AppError& e) {
         // A cancel ends the command quietly; a copy that failed left the master file whole.
         if (e.number() != ErrNo::Cancelled)
-            dialogs::msgBox(QString(msg::maint::RestoreFailed) + e.description(), Buttons::Ok,
-                            Icon::Critical);
+            dialogs::msgBox(QString(msg::maint::RestoreFailed) + reasonOf(e), Buttons::Ok, Icon::Critical);
     }
     reopenMaster();
 }

@@ -377,6 +377,36 @@ TEST_F(DbMaintenanceTest, RestoreReplacesTheDataWithTheBackup) {
         0);
 }
 
+// Another program holding the master would go on with the file a restore takes away, and lose
+// what it writes there: the restore says the database is locked and changes nothing, and works
+// once the lock is let go.
+TEST_F(DbMaintenanceTest, ARestoreUnderALockSaysSoAndWorksOnceItIsLetGo) {
+    const QString backup = folder.file(QStringLiteral("friday.hxb"));
+    db::copyDatabase(folder.masterPath(), backup);
+    addCaptain(QStringLiteral("Baker"));
+    MasterConn.close();
+    const QByteArray before = bytesOf(folder.masterPath());
+    script.answerFile(backup).answer(Answer::Ok);
+    {
+        DatabaseLock other(folder.masterPath());
+        dbmaint::mnuToolsRestore_Click();
+        EXPECT_TRUE(MasterConn.isOpen());
+    }
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[1].text, QString(msg::maint::RestoreFailed) + QString(msg::DatabaseLockedRead));
+    EXPECT_EQ(script.shown()[1].icon, Icon::Critical);
+    EXPECT_EQ(bytesOf(folder.masterPath()), before);
+    expectMasterOpen();
+
+    script.clear();
+    script.answerFile(backup).answer(Answer::Ok);
+    dbmaint::mnuToolsRestore_Click();
+    EXPECT_EQ(script.messages(), QStringList{QString(msg::maint::RestoreCompleted)});
+    EXPECT_EQ(captainsIn(folder.masterPath()), QStringList{QStringLiteral("Able")});
+    expectMasterOpen();
+}
+
 TEST_F(DbMaintenanceTest, RestoreRefusesWhatIsNotOurDatabaseAndChangesNothing) {
     struct Case {
         const char* name;
