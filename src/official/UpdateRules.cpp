@@ -191,9 +191,9 @@ namespace {
 //  1. A block showing no race number stands under no race, whatever its hidden cell holds; its
 //     results stay only where no race comes to stand.
 //  2. Its hidden identity counts only where it agrees with what the block shows: the program
-//     writes them together, so an identity beside another number or opponent was pasted or
-//     edited (a name the host wrote over a placeholder, or an opponent erased, still agrees). A
-//     text that is not an identity counts as none.
+//     writes them together, so an identity beside another number, or a round-robin meeting's
+//     beside another opponent, was pasted or edited (an opponent erased still agrees). A text
+//     that is not an identity counts as none.
 //  3. A block whose identity names another team was copied from that team's sheet: it has no
 //     race here.
 //  4. A block with its identity is that race: the same day, class and division, and the same
@@ -263,14 +263,13 @@ bool canBe(const ListedRace& r, const QString& name) {
                        [&](const QString& team) { return sameEntry(team, name); });
 }
 
-// Rule 2: whether a block still shows what the program wrote beside its identity.
+// Rule 2: whether a block still shows what the program wrote beside its identity: its number, and
+// a round-robin meeting's opponent (a bracket race's is the schedule's or the host's to fill in).
+// A first-version text holds no number.
 bool agrees(const RaceBlock& b, const RaceIdentity& id) {
     if (b.race.isEmpty() || (!id.firstVersion && b.race != QString::number(id.raceNum)))
         return false;
-    if (id.firstVersion && id.bracketRow > 0)
-        return true; // such a text holds nothing the block shows
-    const bool hostWroteOver = isPlaceholder(id.opponent) && !isPlaceholder(b.opponent);
-    return b.opponent.trimmed().isEmpty() || sameEntry(b.opponent, id.opponent) || hostWroteOver;
+    return id.bracketRow > 0 || b.opponent.trimmed().isEmpty() || sameEntry(b.opponent, id.opponent);
 }
 
 class Placement {

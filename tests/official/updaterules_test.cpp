@@ -75,10 +75,11 @@ TEST(UpdateSheetKind, ReadFromCellA3) {
 
 namespace {
 
-// The sheet's team in the rule tables, and its number; any other team's number is 2.
+// The sheet's team in the rule tables, and its number; "Alfa" is its name before it was renamed,
+// and any other team's number is 2.
 const QString SheetTeam = u"Alpha"_s;
 int teamNumOf(const QString& team) {
-    return team == SheetTeam ? 1 : 2;
+    return team == SheetTeam || team == u"Alfa" ? 1 : 2;
 }
 
 // A race's identity from its compact form "{dLk}" (a round-robin meeting on day d, the team in
@@ -383,6 +384,9 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
          "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]", "keep"},
         {"the schedule names a team over the host's", "58/Hawks{1E4^Winner_of_Race_16}*", "57/Kites{1E4:w2}",
          "keep"},
+        {"the host wrote another team over the schedule's", "58/Kites{1E4^Golf}*", "57/Golf{1E4:w2}", "keep"},
+        {"the host's team kept when the schedule takes its own back", "58/Kites{1E4^Golf}*",
+         "57/Winner_of_Race_15{1E4:w2}[Golf,Kites]", "keep; kept 0=Kites"},
         // An identity counts only beside what the program wrote with it.
         {"two blocks' identities swapped", "3/A{1L1=9/B}* 9/B{1L1=3/A}*", "3/A 9/B", "keep"},
         {"two blocks' identities swapped, first version", "3/A{first:1L1=9/B}* 9/B{first:1L1=3/A}*",
@@ -396,6 +400,7 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
          "6/Bravo 11/C", "refuse: its races were written for another team, Bravo"},
         {"another team's sheet, without identities", "4/Alpha* 9/C*", "6/Bravo 11/C",
          "refuse: race 4 is against Alpha, the team of this sheet, so the sheet holds another team's races"},
+        {"a renamed team's sheet", "3/A{1L1@Alfa}* 9/B{1L1@Alfa}*", "4/A 10/B", "keep"},
         {"another team's sheet without results", "4/Alpha{1R1@Bravo} 9/C{1L1@Bravo}", "6/Bravo 11/C", "keep"},
         {"a filled-in winner renumbered, without identities", "3/A 58/Kites*", "4/A 59/Kites{1E4:w2}",
          "keep"},
