@@ -78,6 +78,9 @@ inline constexpr QLatin1StringView MeetingsChanged =
     "race %1 against %2 cannot be placed: the team's number of races against %2 changed"_L1;
 inline constexpr QLatin1StringView RaceAmbiguous =
     "race %1 against %2 cannot be told apart from the team's other races against %2"_L1;
+// A bracket race whose lane came from a seed, typed against one team, now against another ("%3").
+inline constexpr QLatin1StringView BracketReseeded =
+    "race %1 against %2 cannot be placed: its bracket race is now against %3"_L1;
 inline constexpr QLatin1StringView NoBlockForRace =
     "race %1 against %2 would move past the sheet's last race block"_L1;
 inline constexpr QLatin1StringView ResultsUnderNoRace =

@@ -364,9 +364,12 @@ private:
             // A bracket race keeps its row whatever its lanes show now, unless the team it was
             // typed against came from a seed and the seeding now gives another team.
             const int i = pairing.front();
+            const ListedRace& r = races_[std::size_t(i)];
             if (listedKeys_[std::size_t(i)].startsWith(u'=') && !isPlaceholder(b.opponent) &&
-                !b.opponent.trimmed().isEmpty() && !sameEntry(races_[std::size_t(i)].opponent, b.opponent))
-                return fail(msg::RaceGone);
+                !b.opponent.trimmed().isEmpty() && !sameEntry(r.opponent, b.opponent)) {
+                *reason = QString(msg::BracketReseeded).arg(label, opponent, printed(r.opponent));
+                return -1;
+            }
             return i;
         }
         int onSheet = 0;

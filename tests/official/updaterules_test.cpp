@@ -406,7 +406,7 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
          "keep"},
         // A first-round race whose opponent came from a seed is that pairing: reseeded, it is gone.
         {"reseeded first round", "3/Delta{1E1}*", "3/Charlie{1E1:4}",
-         "refuse: race 3 against Delta is no longer in the schedule"},
+         "refuse: race 3 against Delta cannot be placed: its bracket race is now against Charlie"},
         {"first round renumbered", "3/Delta{1E1}*", "5/Delta{1E1:4}", "keep"},
     };
     for (const auto& c : cases)
