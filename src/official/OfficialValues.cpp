@@ -142,9 +142,10 @@ void SetRaceValues(int sheetIndex, const QString& eventNum, const QString& nextD
     // Races past the second page's last block would print nowhere.
     sheet.maxRaces = SheetRaces;
     sheet.raceRow = raceRow;
-    fillTeamRaces("SetRaceValues", sheetIndex,
-                  {eventNum, nextDayEvent, classCode, divisionNum, teamRaceName, blankSheets, elim, elimNum},
-                  overall, updating, sheet);
+    fillTeamRaces(
+        "SetRaceValues", sheetIndex,
+        {eventNum, nextDayEvent, classCode, divisionNum, teamRaceName, blankSheets, elim, elimNum, teamNum},
+        overall, updating, sheet);
 }
 
 void OSetValuesP2(int sheetIndex, const QString& eventNum, int teamNum, double breakOut, int ring,

@@ -78,6 +78,9 @@ inline constexpr QLatin1StringView MeetingsChanged =
     "race %1 against %2 cannot be placed: the team's number of races against %2 changed"_L1;
 inline constexpr QLatin1StringView RaceAmbiguous =
     "race %1 against %2 cannot be told apart from the team's other races against %2"_L1;
+// A bracket race whose lane came from a seed, typed against one team, now against another ("%3").
+inline constexpr QLatin1StringView BracketReseeded =
+    "race %1 against %2 cannot be placed: its bracket race is now against %3"_L1;
 inline constexpr QLatin1StringView NoBlockForRace =
     "race %1 against %2 would move past the sheet's last race block"_L1;
 inline constexpr QLatin1StringView ResultsUnderNoRace =
@@ -85,6 +88,19 @@ inline constexpr QLatin1StringView ResultsUnderNoRace =
 inline constexpr QLatin1StringView FormulaTyped = "a formula is typed in %1"_L1;
 inline constexpr QLatin1StringView RowsMoved =
     "rows were inserted or deleted (the race blocks are not where the sheet puts them)"_L1;
+inline constexpr QLatin1StringView HeatRowsSorted =
+    "the heat rows %1 to %2 were put in another order (sorted): their heat numbers no longer run 1 to 5"_L1;
+// The races a sheet holds were written for another team ("%1" its race name): its name was
+// swapped with another sheet's, or a block was copied from that team's sheet.
+inline constexpr QLatin1StringView SheetOfOtherTeam = "its races were written for another team, %1"_L1;
+inline constexpr QLatin1StringView TypedOnOtherSheet =
+    "race %1 against %2 was copied from the sheet of %3"_L1;
+// In a book made before blocks named their team: a race against the sheet's own team.
+inline constexpr QLatin1StringView OwnTeamAsOpponent =
+    "race %1 is against %2, the team of this sheet, so the sheet holds another team's races"_L1;
+// A race row holding a text longer than any race number or opponent can be ("%1" its row).
+inline constexpr QLatin1StringView TextTooLong =
+    "row %1 holds a text longer than any race number or opponent where its race is shown"_L1;
 // Our own: a chosen team the book shows nowhere, neither as a sheet's team nor as an opponent.
 inline constexpr QLatin1StringView NoSheetForTeam =
     "The workbook has no sheet for the team \"%1\": it was entered or placed in this division after the "

@@ -4,12 +4,14 @@
 #include "official/UpdateMessages.h"
 #include "platform/workbook/Range.h"
 #include "platform/workbook/XlsxPatcher.h"
+#include "schedule/LaneRules.h"
 #include "timesheets/EnhancedSheet.h"
 #include "timesheets/EnhancedValues.h"
 #include "timesheets/SheetDataRules.h"
 
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -121,14 +123,40 @@ RaceLayout raceLayoutOf(SheetKind kind) {
         {{D, {}}, {G, {}}, {H, DogDigits}, {I, {}}, {J, WinLossTie}, {K, {}}, {L, CleanUnclean}, {M, {}}}};
 }
 
+namespace {
+
+using schedule::EntryKind;
+using timesheets::MaxEntryLength;
+using timesheets::RaceIdentity;
+using timesheets::sameEntry;
+
+// The longest text a race row's number cell is read as.
+constexpr int MaxRaceNumberLength = 16;
+
+// What a cell shows, read no further than one character past the longest text it can hold: a
+// longer text is kept cut (and untrimmed), so it equals no race number or entry and nothing later
+// runs over all of it.
+QString boundedText(const QString& shown, int most) {
+    return shown.size() > most ? shown.left(most + 1) : shown;
+}
+
+// A shown text as a reason prints it: trimmed, or its start and "..." when it was cut.
+QString printed(const QString& text, int most = MaxEntryLength) {
+    return text.size() > most ? text.left(40).trimmed() + u"..."_s : text.trimmed();
+}
+
+} // namespace
+
 std::vector<RaceBlock> readRaceBlocks(const workbook::PatchedSheet& sheet, const RaceLayout& layout) {
     std::vector<RaceBlock> blocks;
     for (int p = 0; p < layout.positions(); ++p) {
         const int first = layout.raceRow(p);
         RaceBlock b;
-        b.race = sheet.text(first, C).trimmed();
-        b.opponent = sheet.text(first, F);
-        b.identity = sheet.text(first, timesheets::RaceIdentityColumn);
+        const QString race = sheet.text(first, C);
+        b.race = race.size() > MaxRaceNumberLength ? boundedText(race, MaxRaceNumberLength) : race.trimmed();
+        b.opponent = boundedText(sheet.text(first, F), MaxEntryLength);
+        b.identity =
+            boundedText(sheet.text(first, timesheets::RaceIdentityColumn), timesheets::MaxIdentityLength);
         b.row = first;
         for (int row = first; row < first + 5; ++row)
             for (const auto& [col, layoutText] : layout.typedColumns) {
@@ -149,173 +177,218 @@ std::vector<RaceBlock> readRaceBlocks(const workbook::PatchedSheet& sheet, const
     return blocks;
 }
 
+bool isPlaceholder(const QString& entry) {
+    return schedule::laneKind(entry) != EntryKind::Team;
+}
+
 namespace {
 
-bool sameOpponent(const QString& a, const QString& b) {
-    // The schedule compares team names without case; so does the update.
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
-}
-
-enum class Entry { Team, Winner, Loser, Seed };
-
-// A lane entry as the schedule tells it, by its exact prefix.
-Entry entryOf(const QString& entry) {
-    if (entry.startsWith(u"Winner of Race"))
-        return Entry::Winner;
-    if (entry.startsWith(u"Loser of Race"))
-        return Entry::Loser;
-    if (entry.startsWith(u"Seed "))
-        return Entry::Seed;
-    return Entry::Team;
-}
+// --- where a typed block goes -----------------------------------------------------------------
+//
+// A sheet is first checked as a whole: when the identities its blocks agree with name only other
+// teams, or a block shows the sheet's own team as its opponent, it holds another team's races.
+// Then each block with results is placed by these rules, in this order:
+//  1. A block showing no race number stands under no race, whatever its hidden cell holds; its
+//     results stay only where no race comes to stand.
+//  2. Its hidden identity counts only where it agrees with what the block shows: the program
+//     writes them together, so an identity beside another number, or a round-robin meeting's
+//     beside another opponent, was pasted or edited (an opponent erased still agrees). A text
+//     that is not an identity counts as none.
+//  3. A block whose identity names another team was copied from that team's sheet: it has no
+//     race here.
+//  4. A block with its identity is that race: the same day, class and division, and the same
+//     bracket row, or for a round-robin meeting the same opponent. A lane and meeting tell the
+//     pair's meetings apart only where they meet more than once that day, so a corrected seeding
+//     that swaps lanes finds every meeting.
+//  5. A block without one is told by its number and opponent shown (an opponent still to be
+//     decided by the kind of entry its lane was made from): it is the listed race where number,
+//     opponent and k-th meeting agree, or the k-th meeting while the team meets that opponent as
+//     many times as the sheet shows.
+//  6. A name shown above the number of a race still to be decided is one the host wrote over the
+//     placeholder when that team can be what the placeholder stands for: the block is that race
+//     when its number, its meeting and the count of such races all agree.
+// A block that no rule places leaves the sheet alone, with the reason of the rule it came to.
 
 // What a block of a book without identities is matched by: a team by its name; an opponent still
 // to be decided (or decided since, in the schedule or by the host on the sheet) by the kind of
 // entry the race's lane was made from, since its number changes with every renumbering.
-QString entryKey(Entry entry) {
-    switch (entry) {
-    case Entry::Winner:
-        return QStringLiteral("#winner");
-    case Entry::Loser:
-        return QStringLiteral("#loser");
-    case Entry::Seed:
-        return QStringLiteral("#seed");
-    case Entry::Team:
+QString entryKey(EntryKind kind) {
+    switch (kind) {
+    case EntryKind::Winner:
+        return u"#winner"_s;
+    case EntryKind::Loser:
+        return u"#loser"_s;
+    case EntryKind::Seed:
+        return u"#seed"_s;
+    case EntryKind::Team:
         break;
     }
     return {};
 }
 
 QString nameKey(const QString& name) {
-    return u'=' + name.trimmed().toCaseFolded();
+    return u'=' + QStringView(name).trimmed().toString().toCaseFolded();
 }
 
 QString listedKey(const ListedRace& r) {
-    const Entry shown = entryOf(r.opponent);
-    if (r.identity.bracketRow > 0 && !r.opponentSched.trimmed().isEmpty()) {
-        // A template entry that reads as a number is a seed; one starting with a lower-case w
-        // names a winner; any other, a loser.
-        bool seed = false;
-        r.opponentSched.trimmed().toInt(&seed);
-        if (!seed)
-            return entryKey(r.opponentSched.startsWith(u'w') ? Entry::Winner : Entry::Loser);
-        if (shown == Entry::Seed)
-            return entryKey(Entry::Seed);
+    const EntryKind shown = schedule::laneKind(r.opponent);
+    const QString made = r.opponentSched.trimmed();
+    if (r.identity.bracketRow > 0 && !made.isEmpty()) {
+        // A seed entry gives a team by name unless the round robin seeds the bracket.
+        if (const EntryKind kind = schedule::templateEntryKind(made); kind != EntryKind::Seed)
+            return entryKey(kind);
+        if (shown == EntryKind::Seed)
+            return entryKey(EntryKind::Seed);
     }
-    return shown == Entry::Team ? nameKey(r.opponent) : entryKey(shown);
+    return shown == EntryKind::Team ? nameKey(r.opponent) : entryKey(shown);
 }
 
 QString blockKey(const RaceBlock& b, const std::vector<ListedRace>& races, const std::vector<QString>& keys) {
-    if (const Entry shown = entryOf(b.opponent); shown != Entry::Team)
+    if (const EntryKind shown = schedule::laneKind(b.opponent); shown != EntryKind::Team)
         return entryKey(shown);
     for (std::size_t i = 0; i < races.size(); ++i)
-        if (races[i].race == b.race && sameOpponent(races[i].opponent, b.opponent))
+        if (races[i].race == b.race && sameEntry(races[i].opponent, b.opponent))
             return keys[i];
     QSet<QString> named;
     for (std::size_t i = 0; i < races.size(); ++i)
-        if (sameOpponent(races[i].opponent, b.opponent))
+        if (sameEntry(races[i].opponent, b.opponent))
             named.insert(keys[i]);
     return named.size() == 1 ? *named.begin() : nameKey(b.opponent);
 }
 
-// The key of the race listed under the block's number when that race's opponent is still to be
-// decided (or was decided since): the block may show a name the host wrote over it.
-QString keyUnderNumber(const RaceBlock& b, const std::vector<ListedRace>& races,
-                       const std::vector<QString>& keys) {
-    if (b.race.isEmpty() || entryOf(b.opponent) != Entry::Team)
-        return {};
-    for (std::size_t i = 0; i < races.size(); ++i)
-        if (races[i].race == b.race && keys[i].startsWith(u'#') &&
-            !sameOpponent(races[i].opponent, b.opponent))
-            return keys[i];
-    return {};
+// Whether a name can stand for the listed race's opponent still to be decided: a team that can
+// run in the race its placeholder names.
+bool canBe(const ListedRace& r, const QString& name) {
+    return std::any_of(r.opponentCanBe.begin(), r.opponentCanBe.end(),
+                       [&](const QString& team) { return sameEntry(team, name); });
 }
 
-// Where each block goes, and why a block with results cannot go anywhere.
+// Rule 2: whether a block still shows what the program wrote beside its identity: its number, and
+// a round-robin meeting's opponent (a bracket race's is the schedule's or the host's to fill in).
+// A first-version text holds no number.
+bool agrees(const RaceBlock& b, const RaceIdentity& id) {
+    if (b.race.isEmpty() || (!id.firstVersion && b.race != QString::number(id.raceNum)))
+        return false;
+    return id.bracketRow > 0 || b.opponent.trimmed().isEmpty() || sameEntry(b.opponent, id.opponent);
+}
+
 class Placement {
 public:
     Placement(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races)
         : blocks_(blocks), races_(races) {
+        if (!races.empty()) {
+            teamNum_ = races.front().identity.teamNum;
+            team_ = races.front().identity.team;
+        }
         for (const ListedRace& r : races)
             listedKeys_.push_back(listedKey(r));
         for (const RaceBlock& b : blocks) {
+            std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
+            identities_.push_back(id && agrees(b, *id) ? id : std::nullopt);
             blockKeys_.push_back(b.race.isEmpty() ? QString() : blockKey(b, races, listedKeys_));
-            identities_.push_back(timesheets::RaceIdentity::fromText(b.identity));
         }
-        // A name that places nowhere, above the number of a race still to be decided: the host
-        // wrote the winner over the placeholder. It is taken as that race only when its number,
-        // its meeting and the count of such races all agree, since a guess would be unsafe.
         hostWritten_.assign(blocks.size(), false);
-        for (std::size_t p = 0; p < blocks.size(); ++p) {
-            if (identities_[p])
-                continue;
-            const QString under = keyUnderNumber(blocks[p], races, listedKeys_);
-            QString ignored;
-            if (under.isEmpty() || byNumberAndMeeting(int(p), &ignored) >= 0)
-                continue;
-            const QString asShown = blockKeys_[p];
-            blockKeys_[p] = under;
-            hostWritten_[p] = true;
-            if (byNumberAndMeeting(int(p), &ignored) < 0) {
-                blockKeys_[p] = asShown;
-                hostWritten_[p] = false;
-            }
-        }
+        for (int p = 0; p < int(blocks.size()); ++p)
+            if (!identities_[std::size_t(p)])
+                takeAsWrittenOverPlaceholder(p);
     }
 
-    // The list position of block p's race; -1 with the reason when it has none for sure.
+    // Why the sheet holds another team's races; empty when it is this team's (or cannot tell).
+    QString otherTeamsSheet() const {
+        if (!knowsTeam())
+            return {};
+        bool ours = false;
+        QString other;
+        for (const auto& id : identities_)
+            if (id && id->namesTeam(teamNum_, team_))
+                ours = true;
+            else if (id && other.isEmpty())
+                other = id->team;
+        if (!ours && !other.isEmpty())
+            return QString(msg::SheetOfOtherTeam).arg(printed(other));
+        for (const RaceBlock& b : blocks_)
+            if (!b.race.isEmpty() && sameEntry(b.opponent, team_))
+                return QString(msg::OwnTeamAsOpponent)
+                    .arg(printed(b.race, MaxRaceNumberLength), printed(team_));
+        return {};
+    }
+
+    // The list position of numbered block p's race; -1 with the reason when it has none for sure.
     int target(int p, QString* reason) const {
-        const RaceBlock& b = blocks_[std::size_t(p)];
-        if (const auto& id = identities_[std::size_t(p)])
-            return byIdentity(b, *id, reason);
-        return byNumberAndMeeting(p, reason);
+        const RaceBlock& b = block(p);
+        if (const std::optional<RaceIdentity>& id = identities_[std::size_t(p)]) {
+            if (knowsTeam() && !id->namesTeam(teamNum_, team_)) { // rule 3
+                *reason = QString(msg::TypedOnOtherSheet).arg(b.race, printed(b.opponent), printed(id->team));
+                return -1;
+            }
+            return byIdentity(p, *id, reason); // rule 4
+        }
+        return byShown(p, reason); // rules 5 and 6
+    }
+
+    // Whether block p's name over its opponent is the host's: not what the program wrote there.
+    bool hostWroteOpponent(int p) const {
+        const std::optional<RaceIdentity>& id = identities_[std::size_t(p)];
+        return !id || id->firstVersion || !sameEntry(block(p).opponent, id->opponent);
     }
 
 private:
+    const RaceBlock& block(int p) const { return blocks_[std::size_t(p)]; }
+    // The sheet's team is known from its races' identities; a team without races names none.
+    bool knowsTeam() const { return teamNum_ > 0 || !team_.isEmpty(); }
+
     // The race as the reasons name it: its number, and its day when the list holds two.
-    QString raceLabel(const RaceBlock& b, const timesheets::RaceIdentity* id) const {
-        if (!id)
-            return b.race;
+    QString raceLabel(const RaceBlock& b, const RaceIdentity& id) const {
         for (const ListedRace& r : races_)
-            if (!r.day.isEmpty() && sameOpponent(r.identity.day, id->day))
-                return QString(official::msg::RaceOfDay).arg(b.race, r.day);
+            if (!r.day.isEmpty() && sameEntry(r.identity.day, id.day))
+                return QString(msg::RaceOfDay).arg(b.race, r.day);
         return b.race;
     }
 
-    int byIdentity(const RaceBlock& b, const timesheets::RaceIdentity& id, QString* reason) const {
-        namespace msg = official::msg;
-        std::vector<int> found;
+    int byIdentity(int p, const RaceIdentity& id, QString* reason) const {
+        const RaceBlock& b = block(p);
+        std::vector<int> pairing;
         for (int i = 0; i < int(races_.size()); ++i)
+            if (races_[std::size_t(i)].identity.samePairing(id))
+                pairing.push_back(i);
+        const QString label = raceLabel(b, id), opponent = printed(b.opponent);
+        const auto fail = [&](QLatin1StringView why) {
+            *reason = QString(why).arg(label, opponent);
+            return -1;
+        };
+        if (pairing.empty())
+            return fail(msg::RaceGone);
+        if (id.bracketRow > 0) {
+            if (pairing.size() > 1)
+                return fail(msg::RaceAmbiguous);
+            // A bracket race keeps its row whatever its lanes show now, unless the team it was
+            // typed against came from a seed and the seeding now gives another team.
+            const int i = pairing.front();
+            const ListedRace& r = races_[std::size_t(i)];
+            if (listedKeys_[std::size_t(i)].startsWith(u'=') && !isPlaceholder(b.opponent) &&
+                !b.opponent.trimmed().isEmpty() && !sameEntry(r.opponent, b.opponent)) {
+                *reason = QString(msg::BracketReseeded).arg(label, opponent, printed(r.opponent));
+                return -1;
+            }
+            return i;
+        }
+        int onSheet = 0;
+        for (const auto& other : identities_)
+            onSheet += other && other->bracketRow == 0 && other->samePairing(id);
+        if (pairing.size() == 1 && onSheet == 1)
+            return pairing.front();
+        for (const int i : pairing)
             if (races_[std::size_t(i)].identity.sameRace(id))
-                found.push_back(i);
-        const QString label = raceLabel(b, &id);
-        const QString opponent = b.opponent.trimmed();
-        if (found.size() > 1) {
-            *reason = QString(msg::RaceAmbiguous).arg(label, opponent);
-            return -1;
-        }
-        // A bracket race keeps its row whatever its lanes show now, unless the team it was typed
-        // against came from a seed and the seeding now gives another team.
-        if (found.size() == 1 && id.bracketRow > 0) {
-            const ListedRace& r = races_[std::size_t(found.front())];
-            if (listedKey(r).startsWith(u'=') && entryOf(b.opponent) == Entry::Team &&
-                !sameOpponent(r.opponent, b.opponent))
-                found.clear();
-        }
-        if (found.empty()) {
-            *reason = QString(msg::RaceGone).arg(label, opponent);
-            return -1;
-        }
-        return found.front();
+                return i;
+        return fail(onSheet == int(pairing.size()) ? msg::RaceAmbiguous : msg::MeetingsChanged);
     }
 
-    int byNumberAndMeeting(int p, QString* reason) const {
-        namespace msg = official::msg;
-        const RaceBlock& b = blocks_[std::size_t(p)];
+    int byShown(int p, QString* reason) const {
+        const RaceBlock& b = block(p);
         const QString& key = blockKeys_[std::size_t(p)];
         std::vector<int> before, now;
         for (int q = 0; q < int(blocks_.size()); ++q)
-            if (!blocks_[std::size_t(q)].race.isEmpty() && blockKeys_[std::size_t(q)] == key)
+            if (!block(q).race.isEmpty() && blockKeys_[std::size_t(q)] == key)
                 before.push_back(q);
         for (int i = 0; i < int(races_.size()); ++i)
             if (listedKeys_[std::size_t(i)] == key)
@@ -323,38 +396,67 @@ private:
         const int meeting = int(std::find(before.begin(), before.end(), p) - before.begin());
         const bool sameNumber =
             meeting < int(now.size()) && races_[std::size_t(now[std::size_t(meeting)])].race == b.race;
-        const bool sameCount = before.size() == now.size();
-        // (a) the same number against the same opponent, as the same meeting with it; (b) the
-        // k-th meeting, when the team meets that opponent as many times as before. A name the
-        // host wrote over a placeholder needs both.
+        const bool sameCount = before.size() == now.size() && meeting < int(now.size());
+        // A name the host wrote over a placeholder needs both.
         if (hostWritten_[std::size_t(p)] ? sameNumber && sameCount : sameNumber || sameCount)
             return now[std::size_t(meeting)];
-        const QString opponent = b.opponent.trimmed();
-        *reason = QString(now.empty() ? msg::RaceGone : msg::MeetingsChanged).arg(b.race, opponent);
+        *reason =
+            QString(now.empty() ? msg::RaceGone : msg::MeetingsChanged).arg(b.race, printed(b.opponent));
         return -1;
+    }
+
+    // Rule 6: a name placed nowhere by what it shows, above the number of a race still to be
+    // decided (or decided since), is taken as written over the placeholder when that team can be
+    // what it stands for and the race's number, meeting and count all agree.
+    void takeAsWrittenOverPlaceholder(int p) {
+        const RaceBlock& b = block(p);
+        if (b.race.isEmpty() || isPlaceholder(b.opponent))
+            return;
+        QString ignored;
+        for (std::size_t i = 0; i < races_.size(); ++i) {
+            const ListedRace& r = races_[i];
+            if (r.race != b.race || !listedKeys_[i].startsWith(u'#') || sameEntry(r.opponent, b.opponent))
+                continue;
+            if (!canBe(r, b.opponent) || byShown(p, &ignored) >= 0)
+                return;
+            const QString asShown = blockKeys_[std::size_t(p)];
+            blockKeys_[std::size_t(p)] = listedKeys_[i];
+            hostWritten_[std::size_t(p)] = true;
+            if (byShown(p, &ignored) < 0) {
+                blockKeys_[std::size_t(p)] = asShown;
+                hostWritten_[std::size_t(p)] = false;
+            }
+            return;
+        }
     }
 
     const std::vector<RaceBlock>& blocks_;
     const std::vector<ListedRace>& races_;
+    int teamNum_ = 0;
+    QString team_;
     std::vector<QString> listedKeys_, blockKeys_;
-    std::vector<std::optional<timesheets::RaceIdentity>> identities_;
+    std::vector<std::optional<RaceIdentity>> identities_;
     std::vector<bool> hostWritten_;
 };
 
-} // namespace
-
-bool isPlaceholder(const QString& entry) {
-    return entryOf(entry) != Entry::Team;
+bool tooLong(const RaceBlock& b) {
+    return b.race.size() > MaxRaceNumberLength || b.opponent.size() > MaxEntryLength;
 }
 
+} // namespace
+
 RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable) {
-    namespace msg = official::msg;
     RacePlan plan;
     const int written = std::min(int(races.size()), int(blocks.size()));
     const auto refuse = [](const QString& reason) {
         return RacePlan{RacePlan::Kind::Refuse, {}, reason, {}};
     };
+    const bool anyResults =
+        std::any_of(blocks.begin(), blocks.end(), [](const RaceBlock& b) { return b.hasResults; });
     const Placement placement(blocks, races);
+    if (const QString otherTeams = anyResults ? placement.otherTeamsSheet() : QString();
+        !otherTeams.isEmpty())
+        return refuse(otherTeams);
     std::map<int, int> taken;                    // list position -> the block going there
     std::vector<int> targets(blocks.size(), -1); // block -> its list position, when it has results
     for (int p = 0; p < int(blocks.size()); ++p) {
@@ -363,8 +465,9 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
             continue;
         if (b.hasFormula)
             return refuse(QString(msg::FormulaTyped).arg(b.formulaCell));
-        if (b.race.isEmpty() && b.identity.isEmpty()) {
-            // Results under no race number: they stay only where no race comes to stand.
+        if (tooLong(b))
+            return refuse(QString(msg::TextTooLong).arg(b.row));
+        if (b.race.isEmpty()) { // rule 1
             if (p < written)
                 return refuse(QString(msg::ResultsUnderNoRace)
                                   .arg(b.row)
@@ -377,24 +480,27 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
         if (to < 0)
             return refuse(reason);
         if (to != p && to >= usable)
-            return refuse(QString(msg::NoBlockForRace).arg(b.race, b.opponent.trimmed()));
+            return refuse(QString(msg::NoBlockForRace).arg(b.race, printed(b.opponent)));
         if (!taken.emplace(to, p).second)
-            return refuse(QString(msg::RaceAmbiguous).arg(b.race, b.opponent.trimmed()));
+            return refuse(QString(msg::RaceAmbiguous).arg(b.race, printed(b.opponent)));
         targets[std::size_t(p)] = to;
         if (to != p)
             plan.moves.emplace_back(p, to);
     }
     // A name the host wrote over an opponent still to be decided goes with its race, results or
-    // none, until the schedule names a team there.
+    // none, until the schedule names a team there; one the program wrote there goes when the
+    // schedule takes the team back.
     std::map<int, int> named = taken;
     for (int p = 0; p < int(blocks.size()); ++p) {
         const RaceBlock& b = blocks[std::size_t(p)];
-        if ((b.race.isEmpty() && b.identity.isEmpty()) || b.opponent.trimmed().isEmpty() ||
-            isPlaceholder(b.opponent))
+        if (b.race.isEmpty() || b.opponent.trimmed().isEmpty() || isPlaceholder(b.opponent))
             continue;
         QString ignored;
         const int to = b.hasResults ? targets[std::size_t(p)] : placement.target(p, &ignored);
-        if (to < 0 || to >= usable || to >= written || !isPlaceholder(races[std::size_t(to)].opponent))
+        if (to < 0 || to >= usable || to >= written)
+            continue;
+        const ListedRace& race = races[std::size_t(to)];
+        if (!isPlaceholder(race.opponent) || !placement.hostWroteOpponent(p) || !canBe(race, b.opponent))
             continue;
         if (!b.hasResults && !named.emplace(to, p).second)
             continue;
@@ -411,6 +517,7 @@ struct LayoutMark {
     int row;
     int col;
     QString text;
+    int blockRow = 0; // a heat number's: the race row of its block
 };
 
 // Column A from the race headings to below the page's last block (the headings, the heat numbers
@@ -423,47 +530,73 @@ std::vector<LayoutMark> pageMarks(SheetKind kind, bool page2) {
     const int headings = firstRow - 2;
     const int end = firstRow + 6 * blocks; // the row after the last spacer
     std::vector<LayoutMark> marks;
-    marks.push_back({headings, 1, official ? QStringLiteral("Heat") : QStringLiteral("Heat #")});
+    marks.push_back({headings, 1, official ? u"Heat"_s : u"Heat #"_s});
     for (int row = headings + 1; row <= end; ++row) {
         const int inBlock = (row - firstRow) % 6;
         const bool heat = row >= firstRow && row < end && inBlock < 5;
-        marks.push_back({row, 1, heat ? QString::number(inBlock + 1) : QString()});
+        marks.push_back(heat ? LayoutMark{row, 1, QString::number(inBlock + 1), row - inBlock}
+                             : LayoutMark{row, 1, QString()});
     }
     if (official) {
         const int footer = page2 ? 135 : 64;
-        marks.push_back({footer, 1, QStringLiteral("Time Sheet Created By:  Heatsmith")});
+        marks.push_back({footer, 1, u"Time Sheet Created By:  Heatsmith"_s});
         if (!page2)
-            marks.push_back({66, 3, QStringLiteral("Division:")});
+            marks.push_back({66, 3, u"Division:"_s});
     } else {
-        marks.push_back({end, 2, QStringLiteral("Tournament Points")});
+        marks.push_back({end, 2, u"Tournament Points"_s});
     }
     return marks;
 }
 
+// Why the marks out of place say the page's blocks moved: the heat rows of a block sorted among
+// themselves (its five heat numbers all there, in another order, and every other mark in place),
+// or rows inserted or deleted.
+QString marksFault(const workbook::PatchedSheet& sheet, const std::vector<LayoutMark>& misplaced) {
+    std::map<int, QStringList> sorted; // block race row -> its heat numbers as shown
+    for (const LayoutMark& m : misplaced)
+        if (m.blockRow == 0)
+            return QString(msg::RowsMoved);
+        else
+            sorted[m.blockRow];
+    for (auto& [first, heats] : sorted) {
+        for (int row = first; row < first + 5; ++row)
+            heats << sheet.text(row, 1);
+        heats.sort();
+        if (heats != QStringList{u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s})
+            return QString(msg::RowsMoved);
+    }
+    const int first = sorted.begin()->first;
+    return QString(msg::HeatRowsSorted).arg(first).arg(first + 4);
+}
+
 } // namespace
 
-bool blocksWhereLaidOut(const workbook::PatchedSheet& sheet, SheetKind kind) {
+QString layoutFault(const workbook::PatchedSheet& sheet, SheetKind kind) {
     for (const bool page2 : {false, true}) {
-        const std::vector<LayoutMark> marks = pageMarks(kind, page2);
         bool laidOut = false;
-        bool inPlace = true;
-        for (const LayoutMark& m : marks) {
+        std::vector<LayoutMark> misplaced;
+        for (const LayoutMark& m : pageMarks(kind, page2)) {
             const QString shown = sheet.text(m.row, m.col);
             laidOut = laidOut || !shown.isEmpty();
-            inPlace = inPlace && shown == m.text;
+            if (shown != m.text)
+                misplaced.push_back(m);
         }
-        if (laidOut && !inPlace)
-            return false;
+        if (laidOut && !misplaced.empty())
+            return marksFault(sheet, misplaced);
     }
-    return true;
+    return {};
+}
+
+bool blocksWhereLaidOut(const workbook::PatchedSheet& sheet, SheetKind kind) {
+    return layoutFault(sheet, kind).isEmpty();
 }
 
 SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind,
                     const std::vector<ListedRace>& races) {
     SheetPlan plan;
     plan.layout = raceLayoutOf(kind);
-    if (!blocksWhereLaidOut(sheet, kind)) {
-        plan.races = {RacePlan::Kind::Refuse, {}, QString(official::msg::RowsMoved)};
+    if (const QString fault = layoutFault(sheet, kind); !fault.isEmpty()) {
+        plan.races = {RacePlan::Kind::Refuse, {}, fault};
         return plan;
     }
     const PageTwo page2 = pageTwoOf(kind);
@@ -511,27 +644,137 @@ void clearStaleRaces(workbook::PatchedSheet& sheet, const RaceLayout& layout,
                      const std::vector<RaceBlock>& before, int raceCount) {
     for (int p = std::max(raceCount, 0); p < int(before.size()); ++p) {
         const RaceBlock& b = before[std::size_t(p)];
-        if (b.race.isEmpty() && b.opponent.isEmpty() && b.identity.isEmpty())
+        // The hidden cell is emptied only when it holds an identity: any other text is not ours.
+        const bool identity = timesheets::RaceIdentity::fromText(b.identity).has_value();
+        if (b.race.isEmpty() && b.opponent.isEmpty() && !identity)
             continue;
         sheet.writeText(layout.raceRow(p), C, QString());
         sheet.writeText(layout.raceRow(p), F, QString());
-        sheet.writeText(layout.raceRow(p), timesheets::RaceIdentityColumn, QString());
+        if (identity)
+            sheet.writeText(layout.raceRow(p), timesheets::RaceIdentityColumn, QString());
     }
 }
+
+namespace {
+
+// The teams that can stand in a lane still to be decided, by every name a host may write them
+// by: a seed is any team of the division (its round robin decides), a winner or loser any team
+// that can run in the race it names, followed back through the bracket; a race that cannot be
+// found could hold any team of the division.
+class Entrants {
+public:
+    Entrants(db::Connection& conn, const QString& eventNum, const QString& nextDay, int classCode,
+             int division) {
+        db::Recordset teams = conn.query(u"SELECT c.clubname, t.teamname, t.teamalias FROM Teams t "
+                                         u"LEFT JOIN Clubs c ON c.clubnum = t.clubnum "
+                                         u"WHERE t.eventnum = ? AND t.class = ? AND t.divisionnum = ?"_s,
+                                         {eventNum, classCode, division});
+        for (; !teams.eof(); teams.moveNext())
+            teams_.push_back({teams.text(0) + u" ~ "_s + teams.text(1), teams.text(1), teams.text(2)});
+        db::Recordset races =
+            conn.query(u"SELECT eventnum, racenum, teamleft, teamright, elimrnum, leftsched, "
+                       u"rightsched FROM RS WHERE class = ? AND divisionnum = ? AND "
+                       u"elimrnum > 0 AND (eventnum = ? OR eventnum = ?)"_s,
+                       {classCode, division, eventNum, nextDay});
+        for (; !races.eof(); races.moveNext())
+            races_.push_back({races.text(0),
+                              races.value(1).toInt(),
+                              {races.text(2), races.text(3)},
+                              races.value(4).toInt(),
+                              {races.text(5), races.text(6)}});
+    }
+
+    QStringList namesOf(const QString& lane, const QString& sched, const QString& day) const {
+        std::vector<bool> can(teams_.size(), false);
+        QStringList names;
+        collect(lane, sched, day, 0, can, names);
+        for (std::size_t t = 0; t < teams_.size(); ++t)
+            if (can[t])
+                for (const QString& name : teams_[t])
+                    if (!name.trimmed().isEmpty())
+                        names << name;
+        return names;
+    }
+
+private:
+    struct Race {
+        QString eventnum;
+        int racenum = 0;
+        std::array<QString, 2> lanes;
+        int bracketRow = 0;
+        std::array<QString, 2> sched;
+    };
+
+    void collect(const QString& lane, const QString& sched, const QString& day, int depth,
+                 std::vector<bool>& can, QStringList& others) const {
+        const EntryKind kind = schedule::laneKind(lane);
+        if (kind == EntryKind::Team) {
+            bool known = false;
+            for (std::size_t t = 0; t < teams_.size(); ++t)
+                if (sameEntry(teams_[t][0], lane))
+                    can[t] = known = true;
+            if (!known && !lane.trimmed().isEmpty())
+                others << lane;
+            return;
+        }
+        const Race* named = kind == EntryKind::Seed ? nullptr : raceNamed(lane, kind, sched, day);
+        // The bracket's references run back to earlier rows; a deeper chain is not a bracket.
+        if (!named || depth > int(races_.size())) {
+            can.assign(can.size(), true);
+            return;
+        }
+        for (int side = 0; side < 2; ++side)
+            collect(named->lanes[std::size_t(side)], named->sched[std::size_t(side)], named->eventnum,
+                    depth + 1, can, others);
+    }
+
+    // The race a winner or loser lane names: by the template row of its raw entry, that day's
+    // first; without one, by the number after its prefix on that day.
+    const Race* raceNamed(const QString& lane, EntryKind kind, const QString& sched,
+                          const QString& day) const {
+        const int row = schedule::referencedRow(sched.trimmed());
+        const Race* found = nullptr;
+        for (const Race& r : races_)
+            if (row > 0 && r.bracketRow == row &&
+                (!found || (sameEntry(r.eventnum, day) && !sameEntry(found->eventnum, day))))
+                found = &r;
+        if (found || row > 0)
+            return found;
+        const QLatin1StringView prefix =
+            kind == EntryKind::Winner ? schedule::WinnerText : schedule::LoserText;
+        bool ok = false;
+        const int number = lane.mid(prefix.size()).trimmed().toInt(&ok);
+        for (const Race& r : races_)
+            if (ok && r.racenum == number && sameEntry(r.eventnum, day))
+                return &r;
+        return nullptr;
+    }
+
+    std::vector<std::array<QString, 3>> teams_; // race name, team name, short name
+    std::vector<Race> races_;
+};
+
+} // namespace
 
 std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum, int teamNum) {
     const timesheets::SheetEvent event = timesheets::readSheetEvent(conn, eventNum);
     const timesheets::SheetTeam team = timesheets::readSheetTeam(conn, teamNum);
-    const std::vector<timesheets::TeamRace> races =
-        timesheets::readTeamRaces(conn, eventNum, timesheets::nextDayEvent(conn, event, team.classCode),
-                                  team.classCode, team.divisionnum, team.raceName());
+    const QString nextDay = timesheets::nextDayEvent(conn, event, team.classCode);
+    const std::vector<timesheets::TeamRace> races = timesheets::readTeamRaces(
+        conn, eventNum, nextDay, team.classCode, team.divisionnum, team.raceName(), team.teamnum);
     const bool twoDays = std::any_of(races.begin(), races.end(), [&](const timesheets::TeamRace& r) {
-        return !sameOpponent(r.eventnum, eventNum);
+        return !sameEntry(r.eventnum, eventNum);
     });
+    std::optional<Entrants> entrants;
     std::vector<ListedRace> out;
     for (const timesheets::TeamRace& race : races) {
-        const QString day = !twoDays ? QString() : sameOpponent(race.eventnum, eventNum) ? u"1"_s : u"2"_s;
+        const QString day = !twoDays ? QString() : sameEntry(race.eventnum, eventNum) ? u"1"_s : u"2"_s;
         out.push_back({QString::number(race.racenum), race.opponent, race.identity, race.opponentSched, day});
+        if (!isPlaceholder(race.opponent))
+            continue;
+        if (!entrants)
+            entrants.emplace(conn, eventNum, nextDay, team.classCode, team.divisionnum);
+        out.back().opponentCanBe = entrants->namesOf(race.opponent, race.opponentSched, race.eventnum);
     }
     return out;
 }
@@ -554,10 +797,10 @@ bool bookShowsTeam(workbook::XlsxPatcher& book, SheetKind kind, const QString& t
         const workbook::PatchedSheet& sheet = book.sheet(i);
         if (sheetKind(sheet.text(3, 1)) != kind)
             continue;
-        if (!teamName.isEmpty() && sameOpponent(sheet.text(teamRow, C), teamName))
+        if (!teamName.isEmpty() && sameEntry(sheet.text(teamRow, C), teamName))
             return true;
         for (int p = 0; p < layout.positions(); ++p)
-            if (!raceName.isEmpty() && sameOpponent(sheet.text(layout.raceRow(p), F), raceName))
+            if (!raceName.isEmpty() && sameEntry(sheet.text(layout.raceRow(p), F), raceName))
                 return true;
     }
     return false;

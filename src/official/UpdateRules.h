@@ -83,11 +83,13 @@ struct RaceLayout {
 };
 RaceLayout raceLayoutOf(SheetKind kind);
 
-// What one block of a saved sheet holds.
+// What one block of a saved sheet holds. Each text is read no further than one character past the
+// longest it can be (a race number, timesheets::MaxEntryLength, timesheets::MaxIdentityLength):
+// a longer one is kept cut, and names nothing.
 struct RaceBlock {
-    QString race;            // the race number as the sheet shows it; empty when none
+    QString race;            // the race number as the sheet shows it, trimmed; empty when none
     QString opponent;        // as shown
-    QString identity;        // the race's identity in the hidden cell; empty in older books
+    QString identity;        // the hidden cell's text: the race's identity; empty in older books
     bool hasResults = false; // a typing cell differs from the layout
     bool hasFormula = false; // a typing cell holds a formula, which cannot be moved
     QString formulaCell;     // the first such cell ("I23")
@@ -108,6 +110,9 @@ struct ListedRace {
     QString opponentSched{};
     // The day's label in reasons ("2" for the next day's races); empty when the list holds one day.
     QString day{};
+    // For an opponent still to be decided: every name (race name, team name, short name) of the
+    // teams it can turn out to be, those that can run in the race its placeholder names.
+    QStringList opponentCanBe{};
 };
 
 // Whether a lane entry names no team yet: "Winner of Race ", "Loser of Race " or "Seed " and
@@ -129,21 +134,25 @@ struct RacePlan {
     std::vector<std::pair<int, QString>> keptOpponents{};
 };
 
-// races: the races the sheet lists now, in order; usable: the positions the sheet has blocks for
-// (page 2's only when it has that page). A block with results is the race it was typed for.
-// A block carrying its race's identity goes under the listed race of that identity: the same day,
-// class and division, and the same bracket row or the same opponent, lane and meeting. In a book
-// without identities a block is told by its number and opponent shown (an opponent still to be
-// decided by the kind of entry its lane was made from): it goes under the listed race where
-// number, opponent and k-th meeting agree, or, when the team meets that opponent as many times as
-// the sheet shows, under the k-th meeting. A race that cannot be placed for sure leaves the sheet
-// alone, never under another race. Results under no race number stay only where no race comes to
-// stand.
+// races: the races the sheet lists now, in order (their identities name the sheet's team);
+// usable: the positions the sheet has blocks for (page 2's only when it has that page). A block
+// with results is the race it was typed for. A block carrying its race's identity, while it still
+// shows what the program wrote with it, goes under the listed race of that identity: the same
+// day, class and division, and the same bracket row or the same pairing (told apart by lane and
+// meeting where a pair meets more than once that day). In a book without identities a block is
+// told by its number and opponent shown: it goes under the listed race where number, opponent and
+// k-th meeting agree, or, when the team meets that opponent as many times as the sheet shows,
+// under the k-th meeting; a name the host wrote over a placeholder only where that team can be
+// what it stands for. A race that cannot be placed for sure, a block from another team's sheet or
+// a sheet of another team leaves the sheet alone, never under another race. Results under no race
+// number stay only where no race comes to stand. The rules are listed in order in UpdateRules.cpp.
 RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable);
 
-// False when the labels and heat numbers that mark the race blocks of a laid-out page are not in
-// the rows the kind puts them: the host inserted or deleted rows, and the update would write
-// races into the wrong rows. A page without any of them (not laid out) has nothing to check.
+// Why the labels and heat numbers that mark the race blocks of a laid-out page are not in the rows
+// the kind puts them (the update would write races into the wrong rows): a block's heat rows
+// sorted among themselves, or rows inserted or deleted. Empty when they are, or when the page has
+// none of them (not laid out).
+QString layoutFault(const workbook::PatchedSheet& sheet, SheetKind kind);
 bool blocksWhereLaidOut(const workbook::PatchedSheet& sheet, SheetKind kind);
 
 // The whole decision for one sheet before anything is written to it: its layout, its blocks and

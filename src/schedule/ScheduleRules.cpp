@@ -229,10 +229,6 @@ QString seedName(const QStringList& teams, int seed) {
     return seed >= 1 && seed <= teams.size() ? teams[seed - 1] : QString();
 }
 
-bool isSeedEntry(const QString& entry) {
-    return !entry.isEmpty() && entry[0].isDigit();
-}
-
 } // namespace
 
 std::vector<Race> CreateRR(const QStringList& teams, int classCode, int division, int rounds,
@@ -265,12 +261,11 @@ std::vector<Race> CreateElim(const QStringList& teams, int classCode, int divisi
     const QChar letter = classLetter(classCode);
     std::vector<Race> out;
     auto lane = [&](const QString& entry) {
-        if (isSeedEntry(entry))
-            return seededByRR ? u"Seed "_s + entry : seedName(teams, leadingNumber(entry));
-        // A lower-case w is a winner; anything else before the row number is a loser.
-        const bool winner = entry.startsWith(u'w');
-        return QString(winner ? WinnerText : LoserText) +
-               GetArrayRaceNum(out, letter, division, leadingNumber(entry.mid(1)));
+        const EntryKind kind = templateEntryKind(entry);
+        if (kind == EntryKind::Seed)
+            return seededByRR ? QString(SeedText + entry) : seedName(teams, leadingNumber(entry));
+        return QString(kind == EntryKind::Winner ? WinnerText : LoserText) +
+               GetArrayRaceNum(out, letter, division, referencedRow(entry));
     };
     for (size_t i = 0; i < layout.size(); ++i) {
         Race race;
@@ -314,18 +309,14 @@ void renumberRaces(std::vector<Race>& list) {
         for (int side = 0; side < 2; ++side) {
             QString& laneText = race[size_t(2 + side)];
             const QString& raw = race[size_t(5 + side)];
-            QLatin1StringView prefix;
-            if (laneText.startsWith(u"Loser of Race"_s))
-                prefix = LoserText;
-            else if (laneText.startsWith(u"Winner of Race"_s))
-                prefix = WinnerText;
-            else
+            const EntryKind kind = laneKind(laneText);
+            if (kind != EntryKind::Winner && kind != EntryKind::Loser)
                 continue;
             // Without its raw entry a lane cannot be resolved: it keeps what it says.
             if (raw.isEmpty())
                 continue;
             const QString key = race[1] + u'\t' + QString::number(leadingNumber(raw.mid(1)));
-            laneText = QString(prefix) + byRow.value(key);
+            laneText = QString(kind == EntryKind::Winner ? WinnerText : LoserText) + byRow.value(key);
         }
     }
 }

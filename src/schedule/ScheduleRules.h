@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "schedule/LaneRules.h"
 #include "schedule/TemplateRules.h"
 
 #include <QString>
@@ -20,8 +21,6 @@ class FlexGridModel;
 namespace schedule {
 
 inline constexpr int RaceCols = 7;
-inline constexpr QLatin1StringView WinnerText = QLatin1StringView("Winner of Race ");
-inline constexpr QLatin1StringView LoserText = QLatin1StringView("Loser of Race ");
 
 using Race = std::array<QString, RaceCols>;
 

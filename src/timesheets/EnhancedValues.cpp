@@ -119,9 +119,10 @@ void SetEnhancedRaceValues(int sheetIndex, const QString& eventNum, const QStrin
     sheet.maxRaces = MaxRaces;
     sheet.raceRow = raceRow;
     sheet.stepsUpdatingOnePage = 1;
-    fillTeamRaces("SetEnhancedRaceValues", sheetIndex,
-                  {eventNum, nextDayEvent, classCode, divisionNum, teamRaceName, blankSheets, elim, elimNum},
-                  overall, updating, sheet);
+    fillTeamRaces(
+        "SetEnhancedRaceValues", sheetIndex,
+        {eventNum, nextDayEvent, classCode, divisionNum, teamRaceName, blankSheets, elim, elimNum, teamNum},
+        overall, updating, sheet);
 }
 
 } // namespace mdlExcelCode

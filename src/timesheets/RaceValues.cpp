@@ -37,7 +37,7 @@ void fillTeamRaces(const char* procedure, int sheetIndex, const TeamRaces& team,
     sheetRoutine(procedure, [&] {
         const std::vector<TeamRace> races =
             readTeamRaces(mdlProgCode::MasterConn, team.eventNum, team.nextDayEvent, team.classCode,
-                          team.divisionNum, team.teamRaceName);
+                          team.divisionNum, team.teamRaceName, team.teamNum);
         SheetDivision format;
         format.elim = team.elim;
         format.elimnum = team.elimNum;

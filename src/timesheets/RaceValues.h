@@ -21,6 +21,7 @@ struct TeamRaces {
     bool blankSheets = false;
     bool elim = false;
     int elimNum = 0;
+    int teamNum = 0; // the sheet's team, which every race's identity names
 };
 
 // What a kind of sheet gives the routine.

@@ -130,7 +130,7 @@ QString nextDayEvent(db::Connection& conn, const SheetEvent& event, int classCod
 
 std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnum,
                                     const QString& nextDayEventNum, int classCode, int divisionnum,
-                                    const QString& raceName) {
+                                    const QString& raceName, int teamnum) {
     const bool withNextDay =
         classCode != 0 && !nextDayEventNum.isEmpty() && nextDayEventNum != NoNextDayEvent;
     db::Recordset rs =
@@ -159,8 +159,11 @@ std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnu
         id.classCode = classCode;
         id.division = divisionnum;
         id.bracketRow = r.elimrnum;
+        id.opponent = r.opponent;
+        id.teamNum = teamnum;
+        id.team = raceName;
+        id.raceNum = r.racenum;
         if (id.bracketRow == 0) {
-            id.opponent = r.opponent;
             id.leftLane = r.teamLeft;
             for (const TeamRace& earlier : races)
                 if (earlier.elimrnum == 0 && earlier.identity.day == id.day &&
@@ -173,56 +176,134 @@ std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnu
     return races;
 }
 
+bool sameEntry(const QString& a, const QString& b) {
+    if (a.size() > MaxEntryLength || b.size() > MaxEntryLength)
+        return false;
+    return QStringView(a).trimmed().compare(QStringView(b).trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 namespace {
 
 // Versioned, so a later program can read what this one wrote. Fields are separated by '|'; the
-// opponent, which may hold one, comes last.
-constexpr QLatin1StringView IdentityTag = "HSRACE1"_L1;
+// texts among them (the team, the day and the opponent) have '%' and '|' escaped. The first
+// version held the day, class, division and race fields only, its opponent last and unescaped.
+constexpr QLatin1StringView IdentityTag = "HSRACE2"_L1;
+constexpr QLatin1StringView FirstIdentityTag = "HSRACE1"_L1;
 
-bool sameText(const QString& a, const QString& b) {
-    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+QString escaped(QString text) {
+    return text.replace(u'%', u"%25"_s).replace(u'|', u"%7C"_s);
+}
+
+// Nothing for a text with a '%' that starts no escape of ours.
+std::optional<QString> unescaped(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'%') {
+            out += text[i];
+            continue;
+        }
+        const QStringView code = QStringView(text).mid(i + 1, 2);
+        if (code == u"25")
+            out += u'%';
+        else if (code == u"7C")
+            out += u'|';
+        else
+            return std::nullopt;
+        i += 2;
+    }
+    return out;
+}
+
+// A whole number of the text, only in the range the field allows.
+bool readNumber(const QString& text, int least, int* value) {
+    bool ok = false;
+    *value = text.toInt(&ok);
+    return ok && *value >= least;
+}
+
+// The race fields from kind on ("E", row or "R", lane, meeting); false when they are not ours.
+bool readRaceFields(const QStringList& f, qsizetype at, RaceIdentity* id) {
+    if (f[at] == u"E")
+        return f.size() == at + 2 && readNumber(f[at + 1], 1, &id->bracketRow);
+    if (f[at] != u"R" || f.size() < at + 3 || (f[at + 1] != u"L" && f[at + 1] != u"R"))
+        return false;
+    id->leftLane = f[at + 1] == u"L";
+    return readNumber(f[at + 2], 1, &id->meeting);
+}
+
+std::optional<RaceIdentity> fromFirstVersion(const QStringList& f) {
+    RaceIdentity id;
+    id.firstVersion = true;
+    id.day = f[1];
+    if (f.size() < 6 || id.day.isEmpty() || !readNumber(f[2], 0, &id.classCode) ||
+        !readNumber(f[3], 0, &id.division) || (f[4] == u"R" && f.size() < 8))
+        return std::nullopt;
+    // A round-robin identity's opponent, which may hold '|', is all that follows its meeting.
+    const QStringList fields = f[4] == u"R" ? f.mid(0, 7) : f;
+    if (!readRaceFields(fields, 4, &id))
+        return std::nullopt;
+    if (id.bracketRow == 0)
+        id.opponent = f.mid(7).join(u'|');
+    return id;
 }
 
 } // namespace
 
 QString RaceIdentity::text() const {
-    QStringList fields{IdentityTag, day, QString::number(classCode), QString::number(division)};
+    QStringList fields{IdentityTag,
+                       QString::number(teamNum),
+                       escaped(team),
+                       escaped(day),
+                       QString::number(classCode),
+                       QString::number(division),
+                       QString::number(raceNum),
+                       escaped(opponent)};
     if (bracketRow > 0)
         fields << u"E"_s << QString::number(bracketRow);
     else
-        fields << u"R"_s << (leftLane ? u"L"_s : u"R"_s) << QString::number(meeting) << opponent;
+        fields << u"R"_s << (leftLane ? u"L"_s : u"R"_s) << QString::number(meeting);
     return fields.join(u'|');
 }
 
 std::optional<RaceIdentity> RaceIdentity::fromText(const QString& text) {
+    // What the cell holds is input: nothing longer than an identity can be is split or parsed.
+    if (text.size() > MaxIdentityLength)
+        return std::nullopt;
     const QStringList f = text.split(u'|');
-    if (f.size() < 6 || f[0] != IdentityTag || f[1].isEmpty())
+    if (f.size() > 1 && f[0] == FirstIdentityTag)
+        return fromFirstVersion(f);
+    if (f.size() < 10 || f[0] != IdentityTag)
         return std::nullopt;
     RaceIdentity id;
-    bool ok[3] = {};
-    id.day = f[1];
-    id.classCode = f[2].toInt(&ok[0]);
-    id.division = f[3].toInt(&ok[1]);
-    if (f[4] == u"E" && f.size() == 6) {
-        id.bracketRow = f[5].toInt(&ok[2]);
-        ok[2] = ok[2] && id.bracketRow > 0;
-    } else if (f[4] == u"R" && f.size() >= 8 && (f[5] == u"L" || f[5] == u"R")) {
-        id.leftLane = f[5] == u"L";
-        id.meeting = f[6].toInt(&ok[2]);
-        ok[2] = ok[2] && id.meeting > 0;
-        id.opponent = f.mid(7).join(u'|');
-    }
-    if (!ok[0] || !ok[1] || !ok[2])
+    const std::optional<QString> team = unescaped(f[2]), day = unescaped(f[3]), opponent = unescaped(f[7]);
+    if (!team || !day || !opponent || day->isEmpty() || !readNumber(f[1], 0, &id.teamNum) ||
+        !readNumber(f[4], 0, &id.classCode) || !readNumber(f[5], 0, &id.division) ||
+        !readNumber(f[6], 0, &id.raceNum) || !readRaceFields(f, 8, &id))
         return std::nullopt;
+    if (id.bracketRow == 0 && f.size() != 11)
+        return std::nullopt;
+    id.team = *team;
+    id.day = *day;
+    id.opponent = *opponent;
     return id;
 }
 
-bool RaceIdentity::sameRace(const RaceIdentity& o) const {
-    if (!sameText(day, o.day) || classCode != o.classCode || division != o.division ||
+bool RaceIdentity::samePairing(const RaceIdentity& o) const {
+    if (!sameEntry(day, o.day) || classCode != o.classCode || division != o.division ||
         bracketRow != o.bracketRow)
         return false;
-    return bracketRow > 0 ||
-           (leftLane == o.leftLane && meeting == o.meeting && sameText(opponent, o.opponent));
+    return bracketRow > 0 || sameEntry(opponent, o.opponent);
+}
+
+bool RaceIdentity::sameRace(const RaceIdentity& o) const {
+    return samePairing(o) && (bracketRow > 0 || (leftLane == o.leftLane && meeting == o.meeting));
+}
+
+bool RaceIdentity::namesTeam(int number, const QString& raceName) const {
+    if (firstVersion)
+        return true;
+    return (teamNum > 0 && teamNum == number) || sameEntry(team, raceName);
 }
 
 bool needsSecondPage(int races, bool blankSheets, const SheetDivision& division, const PageFit& fit) {

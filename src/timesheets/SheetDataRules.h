@@ -111,30 +111,59 @@ SheetDivision readSheetDivision(db::Connection& conn, const QString& eventnum, i
 // when the team's own class runs over both days; NoNextDayEvent otherwise.
 QString nextDayEvent(db::Connection& conn, const SheetEvent& event, int classCode);
 
+// The longest text the sheets read as a lane entry: far above any team race name (the forms take
+// club and team names of at most 40 characters) and any placeholder. A longer text, whatever its
+// blanks, names no race, so no comparison ever runs over more than this.
+inline constexpr int MaxEntryLength = 255;
+// Whether two lane entries, team race names or event numbers name the same: blanks around them
+// aside and without case, as the schedule compares team names. A text longer than
+// MaxEntryLength is the same as none.
+bool sameEntry(const QString& a, const QString& b);
+
 // What names a race of a team's sheet for good, through moves, renumbering, a re-made schedule
 // of the same division and a winner filled in: the day it runs (the event it stands under), its
 // class and division, and for an elimination race its bracket row (the template row), for a
 // round-robin meeting the opponent, the team's lane and which meeting of the two in that lane
 // on that day it is. Every race block a sheet is written with carries it in a hidden cell, so
 // the update can tell a typed block's race where the number and opponent shown cannot.
+//
+// With it goes what the block showed when the program wrote it: the sheet's team (by its number
+// and its race name) and the race number and opponent written beside it. The program writes them
+// together, so an identity that disagrees with its block was pasted or edited, and one naming
+// another team came from that team's sheet. Texts of the first version ("HSRACE1") hold none of
+// these, nor a bracket race's opponent; they are still read.
 struct RaceIdentity {
     QString day;
     int classCode = 0;
     int division = 0;
     int bracketRow = 0; // elimination: its template row; 0 for a round-robin meeting
-    QString opponent;   // round robin: the other lane's entry
+    QString opponent;   // the other lane's entry as written (empty for a first-version bracket race)
     bool leftLane = true;
     int meeting = 1; // round robin: from 1
+    int teamNum = 0; // the sheet's team; 0 when not known
+    QString team;    // its race name
+    int raceNum = 0; // the race number written beside it
+    bool firstVersion = false;
 
-    // The hidden cell's text, and back; nothing for a text that is not one of ours.
+    // The hidden cell's text, and back; nothing for a text that is not one of ours, whatever its
+    // length (a longer text than MaxIdentityLength is not read at all).
     QString text() const;
     static std::optional<RaceIdentity> fromText(const QString& text);
-    // The same race: team names compared without case, as the schedule compares them.
+    // The same day, class and division, and the same bracket row, or for a round-robin meeting
+    // the same opponent: the pairing, whichever lanes it runs in.
+    bool samePairing(const RaceIdentity& other) const;
+    // The same pairing, and for a round-robin meeting the same lane and meeting too.
     bool sameRace(const RaceIdentity& other) const;
+    // Whether it was written on the sheet of this team: by number, or by race name (a team
+    // entered again under its name). A first-version text cannot tell and names any team.
+    bool namesTeam(int teamNum, const QString& raceName) const;
 };
 // The hidden cell beside each block's race row that holds its race's identity: column P, inside
 // the columns both kinds of sheet hide and outside the print area.
 inline constexpr int RaceIdentityColumn = 16;
+// The longest text the hidden cell is read as an identity: two entries of MaxEntryLength, each
+// character escaped, and the fixed fields.
+inline constexpr int MaxIdentityLength = 2048;
 
 struct TeamRace {
     QString eventnum;
@@ -151,10 +180,11 @@ struct TeamRace {
 
 // The team's races in its division: of its own event with its class and, for a class other than
 // Regular with a next-day event, of that event too; by date, then race number. A lane names the
-// team when it holds the race name (compared without case, as the schedule stores it).
+// team when it holds the race name (compared without case, as the schedule stores it). Each
+// race's identity names the team by teamnum (0: by its race name alone).
 std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnum,
                                     const QString& nextDayEventNum, int classCode, int divisionnum,
-                                    const QString& raceName);
+                                    const QString& raceName, int teamnum = 0);
 
 // How many races fit a sheet's first page, by division format.
 struct PageFit {

@@ -307,8 +307,8 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
                 const official::ListedRace& race = races[std::size_t(k)];
                 QString opponent = race.opponent;
                 for (const TypedBlock& b : typed)
-                    if (b.sheet == sheet && !b.hostOpponent.isEmpty() && b.identity == race.identity.text() &&
-                        official::isPlaceholder(race.opponent))
+                    if (b.sheet == sheet && !b.hostOpponent.isEmpty() &&
+                        sameRace(b.identity, race.identity.text()) && official::isPlaceholder(race.opponent))
                         opponent = b.hostOpponent;
                 QCOMPARE(identityAt(sheet, k), race.identity.text());
                 for (int h = 0; h < 5; ++h) {
@@ -327,13 +327,24 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
                         found = k;
                 QVERIFY2(found >= 0,
                          qPrintable(sheet + u": the results of race "_s + b.race + u" are gone"_s));
-                QCOMPARE(identityAt(sheet, found), b.identity);
+                QVERIFY2(sameRace(identityAt(sheet, found), b.identity),
+                         qPrintable(sheet + u": the results of race "_s + b.race + u" stand under "_s +
+                                    identityAt(sheet, found)));
                 if (!official::isPlaceholder(b.opponent) && b.hostOpponent.isEmpty())
                     QCOMPARE(at(sheet, raceRow(found), 6), b.opponent);
                 QCOMPARE(at(sheet, raceRow(found) + 1, 9), QString::number(b.time + 1, 'f', 3));
                 QCOMPARE(at(sheet, raceRow(found), 8), u"1346"_s);
             }
         }
+    }
+
+    // Whether two hidden cells name the same race (its number shown changes with every
+    // renumbering): after a seed correction, the same pairing.
+    bool sameRace(const QString& written, const QString& typed) const {
+        const auto a = timesheets::RaceIdentity::fromText(written),
+                   b = timesheets::RaceIdentity::fromText(typed);
+        return a && b && (lanesCorrected_ ? a->samePairing(*b) : a->sameRace(*b)) &&
+               a->namesTeam(b->teamNum, b->team);
     }
 
     // A row per change on official sheets, then per change on enhanced ones.
@@ -351,6 +362,7 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     static bool noLibreOffice() { return QStandardPaths::findExecutable(u"soffice"_s).isEmpty(); }
 
     int typedSoFar_ = 0;
+    bool lanesCorrected_ = false; // seeds corrected: every pairing may run in the other lanes
     // The typed and re-saved book of each kind of event, and what was typed into it.
     QMap<QString, std::pair<QByteArray, QList<TypedBlock>>> resaved_;
 
@@ -360,6 +372,7 @@ private slots:
         folder_ = std::make_unique<QTemporaryDir>();
         MasterConn.execute(u"UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"_s, {folder_->path()});
         typedSoFar_ = 0;
+        lanesCorrected_ = false;
     }
     void cleanup() {
         const QStringList unexpected = closeSession();
@@ -367,10 +380,12 @@ private slots:
     }
 
     void scheduleChanges_data() {
-        changeRows(
-            {"renumber after a move", "two races trade places", "re-made with a moved and a late team",
-             "double round robin", "race deleted", "row inserted", "two-day renumber"},
-            {"renumber after a move", "two races trade places", "re-made with a moved and a late team"});
+        changeRows({"renumber after a move", "two races trade places", "re-made with a moved and a late team",
+                    "double round robin", "race deleted", "row inserted", "two-day renumber",
+                    "seeds corrected", "two blocks' identities swapped",
+                    "a block copied from another team's sheet"},
+                   {"renumber after a move", "two races trade places", "re-made with a moved and a late team",
+                    "seeds corrected"});
     }
     void scheduleChanges() {
         QFETCH(bool, enhanced);
@@ -422,7 +437,21 @@ private slots:
         // The change, as the host makes it.
         QMap<QString, QString> leftAlone; // sheet -> the reason it is named with
         QStringList during;               // boxes shown while the run goes
-        if (change == u"renumber after a move" || doubleRR || change == u"row inserted") {
+        if (change == u"two blocks' identities swapped") {
+            // The hidden cells of Alpha's first two blocks exchanged (a paste of the hidden column),
+            // each block still showing its own race; then races move and are renumbered.
+            const XlsxFile file(path);
+            const auto hidden = [&](int k) {
+                return file
+                    .cell(u"Alpha"_s, workbook::cellAddress(raceRow(k), timesheets::RaceIdentityColumn))
+                    .value;
+            };
+            typeIntoBook(path, u"Alpha"_s,
+                         {{workbook::cellAddress(raceRow(0), timesheets::RaceIdentityColumn), hidden(1)},
+                          {workbook::cellAddress(raceRow(1), timesheets::RaceIdentityColumn), hidden(0)}});
+        }
+        if (change == u"renumber after a move" || doubleRR || change == u"row inserted" ||
+            change == u"two blocks' identities swapped") {
             Ring ring;
             for (int k = int(moving.size()) - 1; k >= 0; --k)
                 ring.moveToEnd(moving[k]);
@@ -455,6 +484,42 @@ private slots:
             Ring day2(NextDay);
             day2.moveToEnd(0);
             QVERIFY(day2.save());
+        } else if (change == u"seeds corrected") {
+            // Alpha's and Bravo's seed times were swapped by mistake; corrected, the schedule is made
+            // again: every race of the two has another number, and their race runs in the other
+            // lanes.
+            MasterConn.execute(u"UPDATE Teams SET seedtime = CASE teamname WHEN 'Alpha' THEN 21 ELSE 20 END "
+                               u"WHERE eventnum = ? AND teamname IN ('Alpha', 'Bravo')"_s,
+                               {Event});
+            QVERIFY(makeSchedule());
+            lanesCorrected_ = true;
+        } else if (change == u"a block copied from another team's sheet") {
+            // Bravo's typed block against Charlie pasted over Alpha's (its values and its hidden
+            // cell): Alpha's sheet is left alone, naming the block and the sheet it came from.
+            const auto against = [&](const QString& sheet) {
+                return std::find_if(typed.begin(), typed.end(), [&](const TypedBlock& b) {
+                    return b.sheet == sheet && b.opponent == raceName(u"Charlie"_s);
+                });
+            };
+            const auto from = against(u"Bravo"_s), to = against(u"Alpha"_s);
+            QVERIFY(from != typed.end() && to != typed.end());
+            const XlsxFile file(path);
+            QList<TypedValue> pasted;
+            for (int h = 0; h < 5; ++h)
+                for (int col = 3; col <= timesheets::RaceIdentityColumn; ++col) {
+                    const XlsxFile::Cell cell =
+                        file.cell(u"Bravo"_s, workbook::cellAddress(raceRow(from->block) + h, col));
+                    if (!cell.exists || !cell.formula.isEmpty() || cell.value.isEmpty())
+                        continue;
+                    const bool number = cell.type.isEmpty() || cell.type == u"n";
+                    pasted << TypedValue{workbook::cellAddress(raceRow(to->block) + h, col),
+                                         number ? QVariant(cell.value.toDouble()) : QVariant(cell.value)};
+                }
+            typeIntoBook(path, u"Alpha"_s, pasted);
+            libreOfficeResave(path); // the host's program saves the paste, its formulas calculated
+            leftAlone[u"Alpha"_s] = QString(omsg::TypedOnOtherSheet)
+                                        .arg(from->race, raceName(u"Charlie"_s), raceName(u"Bravo"_s));
+            typed.erase(to);
         } else if (change == u"race deleted") {
             Ring ring;
             const int row = ring.rowOf([](const schedule::Race& r) {
@@ -482,9 +547,9 @@ private slots:
     // robin's meetings, a second day made after the sheets, and a book made before identities.
     void identityChanges_data() {
         changeRows({"day 2 made after the sheets", "bracket renumbered", "winner written on the sheet",
-                    "winner filled in the schedule", "double round robin trade",
-                    "race deleted and another made", "older book, renumber after a move",
-                    "older book, winner written on the sheet"},
+                    "winner filled in the schedule", "winner filled in the schedule, then taken back",
+                    "double round robin trade", "race deleted and another made",
+                    "older book, renumber after a move", "older book, winner written on the sheet"},
                    {"day 2 made after the sheets", "bracket renumbered", "double round robin trade"});
     }
     void identityChanges() {
@@ -583,9 +648,11 @@ private slots:
             ring.one.RemoveItem(row);
             schedule::appendRace(ring.one, made);
             QVERIFY(ring.save());
-            for (const TypedBlock& b : typed)
-                if (b.race == gone)
-                    leftAlone[b.sheet] = QString(omsg::RaceGone).arg(b.race, b.opponent);
+            // The two meet once that day still: the typed results are that meeting's, whichever
+            // lanes it runs in now.
+            lanesCorrected_ = true;
+            QVERIFY(
+                std::any_of(typed.begin(), typed.end(), [&](const TypedBlock& b) { return b.race == gone; }));
         } else if (change != u"older book, winner written on the sheet") {
             // The ring's first race that none of the typed teams runs moved to the end and
             // Renumber: every later race and every winner reference takes a new number.
@@ -598,7 +665,7 @@ private slots:
             });
             QVERIFY(row >= 0);
             ring.moveToEnd(row);
-            if (change == u"winner filled in the schedule")
+            if (change.startsWith(u"winner filled in the schedule"))
                 for (int r = 0; r < ring.one.Rows(); ++r) {
                     schedule::Race race = schedule::raceAt(ring.one, r);
                     if (race[2] == raceName(u"Echo"_s) && race[3].startsWith(u"Winner of Race"))
@@ -608,6 +675,23 @@ private slots:
         }
         const QStringList sheets = olderBook ? QStringList{u"Alpha"_s, u"Echo"_s} : QStringList{typedTeam};
         updateAndCheck(path, divisions, typed, leftAlone, {}, sheets);
+        if (change.endsWith(u"then taken back")) {
+            // The winner was filled in by mistake: the schedule shows the placeholder again, and so
+            // must the sheet, which shows the name only because the update wrote it.
+            Ring ring;
+            int corrected = 0;
+            for (int r = 0; r < ring.one.Rows(); ++r) {
+                const schedule::Race race = schedule::raceAt(ring.one, r);
+                if (race[2] == raceName(u"Echo"_s) && race[3] == raceName(u"Golf"_s) &&
+                    race[6].startsWith(u'w')) {
+                    ring.one.setTextMatrix(r, 3, QString(schedule::WinnerText));
+                    ++corrected;
+                }
+            }
+            QCOMPARE(corrected, 1);
+            QVERIFY(ring.save());
+            updateAndCheck(path, divisions, typed, leftAlone, {}, sheets);
+        }
     }
 };
 

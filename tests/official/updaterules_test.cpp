@@ -11,6 +11,7 @@
 #include "timesheets/EnhancedSheet.h"
 
 #include <QTemporaryDir>
+#include <array>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -74,32 +75,76 @@ TEST(UpdateSheetKind, ReadFromCellA3) {
 
 namespace {
 
+// The sheet's team in the rule tables, and its number; "Alfa" is its name before it was renamed,
+// and any other team's number is 2.
+const QString SheetTeam = u"Alpha"_s;
+int teamNumOf(const QString& team) {
+    return team == SheetTeam || team == u"Alfa" ? 1 : 2;
+}
+
 // A race's identity from its compact form "{dLk}" (a round-robin meeting on day d, the team in
-// the left or right lane, meeting k) or "{dEn}" (bracket row n on day d), with the opponent shown;
-// "{dEn:w3}" also gives the other lane's raw template entry. Class 0, division 1; day 1 is event
-// E1, day 2 E2.
+// the left or right lane, meeting k) or "{dEn}" (bracket row n on day d), written on the sheet of
+// Alpha beside the number and opponent shown. Class 0, division 1; day 1 is event E1, day 2 E2.
+// What may follow the form, in this order:
+//   ":w3"       (a listed race) the other lane's raw template entry;
+//   "@Bravo"    written on another team's sheet;
+//   "^Winner_of_Race_16"  written with this opponent, which the host wrote over since;
+//   "=9/B"      written beside another block's number and opponent (a pasted hidden cell).
+// "{first:...}" is the same in the first version's text, which holds only the race fields.
 struct IdText {
     timesheets::RaceIdentity identity;
     QString sched;
+    QString team = SheetTeam;
+    std::optional<QString> written;
+    std::optional<QString> beside;
+    bool firstVersion = false;
 };
 std::optional<IdText> identityOf(QString& entry) {
     const qsizetype open = entry.indexOf(u'{');
     if (open < 0)
         return std::nullopt;
-    const QString id = entry.mid(open + 1, entry.indexOf(u'}') - open - 1);
+    QString id = entry.mid(open + 1, entry.indexOf(u'}') - open - 1);
     entry = entry.left(open) + entry.mid(entry.indexOf(u'}') + 1);
     IdText out;
+    if (id.startsWith(u"first:")) {
+        out.firstVersion = true;
+        id = id.mid(6);
+    }
+    const auto take = [&](QChar mark) -> std::optional<QString> {
+        const qsizetype at = id.indexOf(mark);
+        if (at < 0)
+            return std::nullopt;
+        QString value = id.mid(at + 1);
+        id.truncate(at);
+        return value.replace(u'_', u' ');
+    };
+    out.beside = take(u'=');
+    out.written = take(u'^');
+    if (const std::optional<QString> team = take(u'@'))
+        out.team = *team;
+    out.sched = take(u':').value_or(QString());
     timesheets::RaceIdentity& r = out.identity;
     r.day = u'E' + id.left(1);
     r.division = 1;
+    r.team = out.team;
+    r.teamNum = teamNumOf(out.team);
     if (id.at(1) == u'E') {
-        r.bracketRow = id.mid(2).section(u':', 0, 0).toInt();
-        out.sched = id.section(u':', 1);
+        r.bracketRow = id.mid(2).toInt();
     } else {
         r.leftLane = id.at(1) == u'L';
         r.meeting = id.mid(2).toInt();
     }
     return out;
+}
+
+// The hidden cell's text of an identity as the first version wrote it.
+QString firstVersionText(const timesheets::RaceIdentity& id) {
+    QStringList f{u"HSRACE1"_s, id.day, QString::number(id.classCode), QString::number(id.division)};
+    if (id.bracketRow > 0)
+        f << u"E"_s << QString::number(id.bracketRow);
+    else
+        f << u"R"_s << (id.leftLane ? u"L"_s : u"R"_s) << QString::number(id.meeting) << id.opponent;
+    return f.join(u'|');
 }
 
 // Blocks from a compact text: one entry per block, "race/opponent" or "race/opponent*" (with
@@ -125,9 +170,10 @@ std::vector<official::RaceBlock> blocksOf(const QString& text) {
         block.opponent = b.section(u'/', 1);
         if (id) {
             timesheets::RaceIdentity identity = id->identity;
-            if (identity.bracketRow == 0)
-                identity.opponent = block.opponent;
-            block.identity = identity.text();
+            const QString beside = id->beside.value_or(b);
+            identity.raceNum = beside.section(u'/', 0, 0).toInt();
+            identity.opponent = id->written.value_or(beside.section(u'/', 1));
+            block.identity = id->firstVersion ? firstVersionText(identity) : identity.text();
         }
         blocks.push_back(block);
     }
@@ -138,12 +184,17 @@ std::vector<official::RaceBlock> blocksOf(const QString& text) {
     return blocks;
 }
 
-// The team's list from "race/opponent{id} ...": races without "{id}" are day-1 round-robin
-// meetings counted as the list reads; a list of two days labels each race with its day.
+// The team's list from "race/opponent{id}[Team,...]": races without "{id}" are day-1 round-robin
+// meetings counted as the list reads; "[...]" names the teams an opponent still to be decided
+// can be; a list of two days labels each race with its day.
 std::vector<official::ListedRace> racesOf(const QString& text) {
     std::vector<official::ListedRace> races;
     for (QString r : text.split(u' ', Qt::SkipEmptyParts)) {
         official::ListedRace race;
+        if (const qsizetype open = r.indexOf(u'['); open >= 0) {
+            race.opponentCanBe = r.mid(open + 1, r.indexOf(u']') - open - 1).split(u',');
+            r.truncate(open);
+        }
         const std::optional<IdText> id = identityOf(r);
         r.replace(u'_', u' ');
         race.race = r.section(u'/', 0, 0);
@@ -154,13 +205,15 @@ std::vector<official::ListedRace> racesOf(const QString& text) {
         } else {
             race.identity.day = u"E1"_s;
             race.identity.division = 1;
+            race.identity.team = SheetTeam;
+            race.identity.teamNum = teamNumOf(SheetTeam);
             for (const official::ListedRace& before : races)
                 race.identity.meeting += before.identity.bracketRow == 0 &&
                                          before.identity.day == race.identity.day &&
                                          before.opponent == race.opponent;
         }
-        if (race.identity.bracketRow == 0)
-            race.identity.opponent = race.opponent;
+        race.identity.raceNum = race.race.toInt();
+        race.identity.opponent = race.opponent;
         races.push_back(race);
     }
     const bool twoDays = std::any_of(races.begin(), races.end(),
@@ -242,8 +295,9 @@ TEST(UpdateRacePlan, ResultsStayWithTheirRaces) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)),
-                                               racesOf(QString::fromLatin1(c.races)), c.usable)),
-                  QString::fromLatin1(c.plan))
+                                               racesOf(QString::fromLatin1(c.races)), c.usable))
+                      .toStdString(),
+                  c.plan)
             << c.name;
     }
 }
@@ -273,8 +327,21 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
         // Without identities a sheet cannot tell the lanes apart: running order decides.
         {"double round robin trade, without identities", "24/T48* 61/T48*", "24/T48{1R1} 25/T48{1L1}",
          "keep"},
-        {"a race deleted and another made against A", "3/A{1L1}* 9/B{1L1}", "9/B 12/A{1R1}",
-         "refuse: race 3 against A is no longer in the schedule"},
+        // The pair meets once that day on the sheet and in the schedule: whatever the lanes, that
+        // meeting is the race (a seed correction swaps them too).
+        {"a race deleted and another made against A", "3/A{1L1}* 9/B{1L1}", "9/B 12/A{1R1}", "move 0>1"},
+        {"a seed correction swapped a single round robin's lanes", "3/A{1L1}* 9/B{1R1}*",
+         "5/B{1L1} 11/A{1R1}", "move 0>1 1>0"},
+        {"a seed correction, first-version identities", "3/A{first:1L1}* 9/B{first:1R1}*",
+         "5/B{1L1} 11/A{1R1}", "move 0>1 1>0"},
+        {"two meetings, the other gone", "3/A{1L1}* 9/A{1R1}", "11/A{1L1}", "keep"},
+        {"two meetings, one gone, its results on the other's lane", "3/A{1L1}* 9/A{1R1}*", "11/A{1L1}",
+         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
+        {"two meetings, one gone", "3/A{1L1}* 9/A{1R1}", "11/A{1R1}",
+         "refuse: race 3 against A cannot be placed: the team's number of races against A changed"},
+        {"two meetings, one gone, its results kept", "3/A{1L1} 9/A{1R1}*", "11/A{1R1}", "move 1>0"},
+        {"the pairing gone that day, another day's stays", "3/A{1L1}* 9/B{1L1}", "9/B 4/A{2L1}",
+         "refuse: race 3 of day 1 against A is no longer in the schedule"},
         // Elimination: the bracket row holds through renumbering and whatever its lane becomes.
         {"bracket renumbered", "58/Winner_of_Race_16{1E4}*", "57/Winner_of_Race_15{1E4:w2}", "keep"},
         {"bracket renumbered, without identities", "58/Winner_of_Race_16*", "57/Winner_of_Race_15{1E4:w2}",
@@ -283,40 +350,132 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
          "refuse: race 58 against Winner of Race 16 is no longer in the schedule"},
         {"bracket renumbered and moved", "3/A{1L1} 58/Winner_of_Race_16{1E4}*",
          "57/Winner_of_Race_15{1E4:w2} 60/A", "move 1>0"},
-        {"the winner written over the placeholder", "58/Hawks{1E4}*", "57/Winner_of_Race_15{1E4:w2}",
-         "keep; kept 0=Hawks"},
-        {"the winner written over the placeholder, no results", "3/A{1L1} 58/Hawks{1E4}",
-         "57/Winner_of_Race_15{1E4:w2} 60/A", "keep; kept 0=Hawks"},
+        {"the winner written over the placeholder", "58/Hawks{1E4^Winner_of_Race_16}*",
+         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]", "keep; kept 0=Hawks"},
+        {"the winner written over the placeholder, no results", "3/A{1L1} 58/Hawks{1E4^Winner_of_Race_16}",
+         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites] 60/A", "keep; kept 0=Hawks"},
+        {"the winner written over the placeholder, first-version identity", "58/Hawks{first:1E4}*",
+         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]", "keep; kept 0=Hawks"},
         {"the winner written over the placeholder, without identities", "58/Hawks*",
-         "58/Winner_of_Race_16{1E4:w2}", "keep; kept 0=Hawks"},
+         "58/Winner_of_Race_16{1E4:w2}[Hawks,Kites]", "keep; kept 0=Hawks"},
         // The winner is one of the team's round-robin opponents too: one more race against it.
         {"the winner written over the placeholder, a round-robin opponent too, without identities",
-         "4/Foxtrot 7/Golf 13/Golf*", "4/Foxtrot 7/Golf 13/Winner_of_Race_10{1E3:w1}", "keep; kept 2=Golf"},
+         "4/Foxtrot 7/Golf 13/Golf*", "4/Foxtrot 7/Golf 13/Winner_of_Race_10{1E3:w1}[Foxtrot,Golf]",
+         "keep; kept 2=Golf"},
         {"the same renumbered, without identities", "4/Foxtrot 7/Golf 13/Golf*",
-         "3/Foxtrot 6/Golf 12/Winner_of_Race_9{1E3:w1}",
+         "3/Foxtrot 6/Golf 12/Winner_of_Race_9{1E3:w1}[Foxtrot,Golf]",
          "refuse: race 13 against Golf cannot be placed: the team's number of races against Golf changed"},
         {"a gone race's number now a bracket race's, without identities", "13/Golf* 20/Winner_of_Race_10",
-         "13/Winner_of_Race_9{1E3:w1}", "refuse: race 13 against Golf is no longer in the schedule"},
+         "13/Winner_of_Race_9{1E3:w1}[Foxtrot,Golf]",
+         "refuse: race 13 against Golf is no longer in the schedule"},
+        // Delta cannot be the winner of a race it does not run in: its race was deleted.
+        {"a gone race's number now a bracket race's its team cannot stand for, without identities",
+         "5/Delta*", "5/Winner_of_Race_2{1E3:w1}[Echo,Foxtrot]",
+         "refuse: race 5 against Delta is no longer in the schedule"},
+        {"a name over a placeholder it cannot stand for, no results, without identities", "5/Delta 9/B*",
+         "5/Winner_of_Race_2{1E3:w1}[Echo,Foxtrot] 9/B", "keep"},
         {"the winner filled in the schedule", "58/Winner_of_Race_16{1E4}*", "57/Kites{1E4:w2}", "keep"},
         {"the winner filled in the schedule, without identities", "58/Winner_of_Race_16*", "58/Kites{1E4:w2}",
          "keep"},
-        {"the schedule names a team over the host's", "58/Hawks{1E4}*", "57/Kites{1E4:w2}", "keep"},
+        // The program wrote the name the schedule gave; the schedule took it back.
+        {"a winner the schedule took back", "58/Kites{1E4}*", "58/Winner_of_Race_16{1E4:w2}[Hawks,Kites]",
+         "keep"},
+        {"a winner the schedule took back, no results", "58/Kites{1E4}",
+         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]", "keep"},
+        {"the schedule names a team over the host's", "58/Hawks{1E4^Winner_of_Race_16}*", "57/Kites{1E4:w2}",
+         "keep"},
+        {"the host wrote another team over the schedule's", "58/Kites{1E4^Golf}*", "57/Golf{1E4:w2}", "keep"},
+        {"the host's team kept when the schedule takes its own back", "58/Kites{1E4^Golf}*",
+         "57/Winner_of_Race_15{1E4:w2}[Golf,Kites]", "keep; kept 0=Kites"},
+        // An identity counts only beside what the program wrote with it.
+        {"two blocks' identities swapped", "3/A{1L1=9/B}* 9/B{1L1=3/A}*", "3/A 9/B", "keep"},
+        {"two blocks' identities swapped, first version", "3/A{first:1L1=9/B}* 9/B{first:1L1=3/A}*",
+         "3/A 9/B", "keep"},
+        {"two meetings' identities swapped", "3/A{1L1=9/A}* 9/A{1R1=3/A}*", "3/A{1L1} 9/A{1R1}", "keep"},
+        {"an identity pasted beside a race renumbered since", "4/A{1L1=3/A}* 10/B{1L1}*", "3/A 9/B", "keep"},
+        // A block carries the team whose sheet it was written on.
+        {"a block copied from another team's sheet", "3/A{1L1} 7/C{1L1@Bravo}*", "3/A 9/C",
+         "refuse: race 7 against C was copied from the sheet of Bravo"},
+        {"another team's sheet (the sheet names swapped)", "4/Alpha{1R1@Bravo}* 9/C{1L1@Bravo}*",
+         "6/Bravo 11/C", "refuse: its races were written for another team, Bravo"},
+        {"another team's sheet, without identities", "4/Alpha* 9/C*", "6/Bravo 11/C",
+         "refuse: race 4 is against Alpha, the team of this sheet, so the sheet holds another team's races"},
+        {"a renamed team's sheet", "3/A{1L1@Alfa}* 9/B{1L1@Alfa}*", "4/A 10/B", "keep"},
+        {"another team's sheet without results", "4/Alpha{1R1@Bravo} 9/C{1L1@Bravo}", "6/Bravo 11/C", "keep"},
         {"a filled-in winner renumbered, without identities", "3/A 58/Kites*", "4/A 59/Kites{1E4:w2}",
          "keep"},
         // A first-round race whose opponent came from a seed is that pairing: reseeded, it is gone.
         {"reseeded first round", "3/Delta{1E1}*", "3/Charlie{1E1:4}",
-         "refuse: race 3 against Delta is no longer in the schedule"},
+         "refuse: race 3 against Delta cannot be placed: its bracket race is now against Charlie"},
         {"first round renumbered", "3/Delta{1E1}*", "5/Delta{1E1:4}", "keep"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)),
-                                               racesOf(QString::fromLatin1(c.races)), 8)),
-                  QString::fromLatin1(c.plan))
+                                               racesOf(QString::fromLatin1(c.races)), 8))
+                      .toStdString(),
+                  c.plan)
             << c.name;
     // A hidden cell the program does not read as an identity (another version's) counts as none.
     std::vector<official::RaceBlock> blocks = blocksOf(u"3/A* 9/B"_s);
     blocks[0].identity = u"HSRACE9|E1|0|1|R|L|1|A"_s;
     EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"9/B 12/A"_s), 8)), u"move 0>1"_s);
+}
+
+namespace {
+
+// Texts of a hidden cell that are not identities: a note, another version's, one with a field
+// missing, and ones longer than any identity (a valid start and a million and a half fields).
+QStringList notIdentities() {
+    QString fields = u"HSRACE1|E1|0|1|R|L|1|A"_s;
+    fields += QString(u"|x"_s).repeated(1'500'000);
+    QString opponent = u"HSRACE1|E1|0|1|R|L|1|A"_s + QString(3'000'000, u' ');
+    return {u"typed by the host"_s,
+            u"HSRACE9|1|Alpha|E1|0|1|3|A|R|L|1"_s,
+            u"HSRACE2|1|Alpha|E1|0|1|3|A|R|L"_s,
+            u"HSRACE1|E1|0|1|R|L|1"_s,
+            fields,
+            opponent};
+}
+
+} // namespace
+
+// A hidden cell that holds no identity of ours counts as none wherever it stands: beside a race
+// number the block is told by what it shows, and without one its results stand under no race.
+TEST(UpdateRacePlan, AHiddenTextThatIsNoIdentityCountsAsNone) {
+    for (const QString& hidden : notIdentities()) {
+        const std::string name = hidden.left(40).toStdString();
+        EXPECT_FALSE(timesheets::RaceIdentity::fromText(hidden)) << name;
+        // Block 0 shows race 3 against A, whom the team meets on day 2 as well: it is placed by
+        // what it shows. Blocks 2 to 4 show no race number, block 3 with results.
+        std::vector<official::RaceBlock> blocks = blocksOf(u"3/A* 9/B - * -"_s);
+        for (const int p : {0, 2, 3, 4})
+            blocks[std::size_t(p)].identity = hidden;
+        EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B 4/A{2L1}"_s), 8)).toStdString(),
+                  "keep")
+            << name;
+        // Where a race comes to stand over them, results under no race are told so.
+        EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B 11/C 12/D"_s), 8)).toStdString(),
+                  "refuse: results typed in rows 39 to 43 under no race would come under race 12")
+            << name;
+    }
+}
+
+// A race row's number or opponent longer than any can be names no race: its block is left with
+// that reason, and no comparison runs over the text.
+TEST(UpdateRacePlan, TextsLongerThanARaceNamesNone) {
+    std::vector<official::RaceBlock> blocks = blocksOf(u"3/A* 9/B"_s);
+    blocks[0].opponent = u"A"_s + QString(timesheets::MaxEntryLength, u' ');
+    EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B"_s), 8)).toStdString(),
+              "refuse: row 21 holds a text longer than any race number or opponent where its race is shown");
+    blocks[0].opponent = u"A"_s;
+    blocks[0].race = u"3"_s + QString(100, u' ');
+    EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B"_s), 8)).toStdString(),
+              "refuse: row 21 holds a text longer than any race number or opponent where its race is shown");
+    // Without results such a block is written over as usual.
+    blocks[0].hasResults = false;
+    EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B"_s), 8)).toStdString(), "keep");
+    EXPECT_FALSE(timesheets::sameEntry(u"A"_s + QString(timesheets::MaxEntryLength, u' '), u"A"_s));
+    EXPECT_TRUE(timesheets::sameEntry(u" rockets ~ A "_s, u"Rockets ~ a"_s));
 }
 
 // What a block carries reads back as it was written, and a cell that is not one of ours is none.
@@ -325,19 +484,29 @@ TEST(UpdateRaceIdentity, TextRoundTrip) {
     rr.day = u"20270605"_s;
     rr.classCode = 1;
     rr.division = 12;
-    rr.opponent = u"Pipe | Dreams ~ A"_s;
+    rr.opponent = u"Pipe | Dreams %7C ~ A"_s;
     rr.leftLane = false;
     rr.meeting = 2;
+    rr.teamNum = 41;
+    rr.team = u"100% | Club ~ Team"_s;
+    rr.raceNum = 57;
     timesheets::RaceIdentity elim = rr;
     elim.bracketRow = 7;
+    elim.opponent = u"Winner of Race 12"_s;
     for (const timesheets::RaceIdentity& id : {rr, elim}) {
         const auto back = timesheets::RaceIdentity::fromText(id.text());
         ASSERT_TRUE(back);
         EXPECT_TRUE(back->sameRace(id)) << id.text().toStdString();
         EXPECT_EQ(back->text(), id.text());
+        EXPECT_EQ(back->team, id.team);
+        EXPECT_EQ(back->opponent, id.opponent);
+        EXPECT_EQ(back->teamNum, 41);
+        EXPECT_EQ(back->raceNum, 57);
+        EXPECT_FALSE(back->firstVersion);
+        EXPECT_LE(id.text().size(), timesheets::MaxIdentityLength);
     }
     timesheets::RaceIdentity otherCase = rr;
-    otherCase.opponent = u"PIPE | DREAMS ~ a"_s;
+    otherCase.opponent = u"PIPE | DREAMS %7c ~ a"_s;
     EXPECT_TRUE(otherCase.sameRace(rr));
     for (auto change : {+[](timesheets::RaceIdentity& r) { r.meeting = 1; },
                         +[](timesheets::RaceIdentity& r) { r.leftLane = true; },
@@ -347,10 +516,34 @@ TEST(UpdateRaceIdentity, TextRoundTrip) {
         change(other);
         EXPECT_FALSE(other.sameRace(rr)) << other.text().toStdString();
     }
+    // A pairing is the same whatever its lanes and meeting.
+    timesheets::RaceIdentity lanes = rr;
+    lanes.leftLane = true;
+    lanes.meeting = 1;
+    EXPECT_TRUE(lanes.samePairing(rr));
+    // The sheet's team by number (renamed since) or by race name (entered again).
+    EXPECT_TRUE(rr.namesTeam(41, u"New Name"_s));
+    EXPECT_TRUE(rr.namesTeam(9, u"100% | CLUB ~ TEAM"_s));
+    EXPECT_FALSE(rr.namesTeam(9, u"Other ~ Team"_s));
+
+    // Texts the first version wrote are read still; they name any team.
+    const auto first = timesheets::RaceIdentity::fromText(u"HSRACE1|E1|0|1|R|L|2|Pipe | Dreams"_s);
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->firstVersion);
+    EXPECT_EQ(first->opponent, u"Pipe | Dreams"_s);
+    EXPECT_EQ(first->meeting, 2);
+    EXPECT_TRUE(first->namesTeam(9, u"Anyone"_s));
+    const auto firstElim = timesheets::RaceIdentity::fromText(u"HSRACE1|E1|0|1|E|3"_s);
+    ASSERT_TRUE(firstElim);
+    EXPECT_EQ(firstElim->bracketRow, 3);
+
     for (const char* text :
          {"", "5", "Rockets ~ Bravo", "HSRACE1", "HSRACE1|E1|0|1|E|0", "HSRACE1|E1|x|1|E|3",
-          "HSRACE1|E1|0|1|R|X|1|A", "HSRACE1|E1|0|1|R|L|0|A", "HSRACE2|E1|0|1|E|3", "HSRACE1||0|1|E|3"})
+          "HSRACE1|E1|0|1|R|X|1|A", "HSRACE1|E1|0|1|R|L|0|A", "HSRACE2|E1|0|1|E|3", "HSRACE1||0|1|E|3",
+          "HSRACE2|1|A|E1|0|1|3|B|E|3|9", "HSRACE2|1|A|E1|0|1|3|B|R|L|1|C", "HSRACE2|1|A|E1|0|1|3|B%|E|3",
+          "HSRACE2|x|A|E1|0|1|3|B|E|3", "HSRACE2|1|A||0|1|3|B|E|3"})
         EXPECT_FALSE(timesheets::RaceIdentity::fromText(QString::fromLatin1(text))) << text;
+    EXPECT_TRUE(timesheets::RaceIdentity::fromText(u"HSRACE2|1|A|E1|0|1|3|B|E|3"_s));
 }
 
 // On a saved official sheet: the results of races 17 and 30 move up with their races, the
@@ -518,6 +711,47 @@ TEST(UpdateSheetLayout, RowsInsertedAreFound) {
         if (!c.inPlace) {
             EXPECT_EQ(plan.races.reason, QString(official::msg::RowsMoved)) << c.name;
         }
+    }
+}
+
+// A block's heat rows sorted among themselves (its heat numbers all there, out of order) are told
+// as that, not as rows inserted; heat numbers that are not the block's five still are.
+TEST(UpdateSheetLayout, HeatRowsSortedAreToldSo) {
+    const struct {
+        const char* name;
+        const char* sheet;
+        int firstRow;
+        std::array<const char*, 5> heats;
+        const char* reason; // empty: rows inserted or deleted
+    } cases[] = {
+        {"official, sorted", "Official", 27, {"3", "1", "2", "5", "4"}, "the heat rows 27 to 31"},
+        {"official page 2, sorted", "Two", 92, {"2", "1", "3", "4", "5"}, "the heat rows 92 to 96"},
+        {"enhanced, sorted", "Enhanced", 21, {"5", "4", "3", "2", "1"}, "the heat rows 21 to 25"},
+        {"official, a heat number twice", "Official", 27, {"1", "1", "3", "4", "5"}, ""},
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString path = laidOutBook(dir);
+        {
+            workbook::XlsxPatcher book(path);
+            workbook::PatchedSheet& sheet = *book.findSheet(QString::fromLatin1(c.sheet));
+            for (int h = 0; h < 5; ++h)
+                sheet.writeNumber(c.firstRow + h, 1, QString::fromLatin1(c.heats[std::size_t(h)]).toInt());
+            ASSERT_TRUE(book.save());
+        }
+        workbook::XlsxPatcher book(path);
+        const official::SheetKind kind = QByteArray(c.sheet).startsWith("Enhanced")
+                                             ? official::SheetKind::Enhanced
+                                             : official::SheetKind::Official;
+        const official::SheetPlan plan =
+            official::planSheet(*book.findSheet(QString::fromLatin1(c.sheet)), kind, {{u"3"_s, u"A"_s}});
+        EXPECT_EQ(plan.races.kind, official::RacePlan::Kind::Refuse) << c.name;
+        const QString expected =
+            *c.reason ? QString(official::msg::HeatRowsSorted).arg(c.firstRow).arg(c.firstRow + 4)
+                      : QString(official::msg::RowsMoved);
+        EXPECT_EQ(plan.races.reason.toStdString(), expected.toStdString()) << c.name;
+        if (*c.reason)
+            EXPECT_TRUE(plan.races.reason.startsWith(QString::fromLatin1(c.reason))) << c.name;
     }
 }
 

@@ -308,6 +308,46 @@ private slots:
         QCOMPARE(fileBytes(path), before);
     }
 
+    // A block with no race number whose hidden identity cell holds a text that is not an identity
+    // (a note, another version's identity, one with a field missing, one far too long), with
+    // results or without: the update runs to its end, results and the text stay where they are.
+    void aHiddenTextThatIsNoIdentityEndsNothing_data() {
+        QTest::addColumn<QString>("hidden");
+        QTest::addColumn<bool>("results");
+        const QList<std::pair<const char*, QString>> texts{
+            {"a note", QString("see the judge")},
+            {"a later version's", QString("HSRACE9|1|Rockets ~ Alpha|7001|0|1|3|Rockets ~ Beta|R|L|1")},
+            {"a field missing", QString("HSRACE2|1|Rockets ~ Alpha|7001|0|1|3|Rockets ~ Beta|R|L")},
+            {"far too long", QString("HSRACE1|7001|0|1|R|L|1|A") + QString("|x").repeated(16'000)}};
+        for (const auto& [name, text] : texts)
+            for (const bool results : {true, false})
+                QTest::newRow(qPrintable(QString(name) + (results ? ", with results" : ", without results")))
+                    << text << results;
+    }
+    void aHiddenTextThatIsNoIdentityEndsNothing() {
+        QFETCH(QString, hidden);
+        QFETCH(bool, results);
+        workbook::Workbook book;
+        for (const char* name : {"Alpha", "Beta", "Gamma"}) {
+            workbook::Sheet& sh = book.addSheet(QString(name));
+            sh.writeText(3, 1, QString("C.2"));
+            sh.writeText(7, 3, QString(name));
+        }
+        workbook::Sheet& alpha = *book.findSheet(QString("Alpha"));
+        alpha.writeText(27, 16, hidden);
+        if (results)
+            alpha.writeNumber(28, 9, 20.25);
+        workbook::saveXlsx(book, path);
+        fillForm(path);
+        script->answer(Answer::Ok);
+        update();
+        QVERIFY(checkBoxes({QString(omsg::UpdatedSuccessfully)}));
+        workbook::XlsxPatcher saved(path);
+        const workbook::PatchedSheet& sheet = *saved.findSheet(QString("Alpha"));
+        QCOMPARE(sheet.text(27, 16), hidden);
+        QCOMPARE(sheet.text(28, 9), results ? QString("20.25") : QString());
+    }
+
     void aForeignPasswordStopsUnsaved() {
         makeBook(path, {{"Alpha", "Judge"}, {"Beta", "Judge"}, {"Gamma", "Judge"}}, QString("abc"));
         const QByteArray before = fileBytes(path);
