@@ -559,7 +559,7 @@ bool frmTourny::FormFilled() {
 
 bool frmTourny::CheckTourny() {
     bool result = false;
-    handlers::runGuarded("CheckTourny", handlers::Reporter::Critical,
+    handlers::runChecked("CheckTourny", handlers::Reporter::Critical,
                          [&] { result = events::eventExists(mdlProgCode::MasterConn, cboEventNum->Text()); });
     return result;
 }

@@ -556,9 +556,11 @@ private slots:
             QString(
                 "INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, 1, 1), (?, 1, 1, 1)"),
             {day1, day2});
+        // A write failing as a mistake of the program's own would (a rule of another program
+        // refusing it is told as a master not the program's, and the program runs on).
         master().execute(
             QString("CREATE TRIGGER fail BEFORE UPDATE ON Tournys WHEN OLD.eventnum = '10000001' "
-                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+                    "BEGIN SELECT json('{'); END"));
         openForm();
         QVERIFY(pick(day1));
         form->chkmultidiv->click();

@@ -40,6 +40,9 @@ public:
     // Opens an existing database for reading only: the file is never written or created,
     // and writes through this connection fail. Raises AppError as open does.
     void openReadOnly(const QString& path);
+    // Opens a new, empty database in memory, gone when closed: a scratch database to build a
+    // schema in and look at it.
+    void openInMemory();
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
