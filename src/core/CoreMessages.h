@@ -30,6 +30,28 @@ inline constexpr QLatin1StringView DatabaseLocked =
 // A search, a list or a report met the database held by another program: nothing was to be saved.
 inline constexpr QLatin1StringView DatabaseLockedRead = "The database is locked by another program.\n"
                                                         "Please try again in a moment."_L1;
+// A save met the disk that holds the database full, or a database file that could not be
+// written (a failing disk, a file or folder made read-only): nothing was saved, and the same
+// save works once the cause is gone. A search, a list or a report that met them says so without
+// "nothing was saved". The texts that name no cause are followed by the database's own words,
+// then by DatabaseNotWrittenAdvice.
+inline constexpr QLatin1StringView DatabaseDiskFull =
+    "The disk that holds the database is full, so nothing was saved.\n"
+    "Please free some space on it and try again."_L1;
+inline constexpr QLatin1StringView DatabaseDiskFullRead = "The disk that holds the database is full.\n"
+                                                          "Please free some space on it and try again."_L1;
+inline constexpr QLatin1StringView DatabaseNotWritten =
+    "The database file could not be written, so nothing was saved. The database reported:\n\n"_L1;
+inline constexpr QLatin1StringView DatabaseNotRead =
+    "The database file could not be read or written. The database reported:\n\n"_L1;
+inline constexpr QLatin1StringView DatabaseNotWrittenAdvice =
+    "\n\nPlease make sure that the disk is there and that the file and its folder may be written, "
+    "then try again."_L1;
+// A value longer than the database takes; followed by the database's own words.
+inline constexpr QLatin1StringView DatabaseTooBig =
+    "What was to be saved is too large for the database, so nothing was saved. The database reported:\n\n"_L1;
+inline constexpr QLatin1StringView DatabaseTooBigRead =
+    "What you asked for is too large for the database. The database reported:\n\n"_L1;
 // The master lacks a table or a column the program uses, or SQLite finds it damaged. Start-up
 // says so and goes on, leaving the file as it is, so that the Tools menu can mend it; a window
 // that meets it later says so and the program goes on. Each head is followed by what was found,

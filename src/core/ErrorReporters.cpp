@@ -3,6 +3,7 @@
 #include "core/CoreMessages.h"
 #include "core/DatabaseRules.h"
 #include "core/FormHost.h"
+#include "core/ProgramSchema.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
 #include "platform/db/Errors.h"
@@ -105,10 +106,21 @@ bool toldNotSaved(const QString& description, int number) {
 // What is wrong with the master, when the error is of a master that is damaged or not the
 // program's; empty when it says nothing of the kind. A table or column that is not there is the
 // master's fault only when the master lacks it: else the statement was the program's own fault.
+// So is a rule that refused a write: the master's fault only when the program's schema lacks it.
 QStringList masterDamage(const QString& description, int number) {
-    if (db::isDamagedError(number, description))
+    switch (db::faultOf(number, description)) {
+    case db::Fault::Damaged:
         return {description};
-    if (!db::isMissingSchemaError(number, description) || !MasterConn.isOpen())
+    case db::Fault::Constraint:
+        if (dbmaint::isProgramConstraint(number, description))
+            return {};
+        return {description};
+    case db::Fault::MissingSchema:
+        break;
+    default:
+        return {};
+    }
+    if (!MasterConn.isOpen())
         return {};
     try {
         return dbmaint::masterFindings(MasterConn);
@@ -139,17 +151,9 @@ bool savesSomething(const QString& procedure) {
     return saving.contains(procedure);
 }
 
-} // namespace
-
-void ReportCriticalError(const QString& procedure, const QString& description, int number) {
-    // Another program held the database: nothing is wrong with this one, and the form keeps
-    // what the user typed for another try.
-    if (db::isLockedError(number, description)) {
-        dialogs::msgBox(QString::fromLatin1(msg::DatabaseLocked), Buttons::Ok, Icon::Warning);
-        return;
-    }
-    if (toldDamaged(description, number) || toldNotSaved(description, number))
-        return;
+// The critical reporter's question, the log and the end of the program: for a fault of the
+// program itself.
+[[noreturn]] void shutDown(const QString& procedure, const QString& description, int number) {
     const QString address = errlog::problemReportAddress();
     if (dialogs::msgBox(errlog::question(Kind::Critical, address), Buttons::YesNo, Icon::Critical) ==
         Answer::Yes) {
@@ -174,22 +178,55 @@ void ReportCriticalError(const QString& procedure, const QString& description, i
     program::endNow(0);
 }
 
-void ReportCriticalReadError(const QString& procedure, const QString& description, int number) {
-    if (db::isLockedError(number, description)) {
-        dialogs::msgBox(QString::fromLatin1(msg::DatabaseLockedRead), Buttons::Ok, Icon::Warning);
-        return;
+} // namespace
+
+bool TellDatabaseFault(const QString& description, int number, bool saving) {
+    // Another program held the database, the disk is full, the file could not be written:
+    // nothing is wrong with this program, the form keeps what the user typed, and the same
+    // action works once the cause is gone.
+    QString text;
+    Icon icon = Icon::Critical;
+    switch (db::faultOf(number, description)) {
+    case db::Fault::Locked:
+        text = QString(saving ? msg::DatabaseLocked : msg::DatabaseLockedRead);
+        icon = Icon::Warning;
+        break;
+    case db::Fault::DiskFull:
+        text = QString(saving ? msg::DatabaseDiskFull : msg::DatabaseDiskFullRead);
+        break;
+    case db::Fault::NotWritten:
+        text = QString(saving ? msg::DatabaseNotWritten : msg::DatabaseNotRead) + description +
+               QString(msg::DatabaseNotWrittenAdvice);
+        break;
+    case db::Fault::TooBig:
+        text = QString(saving ? msg::DatabaseTooBig : msg::DatabaseTooBigRead) + description;
+        break;
+    case db::Fault::Damaged:
+    case db::Fault::MissingSchema:
+    case db::Fault::Constraint:
+        return toldDamaged(description, number);
+    case db::Fault::None:
+        return false;
     }
-    ReportCriticalError(procedure, description, number);
+    dialogs::msgBox(text, Buttons::Ok, icon);
+    return true;
+}
+
+void ReportCriticalError(const QString& procedure, const QString& description, int number) {
+    if (TellDatabaseFault(description, number, true) || toldNotSaved(description, number))
+        return;
+    shutDown(procedure, description, number);
+}
+
+void ReportCriticalReadError(const QString& procedure, const QString& description, int number) {
+    if (TellDatabaseFault(description, number, false) || toldNotSaved(description, number))
+        return;
+    shutDown(procedure, description, number);
 }
 
 void ReportMinorError(const QString& procedure, const QString& description, int number) {
-    if (db::isLockedError(number, description)) {
-        dialogs::msgBox(
-            QString::fromLatin1(savesSomething(procedure) ? msg::DatabaseLocked : msg::DatabaseLockedRead),
-            Buttons::Ok, Icon::Warning);
-        return;
-    }
-    if (toldDamaged(description, number) || toldNotSaved(description, number))
+    if (TellDatabaseFault(description, number, savesSomething(procedure)) ||
+        toldNotSaved(description, number))
         return;
     if (dialogs::msgBox(errlog::question(Kind::Minor, errlog::problemReportAddress()), Buttons::YesNo,
                         Icon::Critical) == Answer::Yes)
@@ -197,14 +234,9 @@ void ReportMinorError(const QString& procedure, const QString& description, int 
 }
 
 void ReportSheetError(const QString& procedure, const QString& description, int number) {
-    // A job's sheets read the master: one that met it locked stops, as any failing job does,
-    // and the boxes after it tell what was saved.
-    if (db::isLockedError(number, description)) {
-        dialogs::msgBox(QString::fromLatin1(msg::DatabaseLockedRead), Buttons::Ok, Icon::Warning);
-        CancelSheets = true;
-        return;
-    }
-    if (toldDamaged(description, number) || toldNotSaved(description, number)) {
+    // A job's sheets read the master: one that met it locked, or its disk failing, stops, as any
+    // failing job does, and the boxes after it tell what was saved.
+    if (TellDatabaseFault(description, number, false) || toldNotSaved(description, number)) {
         CancelSheets = true;
         return;
     }

@@ -25,3 +25,15 @@ QString thankYou(Kind kind, const QString& address);
 QString problemReportAddress();
 
 } // namespace errlog
+
+namespace mdlProgCode {
+
+// Tells a failure of the database or of the disk under it as what it is, in a box, and answers
+// true: the master held by another program, the disk full, the file that could not be read or
+// written, a value too large, a master damaged or not the program's (a table or column it lacks,
+// a rule the program's schema lacks). False, telling nothing, for any other error. saving: the
+// work that failed was to save something, and the box says that nothing was. Every reporter
+// tells these so first; a handler that answers its own errors (the import) does the same.
+bool TellDatabaseFault(const QString& description, int number, bool saving);
+
+} // namespace mdlProgCode

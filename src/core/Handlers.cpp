@@ -22,6 +22,11 @@ bool runGuarded(const char* procedure, Reporter reporter, const std::function<vo
     try {
         body();
         return true;
+    } catch (const Reported&) {
+        // Told already, under the name of the routine that failed.
+        if (onFailure)
+            onFailure();
+        return false;
     } catch (const Refusal& e) {
         if (onFailure)
             onFailure();
@@ -44,6 +49,11 @@ bool runGuarded(const char* procedure, Reporter reporter, const std::function<vo
         report(reporter, QString::fromLatin1(procedure), QString::fromLocal8Bit(e.what()), ErrNo::Internal);
         return false;
     }
+}
+
+void runChecked(const char* procedure, Reporter reporter, const std::function<void()>& body) {
+    if (!runGuarded(procedure, reporter, body))
+        throw Reported();
 }
 
 void report(Reporter reporter, const QString& procedure, const QString& description, int number) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <functional>
 
 class QWidget;
@@ -31,6 +32,19 @@ void runHandler(const QWidget* form, const char* procedure, Reporter reporter,
 // to the handler that called it. Returns false when the body failed.
 bool runGuarded(const char* procedure, Reporter reporter, const std::function<void()>& body,
                 const Cleanup& onFailure = {});
+
+// Raised by runChecked once its routine's failure has been reported: the handler that called the
+// routine stops there, and the runner, which traps it, tells nothing more.
+class Reported : public std::exception {
+public:
+    const char* what() const noexcept override { return "reported"; }
+};
+
+// runGuarded for a routine whose answer the calling handler acts on (a lookup, a check): after a
+// failure, reported under the routine's own name, it raises Reported, so the handler stops rather
+// than act on an answer the routine never gave (a record read as missing because the master
+// was locked).
+void runChecked(const char* procedure, Reporter reporter, const std::function<void()>& body);
 
 // Hands a trapped failure to a reporter under procedure's name.
 void report(Reporter reporter, const QString& procedure, const QString& description, int number);

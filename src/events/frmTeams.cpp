@@ -352,14 +352,14 @@ teams::Team frmTeams::teamOnForm(double seedtime) const {
 
 bool frmTeams::CheckTeam() {
     bool result = false;
-    handlers::runGuarded("CheckTeam", handlers::Reporter::Critical,
+    handlers::runChecked("CheckTeam", handlers::Reporter::Critical,
                          [&] { result = teams::teamExists(MasterConn, keyOnForm()); });
     return result;
 }
 
 bool frmTeams::CheckAlias() {
     bool result = false;
-    handlers::runGuarded("CheckAlias", handlers::Reporter::Critical, [&] {
+    handlers::runChecked("CheckAlias", handlers::Reporter::Critical, [&] {
         result = teams::aliasTaken(MasterConn, keyOnForm().eventnum, txtAlias->text());
     });
     return result;

@@ -342,12 +342,21 @@ bool frmTourny::eventFilter(QObject* watched, QEvent* event) {
 // ---- The event box ----------------------------------------------------------------------
 
 void frmTourny::cboEventNum_Click() {
-    handlers::runHandler(this, "cboEventNum_Click", handlers::Reporter::Critical, [&] {
-        if (cboEventNum->Text().isEmpty())
-            return;
-        PopForm();
-        cboEventNum->setText(mdlProgCode::LeftOfDash(cboEventNum->Text()));
-    });
+    handlers::runHandler(
+        this, "cboEventNum_Click", handlers::Reporter::Critical,
+        [&] {
+            if (cboEventNum->Text().isEmpty())
+                return;
+            PopForm();
+            cboEventNum->setText(mdlProgCode::LeftOfDash(cboEventNum->Text()));
+        },
+        [&] {
+            // The chosen event could not be read (the master locked): what the boxes showed of
+            // the event before must not stay beside the new number, or Update would write it there.
+            const QString chosen = mdlProgCode::LeftOfDash(cboEventNum->Text());
+            clearFormFromCode();
+            cboEventNum->setText(chosen);
+        });
 }
 
 bool frmTourny::cboEventNum_KeyPress(const QString& keyText) {
@@ -473,7 +482,7 @@ void frmTourny::chkVetsLast_Click() {
 // ---- Loading, checking and saving -------------------------------------------------------
 
 void frmTourny::PopForm() {
-    handlers::runGuarded("PopForm", handlers::Reporter::Critical, [&] {
+    handlers::runChecked("PopForm", handlers::Reporter::Critical, [&] {
         const events::EventFields f =
             events::readEventFields(mdlProgCode::MasterConn, mdlProgCode::LeftOfDash(cboEventNum->Text()));
 
@@ -559,7 +568,7 @@ bool frmTourny::FormFilled() {
 
 bool frmTourny::CheckTourny() {
     bool result = false;
-    handlers::runGuarded("CheckTourny", handlers::Reporter::Critical,
+    handlers::runChecked("CheckTourny", handlers::Reporter::Critical,
                          [&] { result = events::eventExists(mdlProgCode::MasterConn, cboEventNum->Text()); });
     return result;
 }

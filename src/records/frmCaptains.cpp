@@ -5,6 +5,7 @@
 #include "core/FormHelpers.h"
 #include "core/Handlers.h"
 #include "core/ListRoutines.h"
+#include "core/ProgramSchema.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/MaskedBox.h"
 #include "records/CaptainRules.h"
@@ -355,7 +356,9 @@ bool frmCaptains::deleteOne(int capnum) {
             return false;
         }
     } catch (const AppError& e) {
-        if (!db::isConstraintFailure(e))
+        // A rule of the program's own schema kept the rows; one the master alone has is the
+        // master's fault, told by the reporter.
+        if (!db::isConstraintFailure(e) || !dbmaint::isProgramConstraint(e.number(), e.description()))
             throw;
         tellError(m::CaptainKeptRecords);
         return false;

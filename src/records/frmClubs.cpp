@@ -5,6 +5,7 @@
 #include "core/FormHelpers.h"
 #include "core/Handlers.h"
 #include "core/ListRoutines.h"
+#include "core/ProgramSchema.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/MaskedBox.h"
 #include "records/CaptainRules.h"
@@ -150,7 +151,7 @@ bool frmClubs::FormFilled(bool tell) {
 
 bool frmClubs::CheckClub() {
     bool exists = false;
-    handlers::runGuarded("CheckClub", handlers::Reporter::Critical,
+    handlers::runChecked("CheckClub", handlers::Reporter::Critical,
                          [&] { exists = records::clubExists(mdlProgCode::MasterConn, mskClubNum->Text()); });
     return exists;
 }
@@ -225,7 +226,9 @@ void frmClubs::cmdDelete_Click() {
         try {
             records::deleteClub(mdlProgCode::MasterConn, number, answer == Answer::Yes);
         } catch (const AppError& e) {
-            if (!db::isConstraintFailure(e))
+            // A rule of the program's own schema kept the rows; one the master alone has is the
+            // master's fault, told by the reporter.
+            if (!db::isConstraintFailure(e) || !dbmaint::isProgramConstraint(e.number(), e.description()))
                 throw;
             tellError(m::ClubKeptRecords);
             return;

@@ -142,7 +142,7 @@ bool frmDogs::FormFilled(bool showMessages) {
 
 bool frmDogs::CheckCRN() {
     bool result = false;
-    handlers::runGuarded("CheckCRN", handlers::Reporter::Critical, [&] {
+    handlers::runChecked("CheckCRN", handlers::Reporter::Critical, [&] {
         mdlProgCode::rsDogs = dogs::readDog(MasterConn, mskCRN->Text());
         const bool found = !mdlProgCode::rsDogs.eof();
         mdlProgCode::rsDogs = db::Recordset();

@@ -2,6 +2,7 @@
 
 #include "core/DataForm.h"
 #include "core/DatabaseRules.h"
+#include "core/ErrorReporters.h"
 #include "core/FormHelpers.h"
 #include "platform/dialogs/Dialogs.h"
 #include "records/Import.h"
@@ -162,8 +163,11 @@ void frmImport::cmdImport_Click() {
             return;
         }
         formhelpers::tellInfo(records::importResultMessage(ImportCount));
-    } catch (const AppError&) {
-        formhelpers::tellError(msg::records::ImportFailed);
+    } catch (const AppError& e) {
+        // The master held by another program, or its disk full, is told as such; nothing was
+        // imported, and the same import works once the cause is gone.
+        if (!mdlProgCode::TellDatabaseFault(e.description(), e.number(), true))
+            formhelpers::tellError(msg::records::ImportFailed);
     }
 }
 

@@ -134,16 +134,18 @@ TEST_F(DbMaintenanceTest, NumberedBackupTakesTheFirstFreeNumber) {
     }
 }
 
-TEST_F(DbMaintenanceTest, NumberedBackupFailureIsCritical) {
+// A master file gone from under the program is a fault of the file, not of the program: the
+// numbered backup's critical reporter tells it as such and the program goes on.
+TEST_F(DbMaintenanceTest, NumberedBackupOfAMissingMasterIsToldAsTheFilesFault) {
     MasterConn.close();
     ASSERT_TRUE(QFile::remove(folder.masterPath()));
-    script.answer(Answer::No).answer(Answer::Ok);
+    script.answer(Answer::Ok);
 
-    EXPECT_THROW(mdlProgCode::BackupDatabase(), program::Ended);
+    EXPECT_NO_THROW(mdlProgCode::BackupDatabase());
 
-    ASSERT_EQ(script.messages().size(), 2);
-    EXPECT_TRUE(script.messages()[0].startsWith(QString(msg::CriticalQuestionHead)));
-    EXPECT_EQ(script.messages()[1], QString(msg::WillBeClosed));
+    EXPECT_EQ(script.messages(),
+              QStringList{QString(msg::DatabaseNotWritten) + QStringLiteral("unable to open database file") +
+                          QString(msg::DatabaseNotWrittenAdvice)});
     EXPECT_TRUE(numberedBackups().isEmpty());
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.hxb*")}, QDir::Files).size(), 0);
 }

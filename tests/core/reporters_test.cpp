@@ -278,6 +278,91 @@ TEST_F(ReporterTest, TheMinorReporterTellsALockedMasterAsLocked) {
     EXPECT_TRUE(mdlProgCode::CancelSheets);
 }
 
+// A disk that is full, a file that could not be written or read, a value too large: none is a
+// fault of the program. Every reporter tells each as what it is, "nothing was saved" only where
+// its handler was saving, and the program runs on (the sheet reporter still stops its job).
+TEST_F(ReporterTest, ADiskOrFileFaultIsToldAsItIsAndTheProgramGoesOn) {
+    const auto notWritten = [](QLatin1StringView head, const char* reported) {
+        return QString(head) + QLatin1String(reported) + QString(msg::DatabaseNotWrittenAdvice);
+    };
+    const struct {
+        const char* name;
+        int number;
+        const char* description;
+        QString saving;  // the box of a handler that saves
+        QString reading; // of one that only reads
+    } faults[] = {
+        {"disk full", 13, "database or disk is full", QString(msg::DatabaseDiskFull),
+         QString(msg::DatabaseDiskFullRead)},
+        {"write error", 778, "disk I/O error", notWritten(msg::DatabaseNotWritten, "disk I/O error"),
+         notWritten(msg::DatabaseNotRead, "disk I/O error")},
+        {"sync error", 1034, "disk I/O error", notWritten(msg::DatabaseNotWritten, "disk I/O error"),
+         notWritten(msg::DatabaseNotRead, "disk I/O error")},
+        {"read error", 266, "disk I/O error", notWritten(msg::DatabaseNotWritten, "disk I/O error"),
+         notWritten(msg::DatabaseNotRead, "disk I/O error")},
+        {"read-only file", 8, "attempt to write a readonly database",
+         notWritten(msg::DatabaseNotWritten, "attempt to write a readonly database"),
+         notWritten(msg::DatabaseNotRead, "attempt to write a readonly database")},
+        {"read-only folder", 1544, "attempt to write a readonly database",
+         notWritten(msg::DatabaseNotWritten, "attempt to write a readonly database"),
+         notWritten(msg::DatabaseNotRead, "attempt to write a readonly database")},
+        {"no journal", 14, "unable to open database file",
+         notWritten(msg::DatabaseNotWritten, "unable to open database file"),
+         notWritten(msg::DatabaseNotRead, "unable to open database file")},
+        {"too big", 18, "string or blob too big", QString(msg::DatabaseTooBig) + "string or blob too big",
+         QString(msg::DatabaseTooBigRead) + "string or blob too big"},
+    };
+    const struct {
+        handlers::Reporter kind;
+        const char* procedure;
+        bool saving;
+    } reporters[] = {
+        {handlers::Reporter::Critical, "cmdAdd_Click", true},
+        {handlers::Reporter::CriticalRead, "cmdSearch_Click", false},
+        {handlers::Reporter::Minor, "cmdSave_Click", true},
+        {handlers::Reporter::Minor, "cmdUp_Click", false},
+        {handlers::Reporter::Sheet, "FillSheet", false},
+    };
+    for (const auto& f : faults) {
+        for (const auto& r : reporters) {
+            SCOPED_TRACE(std::string(f.name) + " " + r.procedure);
+            script.clear();
+            mdlProgCode::CancelSheets = false;
+            script.answer(Answer::Ok);
+            handlers::report(r.kind, QString::fromLatin1(r.procedure), QString::fromLatin1(f.description),
+                             f.number); // never ends the program
+            EXPECT_TRUE(script.unexpected().isEmpty());
+            EXPECT_EQ(script.messages(), QStringList{r.saving ? f.saving : f.reading});
+            EXPECT_EQ(script.shown().value(0).icon, Icon::Critical);
+            EXPECT_EQ(mdlProgCode::CancelSheets, r.kind == handlers::Reporter::Sheet);
+        }
+    }
+}
+
+// The program's own errors are told by SQLite's words as well as its numbers: one whose number
+// happens to share SQLite's code, or whose words happen to be SQLite's, is still the program's.
+TEST_F(ReporterTest, TheProgramsOwnErrorsAreNotTakenForTheDisks) {
+    const struct {
+        int number;
+        const char* description;
+    } cases[] = {
+        {269, "Type mismatch"},                        // low byte 13, SQLITE_FULL's
+        {ErrNo::Internal, "database or disk is full"}, // SQLite's words, another number
+        {ErrNo::FileIo, "Path/File access error"},     // a file of the program's own
+        {-2147467259, "disk I/O error"},               // a negative number
+        {19, "Object variable not set"},               // SQLITE_CONSTRAINT's number alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        script.clear();
+        script.answer(Answer::No);
+        mdlProgCode::ReportMinorError(QStringLiteral("cmdSave_Click"), QString::fromLatin1(c.description),
+                                      c.number);
+        EXPECT_TRUE(script.unexpected().isEmpty());
+        EXPECT_EQ(script.messages(), QStringList{errlog::question(errlog::Kind::Minor, address)});
+    }
+}
+
 class DamagedMasterReportTest : public ReporterTest {
 protected:
     OpenMaster open{folder};
@@ -330,4 +415,30 @@ TEST_F(DamagedMasterReportTest, ADamagedMasterIsToldWithTheWayOutAndTheProgramGo
             EXPECT_EQ(mdlProgCode::CancelSheets, kind == handlers::Reporter::Sheet);
         }
     }
+}
+
+// A write refused by a rule the master has and the program's own schema lacks (another program's
+// table, trigger or index): the master is not the program's, told with the rule's words and the
+// way out, and the program goes on. A rule of the program's own schema that reaches a reporter
+// was the program's to answer, and stays a fault of the program.
+TEST_F(DamagedMasterReportTest, ARuleTheProgramsSchemaLacksIsToldAsAMasterNotItsOwn) {
+    const QString foreign = QStringLiteral("NOT NULL constraint failed: Dogs.tattoo");
+    for (const auto kind : {handlers::Reporter::Critical, handlers::Reporter::CriticalRead,
+                            handlers::Reporter::Minor, handlers::Reporter::Sheet}) {
+        SCOPED_TRACE(int(kind));
+        script.clear();
+        script.answer(Answer::Ok);
+        handlers::report(kind, QStringLiteral("cmdAdd_Click"), foreign, 1299); // SQLITE_CONSTRAINT_NOTNULL
+        EXPECT_TRUE(script.unexpected().isEmpty());
+        EXPECT_EQ(script.messages(),
+                  QStringList{QString(msg::DamagedMasterMet) + foreign + QString(msg::DamagedMasterAdvice)});
+    }
+
+    script.clear();
+    script.answer(Answer::No).answer(Answer::Ok);
+    EXPECT_THROW(mdlProgCode::ReportCriticalError(QStringLiteral("cmdAdd_Click"),
+                                                  QStringLiteral("NOT NULL constraint failed: Dogs.clubnum"),
+                                                  1299),
+                 program::Ended);
+    EXPECT_TRUE(script.messages().value(0).startsWith(QString(msg::CriticalQuestionHead)));
 }

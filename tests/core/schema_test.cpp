@@ -2,8 +2,10 @@
 // orders that readers rely on, the deletions it carries out by itself and the system
 // rows it refuses to lose.
 
+#include "core/ProgramSchema.h"
 #include "fixtures/TestProgramFolder.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -293,8 +295,67 @@ TEST_F(SchemaTest, RefusesRowsThatBreakTheTablesRules) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_TRUE(errorOf(QString::fromLatin1(c.sql)).has_value());
+        const std::optional<AppError> error = errorOf(QString::fromLatin1(c.sql));
+        ASSERT_TRUE(error.has_value());
         EXPECT_EQ(countRows(conn_), kTournamentCounts);
+        // The error reporters know each of these rules as the program's own.
+        EXPECT_EQ(db::faultOf(error->number(), error->description()), db::Fault::Constraint);
+        EXPECT_TRUE(dbmaint::isProgramConstraint(error->number(), error->description()))
+            << error->description().toStdString();
+    }
+}
+
+// A master changed by another program may carry rules of the kinds the schema has, on columns,
+// tables or words it lacks: none of them is taken for one of the program's own. Every rule of
+// the schema itself, the system rows' triggers included, is.
+TEST_F(SchemaTest, RulesAMasterHasBesidesTheSchemaAreToldFromItsOwn) {
+    addTournament();
+    const struct {
+        const char* what;
+        const char* change; // what another program did to the master
+        const char* sql;    // the write it refuses
+        bool programs;
+    } cases[] = {
+        {"the system club's trigger", "", "DELETE FROM Clubs WHERE clubnum = '000'", true},
+        {"the system dog's trigger", "", "DELETE FROM Dogs WHERE crn = '999999'", true},
+        {"a captain's number twice", "", "INSERT INTO Captains (capnum) VALUES (2)", true},
+        {"a column more, not null",
+         "PRAGMA foreign_keys = OFF; CREATE TABLE Dogs2 (crn TEXT NOT NULL PRIMARY KEY, dogname TEXT, "
+         "dogbreed TEXT, dogjumpheight TEXT, handlername TEXT, clubnum TEXT NOT NULL, tattoo TEXT NOT NULL); "
+         "INSERT INTO Dogs2 SELECT *, '' FROM Dogs; DROP TABLE Dogs; ALTER TABLE Dogs2 RENAME TO Dogs; "
+         "PRAGMA foreign_keys = ON;",
+         "INSERT INTO Dogs (crn, clubnum) VALUES ('100009', '7')", false},
+        {"a column of the schema made not null",
+         "PRAGMA foreign_keys = OFF; CREATE TABLE Dogs2 (crn TEXT NOT NULL PRIMARY KEY, dogname TEXT NOT "
+         "NULL, "
+         "dogbreed TEXT, dogjumpheight TEXT, handlername TEXT, clubnum TEXT NOT NULL); "
+         "INSERT INTO Dogs2 SELECT * FROM Dogs; DROP TABLE Dogs; ALTER TABLE Dogs2 RENAME TO Dogs; "
+         "PRAGMA foreign_keys = ON;",
+         "INSERT INTO Dogs (crn, clubnum) VALUES ('100009', '7')", false},
+        {"club names unique", "CREATE UNIQUE INDEX Clubs_name ON Clubs (clubname)",
+         "INSERT INTO Clubs (clubnum, clubname, capnum) VALUES ('55', 'Seven Pack', 3)", false},
+        {"a unique index on an expression", "CREATE UNIQUE INDEX Dogs_name ON Dogs (lower(dogname))",
+         "INSERT INTO Dogs (crn, dogname, clubnum) VALUES ('100009', 'REX', '7')", false},
+        {"a check of another program",
+         "CREATE TABLE Notes (id INTEGER PRIMARY KEY, body TEXT CHECK (length(body) < 5))",
+         "INSERT INTO Notes (body) VALUES ('far too long')", false},
+        {"a trigger of another program",
+         "CREATE TRIGGER Dogs_league BEFORE INSERT ON Dogs BEGIN SELECT RAISE(ABORT, 'Not here.'); END",
+         "INSERT INTO Dogs (crn, clubnum) VALUES ('100009', '7')", false},
+        {"a strict table", "CREATE TABLE Tally (n INTEGER) STRICT", "INSERT INTO Tally VALUES ('many')",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reopen();
+        addTournament();
+        if (*c.change)
+            conn_.executeScript(QString::fromLatin1(c.change));
+        const std::optional<AppError> error = errorOf(QString::fromLatin1(c.sql));
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(db::faultOf(error->number(), error->description()), db::Fault::Constraint);
+        EXPECT_EQ(dbmaint::isProgramConstraint(error->number(), error->description()), c.programs)
+            << error->description().toStdString();
     }
 }
 

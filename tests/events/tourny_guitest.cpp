@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "DatabaseRows.h"
 #include "RecordRows.h"
 #include "core/CoreMessages.h"
 #include "core/ListRoutines.h"
@@ -548,6 +549,46 @@ private slots:
         expectMessages({});
     }
 
+    // An event chosen while another program holds the master cannot be read: the form says so
+    // and shows nothing of the event shown before beside the new number, so Update cannot write
+    // that event's details into this one. Once the master is free, the event loads.
+    void aLockedMasterLeavesNoOtherEventsDetailsBesideTheChosenOne() {
+        const QString a = QString("10000001"), b = QString("10000002");
+        addEvent(a, today().addDays(10));
+        addEvent(b, today().addDays(11));
+        openForm();
+        QVERIFY(pick(a));
+        QCOMPARE(form->txtCity->text(), QString("City ") + a);
+        master().executeScript(QString("PRAGMA busy_timeout = 50;"));
+        const auto row = [&] {
+            return master()
+                .query(QString("SELECT city, eventname FROM Tournys WHERE eventnum = ?"), {b})
+                .rows();
+        };
+        const auto before = row();
+
+        DatabaseLock other(folder->masterPath());
+        script->answer(Answer::Ok);
+        QVERIFY(pick(b));
+        expectMessages({QString(msg::DatabaseLocked)});
+        QCOMPARE(mdlProgCode::LeftOfDash(form->cboEventNum->Text()), b);
+        QCOMPARE(form->txtCity->text(), QString());
+        QCOMPARE(form->txtEventName->text(), QString());
+        other.unlock();
+
+        script->answer(Answer::Ok);
+        form->cmdUpdate->click();
+        QCOMPARE(script->messages().size(), 1);
+        QVERIFY(script->messages()[0] != QString(msg::events::UpdateCompleted));
+        script->clear();
+        QCOMPARE(row(), before);
+
+        form->cboEventNum->setListIndex(-1);
+        QVERIFY(pick(b));
+        expectMessages({});
+        QCOMPARE(form->txtCity->text(), QString("City ") + b);
+    }
+
     void updateFailureChangesNothing() {
         const QString day1 = QString("10000001"), day2 = QString("10000002");
         addEvent(day1, today().addDays(10), {ClassFlags{true, true, false, false}});
@@ -556,9 +597,11 @@ private slots:
             QString(
                 "INSERT INTO RS (eventnum, racenum, class, divisionnum) VALUES (?, 1, 1, 1), (?, 1, 1, 1)"),
             {day1, day2});
+        // A write failing as a mistake of the program's own would (a rule of another program
+        // refusing it is told as a master not the program's, and the program runs on).
         master().execute(
             QString("CREATE TRIGGER fail BEFORE UPDATE ON Tournys WHEN OLD.eventnum = '10000001' "
-                    "BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+                    "BEGIN SELECT json('{'); END"));
         openForm();
         QVERIFY(pick(day1));
         form->chkmultidiv->click();

@@ -217,8 +217,10 @@ private slots:
 
     void failedSaveKeepsRecordOneAndTheDialogOpen() {
         storePattern("2,4,0,0,2", saves.path());
+        // A write failing as a mistake of the program's own would (a rule of another program
+        // refusing it is told as a master not the program's, and the program runs on).
         master().execute(QString("CREATE TRIGGER no_folder BEFORE UPDATE ON Autonamedata WHEN NEW.RecNum = 3 "
-                                 "BEGIN SELECT RAISE(ABORT, 'folder refused'); END"));
+                                 "BEGIN SELECT json('{'); END"));
         frmBrowseFolders dlg;
         choose(dlg.cboFN[1], 1);
         script->answer(Answer::No);

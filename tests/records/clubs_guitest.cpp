@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "RecordRows.h"
+#include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/MaskedBox.h"
@@ -335,8 +336,23 @@ private slots:
         form->mskClubNum->setText(QString("12"));
         script->answer(Answer::Yes).answer(Answer::Ok);
         form->cmdDelete_Click();
-        expectBoxes({QString(m::ClubDeleteQuestion), QString(m::ClubKeptRecords)});
+        // A rule the program's schema lacks kept the club: the master is told as not the program's.
+        expectBoxes({QString(m::ClubDeleteQuestion),
+                     QString(msg::DamagedMasterMet) + QString("kept") + QString(msg::DamagedMasterAdvice)});
         QCOMPARE(count(QString("SELECT count(*) FROM Dogs WHERE clubnum = '12'")), 2);
+    }
+
+    // A rule of the program's own schema (the system dog is never deleted) keeps the club and its
+    // dogs, and the form says so.
+    void deleteKeptByTheProgramsOwnRule() {
+        clubWithDogsAndTeam("12");
+        master().execute(QString("UPDATE Dogs SET clubnum = '12' WHERE crn = '999999'"));
+        form->mskClubNum->setText(QString("12"));
+        script->answer(Answer::No).answer(Answer::Ok);
+        form->cmdDelete->click();
+        expectBoxes({QString(m::ClubDeleteQuestion), QString(m::ClubKeptRecords)});
+        QCOMPARE(count(QString("SELECT count(*) FROM Clubs WHERE clubnum = '12'")), 1);
+        QCOMPARE(count(QString("SELECT count(*) FROM Dogs WHERE clubnum = '12'")), 3);
     }
 
     void searchFindsContainedNumbersAndPicks() {

@@ -166,8 +166,10 @@ private slots:
     }
 
     void aFailedImportChangesNothingAndGoesToTheCriticalReporter() {
+        // A write failing as a mistake of the program's own would (a rule of another program
+        // refusing it is told as a master not the program's, and the program runs on).
         master().executeScript(
-            QString("CREATE TRIGGER no_dogs BEFORE INSERT ON Dogs BEGIN SELECT RAISE(ABORT, 'no'); END;"));
+            QString("CREATE TRIGGER no_dogs BEFORE INSERT ON Dogs BEGIN SELECT json('{'); END;"));
         frmImport dlg;
         choose(dlg, otherPath);
         dlg.optData[3]->click();

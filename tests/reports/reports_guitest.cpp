@@ -316,8 +316,10 @@ private slots:
         QVERIFY(pick(Day2));
         form->optGenRS->click();
         form->chkGroupTeam->click();
-        master().execute(QString(
-            "CREATE TRIGGER fail BEFORE INSERT ON TempTeams BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
+        // A write failing as a mistake of the program's own would (a rule of another program
+        // refusing it is told as a master not the program's, and the program runs on).
+        master().execute(
+            QString("CREATE TRIGGER fail BEFORE INSERT ON TempTeams BEGIN SELECT json('{'); END"));
         const QString log = out.filePath(QString("copy.hxe"));
         script->answer(Answer::Yes).answerFile(log).answer(Answer::Ok);
         QVERIFY(generateEndsTheProgram());

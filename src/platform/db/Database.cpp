@@ -311,6 +311,22 @@ void Connection::openAsItIs(const QString& path) {
     path_ = path;
 }
 
+void Connection::openInMemory() {
+    close();
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(
+        ":memory:", &handle,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        AppError error = errorOf(handle, rc);
+        sqlite3_close(handle);
+        throw error;
+    }
+    sqlite3_extended_result_codes(handle, 1);
+    db_ = handle;
+    path_ = QStringLiteral(":memory:");
+}
+
 void Connection::close() {
     if (statements_)
         statements_->clear();

@@ -46,6 +46,9 @@ public:
     // master, kept open so that its windows tell what is wrong and its Tools menu can mend it.
     // Raises AppError only when the file cannot be opened at all (it is missing).
     void openAsItIs(const QString& path);
+    // Opens a new, empty database in memory, gone when closed: a scratch database to build a
+    // schema in and look at it.
+    void openInMemory();
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
