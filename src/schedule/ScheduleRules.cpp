@@ -5,6 +5,7 @@
 #include "schedule/ScheduleMessages.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -468,6 +469,13 @@ Generation createSchedule(db::Connection& conn, const QString& eventnum, Rings r
         if (target.size() == before)
             g.noRaces << divisionCode(f.classCode, f.division);
     }
+    // A step that fails from here (the carried races unreadable while another program holds the
+    // master) leaves the grids as they were, never a schedule built half-way that could be saved.
+    const std::vector<Race> shown1 = races(rings.ring1), shown2 = races(rings.ring2);
+    auto putBack = qScopeGuard([&] {
+        setRaces(rings.ring1, shown1);
+        setRaces(rings.ring2, shown2);
+    });
     setRaces(rings.ring1, ring1);
     setRaces(rings.ring2, ring2);
     g.built = true;
@@ -512,6 +520,7 @@ Generation createSchedule(db::Connection& conn, const QString& eventnum, Rings r
         renumber(rings);
     }
     g.races = raceCount(rings.ring1) + (rings.twoRings ? raceCount(rings.ring2) : 0);
+    putBack.dismiss();
     return g;
 }
 

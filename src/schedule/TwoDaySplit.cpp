@@ -18,7 +18,9 @@ using handlers::Reporter;
 namespace schedule {
 
 void TwoDaySplit::carryOver(db::Connection& conn, const QString& eventnum, Rings& rings) {
-    handlers::runGuarded("PopFromTepmRS", Reporter::Critical, [&] { PopFromTepmRS(conn, eventnum, rings); });
+    // Without the carried races the schedule would be built short of them: after the failure is
+    // told, the build stops.
+    handlers::runChecked("PopFromTepmRS", Reporter::Critical, [&] { PopFromTepmRS(conn, eventnum, rings); });
 }
 
 bool TwoDaySplit::beginSplits(db::Connection& conn, const QString& eventnum) {

@@ -1,9 +1,12 @@
 // Classes run over two days: listing a division's races, the split into Temprs and the
 // second day's carry-over.
+#include "DatabaseRows.h"
 #include "EventRows.h"
 #include "ScheduleRows.h"
 #include "TestProgramFolder.h"
+#include "core/Handlers.h"
 #include "platform/AppError.h"
+#include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/FlexGridModel.h"
 #include "schedule/ScheduleMessages.h"
 #include "schedule/ScheduleRules.h"
@@ -370,6 +373,44 @@ TEST_F(TwoDayGeneration, CarriedRacesAreNumberedIntoTheNextDay) {
     EXPECT_EQ(carried[2].section(u'|', 2, 4),
               QString("Winner of Race |Winner of Race ") + numOf5 + QString("|6"));
     EXPECT_EQ(fixtures::carriedRows(conn, day2).size(), 3);
+}
+
+// The carried races read while another program holds the master: the failure is told, and the
+// build stops with the grids as they were, so no schedule short of those races can be saved.
+class LockedCarry : public schedule::TwoDaySplit {
+public:
+    LockedCarry(const QString& master) : TwoDaySplit(nullptr), master_(master) {}
+    void carryOver(db::Connection& conn, const QString& eventnum, schedule::Rings& rings) override {
+        DatabaseLock other(master_);
+        TwoDaySplit::carryOver(conn, eventnum, rings);
+    }
+
+private:
+    QString master_;
+};
+
+TEST_F(TwoDayGeneration, CarriedRacesThatCannotBeReadStopTheBuildWithTheGridsAsTheyWere) {
+    FixedSplit step;
+    step.startRow = 3;
+    ASSERT_TRUE(schedule::createSchedule(conn, day1, {one, two, false}, step).built);
+    schedule::TwoDaySplit carry(nullptr);
+    ASSERT_TRUE(schedule::createSchedule(conn, day2, {one, two, false}, carry).built);
+    const QStringList before = rowsOf(one, 5);
+    fixtures::setDivisionCounts(conn, day2, 1, 1);
+    fixtures::addTeam(conn, day2, QString("r4"), 0, 24, 1);
+
+    dialogs::ScriptedDialogs script;
+    script.answer(dialogs::Answer::Ok);
+    LockedCarry locked(folder.masterPath());
+    EXPECT_THROW(schedule::createSchedule(conn, day2, {one, two, false}, locked), handlers::Reported);
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.messages().size(), 1);
+    EXPECT_TRUE(script.messages().front().startsWith(QString("The database is locked by another program")))
+        << script.messages().front().toStdString();
+    EXPECT_EQ(rowsOf(one, 5), before);
+
+    ASSERT_TRUE(schedule::createSchedule(conn, day2, {one, two, false}, carry).built);
+    EXPECT_NE(rowsOf(one, 5), before);
 }
 
 TEST_F(TwoDayGeneration, SplitsBeginOnceAndNotWithoutDivisions) {
