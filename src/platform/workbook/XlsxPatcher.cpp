@@ -199,7 +199,30 @@ namespace {
 std::string resolveTarget(const std::string& fromFolder, const std::string& target) {
     if (!target.empty() && target[0] == '/')
         return target.substr(1);
-    return QDir::cleanPath(QString::fromStdString(fromFolder + target)).toStdString();
+    // "." and ".." steps resolved, as QDir::cleanPath does, without a round trip through QString
+    // for each of a book's hundreds of sheets.
+    std::vector<std::string_view> steps;
+    const std::string path = fromFolder + target;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        const std::string_view step(path.data() + at, slash - at);
+        if (step == "..") {
+            if (!steps.empty() && steps.back() != "..")
+                steps.pop_back();
+            else
+                steps.push_back(step);
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        at = slash + 1;
+    }
+    std::string out;
+    for (const std::string_view step : steps) {
+        if (!out.empty())
+            out += '/';
+        out += step;
+    }
+    return out;
 }
 
 std::string folderOf(const std::string& part) {
@@ -417,18 +440,29 @@ bool XlsxPatcher::save() {
             [&out](const char* data, std::size_t size) { out.write(data, qint64(size)); });
         zip_t* src = package_->zip.z;
         const zip_int64_t count = zip_get_num_entries(src, 0);
+        std::vector<const char*> names;
+        std::vector<zip_uint64_t> unchecked;
         for (zip_int64_t i = 0; i < count; ++i) {
             const char* name = zip_get_name(src, zip_uint64_t(i), ZIP_FL_ENC_RAW);
             if (!name)
                 throw package::Failure{package::zipError(src)};
+            names.push_back(name);
+            if (!changedParts.count(name) && !package_->read.count(name))
+                unchecked.push_back(zip_uint64_t(i));
+        }
+        // Damage copied on would pass for a sound update: every part copied that was not read
+        // whole is unpacked once to check it against its header, on other cores while this
+        // thread writes the new package, and the package replaces the file only if all pass.
+        const auto spans = package::packedSpans(
+            std::string_view(package_->bytes.constData(), std::size_t(package_->bytes.size())), src);
+        package::EntryCheck check(src, std::move(unchecked),
+                                  BookLimit - std::min(BookLimit, package_->unpacked), spans);
+        check.start();
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char* name = names[std::size_t(i)];
             const auto part = changedParts.find(name);
             if (part == changedParts.end()) {
-                // Damage copied on would pass for a sound update: a part not read yet is
-                // unpacked once to check it against its header.
-                if (!package_->read.count(name))
-                    package_->unpacked += package::checkEntry(
-                        src, zip_uint64_t(i), BookLimit - std::min(BookLimit, package_->unpacked));
-                archive.copy(src, zip_uint64_t(i));
+                archive.copy(src, zip_uint64_t(i), spans[std::size_t(i)]);
                 continue;
             }
             zip_stat_t st;
@@ -439,6 +473,7 @@ bool XlsxPatcher::save() {
         }
         archive.finish();
         out.finish();
+        package_->unpacked += check.finish();
         checkUnchangedOnDisk();
         out.commit();
     } catch (const package::Failure& f) {
