@@ -36,13 +36,15 @@ constexpr std::uint64_t BookLimit = 256 * MiB; // the file, and all parts unpack
 
 // What a part takes parsed, as pugixml keeps it: its text, a node of 64 bytes for each element
 // and each run of text between tags, 40 bytes for each attribute (parsedSize counts them before
-// anything is parsed), and for a sheet written, its index of 64 bytes a row and a cell. A time
+// anything is parsed), and for a sheet written, its index of 64 bytes a row and a cell and the
+// references it gives the cells that lack theirs. A time
 // sheet takes a few megabytes, a 400-team book's shared strings some tens; 700,000 empty cells
 // on one sheet take 100. One part may take ParseLimit; the sheets written (whose parsed form is
 // kept to the save) WrittenLimit together. A sheet only read is let go once its view is made.
 constexpr std::uint64_t ParseLimit = 256 * MiB;
 constexpr std::uint64_t WrittenLimit = 256 * MiB;
 constexpr std::uint64_t IndexEntryBytes = 64;
+constexpr std::uint64_t GivenReferenceBytes = 56; // an attribute and its text, for a cell without
 
 // The recalculation of the written sheets together: eight sheets' budgets, some 300 times what
 // the program's largest sheet takes, so a book of hundreds of sheets each just within its own
@@ -630,8 +632,10 @@ namespace {
 
 // Walks the cells of a sheet's data in order, each with its row and column; rows and cells a
 // writer left without their reference take the next one's (and, when fix, are given it).
+// Answers the references given.
 template <class OnRow, class OnCell>
-void walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell onCell) {
+std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell onCell) {
+    std::uint64_t given = 0;
     int lastRow = 0;
     for (pugi::xml_node r = sheetData.first_child(); r; r = r.next_sibling()) {
         if (localName(r.name()) != "row")
@@ -642,6 +646,7 @@ void walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell onCell) {
             if (fix) {
                 r.remove_attribute("r");
                 made(r.prepend_attribute("r")) = row;
+                ++given;
             }
         }
         lastRow = row;
@@ -656,12 +661,14 @@ void walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell onCell) {
                 if (fix) {
                     c.remove_attribute("r");
                     made(c.prepend_attribute("r")) = cellRef(row, col).c_str();
+                    ++given;
                 }
             }
             lastCol = col;
             onCell(row, col, c);
         }
     }
+    return given;
 }
 
 } // namespace
@@ -693,12 +700,12 @@ PatchedSheet::Xml& PatchedSheet::xml() const {
         if (localName(c.name()) == "col" && c.attribute("style"))
             x->columnStyles.push_back(
                 {c.attribute("min").as_int(), c.attribute("max").as_int(), c.attribute("style").value()});
-    walkCells(
+    const std::uint64_t given = walkCells(
         x->sheetData, true, [&](int row, pugi::xml_node r) { x->rows[row] = r; },
         [&](int row, int col, pugi::xml_node c) {
             x->cells[{row, col}] = c;
         });
-    cost += IndexEntryBytes * (x->rows.size() + x->cells.size());
+    cost += IndexEntryBytes * (x->rows.size() + x->cells.size()) + GivenReferenceBytes * given;
     if (written + cost > WrittenLimit)
         tooLarge(path, QString(msg::SheetsTooLargeTogether));
     written += cost;
