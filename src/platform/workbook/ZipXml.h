@@ -112,7 +112,7 @@ std::string xmlText(const pugi::xml_document& doc);
 // it comes, then the central directory. New data is compressed here; an entry of another
 // archive is copied with its compressed bytes as they are, never unpacked, so a copy passes
 // damage on unchecked: a caller copying entries it did not write checks them first
-// (checkEntry). Raises Failure for an archive too large for the classic zip format (no workbook
+// (checkEntry, EntryCheck). Raises Failure for an archive too large for the classic zip format (no workbook
 // comes near it).
 class ArchiveWriter {
 public:
