@@ -10,7 +10,8 @@
 //  - 20 sheets of 700,000 empty cells each (some 240 MB of XML, under the book's 256 MB; every
 //    sheet's parsed form was kept: 36 s and 3.2 GB), one sheet written and every sheet written;
 //  - shared strings of 6,000,000 entries (800 MB);
-//  - 210 sheets each just within its own budget, every one written (27 s).
+//  - 210 sheets each just within its own budget, every one written (27 s; sums of 99,999 cells
+//    here, the costliest work a step buys).
 // Each row gives the book's size packed and unpacked, the update's time, the process's resident
 // memory before the update and at its peak, and how it ended: saved, or refused with the reason.
 // Aim: every row within 10 s and 1 GB, or refused at once.
@@ -151,6 +152,21 @@ Parts manyStringsBook(int count) {
     return book({sheetOf(row(3, "<c r=\"A3\" t=\"s\"><v>0</v></c>"))}, strings + "</sst>");
 }
 
+// `sheets` sheets of `count` formulas in column B each summing the 99,999 cells of column A,
+// whose first 2,000 rows hold a number: some 200,000 steps each.
+Parts sumsBook(int sheets, int count) {
+    std::string rows;
+    for (int r = 1; r <= 2000; ++r) {
+        const std::string n = std::to_string(r);
+        std::string cells = "<c r=\"A" + n + "\"><v>" + n + "</v></c>";
+        if (r <= count)
+            cells += "<c r=\"B" + n + "\"><f>SUM($A$1:$A$99999)</f><v>0</v></c>";
+        rows += row(r, cells);
+    }
+    return book(std::vector<std::string>(std::size_t(sheets), sheetOf(rows)),
+                "<sst xmlns=\"" + Main + "\"/>");
+}
+
 // `count` formulas in column B each summing the 99,999 cells of column A (one a row holding a
 // number).
 Parts rangesBook(int count) {
@@ -199,9 +215,9 @@ void BM_HostileBooks(benchmark::State& state) {
     // As many formulas of 8,000 characters as a sheet part within the reader's 32 MB holds.
     const int distinct = 3500 / scale, ranges = 20000 / scale;
     const int emptyCells = 700000 / scale, strings = 6000000 / scale, manySheets = 210 / scale;
-    // 20 searches of a text of 1,000,000 characters: some 1.9 million steps, just within a
+    // Nine sums of 99,999 cells: some 1.8 million steps of the costliest work, just within a
     // sheet's budget.
-    const int justWithin = 20;
+    const int justWithin = 9;
     const std::vector<Book> books{
         {QStringLiteral("%1 searches of one %2-character text").arg(searches).arg(characters),
          [=] { return searchBook(1, characters, searches); }, 1, 1000, 999 + searches, 59},
@@ -222,10 +238,10 @@ void BM_HostileBooks(benchmark::State& state) {
          [=] { return emptyCellsBook(20, emptyCells); }, 20, 0, -1, 1},
         {QStringLiteral("shared strings of %1 entries").arg(strings),
          [=] { return manyStringsBook(strings); }, 1, 0, -1, 1},
-        {QStringLiteral("%1 sheets of %2 searches of a 1,000,000-character text")
+        {QStringLiteral("%1 sheets of %2 sums of 99,999 cells, every one written")
              .arg(manySheets)
              .arg(justWithin),
-         [=] { return searchBook(manySheets, 1000000, justWithin); }, manySheets, 1000, 999 + justWithin, 59},
+         [=] { return sumsBook(manySheets, justWithin); }, manySheets, 1, justWithin, 2},
     };
     QTemporaryDir dir;
     bench::Table table{

@@ -362,80 +362,81 @@ void XlsxPatcher::checkNotLocked(const QString& path) {
             refuse(msg::UpdateLocked, path);
 }
 
-XlsxPatcher::XlsxPatcher(const QString& path) : path_(path), package_(std::make_unique<Package>()) {
-    withinMemory(path, [&] {
-        const QFileInfo info(path);
-        if (!info.exists() || info.isDir())
-            refuse(msg::UpdateNotFound, path);
-        checkNotLocked(path);
-        // Refused before any work: a replaced file would lose the user's read-only mark.
-        if (const QString why = files::whyReadOnly(path); !why.isEmpty())
-            refuse(msg::UpdateReadOnly, path, why);
-        modified_ = info.lastModified();
-        size_ = info.size();
-        if (std::uint64_t(size_) > BookLimit)
-            refuse(msg::UpdateNotWorkbook, path,
-                   QStringLiteral("it is larger than %1 MB").arg(BookLimit / MiB));
+// Memory run out while the file is read is the book's size (a function-try-block: the whole
+// body is within it).
+XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::make_unique<Package>()) {
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        refuse(msg::UpdateNotFound, path);
+    checkNotLocked(path);
+    // Refused before any work: a replaced file would lose the user's read-only mark.
+    if (const QString why = files::whyReadOnly(path); !why.isEmpty())
+        refuse(msg::UpdateReadOnly, path, why);
+    modified_ = info.lastModified();
+    size_ = info.size();
+    if (std::uint64_t(size_) > BookLimit)
+        refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it is larger than %1 MB").arg(BookLimit / MiB));
 
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            refuse(msg::UpdateNotWorkbook, path, file.errorString());
-        package_->bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            refuse(msg::UpdateNotWorkbook, path, file.errorString());
-        file.close();
-        const QByteArray& head = package_->bytes;
-        if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
-            refuse(msg::UpdateOldOrEncrypted, path);
-        if (!head.startsWith("PK\x03\x04"))
-            refuse(msg::UpdateNotWorkbook, path, QStringLiteral("not a zip package"));
-        try {
-            zip_t*& z = package_->zip.z;
-            package_->zip.openBytes(package_->bytes, ZIP_RDONLY);
-            // Saving copies entries with their packed bytes as they are, which an encrypted entry
-            // cannot be; a workbook never has one (its own encryption is not zip's).
-            for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-                zip_stat_t st;
-                if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 ||
-                    ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
-                    refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds encrypted entries"));
-            }
-            std::string officeDocument;
-            for (const auto& [id, rel] : relationships(z, std::string()))
-                if (endsWith(rel.first, "/officeDocument"))
-                    officeDocument = rel.second;
-            if (officeDocument.empty()) {
-                if (package_->zip.has("mimetype") &&
-                    package::readEntry(z, "mimetype", PartLimit).find("opendocument") != std::string::npos)
-                    refuse(msg::UpdateOpenDocument, path);
-                refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds no workbook"));
-            }
-            if (endsWith(officeDocument, ".bin"))
-                refuse(msg::UpdateBinary, path);
-            package_->workbookPart = officeDocument;
-            package_->workbook = package::readXml(z, officeDocument, PartLimit);
-            const std::string_view recalc =
-                child(rootElement(package_->workbook), "calcPr").attribute("fullCalcOnLoad").value();
-            package_->markRecalc = recalc != "1" && recalc != "true";
-            const auto rels = relationships(z, officeDocument);
-            for (const auto& [id, rel] : rels)
-                if (endsWith(rel.first, "/sharedStrings"))
-                    package_->sharedStringsPart = rel.second;
-            const pugi::xml_node sheets = child(rootElement(package_->workbook), "sheets");
-            for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
-                if (localName(s.name()) != "sheet")
-                    continue;
-                const auto rel = rels.find(attributeEnding(s, "id").value());
-                // Chart sheets and dialog sheets hold no cells: they stay, unlisted.
-                if (rel == rels.end() || !endsWith(rel->second.first, "/worksheet"))
-                    continue;
-                sheets_.push_back(std::unique_ptr<PatchedSheet>(
-                    new PatchedSheet(*this, qs(s.attribute("name").value()), rel->second.second)));
-            }
-        } catch (const package::Failure& f) {
-            refuse(msg::UpdateNotWorkbook, path, f.why);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        refuse(msg::UpdateNotWorkbook, path, file.errorString());
+    package_->bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        refuse(msg::UpdateNotWorkbook, path, file.errorString());
+    file.close();
+    const QByteArray& head = package_->bytes;
+    if (head.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")))
+        refuse(msg::UpdateOldOrEncrypted, path);
+    if (!head.startsWith("PK\x03\x04"))
+        refuse(msg::UpdateNotWorkbook, path, QStringLiteral("not a zip package"));
+    try {
+        zip_t*& z = package_->zip.z;
+        package_->zip.openBytes(package_->bytes, ZIP_RDONLY);
+        // Saving copies entries with their packed bytes as they are, which an encrypted entry
+        // cannot be; a workbook never has one (its own encryption is not zip's).
+        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
+            zip_stat_t st;
+            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 ||
+                ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
+                refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds encrypted entries"));
         }
-    });
+        std::string officeDocument;
+        for (const auto& [id, rel] : relationships(z, std::string()))
+            if (endsWith(rel.first, "/officeDocument"))
+                officeDocument = rel.second;
+        if (officeDocument.empty()) {
+            if (package_->zip.has("mimetype") &&
+                package::readEntry(z, "mimetype", PartLimit).find("opendocument") != std::string::npos)
+                refuse(msg::UpdateOpenDocument, path);
+            refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds no workbook"));
+        }
+        if (endsWith(officeDocument, ".bin"))
+            refuse(msg::UpdateBinary, path);
+        package_->workbookPart = officeDocument;
+        package_->workbook = package::readXml(z, officeDocument, PartLimit);
+        const std::string_view recalc =
+            child(rootElement(package_->workbook), "calcPr").attribute("fullCalcOnLoad").value();
+        package_->markRecalc = recalc != "1" && recalc != "true";
+        const auto rels = relationships(z, officeDocument);
+        for (const auto& [id, rel] : rels)
+            if (endsWith(rel.first, "/sharedStrings"))
+                package_->sharedStringsPart = rel.second;
+        const pugi::xml_node sheets = child(rootElement(package_->workbook), "sheets");
+        for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
+            if (localName(s.name()) != "sheet")
+                continue;
+            const auto rel = rels.find(attributeEnding(s, "id").value());
+            // Chart sheets and dialog sheets hold no cells: they stay, unlisted.
+            if (rel == rels.end() || !endsWith(rel->second.first, "/worksheet"))
+                continue;
+            sheets_.push_back(std::unique_ptr<PatchedSheet>(
+                new PatchedSheet(*this, qs(s.attribute("name").value()), rel->second.second)));
+        }
+    } catch (const package::Failure& f) {
+        refuse(msg::UpdateNotWorkbook, path, f.why);
+    }
+} catch (const std::bad_alloc&) {
+    tooLarge(path, QString(msg::NotEnoughMemory));
 }
 
 XlsxPatcher::~XlsxPatcher() = default;
