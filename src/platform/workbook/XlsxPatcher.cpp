@@ -771,20 +771,30 @@ const PatchedSheet::View& PatchedSheet::view() const {
     walkCells(
         sheetData, false, [](int, pugi::xml_node) {},
         [&](int row, int col, pugi::xml_node c) {
-            View::Cell cell = viewCell(c, v->texts);
-            if (cell.kind == View::Cell::Nothing && !cell.formula)
-                return;
             // Rows and columns past the sheet's (the spreadsheet refuses such a book) are
             // nowhere a read can reach.
             if (row > MaxRow || col > MaxCol)
                 return;
+            View::Cell cell = viewCell(c, v->texts);
             cell.row = std::uint32_t(row);
             cell.col = std::uint16_t(col);
+            const bool nothing = cell.kind == View::Cell::Nothing && !cell.formula;
+            if (!v->cells.empty() && v->cells.back().key() == cell.key()) {
+                // The same cell again, next to itself: the last counts, as in the parsed sheet.
+                if (nothing)
+                    v->cells.pop_back();
+                else
+                    v->cells.back() = cell;
+                return;
+            }
+            if (nothing)
+                return; // empty cells cost the view nothing
             ordered = ordered && (v->cells.empty() || v->cells.back().key() < cell.key());
             v->cells.push_back(cell);
         });
     if (!ordered) {
-        // The last of a cell written twice counts, as it does for the parsed sheet.
+        // Out of order: the last of a cell written twice counts, as it does for the parsed sheet
+        // (where the last of them is empty and apart from the others, theirs is read here).
         std::stable_sort(v->cells.begin(), v->cells.end(),
                          [](const View::Cell& a, const View::Cell& b) { return a.key() < b.key(); });
         std::vector<View::Cell> once;

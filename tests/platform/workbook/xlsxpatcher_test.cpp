@@ -438,6 +438,38 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
     EXPECT_EQ(parts.at("xl/strings.xml").find("new"), std::string::npos); // shared strings untouched
 }
 
+// A sheet only read is read from a view of its cells, a sheet written from its parsed form: both
+// read a sheet another program wrote out of order, or with a cell written twice, alike.
+TEST(PatcherVariants, ASheetReadsAlikeBeforeAndAfterAWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("order.xlsx"));
+    writeOneSheetBook(
+        path,
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        R"(<row r="5"><c r="B5"><v>2</v></c><c r="A5" t="e"><v>#N/A</v></c></row>)"
+        R"(<row r="3"><c r="A3" t="inlineStr"><is><t>C.2</t></is></c><c r="A3"><v>9</v></c><c r="B3" t="b"><v>1</v></c></row>)"
+        R"(<row r="4"><c r="C4"><v>1</v></c><c r="C4"/><c r="D4"><f>B5</f></c></row>)"
+        R"(</sheetData><sheetProtection sheet="1"/></worksheet>)");
+    XlsxPatcher book(path);
+    PatchedSheet& sh = book.sheet(1);
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written);
+        if (written)
+            sh.writeNumber(1, 1, 7);
+        EXPECT_EQ(sh.text(5, 2), QString("2"));
+        EXPECT_EQ(sh.text(5, 1), QString("#N/A"));
+        EXPECT_TRUE(std::holds_alternative<CachedError>(sh.value(5, 1)));
+        EXPECT_EQ(sh.text(3, 1), QString("9"));
+        EXPECT_EQ(sh.text(3, 2), QString("TRUE"));
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(sh.value(4, 3)));
+        EXPECT_TRUE(sh.hasFormula(4, 4));
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(sh.value(4, 4)));
+        EXPECT_FALSE(sh.hasFormula(4, 3));
+        EXPECT_TRUE(sh.isProtected());
+        EXPECT_TRUE(sh.passwordIs(QString("any")));
+    }
+}
+
 namespace {
 
 bool haveLibreOffice() {
