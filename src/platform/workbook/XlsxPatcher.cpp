@@ -514,10 +514,41 @@ void XlsxPatcher::stopIfAsked() const {
         throw SaveCancelled();
 }
 
+// What a save prepares before the recalculation, so the check of the parts it copies runs
+// beside that as well as beside the writing.
+struct XlsxPatcher::Saving {
+    // The changed parts, each made as text when its turn comes; every other part is copied as
+    // it lies in the file.
+    std::map<std::string, const pugi::xml_document*> changedParts;
+    std::vector<const char*> names; // the entries, in their order
+    std::vector<std::optional<std::string_view>> spans;
+    std::optional<package::EntryCheck> check;
+};
+
+namespace {
+
+// A package failure as the save tells it.
+[[noreturn]] void refuseSave(const QString& path, const package::Failure& f) {
+    if (!f.damagedPart.isEmpty())
+        refuse(msg::UpdatePartDamaged, path, f.damagedPart);
+    if (f.tooLarge)
+        refuse(msg::UpdateNotWorkbook, path,
+               QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
+    refuse(msg::UpdateSaveFailed, path, f.why);
+}
+
+} // namespace
+
 bool XlsxPatcher::save() {
     if (!changed())
         return false;
     withinMemory(path_, [this] {
+        Saving saving;
+        try {
+            beginSave(saving);
+        } catch (const package::Failure& f) {
+            refuseSave(path_, f);
+        }
         std::int64_t steps = BookSteps;
         for (auto& s : sheets_)
             if (s->changed()) {
@@ -526,7 +557,7 @@ bool XlsxPatcher::save() {
             }
         stopIfAsked();
         checkUnchangedOnDisk();
-        writePackage();
+        writePackage(saving);
     });
     const QFileInfo saved(path_);
     modified_ = saved.lastModified();
@@ -537,7 +568,7 @@ bool XlsxPatcher::save() {
     return true;
 }
 
-void XlsxPatcher::writePackage() {
+void XlsxPatcher::beginSave(Saving& saving) {
     // Recalculate on opening, so every formula sees the new values.
     if (package_->markRecalc) {
         pugi::xml_node root = rootElement(package_->workbook);
@@ -555,15 +586,35 @@ void XlsxPatcher::writePackage() {
             made(calcPr.append_attribute("fullCalcOnLoad"));
         calcPr.attribute("fullCalcOnLoad") = "1";
     }
-
-    // The changed parts, each made as text when its turn comes; every other part is copied as
-    // it lies in the file.
-    std::map<std::string, const pugi::xml_document*> changedParts;
     for (auto& s : sheets_)
         if (s->changed())
-            changedParts[s->part_] = &s->xml().doc;
+            saving.changedParts[s->part_] = &s->xml().doc;
     if (package_->markRecalc)
-        changedParts[package_->workbookPart] = &package_->workbook;
+        saving.changedParts[package_->workbookPart] = &package_->workbook;
+
+    zip_t* src = package_->zip.z;
+    const zip_int64_t count = zip_get_num_entries(src, 0);
+    std::vector<zip_uint64_t> unchecked;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(src, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!name)
+            throw package::Failure{package::zipError(src)};
+        saving.names.push_back(name);
+        if (!saving.changedParts.count(name) && !package_->read.count(name))
+            unchecked.push_back(zip_uint64_t(i));
+    }
+    // Damage copied on would pass for a sound update: every part copied that was not read whole
+    // is unpacked once to check it against its header, on other cores while this thread
+    // recalculates and writes the new package, and the package replaces the file only if all
+    // pass.
+    saving.spans = package::packedSpans(
+        std::string_view(package_->bytes.constData(), std::size_t(package_->bytes.size())), src);
+    saving.check.emplace(src, std::move(unchecked), BookLimit - std::min(BookLimit, package_->unpacked),
+                         saving.spans);
+    saving.check->start();
+}
+
+void XlsxPatcher::writePackage(Saving& saving) {
     try {
         files::PendingFile out(path_);
         // One sequential pass, entries in their order: a changed part compressed from memory,
@@ -571,30 +622,11 @@ void XlsxPatcher::writePackage() {
         package::ArchiveWriter archive(
             [&out](const char* data, std::size_t size) { out.write(data, qint64(size)); });
         zip_t* src = package_->zip.z;
-        const zip_int64_t count = zip_get_num_entries(src, 0);
-        std::vector<const char*> names;
-        std::vector<zip_uint64_t> unchecked;
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const char* name = zip_get_name(src, zip_uint64_t(i), ZIP_FL_ENC_RAW);
-            if (!name)
-                throw package::Failure{package::zipError(src)};
-            names.push_back(name);
-            if (!changedParts.count(name) && !package_->read.count(name))
-                unchecked.push_back(zip_uint64_t(i));
-        }
-        // Damage copied on would pass for a sound update: every part copied that was not read
-        // whole is unpacked once to check it against its header, on other cores while this
-        // thread writes the new package, and the package replaces the file only if all pass.
-        const auto spans = package::packedSpans(
-            std::string_view(package_->bytes.constData(), std::size_t(package_->bytes.size())), src);
-        package::EntryCheck check(src, std::move(unchecked),
-                                  BookLimit - std::min(BookLimit, package_->unpacked), spans);
-        check.start();
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const char* name = names[std::size_t(i)];
-            const auto part = changedParts.find(name);
-            if (part == changedParts.end()) {
-                archive.copy(src, zip_uint64_t(i), spans[std::size_t(i)]);
+        for (std::size_t i = 0; i < saving.names.size(); ++i) {
+            const char* name = saving.names[i];
+            const auto part = saving.changedParts.find(name);
+            if (part == saving.changedParts.end()) {
+                archive.copy(src, zip_uint64_t(i), saving.spans[i]);
                 continue;
             }
             zip_stat_t st;
@@ -605,18 +637,13 @@ void XlsxPatcher::writePackage() {
         }
         archive.finish();
         out.finish();
-        package_->unpacked += check.finish();
+        package_->unpacked += saving.check->finish();
         // The last moment a cancel leaves the file as it was.
         stopIfAsked();
         checkUnchangedOnDisk();
         out.commit();
     } catch (const package::Failure& f) {
-        if (!f.damagedPart.isEmpty())
-            refuse(msg::UpdatePartDamaged, path_, f.damagedPart);
-        if (f.tooLarge)
-            refuse(msg::UpdateNotWorkbook, path_,
-                   QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
-        refuse(msg::UpdateSaveFailed, path_, f.why);
+        refuseSave(path_, f);
     } catch (const files::SaveError& e) {
         refuse(msg::UpdateSaveFailed, path_, e.why());
     }

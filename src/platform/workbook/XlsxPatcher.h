@@ -150,7 +150,9 @@ private:
     const std::vector<QString>& sharedStrings() const;
     void checkUnchangedOnDisk() const;
     void stopIfAsked() const;
-    void writePackage();
+    struct Saving;
+    void beginSave(Saving& saving);
+    void writePackage(Saving& saving);
 
     QString path_;
     std::function<bool()> stop_;
