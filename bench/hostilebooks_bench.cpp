@@ -1,14 +1,20 @@
-// Hostile books given to the update, at the sizes they were met at: each book is opened, one
-// cell of its hostile sheet written and the book saved, as the update does, so every formula of
-// the sheet is recalculated against the budget of work each sheet has. Rows:
+// Hostile books given to the update, at the sizes they were met at: each book is opened, A3 of
+// every sheet read and one cell of its hostile sheets written and the book saved, as the update
+// does, so every formula of those sheets is recalculated against the budget of work each sheet
+// and the book as a whole have. Rows:
 //  - one shared string of 8,000,000 characters searched by 20,000 cells FIND("zz",BF300) (a
 //    328 KB book; the update took 152 s), and the same on 20 sheets;
 //  - a shared formula of about 18,000 characters with 20,000 followers (a 1.4 MB sheet part; the
 //    update ran out of memory under a 3 GB limit), and one of about 8,000 characters, within
-//    the spreadsheet's limit, whose followers are calculated until the budget is spent.
-// Each row gives the book's size packed and unpacked, the update's time, and the process's
-// resident memory before the update and at its peak. Aim: a few seconds at most, and a peak
-// growth within a small multiple of the book's unpacked size.
+//    the spreadsheet's limit, whose followers are calculated until the budget is spent;
+//  - 20 sheets of 700,000 empty cells each (some 240 MB of XML, under the book's 256 MB; every
+//    sheet's parsed form was kept: 36 s and 3.2 GB), one sheet written and every sheet written;
+//  - shared strings of 6,000,000 entries (800 MB);
+//  - 210 sheets each just within its own budget, every one written (27 s; sums of 99,999 cells
+//    here, the costliest work a step buys).
+// Each row gives the book's size packed and unpacked, the update's time, the process's resident
+// memory before the update and at its peak, and how it ended: saved, or refused with the reason.
+// Aim: every row within 10 s and 1 GB, or refused at once.
 //
 // A second table: the largest share of a sheet's budget the program's own books use (official
 // and enhanced books of divisions of ten teams, every sheet two pages).
@@ -123,6 +129,44 @@ Parts distinctBook(std::size_t characters, int count) {
     return book({sheetOf(rows)}, "<sst xmlns=\"" + Main + "\"/>");
 }
 
+// `sheets` sheets of `cells` empty cells each, one to a line as a program that indents its XML
+// writes them, 1,000 to a row; A3 of each holds "C.2".
+Parts emptyCellsBook(int sheets, int cells) {
+    std::string rows = row(3, "<c r=\"A3\" t=\"inlineStr\"><is><t>C.2</t></is></c>");
+    for (int r = 4; (r - 4) * 1000 < cells; ++r) {
+        std::string line;
+        for (int c = 0; c < 1000 && (r - 4) * 1000 + c < cells; ++c)
+            line += "\n            <c/>";
+        rows += row(r, line);
+    }
+    return book(std::vector<std::string>(std::size_t(sheets), sheetOf(rows)),
+                "<sst xmlns=\"" + Main + "\"/>");
+}
+
+// Shared strings of `count` empty entries; A3 of the one sheet reads the first.
+Parts manyStringsBook(int count) {
+    std::string strings = "<sst xmlns=\"" + Main + "\">";
+    strings.reserve(strings.size() + std::size_t(count) * 5 + 8);
+    for (int i = 0; i < count; ++i)
+        strings += "<si/>";
+    return book({sheetOf(row(3, "<c r=\"A3\" t=\"s\"><v>0</v></c>"))}, strings + "</sst>");
+}
+
+// `sheets` sheets of `count` formulas in column B each summing the 99,999 cells of column A,
+// whose first 2,000 rows hold a number: some 200,000 steps each.
+Parts sumsBook(int sheets, int count) {
+    std::string rows;
+    for (int r = 1; r <= 2000; ++r) {
+        const std::string n = std::to_string(r);
+        std::string cells = "<c r=\"A" + n + "\"><v>" + n + "</v></c>";
+        if (r <= count)
+            cells += "<c r=\"B" + n + "\"><f>SUM($A$1:$A$99999)</f><v>0</v></c>";
+        rows += row(r, cells);
+    }
+    return book(std::vector<std::string>(std::size_t(sheets), sheetOf(rows)),
+                "<sst xmlns=\"" + Main + "\"/>");
+}
+
 // `count` formulas in column B each summing the 99,999 cells of column A (one a row holding a
 // number).
 Parts rangesBook(int count) {
@@ -164,11 +208,16 @@ void BM_HostileBooks(benchmark::State& state) {
         std::function<Parts()> make;
         int sheets;
         int firstRow, lastRow, col; // the formulas of each sheet
+        int written = 0;            // the sheets written, from the first; 0: every sheet
     };
     const int searches = 20000 / scale, followers = 20000 / scale;
     const qsizetype characters = 8000000 / scale;
     // As many formulas of 8,000 characters as a sheet part within the reader's 32 MB holds.
     const int distinct = 3500 / scale, ranges = 20000 / scale;
+    const int emptyCells = 700000 / scale, strings = 6000000 / scale, manySheets = 210 / scale;
+    // Nine sums of 99,999 cells: some 1.8 million steps of the costliest work, just within a
+    // sheet's budget.
+    const int justWithin = 9;
     const std::vector<Book> books{
         {QStringLiteral("%1 searches of one %2-character text").arg(searches).arg(characters),
          [=] { return searchBook(1, characters, searches); }, 1, 1000, 999 + searches, 59},
@@ -183,18 +232,28 @@ void BM_HostileBooks(benchmark::State& state) {
          [=] { return distinctBook(8000, distinct); }, 1, 1000, 999 + distinct, 26},
         {QStringLiteral("%1 sums of 99,999 cells").arg(ranges), [=] { return rangesBook(ranges); }, 1, 1,
          ranges, 2},
+        {QStringLiteral("20 sheets of %1 empty cells, one written").arg(emptyCells),
+         [=] { return emptyCellsBook(20, emptyCells); }, 20, 0, -1, 1, 1},
+        {QStringLiteral("20 sheets of %1 empty cells, every one written").arg(emptyCells),
+         [=] { return emptyCellsBook(20, emptyCells); }, 20, 0, -1, 1},
+        {QStringLiteral("shared strings of %1 entries").arg(strings),
+         [=] { return manyStringsBook(strings); }, 1, 0, -1, 1},
+        {QStringLiteral("%1 sheets of %2 sums of 99,999 cells, every one written")
+             .arg(manySheets)
+             .arg(justWithin),
+         [=] { return sumsBook(manySheets, justWithin); }, manySheets, 1, justWithin, 2},
     };
     QTemporaryDir dir;
     bench::Table table{
         QStringLiteral("Hostile books through the update"),
         QStringLiteral(
-            "Open, one cell of every sheet written, save (every formula of those sheets recalculated "
-            "within its sheet's budget of %1 steps). One run each.\nAim: a few seconds at most; peak "
-            "growth a small multiple of the unpacked book.")
+            "Open, A3 of every sheet read, one cell of the hostile sheets written, save (every formula of "
+            "those sheets recalculated within its sheet's budget of %1 steps and the book's). One run "
+            "each.\nAim: every row within 10 s and 1 GB, or refused at once.")
             .arg(workbook::FormulaCalculator::BudgetSteps),
         {QStringLiteral("book"), QStringLiteral("KB on disk"), QStringLiteral("MB unpacked"),
          QStringLiteral("update ms"), QStringLiteral("RSS before MB"), QStringLiteral("peak RSS MB"),
-         QStringLiteral("growth / unpacked"), QStringLiteral("formulas with a result (sheet 1)")},
+         QStringLiteral("outcome"), QStringLiteral("formulas with a result (sheet 1; last sheet)")},
         {}};
     for (auto _ : state) {
         for (const Book& b : books) {
@@ -209,23 +268,38 @@ void BM_HostileBooks(benchmark::State& state) {
             const double before = currentRssMb();
             QElapsedTimer timer;
             timer.start();
+            QString outcome = QStringLiteral("saved");
             try {
                 workbook::XlsxPatcher patcher(path);
                 for (int s = 1; s <= patcher.sheetCount(); ++s)
+                    patcher.sheet(s).text(3, 1);
+                const int written = b.written > 0 ? b.written : patcher.sheetCount();
+                for (int s = 1; s <= written; ++s)
                     patcher.sheet(s).writeNumber(1, 1, 7); // no book holds 7 there
                 patcher.save();
+            } catch (const workbook::UpdateRefused& e) {
+                outcome = QStringLiteral("refused: ") + e.description();
             } catch (const std::exception& e) {
                 bench::fail(state, b.name + QStringLiteral(": ") + QString::fromUtf8(e.what()));
                 return;
             }
             const double ms = double(timer.nsecsElapsed()) / 1e6;
             const double peak = bench::peakRssMb();
-            workbook::XlsxPatcher after(path);
-            const int known = withResults(after.sheet(1), b.firstRow, b.lastRow, b.col);
+            QString known;
+            if (b.lastRow >= b.firstRow && outcome == u"saved") {
+                workbook::XlsxPatcher after(path);
+                const int count = b.lastRow - b.firstRow + 1;
+                known = QStringLiteral("%1 of %2")
+                            .arg(withResults(after.sheet(1), b.firstRow, b.lastRow, b.col))
+                            .arg(count);
+                if (after.sheetCount() > 1)
+                    known +=
+                        QStringLiteral("; %1 of %2")
+                            .arg(withResults(after.sheet(after.sheetCount()), b.firstRow, b.lastRow, b.col))
+                            .arg(count);
+            }
             table.rows.push_back({b.name, QString::number(QFileInfo(path).size() / 1024), mb(unpackedMb),
-                                  bench::ms(ms), mb(before), mb(peak),
-                                  bench::ratio((peak - before) / unpackedMb),
-                                  QStringLiteral("%1 of %2").arg(known).arg(b.lastRow - b.firstRow + 1)});
+                                  bench::ms(ms), mb(before), mb(peak), outcome, known});
         }
     }
     bench::addTable(std::move(table));

@@ -12,6 +12,7 @@
 #include "platform/widgets/ListKeys.h"
 #include "platform/widgets/PushCheckBox.h"
 #include "platform/widgets/Twips.h"
+#include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxPatcher.h"
 #include "timesheets/EnhancedValues.h"
 #include "timesheets/SheetDataRules.h"
@@ -295,11 +296,16 @@ UpdateRun::Next UpdateRun::refillSheet(int index, const official::UpdateTeam& te
     return Next::Go;
 }
 
-// False when the save was refused: the box says why and the file stays as it was.
+// False when the save was refused: the box says why and the file stays as it was. Cancel stays
+// alive through the save's recalculation: the save asks between its pieces, letting the
+// dialog's events run; a cancelled save leaves the file as it was and the run ends cancelled.
 bool UpdateRun::saveWorkbook() {
     labels(false, 1, QString(omsg::SavingWorkbook));
+    book_->setCancelCheck([this] { return job_->test(); });
     try {
         book_->save();
+    } catch (const workbook::SaveCancelled&) {
+        return true;
     } catch (const AppError& refused) {
         // Locked or changed meanwhile, or the disk refused.
         end();
@@ -562,7 +568,14 @@ void frmUpdateTS::cmdUpdate_Click() {
                 if (const QListWidgetItem* item = lstTeams->item(i); item->isSelected())
                     choice.teams.push_back({item->data(DataRole).toInt(), item->text()});
             run.emplace(std::move(choice));
-            run->run([this](frmProgress& dlg) { SizeFormSetPGB(dlg); });
+            const QString path = txtFileName->text();
+            try {
+                run->run([this](frmProgress& dlg) { SizeFormSetPGB(dlg); });
+            } catch (const std::bad_alloc&) {
+                // Memory run out anywhere in the run is the book's size, told as such.
+                throw workbook::UpdateRefused(1004, QString(workbook::msg::UpdateTooLarge)
+                                                        .arg(path, QString(workbook::msg::NotEnoughMemory)));
+            }
         },
         [&] {
             mdlProgCode::CancelSheets = true;

@@ -16,17 +16,20 @@
 #include "timesheets/CreateSheetsMessages.h"
 #include "timesheets/TimesheetMessages.h"
 #include "timesheets/frmCreateSheets.h"
+#include "timesheets/frmProgress.h"
 
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <cerrno>
 #include <cstring>
@@ -185,6 +188,11 @@ private slots:
         // One bit flipped in the packed data of a part the update copies as it lies.
         QTest::newRow("damaged theme")
             << u"theme"_s << QString(workbook::msg::UpdatePartDamaged).arg(path, u"xl/theme/theme1.xml"_s);
+        // 6,000,000 shared strings took 800 MB.
+        QTest::newRow("shared strings of 6,000,000 entries")
+            << u"strings"_s
+            << QString(workbook::msg::UpdateTooLarge)
+                   .arg(path, QString(workbook::msg::SharedStringsTooLarge));
         QTest::newRow("sheet protection of two billion rounds")
             << u"spin"_s
             << QString(workbook::msg::UpdateNotWorkbook)
@@ -205,6 +213,13 @@ private slots:
                         sheet.substr(0, sheet.size() / 2), std::nullopt);
         if (kind == u"theme"_s)
             handzip::flipBit(path, "xl/theme/theme1.xml");
+        if (kind == u"strings"_s) {
+            std::string empty;
+            for (int i = 0; i < 6000000; ++i)
+                empty += "<si/>";
+            replacePart(path, "xl/sharedStrings.xml",
+                        withBefore(partOf(path, "xl/sharedStrings.xml"), "</sst>", empty));
+        }
         if (kind == u"readonly"_s)
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         if (kind == u"spin"_s)
@@ -337,6 +352,55 @@ private slots:
             QCOMPARE(formulaCellsShownDifferently(file, u"Alpha"_s, views), QStringList());
             QCOMPARE(shownAt(views.asStored, u"Alpha"_s, u"Z999"_s), u"#VALUE!"_s);
         }
+        frmUpdateTS* f = form.data();
+        deleteForm(f);
+    }
+
+    // Cancel pressed while the save recalculates the sheets' formulas (here a sheet whose
+    // formulas spend its whole budget) stops the save: the update says it was cancelled and the
+    // file is left as it was, to the byte. The save let no window event run, so Cancel did
+    // nothing and the book was saved.
+    void cancelStopsTheSavesRecalculation() {
+        makeBook();
+        const std::string stringsPart = "xl/sharedStrings.xml";
+        const std::string strings = partOf(path, stringsPart);
+        std::size_t index = 0;
+        for (std::size_t at = strings.find("<si>"); at != std::string::npos;
+             at = strings.find("<si>", at + 1))
+            ++index;
+        replacePart(path, stringsPart,
+                    withBefore(strings, "</sst>", "<si><t>" + std::string(1999998, 'a') + "zz</t></si>"));
+        std::string rows =
+            R"(<row r="300"><c r="BF300" t="s"><v>)" + std::to_string(index) + "</v></c></row>";
+        for (int r = 1000; r < 3000; ++r)
+            rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"BG" + std::to_string(r) +
+                    "\"><f>FIND(\"zz\",BF300)</f><v>0</v></c></row>";
+        const std::string part = "xl/worksheets/sheet1.xml";
+        replacePart(path, part, withBefore(partOf(path, part), "</sheetData>", rows));
+        const Snapshot before = Snapshot::of(out.path());
+
+        // Cancel is pressed once the save has asked twice whether to go on: past the first
+        // sheet's start, within its recalculation.
+        int asked = 0;
+        QTimer presser;
+        presser.setInterval(0);
+        connect(&presser, &QTimer::timeout, this, [&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* progress = qobject_cast<frmProgress*>(w);
+                    progress && progress->isVisible() &&
+                    progress->lblsheet->text() == QString(omsg::SavingWorkbook) && ++asked == 3)
+                    progress->cmdCancel->click();
+        });
+        presser.start();
+        QPointer<frmUpdateTS> form = new frmUpdateTS;
+        QVERIFY(loadActive(form));
+        script->answer(Answer::Ok);
+        runUpdate(form);
+        presser.stop();
+        QVERIFY(checkBoxes({QString(omsg::UpdateCancelled)}));
+        QCOMPARE(script->shown().first().icon, dialogs::Icon::Information);
+        QCOMPARE(asked, 3);
+        QVERIFY(Snapshot::of(out.path()) == before);
         frmUpdateTS* f = form.data();
         deleteForm(f);
     }

@@ -468,8 +468,9 @@ struct FormulaCalculator::Impl {
         Result value;
     };
     QHash<qint64, State> states;
-    int depth = 0;         // evaluations under way, one in another
-    std::int64_t left = 0; // steps of the budget left; below 0 once it is spent
+    int depth = 0;           // evaluations under way, one in another
+    std::int64_t budget = 0; // steps of the set of cells
+    std::int64_t left = 0;   // steps of the budget left; below 0 once it is spent
 
     static qint64 key(int row, int col) { return qint64(row) * (MaxCol + 1) + col; }
 
@@ -745,10 +746,11 @@ struct FormulaCalculator::Impl {
 FormulaCalculator::FormulaCalculator() : d(std::make_unique<Impl>()) {}
 FormulaCalculator::~FormulaCalculator() = default;
 
-void FormulaCalculator::setCells(const FormulaCells& cells) {
+void FormulaCalculator::setCells(const FormulaCells& cells, std::int64_t budget) {
     d->cells = &cells;
     d->states.clear();
-    d->left = BudgetSteps;
+    d->budget = std::clamp<std::int64_t>(budget, 0, BudgetSteps);
+    d->left = d->budget;
     d->states.reserve(4096); // a two-page time sheet holds some 2,800 formulas
 }
 
@@ -764,7 +766,7 @@ std::optional<FormulaValue> FormulaCalculator::result(int row, int col, const QS
 }
 
 std::int64_t FormulaCalculator::stepsSpent() const {
-    return d->left < 0 ? BudgetSteps : BudgetSteps - d->left;
+    return d->left < 0 ? d->budget : d->budget - d->left;
 }
 
 Cached toCached(const std::optional<FormulaValue>& result) {

@@ -87,9 +87,9 @@ public:
     FormulaCalculator(const FormulaCalculator&) = delete;
     FormulaCalculator& operator=(const FormulaCalculator&) = delete;
 
-    // Calculates over these cells from now on, with a new budget; results of the cells before
-    // are forgotten.
-    void setCells(const FormulaCells& cells);
+    // Calculates over these cells from now on, with a new budget (less than BudgetSteps where
+    // what is left of a larger whole is less); results of the cells before are forgotten.
+    void setCells(const FormulaCells& cells, std::int64_t budget = BudgetSteps);
     // The result of the formula cell at (row, col), as the spreadsheet stores it (a reference to
     // an empty cell gives 0); nothing when it cannot be known or the cell holds no formula.
     std::optional<FormulaValue> result(int row, int col);

@@ -59,4 +59,16 @@ inline constexpr QLatin1StringView UpdatePartDamaged =
     "workbook was not updated.  Open it in your spreadsheet program to repair it, save it, and try "
     "again."_L1;
 
+// A workbook that would take far more memory or work to update than any time-sheet book, or more
+// memory than the computer has free: "%2" why, one of the reasons below ("%1" in them the
+// sheet's name).
+inline constexpr QLatin1StringView UpdateTooLarge =
+    "The workbook \"%1\" is too large to be updated (%2), so it was not changed."_L1;
+inline constexpr QLatin1StringView SheetTooLarge = "the sheet \"%1\" holds far more than any time sheet"_L1;
+inline constexpr QLatin1StringView SharedStringsTooLarge =
+    "its shared strings hold far more than those of any time-sheet workbook"_L1;
+inline constexpr QLatin1StringView SheetsTooLargeTogether =
+    "the sheets to update hold far more together than those of any time-sheet workbook"_L1;
+inline constexpr QLatin1StringView NotEnoughMemory = "there is not enough memory for it"_L1;
+
 } // namespace workbook::msg

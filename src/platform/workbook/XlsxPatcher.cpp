@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <map>
 #include <set>
@@ -31,6 +33,38 @@ constexpr int UpdateError = 1004;
 constexpr std::uint64_t MiB = 1024 * 1024;
 constexpr std::uint64_t PartLimit = 32 * MiB;  // one part unpacked
 constexpr std::uint64_t BookLimit = 256 * MiB; // the file, and all parts unpacked from it together
+
+// What a part takes parsed, as pugixml keeps it: its text, a node of 64 bytes for each element
+// and each run of text between tags, 40 bytes for each attribute (parsedSize counts them before
+// anything is parsed), and for a sheet written, its index of 64 bytes a row and a cell and the
+// references it gives the cells that lack theirs. A time
+// sheet takes a few megabytes, a 400-team book's shared strings some tens; 700,000 empty cells
+// on one sheet take 100. One part may take ParseLimit; the sheets written (whose parsed form is
+// kept to the save) WrittenLimit together. A sheet only read is let go once its view is made.
+constexpr std::uint64_t ParseLimit = 256 * MiB;
+constexpr std::uint64_t WrittenLimit = 256 * MiB;
+constexpr std::uint64_t IndexEntryBytes = 64;
+constexpr std::uint64_t GivenReferenceBytes = 56; // an attribute and its text, for a cell without
+
+// The recalculation of the written sheets together: eight sheets' budgets, some 300 times what
+// the program's largest sheet takes, so a book of hundreds of sheets each just within its own
+// budget costs seconds, not minutes. Past it the formulas left get no result, as past a sheet's.
+constexpr std::int64_t BookSteps = 8 * FormulaCalculator::BudgetSteps;
+// How much of that is calculated between two asks of the cancel check: some hundredths of a
+// second at most.
+constexpr std::int64_t StepsBetweenChecks = 100000;
+
+std::uint64_t parsedSize(std::string_view xml) {
+    std::uint64_t nodes = 0;
+    for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+        if (at + 1 < xml.size() && xml[at + 1] != '/')
+            ++nodes; // an element
+        if (at > 0 && xml[at - 1] != '>')
+            ++nodes; // the text before it
+    }
+    const auto attributes = std::uint64_t(std::count(xml.begin(), xml.end(), '='));
+    return xml.size() + 64 * nodes + 40 * attributes;
+}
 
 // Parts may carry a namespace prefix ("x:c"); they are matched by their local name.
 std::string_view localName(const char* name) {
@@ -160,9 +194,43 @@ bool sameFileState(const QFileInfo& info, const QDateTime& modified, qint64 size
     throw UpdateRefused(UpdateError, message);
 }
 
+[[noreturn]] void tooLarge(const QString& path, const QString& why) {
+    refuse(msg::UpdateTooLarge, path, why);
+}
+
+// Runs work, telling memory run out as a book too large to update, not as a failure of the
+// program: whatever asked for the memory has let it go by the time this is told.
+template <class Work> decltype(auto) withinMemory(const QString& path, Work&& work) {
+    try {
+        return work();
+    } catch (const std::bad_alloc&) {
+        tooLarge(path, QString(msg::NotEnoughMemory));
+    }
+}
+
+// A node or attribute pugixml made: an empty one means its memory ran out.
+template <class Made> Made made(Made made) {
+    if (!made)
+        throw std::bad_alloc();
+    return made;
+}
+
+constexpr unsigned ParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
+
+// Parses text in place (it must outlive doc); refuses what is not XML with notXml, and memory
+// run out as too large.
+void parseInPlace(pugi::xml_document& doc, std::string& text, const QString& path, const QString& notXml) {
+    const pugi::xml_parse_result r = doc.load_buffer_inplace(text.data(), text.size(), ParseFlags);
+    if (r.status == pugi::status_out_of_memory)
+        tooLarge(path, QString(msg::NotEnoughMemory));
+    if (!r)
+        refuse(msg::UpdateNotWorkbook, path, notXml);
+}
+
 } // namespace
 
 struct PatchedSheet::Xml {
+    std::string text; // parsed in place: doc's names and values lie in it
     pugi::xml_document doc;
     std::string prefix;
     pugi::xml_node worksheet;
@@ -179,6 +247,29 @@ struct PatchedSheet::Xml {
     std::string tag(const char* local) const { return prefix + local; }
 };
 
+struct PatchedSheet::View {
+    // A cell that holds a value or a formula, in 16 bytes.
+    struct Cell {
+        enum Kind : std::uint8_t { Nothing, Number, Shared, Text, Boolean, Error };
+        std::uint32_t row = 0;
+        std::uint16_t col = 0;
+        Kind kind = Nothing;
+        bool formula = false;
+        // Number: the double's bits; Boolean: 0 or 1; Shared: the string's index; Text and
+        // Error: where in texts (high 32 bits) and how long.
+        std::uint64_t data = 0;
+        std::uint64_t key() const { return (std::uint64_t(row) << 16) | col; }
+    };
+    std::vector<Cell> cells;       // in order of row, then column
+    QString texts;                 // the texts of Text and Error cells, one after another
+    pugi::xml_document protection; // a copy of the sheet's protection, if it has one
+};
+
+struct PatchedSheet::Read {
+    Cached value;
+    bool formula = false;
+};
+
 // --- the package -------------------------------------------------------------------------
 
 struct XlsxPatcher::Package {
@@ -186,8 +277,10 @@ struct XlsxPatcher::Package {
     package::Zip zip;
     mutable std::uint64_t unpacked = 0; // bytes of the parts read or checked so far
     mutable std::set<std::string> read; // parts read whole, so checked against their headers
+    mutable std::uint64_t written = 0;  // what the parsed sheets being written take
     std::string workbookPart;
     pugi::xml_document workbook;
+    bool markRecalc = false; // the file does not yet ask for recalculation on opening
     std::string sharedStringsPart;
     mutable bool stringsRead = false;
     mutable std::vector<QString> strings;
@@ -199,7 +292,30 @@ namespace {
 std::string resolveTarget(const std::string& fromFolder, const std::string& target) {
     if (!target.empty() && target[0] == '/')
         return target.substr(1);
-    return QDir::cleanPath(QString::fromStdString(fromFolder + target)).toStdString();
+    // "." and ".." steps resolved, as QDir::cleanPath does, without a round trip through QString
+    // for each of a book's hundreds of sheets.
+    std::vector<std::string_view> steps;
+    const std::string path = fromFolder + target;
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        const std::string_view step(path.data() + at, slash - at);
+        if (step == "..") {
+            if (!steps.empty() && steps.back() != "..")
+                steps.pop_back();
+            else
+                steps.push_back(step);
+        } else if (!step.empty() && step != ".") {
+            steps.push_back(step);
+        }
+        at = slash + 1;
+    }
+    std::string out;
+    for (const std::string_view step : steps) {
+        if (!out.empty())
+            out += '/';
+        out += step;
+    }
+    return out;
 }
 
 std::string folderOf(const std::string& part) {
@@ -246,7 +362,9 @@ void XlsxPatcher::checkNotLocked(const QString& path) {
             refuse(msg::UpdateLocked, path);
 }
 
-XlsxPatcher::XlsxPatcher(const QString& path) : path_(path), package_(std::make_unique<Package>()) {
+// Memory run out while the file is read is the book's size (a function-try-block: the whole
+// body is within it).
+XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::make_unique<Package>()) {
     const QFileInfo info(path);
     if (!info.exists() || info.isDir())
         refuse(msg::UpdateNotFound, path);
@@ -296,6 +414,9 @@ XlsxPatcher::XlsxPatcher(const QString& path) : path_(path), package_(std::make_
             refuse(msg::UpdateBinary, path);
         package_->workbookPart = officeDocument;
         package_->workbook = package::readXml(z, officeDocument, PartLimit);
+        const std::string_view recalc =
+            child(rootElement(package_->workbook), "calcPr").attribute("fullCalcOnLoad").value();
+        package_->markRecalc = recalc != "1" && recalc != "true";
         const auto rels = relationships(z, officeDocument);
         for (const auto& [id, rel] : rels)
             if (endsWith(rel.first, "/sharedStrings"))
@@ -314,6 +435,8 @@ XlsxPatcher::XlsxPatcher(const QString& path) : path_(path), package_(std::make_
     } catch (const package::Failure& f) {
         refuse(msg::UpdateNotWorkbook, path, f.why);
     }
+} catch (const std::bad_alloc&) {
+    tooLarge(path, QString(msg::NotEnoughMemory));
 }
 
 XlsxPatcher::~XlsxPatcher() = default;
@@ -339,10 +462,13 @@ bool XlsxPatcher::changed() const {
 }
 
 std::string XlsxPatcher::readPart(const std::string& part) const {
-    const std::uint64_t left = BookLimit - std::min(BookLimit, package_->unpacked);
+    // A part read again (a sheet read, then written) was counted and checked the first time.
+    const bool first = !package_->read.count(part);
+    const std::uint64_t left = first ? BookLimit - std::min(BookLimit, package_->unpacked) : PartLimit;
     try {
         std::string data = package::readEntry(package_->zip.z, part, std::min(PartLimit, left));
-        package_->unpacked += data.size();
+        if (first)
+            package_->unpacked += data.size();
         package_->read.insert(part);
         return data;
     } catch (const package::Failure& f) {
@@ -355,16 +481,24 @@ std::string XlsxPatcher::readPart(const std::string& part) const {
 
 const std::vector<QString>& XlsxPatcher::sharedStrings() const {
     if (!package_->stringsRead) {
-        package_->stringsRead = true;
+        std::vector<QString> strings;
         if (!package_->sharedStringsPart.empty()) {
+            std::string data = readPart(package_->sharedStringsPart);
+            if (parsedSize(data) > ParseLimit)
+                tooLarge(path_, QString(msg::SharedStringsTooLarge));
             pugi::xml_document doc;
-            const std::string data = readPart(package_->sharedStringsPart);
-            if (!doc.load_buffer(data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata))
+            const pugi::xml_parse_result r = doc.load_buffer_inplace(
+                data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+            if (r.status == pugi::status_out_of_memory)
+                tooLarge(path_, QString(msg::NotEnoughMemory));
+            if (!r)
                 refuse(msg::UpdateNotWorkbook, path_, QStringLiteral("its shared strings are not XML"));
             for (pugi::xml_node si = rootElement(doc).first_child(); si; si = si.next_sibling())
                 if (localName(si.name()) == "si")
-                    package_->strings.push_back(stringItemText(si));
+                    strings.push_back(stringItemText(si));
         }
+        package_->strings = std::move(strings);
+        package_->stringsRead = true;
     }
     return package_->strings;
 }
@@ -375,40 +509,112 @@ void XlsxPatcher::checkUnchangedOnDisk() const {
     checkNotLocked(path_);
 }
 
+void XlsxPatcher::stopIfAsked() const {
+    if (stop_ && stop_())
+        throw SaveCancelled();
+}
+
+// What a save prepares before the recalculation, so the check of the parts it copies runs
+// beside that as well as beside the writing.
+struct XlsxPatcher::Saving {
+    // The changed parts, each made as text when its turn comes; every other part is copied as
+    // it lies in the file.
+    std::map<std::string, const pugi::xml_document*> changedParts;
+    std::vector<const char*> names; // the entries, in their order
+    std::vector<std::optional<std::string_view>> spans;
+    std::optional<package::EntryCheck> check;
+};
+
+namespace {
+
+// A package failure as the save tells it.
+[[noreturn]] void refuseSave(const QString& path, const package::Failure& f) {
+    if (!f.damagedPart.isEmpty())
+        refuse(msg::UpdatePartDamaged, path, f.damagedPart);
+    if (f.tooLarge)
+        refuse(msg::UpdateNotWorkbook, path,
+               QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
+    refuse(msg::UpdateSaveFailed, path, f.why);
+}
+
+} // namespace
+
 bool XlsxPatcher::save() {
     if (!changed())
         return false;
+    withinMemory(path_, [this] {
+        Saving saving;
+        try {
+            beginSave(saving);
+        } catch (const package::Failure& f) {
+            refuseSave(path_, f);
+        }
+        std::int64_t steps = BookSteps;
+        for (auto& s : sheets_)
+            if (s->changed()) {
+                stopIfAsked();
+                s->refreshFormulaResults(steps, stop_);
+            }
+        stopIfAsked();
+        checkUnchangedOnDisk();
+        writePackage(saving);
+    });
+    const QFileInfo saved(path_);
+    modified_ = saved.lastModified();
+    size_ = saved.size();
+    package_->markRecalc = false;
     for (auto& s : sheets_)
-        if (s->changed())
-            s->refreshFormulaResults();
-    checkUnchangedOnDisk();
+        s->changed_ = false;
+    return true;
+}
 
+void XlsxPatcher::beginSave(Saving& saving) {
     // Recalculate on opening, so every formula sees the new values.
-    pugi::xml_node root = rootElement(package_->workbook);
-    pugi::xml_node calcPr = child(root, "calcPr");
-    if (!calcPr) {
-        pugi::xml_node after;
-        for (const char* name : {"sheets", "functionGroups", "externalReferences", "definedNames"})
-            if (pugi::xml_node n = child(root, name))
-                after = n;
-        const std::string tag = prefixOf(root) + "calcPr";
-        calcPr = after ? root.insert_child_after(tag.c_str(), after) : root.append_child(tag.c_str());
-    }
-    const std::string_view recalc = calcPr.attribute("fullCalcOnLoad").value();
-    const bool markRecalc = recalc != "1" && recalc != "true";
-    if (markRecalc) {
+    if (package_->markRecalc) {
+        pugi::xml_node root = rootElement(package_->workbook);
+        pugi::xml_node calcPr = child(root, "calcPr");
+        if (!calcPr) {
+            pugi::xml_node after;
+            for (const char* name : {"sheets", "functionGroups", "externalReferences", "definedNames"})
+                if (pugi::xml_node n = child(root, name))
+                    after = n;
+            const std::string tag = prefixOf(root) + "calcPr";
+            calcPr =
+                made(after ? root.insert_child_after(tag.c_str(), after) : root.append_child(tag.c_str()));
+        }
         if (!calcPr.attribute("fullCalcOnLoad"))
-            calcPr.append_attribute("fullCalcOnLoad");
+            made(calcPr.append_attribute("fullCalcOnLoad"));
         calcPr.attribute("fullCalcOnLoad") = "1";
     }
-
-    // The changed parts as text; every other part is copied as it lies in the file.
-    std::map<std::string, std::string> changedParts;
     for (auto& s : sheets_)
         if (s->changed())
-            changedParts[s->part_] = package::xmlText(s->xml().doc);
-    if (markRecalc)
-        changedParts[package_->workbookPart] = package::xmlText(package_->workbook);
+            saving.changedParts[s->part_] = &s->xml().doc;
+    if (package_->markRecalc)
+        saving.changedParts[package_->workbookPart] = &package_->workbook;
+
+    zip_t* src = package_->zip.z;
+    const zip_int64_t count = zip_get_num_entries(src, 0);
+    std::vector<zip_uint64_t> unchecked;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(src, zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!name)
+            throw package::Failure{package::zipError(src)};
+        saving.names.push_back(name);
+        if (!saving.changedParts.count(name) && !package_->read.count(name))
+            unchecked.push_back(zip_uint64_t(i));
+    }
+    // Damage copied on would pass for a sound update: every part copied that was not read whole
+    // is unpacked once to check it against its header, on other cores while this thread
+    // recalculates and writes the new package, and the package replaces the file only if all
+    // pass.
+    saving.spans = package::packedSpans(
+        std::string_view(package_->bytes.constData(), std::size_t(package_->bytes.size())), src);
+    saving.check.emplace(src, std::move(unchecked), BookLimit - std::min(BookLimit, package_->unpacked),
+                         saving.spans);
+    saving.check->start();
+}
+
+void XlsxPatcher::writePackage(Saving& saving) {
     try {
         files::PendingFile out(path_);
         // One sequential pass, entries in their order: a changed part compressed from memory,
@@ -416,47 +622,31 @@ bool XlsxPatcher::save() {
         package::ArchiveWriter archive(
             [&out](const char* data, std::size_t size) { out.write(data, qint64(size)); });
         zip_t* src = package_->zip.z;
-        const zip_int64_t count = zip_get_num_entries(src, 0);
-        for (zip_int64_t i = 0; i < count; ++i) {
-            const char* name = zip_get_name(src, zip_uint64_t(i), ZIP_FL_ENC_RAW);
-            if (!name)
-                throw package::Failure{package::zipError(src)};
-            const auto part = changedParts.find(name);
-            if (part == changedParts.end()) {
-                // Damage copied on would pass for a sound update: a part not read yet is
-                // unpacked once to check it against its header.
-                if (!package_->read.count(name))
-                    package_->unpacked += package::checkEntry(
-                        src, zip_uint64_t(i), BookLimit - std::min(BookLimit, package_->unpacked));
-                archive.copy(src, zip_uint64_t(i));
+        for (std::size_t i = 0; i < saving.names.size(); ++i) {
+            const char* name = saving.names[i];
+            const auto part = saving.changedParts.find(name);
+            if (part == saving.changedParts.end()) {
+                archive.copy(src, zip_uint64_t(i), saving.spans[i]);
                 continue;
             }
             zip_stat_t st;
             zip_stat_init(&st);
             const bool dated =
                 zip_stat_index(src, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
-            archive.add(name, part->second, dated ? st.mtime : std::time(nullptr));
+            archive.add(name, package::xmlText(*part->second), dated ? st.mtime : std::time(nullptr));
         }
         archive.finish();
         out.finish();
+        package_->unpacked += saving.check->finish();
+        // The last moment a cancel leaves the file as it was.
+        stopIfAsked();
         checkUnchangedOnDisk();
         out.commit();
     } catch (const package::Failure& f) {
-        if (!f.damagedPart.isEmpty())
-            refuse(msg::UpdatePartDamaged, path_, f.damagedPart);
-        if (f.tooLarge)
-            refuse(msg::UpdateNotWorkbook, path_,
-                   QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
-        refuse(msg::UpdateSaveFailed, path_, f.why);
+        refuseSave(path_, f);
     } catch (const files::SaveError& e) {
         refuse(msg::UpdateSaveFailed, path_, e.why());
     }
-    const QFileInfo saved(path_);
-    modified_ = saved.lastModified();
-    size_ = saved.size();
-    for (auto& s : sheets_)
-        s->changed_ = false;
-    return true;
 }
 
 // --- one sheet ---------------------------------------------------------------------------
@@ -466,41 +656,29 @@ PatchedSheet::PatchedSheet(XlsxPatcher& book, QString name, std::string part)
 
 PatchedSheet::~PatchedSheet() = default;
 
-PatchedSheet::Xml& PatchedSheet::xml() const {
-    if (xml_)
-        return *xml_;
-    auto x = std::make_unique<Xml>();
-    const std::string data = book_.readPart(part_);
-    if (!x->doc.load_buffer(data.data(), data.size(),
-                            pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata))
-        refuse(msg::UpdateNotWorkbook, book_.path(),
-               QStringLiteral("the sheet \"%1\" is not XML").arg(name_));
-    x->worksheet = rootElement(x->doc);
-    x->prefix = prefixOf(x->worksheet);
-    x->sheetData = child(x->worksheet, "sheetData");
-    if (!x->sheetData)
-        refuse(msg::UpdateNotWorkbook, book_.path(),
-               QStringLiteral("the sheet \"%1\" has no cells").arg(name_));
-    const pugi::xml_node format = child(x->worksheet, "sheetFormatPr");
-    const std::string_view zero = format.attribute("zeroHeight").value();
-    x->zeroHeight = zero == "1" || zero == "true";
-    for (pugi::xml_node c = child(x->worksheet, "cols").first_child(); c; c = c.next_sibling())
-        if (localName(c.name()) == "col" && c.attribute("style"))
-            x->columnStyles.push_back(
-                {c.attribute("min").as_int(), c.attribute("max").as_int(), c.attribute("style").value()});
-    // Index the cells; rows and cells a writer left without their reference get it.
+namespace {
+
+// Walks the cells of a sheet's data in order, each with its row and column; rows and cells a
+// writer left without their reference take the next one's (and, when fix, are given it).
+// Answers the references given.
+template <class OnRow, class OnCell>
+std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell onCell) {
+    std::uint64_t given = 0;
     int lastRow = 0;
-    for (pugi::xml_node r = x->sheetData.first_child(); r; r = r.next_sibling()) {
+    for (pugi::xml_node r = sheetData.first_child(); r; r = r.next_sibling()) {
         if (localName(r.name()) != "row")
             continue;
         int row = r.attribute("r").as_int();
         if (row <= 0) {
             row = lastRow + 1;
-            r.remove_attribute("r");
-            r.prepend_attribute("r") = row;
+            if (fix) {
+                r.remove_attribute("r");
+                made(r.prepend_attribute("r")) = row;
+                ++given;
+            }
         }
         lastRow = row;
-        x->rows[row] = r;
+        onRow(row, r);
         int lastCol = 0;
         for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
             if (localName(c.name()) != "c")
@@ -508,15 +686,157 @@ PatchedSheet::Xml& PatchedSheet::xml() const {
             int cr = 0, col = 0;
             if (!parseRef(c.attribute("r").value(), cr, col)) {
                 col = lastCol + 1;
-                c.remove_attribute("r");
-                c.prepend_attribute("r") = cellRef(row, col).c_str();
+                if (fix) {
+                    c.remove_attribute("r");
+                    made(c.prepend_attribute("r")) = cellRef(row, col).c_str();
+                    ++given;
+                }
             }
             lastCol = col;
-            x->cells[{row, col}] = c;
+            onCell(row, col, c);
         }
     }
+    return given;
+}
+
+} // namespace
+
+PatchedSheet::Xml& PatchedSheet::xml() const {
+    if (xml_)
+        return *xml_;
+    const QString& path = book_.path();
+    auto x = std::make_unique<Xml>();
+    x->text = book_.readPart(part_);
+    // Every sheet written is kept parsed until the save: together they are bounded, each by
+    // what it takes parsed and indexed.
+    std::uint64_t cost = parsedSize(x->text);
+    if (cost > ParseLimit)
+        tooLarge(path, QString(msg::SheetTooLarge).arg(name_));
+    std::uint64_t& written = book_.package_->written;
+    if (written + cost > WrittenLimit)
+        tooLarge(path, QString(msg::SheetsTooLargeTogether));
+    parseInPlace(x->doc, x->text, path, QStringLiteral("the sheet \"%1\" is not XML").arg(name_));
+    x->worksheet = rootElement(x->doc);
+    x->prefix = prefixOf(x->worksheet);
+    x->sheetData = child(x->worksheet, "sheetData");
+    if (!x->sheetData)
+        refuse(msg::UpdateNotWorkbook, path, QStringLiteral("the sheet \"%1\" has no cells").arg(name_));
+    const pugi::xml_node format = child(x->worksheet, "sheetFormatPr");
+    const std::string_view zero = format.attribute("zeroHeight").value();
+    x->zeroHeight = zero == "1" || zero == "true";
+    for (pugi::xml_node c = child(x->worksheet, "cols").first_child(); c; c = c.next_sibling())
+        if (localName(c.name()) == "col" && c.attribute("style"))
+            x->columnStyles.push_back(
+                {c.attribute("min").as_int(), c.attribute("max").as_int(), c.attribute("style").value()});
+    const std::uint64_t given = walkCells(
+        x->sheetData, true, [&](int row, pugi::xml_node r) { x->rows[row] = r; },
+        [&](int row, int col, pugi::xml_node c) {
+            x->cells[{row, col}] = c;
+        });
+    cost += IndexEntryBytes * (x->rows.size() + x->cells.size()) + GivenReferenceBytes * given;
+    if (written + cost > WrittenLimit)
+        tooLarge(path, QString(msg::SheetsTooLargeTogether));
+    written += cost;
     xml_ = std::move(x);
+    view_.reset(); // reads go to the parsed sheet from now on
     return *xml_;
+}
+
+namespace {
+
+// A cell's value packed for a view; Nothing when it holds none.
+PatchedSheet::View::Cell viewCell(pugi::xml_node c, QString& texts) {
+    using Cell = PatchedSheet::View::Cell;
+    Cell out;
+    out.formula = bool(child(c, "f"));
+    const auto text = [&](Cell::Kind kind, const QString& t) {
+        out.kind = kind;
+        out.data = (std::uint64_t(texts.size()) << 32) | std::uint32_t(t.size());
+        texts += t;
+    };
+    const std::string_view t = c.attribute("t").value();
+    const pugi::xml_node v = child(c, "v");
+    if (t == "inlineStr") {
+        text(Cell::Text, stringItemText(child(c, "is")));
+    } else if (!v) {
+        out.kind = Cell::Nothing;
+    } else if (t == "s") {
+        out.kind = Cell::Shared;
+        out.data = std::strtoul(v.child_value(), nullptr, 10);
+    } else if (t == "b") {
+        const std::string_view b = v.child_value();
+        out.kind = Cell::Boolean;
+        out.data = b == "1" || b == "true";
+    } else if (t == "e") {
+        text(Cell::Error, qs(v.child_value()));
+    } else if (t == "str") {
+        text(Cell::Text, qs(v.child_value()));
+    } else {
+        out.kind = Cell::Number;
+        out.data = std::bit_cast<std::uint64_t>(QString::fromUtf8(v.child_value()).trimmed().toDouble());
+    }
+    return out;
+}
+
+} // namespace
+
+const PatchedSheet::View& PatchedSheet::view() const {
+    if (view_)
+        return *view_;
+    const QString& path = book_.path();
+    std::string data = book_.readPart(part_);
+    if (parsedSize(data) > ParseLimit)
+        tooLarge(path, QString(msg::SheetTooLarge).arg(name_));
+    pugi::xml_document doc;
+    parseInPlace(doc, data, path, QStringLiteral("the sheet \"%1\" is not XML").arg(name_));
+    const pugi::xml_node worksheet = rootElement(doc);
+    const pugi::xml_node sheetData = child(worksheet, "sheetData");
+    if (!sheetData)
+        refuse(msg::UpdateNotWorkbook, path, QStringLiteral("the sheet \"%1\" has no cells").arg(name_));
+    auto v = std::make_unique<View>();
+    bool ordered = true;
+    walkCells(
+        sheetData, false, [](int, pugi::xml_node) {},
+        [&](int row, int col, pugi::xml_node c) {
+            // Rows and columns past the sheet's (the spreadsheet refuses such a book) are
+            // nowhere a read can reach.
+            if (row > MaxRow || col > MaxCol)
+                return;
+            View::Cell cell = viewCell(c, v->texts);
+            cell.row = std::uint32_t(row);
+            cell.col = std::uint16_t(col);
+            const bool nothing = cell.kind == View::Cell::Nothing && !cell.formula;
+            if (!v->cells.empty() && v->cells.back().key() == cell.key()) {
+                // The same cell again, next to itself: the last counts, as in the parsed sheet.
+                if (nothing)
+                    v->cells.pop_back();
+                else
+                    v->cells.back() = cell;
+                return;
+            }
+            if (nothing)
+                return; // empty cells cost the view nothing
+            ordered = ordered && (v->cells.empty() || v->cells.back().key() < cell.key());
+            v->cells.push_back(cell);
+        });
+    if (!ordered) {
+        // Out of order: the last of a cell written twice counts, as it does for the parsed sheet
+        // (where the last of them is empty and apart from the others, theirs is read here).
+        std::stable_sort(v->cells.begin(), v->cells.end(),
+                         [](const View::Cell& a, const View::Cell& b) { return a.key() < b.key(); });
+        std::vector<View::Cell> once;
+        for (const View::Cell& c : v->cells)
+            if (!once.empty() && once.back().key() == c.key())
+                once.back() = c;
+            else
+                once.push_back(c);
+        v->cells = std::move(once);
+    }
+    v->cells.shrink_to_fit();
+    if (const pugi::xml_node p = child(worksheet, "sheetProtection"))
+        made(v->protection.append_copy(p));
+    view_ = std::move(v);
+    return *view_;
 }
 
 namespace {
@@ -563,14 +883,14 @@ void setCached(pugi::xml_node cell, const std::string& prefix, const Cached& cac
         return;
     }
     if (!v)
-        v = cell.append_child((prefix + "v").c_str());
+        v = made(cell.append_child((prefix + "v").c_str()));
     if (const double* d = std::get_if<double>(&cached)) {
         cell.remove_attribute("t");
         v.text() = shortest(*d).c_str();
         return;
     }
     if (!cell.attribute("t"))
-        cell.append_attribute("t");
+        made(cell.append_attribute("t"));
     if (const CachedError* e = std::get_if<CachedError>(&cached)) {
         cell.attribute("t") = "e";
         v.text() = xmlSafe(e->code).c_str();
@@ -590,10 +910,57 @@ bool sameCached(const Cached& a, const Cached& b) {
 
 } // namespace
 
+PatchedSheet::Read PatchedSheet::read(int row, int col) const {
+    return withinMemory(book_.path(), [&]() -> Read {
+        if (xml_) {
+            const auto it = xml_->cells.find({row, col});
+            if (it == xml_->cells.end())
+                return {};
+            return {cachedOf(it->second, book_.sharedStrings()), bool(formulaOf(it->second))};
+        }
+        const View& v = view();
+        if (row < 1 || col < 1 || row > MaxRow || col > MaxCol)
+            return {};
+        View::Cell key;
+        key.row = std::uint32_t(row);
+        key.col = std::uint16_t(col);
+        const auto it =
+            std::lower_bound(v.cells.begin(), v.cells.end(), key,
+                             [](const View::Cell& a, const View::Cell& b) { return a.key() < b.key(); });
+        if (it == v.cells.end() || it->key() != key.key())
+            return {};
+        const auto text = [&] {
+            return v.texts.mid(qsizetype(it->data >> 32), qsizetype(it->data & 0xffffffffu));
+        };
+        Read out;
+        out.formula = it->formula;
+        switch (it->kind) {
+        case View::Cell::Nothing:
+            break;
+        case View::Cell::Number:
+            out.value = std::bit_cast<double>(it->data);
+            break;
+        case View::Cell::Shared: {
+            const std::vector<QString>& strings = book_.sharedStrings();
+            out.value = it->data < strings.size() ? strings[std::size_t(it->data)] : QString();
+            break;
+        }
+        case View::Cell::Text:
+            out.value = text();
+            break;
+        case View::Cell::Boolean:
+            out.value = QString::fromLatin1(it->data ? "TRUE" : "FALSE");
+            break;
+        case View::Cell::Error:
+            out.value = CachedError{text()};
+            break;
+        }
+        return out;
+    });
+}
+
 Cached PatchedSheet::value(int row, int col) const {
-    const Xml& x = xml();
-    const auto it = x.cells.find({row, col});
-    return it == x.cells.end() ? Cached{} : cachedOf(it->second, book_.sharedStrings());
+    return read(row, col).value;
 }
 
 QString PatchedSheet::text(int row, int col) const {
@@ -608,9 +975,13 @@ QString PatchedSheet::text(int row, int col) const {
 }
 
 bool PatchedSheet::hasFormula(int row, int col) const {
-    const Xml& x = xml();
-    const auto it = x.cells.find({row, col});
-    return it != x.cells.end() && formulaOf(it->second);
+    return read(row, col).formula;
+}
+
+pugi::xml_node PatchedSheet::protection() const {
+    if (xml_)
+        return child(xml_->worksheet, "sheetProtection");
+    return withinMemory(book_.path(), [this] { return child(view().protection, "sheetProtection"); });
 }
 
 void PatchedSheet::noteWrite(int row) {
@@ -629,20 +1000,20 @@ pugi::xml_node makeCell(PatchedSheet::Xml& x, int row, int col) {
     } else {
         const auto next = x.rows.upper_bound(row);
         const std::string tag = x.tag("row");
-        r = next == x.rows.end() ? x.sheetData.append_child(tag.c_str())
-                                 : x.sheetData.insert_child_before(tag.c_str(), next->second);
-        r.append_attribute("r") = row;
+        r = made(next == x.rows.end() ? x.sheetData.append_child(tag.c_str())
+                                      : x.sheetData.insert_child_before(tag.c_str(), next->second));
+        made(r.append_attribute("r")) = row;
         // Under a zero-height default a row absent from the sheet is hidden; so it stays.
         if (x.zeroHeight)
-            r.append_attribute("hidden") = "1";
+            made(r.append_attribute("hidden")) = "1";
         x.rows[row] = r;
     }
     const auto next = x.cells.lower_bound({row, col});
     const std::string tag = x.tag("c");
-    pugi::xml_node c = next != x.cells.end() && next->first.first == row
-                           ? r.insert_child_before(tag.c_str(), next->second)
-                           : r.append_child(tag.c_str());
-    c.append_attribute("r") = cellRef(row, col).c_str();
+    pugi::xml_node c = made(next != x.cells.end() && next->first.first == row
+                                ? r.insert_child_before(tag.c_str(), next->second)
+                                : r.append_child(tag.c_str()));
+    made(c.append_attribute("r")) = cellRef(row, col).c_str();
     std::string style;
     const std::string_view customFormat = r.attribute("customFormat").value();
     if ((customFormat == "1" || customFormat == "true") && r.attribute("s"))
@@ -652,7 +1023,7 @@ pugi::xml_node makeCell(PatchedSheet::Xml& x, int row, int col) {
             if (col >= cs.min && col <= cs.max)
                 style = cs.style;
     if (!style.empty() && style != "0")
-        c.append_attribute("s") = style.c_str();
+        made(c.append_attribute("s")) = style.c_str();
     x.cells[{row, col}] = c;
     return c;
 }
@@ -660,80 +1031,86 @@ pugi::xml_node makeCell(PatchedSheet::Xml& x, int row, int col) {
 } // namespace
 
 void PatchedSheet::writeNumber(int row, int col, double value) {
-    Xml& x = xml();
-    noteWrite(row);
-    const auto it = x.cells.find({row, col});
-    pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
-    if (c && formulaOf(c))
-        return;
-    const std::string text = shortest(value);
-    if (c) {
-        const std::string_view t = c.attribute("t").value();
-        const pugi::xml_node v = child(c, "v");
-        if ((t.empty() || t == "n") && v && std::string_view(v.child_value()) == text)
+    withinMemory(book_.path(), [&] {
+        Xml& x = xml();
+        noteWrite(row);
+        const auto it = x.cells.find({row, col});
+        pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
+        if (c && formulaOf(c))
             return;
-    } else {
-        c = makeCell(x, row, col);
-    }
-    clearValue(c);
-    c.append_child(x.tag("v").c_str()).text() = text.c_str();
-    changed_ = true;
+        const std::string text = shortest(value);
+        if (c) {
+            const std::string_view t = c.attribute("t").value();
+            const pugi::xml_node v = child(c, "v");
+            if ((t.empty() || t == "n") && v && std::string_view(v.child_value()) == text)
+                return;
+        } else {
+            c = makeCell(x, row, col);
+        }
+        clearValue(c);
+        made(c.append_child(x.tag("v").c_str())).text() = text.c_str();
+        changed_ = true;
+    });
 }
 
 void PatchedSheet::writeText(int row, int col, const QString& text) {
-    Xml& x = xml();
-    noteWrite(row);
-    const auto it = x.cells.find({row, col});
-    pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
-    if (c && formulaOf(c))
-        return;
-    if (text.isEmpty()) {
-        // An empty text empties the cell and keeps its style.
-        if (!c || (!c.first_child() && !c.attribute("t")))
+    withinMemory(book_.path(), [&] {
+        Xml& x = xml();
+        noteWrite(row);
+        const auto it = x.cells.find({row, col});
+        pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
+        if (c && formulaOf(c))
             return;
+        if (text.isEmpty()) {
+            // An empty text empties the cell and keeps its style.
+            if (!c || (!c.first_child() && !c.attribute("t")))
+                return;
+            clearValue(c);
+            changed_ = true;
+            return;
+        }
+        if (c) {
+            const Cached now = cachedOf(c, book_.sharedStrings());
+            const std::string_view t = c.attribute("t").value();
+            if ((t == "s" || t == "inlineStr" || t == "str") && std::holds_alternative<QString>(now) &&
+                std::get<QString>(now) == text)
+                return;
+        } else {
+            c = makeCell(x, row, col);
+        }
         clearValue(c);
+        made(c.append_attribute("t")) = "inlineStr";
+        pugi::xml_node t = made(made(c.append_child(x.tag("is").c_str())).append_child(x.tag("t").c_str()));
+        if (text.front().isSpace() || text.back().isSpace())
+            made(t.append_attribute("xml:space")) = "preserve";
+        t.text() = xmlSafe(text).c_str();
         changed_ = true;
-        return;
-    }
-    if (c) {
-        const Cached now = cachedOf(c, book_.sharedStrings());
-        const std::string_view t = c.attribute("t").value();
-        if ((t == "s" || t == "inlineStr" || t == "str") && std::holds_alternative<QString>(now) &&
-            std::get<QString>(now) == text)
-            return;
-    } else {
-        c = makeCell(x, row, col);
-    }
-    clearValue(c);
-    c.append_attribute("t") = "inlineStr";
-    pugi::xml_node t = c.append_child(x.tag("is").c_str()).append_child(x.tag("t").c_str());
-    if (text.front().isSpace() || text.back().isSpace())
-        t.append_attribute("xml:space") = "preserve";
-    t.text() = xmlSafe(text).c_str();
-    changed_ = true;
+    });
 }
 
 void PatchedSheet::writeFormula(int row, int col, const QString& formula, const Cached& cached) {
-    Xml& x = xml();
-    noteWrite(row);
-    const auto it = x.cells.find({row, col});
-    pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
-    if (c && formulaOf(c)) {
-        // The sheet's own formula stays; only its remembered result follows the new values.
-        if (!std::holds_alternative<std::monostate>(cached) &&
-            !sameCached(cachedOf(c, book_.sharedStrings()), cached)) {
-            setCached(c, x.prefix, cached);
-            changed_ = true;
+    withinMemory(book_.path(), [&] {
+        Xml& x = xml();
+        noteWrite(row);
+        const auto it = x.cells.find({row, col});
+        pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
+        if (c && formulaOf(c)) {
+            // The sheet's own formula stays; only its remembered result follows the new values.
+            if (!std::holds_alternative<std::monostate>(cached) &&
+                !sameCached(cachedOf(c, book_.sharedStrings()), cached)) {
+                setCached(c, x.prefix, cached);
+                changed_ = true;
+            }
+            return;
         }
-        return;
-    }
-    if (!c)
-        c = makeCell(x, row, col);
-    clearValue(c);
-    const QString body = formula.startsWith(u'=') ? formula.mid(1) : formula;
-    c.append_child(x.tag("f").c_str()).text() = xmlSafe(body).c_str();
-    setCached(c, x.prefix, cached);
-    changed_ = true;
+        if (!c)
+            c = makeCell(x, row, col);
+        clearValue(c);
+        const QString body = formula.startsWith(u'=') ? formula.mid(1) : formula;
+        made(c.append_child(x.tag("f").c_str())).text() = xmlSafe(body).c_str();
+        setCached(c, x.prefix, cached);
+        changed_ = true;
+    });
 }
 
 namespace {
@@ -820,22 +1197,22 @@ bool storeResult(pugi::xml_node cell, const std::string& prefix, const std::opti
     cell.remove_attribute("t");
     pugi::xml_node v = child(cell, "v");
     if (!v)
-        v = cell.append_child((prefix + "v").c_str());
+        v = made(cell.append_child((prefix + "v").c_str()));
     switch (result->kind) {
     case FormulaValue::Kind::Number:
     case FormulaValue::Kind::Blank:
         v.text() = shortest(result->number).c_str();
         break;
     case FormulaValue::Kind::Text:
-        cell.append_attribute("t") = "str";
+        made(cell.append_attribute("t")) = "str";
         v.text() = xmlSafe(result->text).c_str();
         break;
     case FormulaValue::Kind::Boolean:
-        cell.append_attribute("t") = "b";
+        made(cell.append_attribute("t")) = "b";
         v.text() = result->number != 0 ? "1" : "0";
         break;
     case FormulaValue::Kind::Error:
-        cell.append_attribute("t") = "e";
+        made(cell.append_attribute("t")) = "e";
         v.text() = xmlSafe(result->text).c_str();
         break;
     }
@@ -844,17 +1221,26 @@ bool storeResult(pugi::xml_node cell, const std::string& prefix, const std::opti
 
 } // namespace
 
-void PatchedSheet::refreshFormulaResults() {
+void PatchedSheet::refreshFormulaResults(std::int64_t& bookSteps, const std::function<bool()>& stop) {
     Xml& x = xml();
     const PatchedCells cells(x, book_.sharedStrings());
     FormulaCalculator calc;
-    calc.setCells(cells);
+    calc.setCells(cells, std::max<std::int64_t>(bookSteps, 0));
     // Every result first, then the stores: the calculation reads formulas, not their results,
     // but nothing it reads should move under it.
     std::vector<std::pair<pugi::xml_node, std::optional<FormulaValue>>> results;
-    for (const auto& [at, c] : x.cells)
-        if (formulaOf(c))
-            results.emplace_back(c, calc.result(at.first, at.second));
+    std::int64_t asked = 0;
+    for (const auto& [at, c] : x.cells) {
+        if (!formulaOf(c))
+            continue;
+        results.emplace_back(c, calc.result(at.first, at.second));
+        if (calc.stepsSpent() - asked >= StepsBetweenChecks) {
+            asked = calc.stepsSpent();
+            if (stop && stop())
+                throw SaveCancelled();
+        }
+    }
+    bookSteps -= calc.stepsSpent();
     for (const auto& [c, result] : results) {
         const bool known = child(c, "v") || std::string_view(c.attribute("t").value()) == "inlineStr";
         if (storeResult(c, x.prefix, result, cells.valueOf(c), known))
@@ -863,13 +1249,13 @@ void PatchedSheet::refreshFormulaResults() {
 }
 
 bool PatchedSheet::isProtected() const {
-    const pugi::xml_node p = child(xml().worksheet, "sheetProtection");
+    const pugi::xml_node p = protection();
     const std::string_view sheet = p.attribute("sheet").value();
     return p && (sheet == "1" || sheet == "true");
 }
 
 bool PatchedSheet::passwordIs(const QString& password) const {
-    const pugi::xml_node p = child(xml().worksheet, "sheetProtection");
+    const pugi::xml_node p = protection();
     if (!p)
         return true;
     if (const pugi::xml_attribute hash = p.attribute("hashValue")) {
@@ -887,41 +1273,43 @@ bool PatchedSheet::passwordIs(const QString& password) const {
 }
 
 void PatchedSheet::protect(const QString& password) {
-    Xml& x = xml();
-    pugi::xml_node p = child(x.worksheet, "sheetProtection");
-    const std::string before = p ? [&] {
-        std::string s;
+    withinMemory(book_.path(), [&] {
+        Xml& x = xml();
+        pugi::xml_node p = child(x.worksheet, "sheetProtection");
+        const std::string before = p ? [&] {
+            std::string s;
+            for (pugi::xml_attribute a = p.first_attribute(); a; a = a.next_attribute())
+                s += std::string(a.name()) + '=' + a.value() + ';';
+            return s;
+        }()
+                                     : std::string();
+        if (!p) {
+            pugi::xml_node after = child(x.worksheet, "sheetCalcPr");
+            if (!after)
+                after = x.sheetData;
+            p = made(x.worksheet.insert_child_after(x.tag("sheetProtection").c_str(), after));
+            made(p.append_attribute("sheet")) = "1";
+            made(p.append_attribute("objects")) = "1";
+            made(p.append_attribute("scenarios")) = "1";
+        }
+        for (const char* a : {"algorithmName", "hashValue", "saltValue", "spinCount"})
+            p.remove_attribute(a);
+        if (!p.attribute("sheet"))
+            made(p.append_attribute("sheet"));
+        p.attribute("sheet") = "1";
+        if (password.isEmpty()) {
+            p.remove_attribute("password");
+        } else {
+            if (!p.attribute("password"))
+                made(p.prepend_attribute("password"));
+            p.attribute("password") = passwordHash(password).toUtf8().constData();
+        }
+        std::string after;
         for (pugi::xml_attribute a = p.first_attribute(); a; a = a.next_attribute())
-            s += std::string(a.name()) + '=' + a.value() + ';';
-        return s;
-    }()
-                                 : std::string();
-    if (!p) {
-        pugi::xml_node after = child(x.worksheet, "sheetCalcPr");
-        if (!after)
-            after = x.sheetData;
-        p = x.worksheet.insert_child_after(x.tag("sheetProtection").c_str(), after);
-        p.append_attribute("sheet") = "1";
-        p.append_attribute("objects") = "1";
-        p.append_attribute("scenarios") = "1";
-    }
-    for (const char* a : {"algorithmName", "hashValue", "saltValue", "spinCount"})
-        p.remove_attribute(a);
-    if (!p.attribute("sheet"))
-        p.append_attribute("sheet");
-    p.attribute("sheet") = "1";
-    if (password.isEmpty()) {
-        p.remove_attribute("password");
-    } else {
-        if (!p.attribute("password"))
-            p.prepend_attribute("password");
-        p.attribute("password") = passwordHash(password).toUtf8().constData();
-    }
-    std::string after;
-    for (pugi::xml_attribute a = p.first_attribute(); a; a = a.next_attribute())
-        after += std::string(a.name()) + '=' + a.value() + ';';
-    if (after != before)
-        changed_ = true;
+            after += std::string(a.name()) + '=' + a.value() + ';';
+        if (after != before)
+            changed_ = true;
+    });
 }
 
 } // namespace workbook

@@ -5,8 +5,15 @@
 
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
+
+namespace pugi {
+class xml_node;
+}
 
 namespace workbook {
 
@@ -17,6 +24,12 @@ class XlsxPatcher;
 class UpdateRefused : public Refusal {
 public:
     using Refusal::Refusal;
+};
+
+// A save stopped by its cancel check (XlsxPatcher::setCancelCheck); the file is as it was.
+class SaveCancelled : public std::exception {
+public:
+    const char* what() const noexcept override { return "the save was cancelled"; }
 };
 
 // One worksheet of a saved workbook being updated in place. Writes change only the cells they
@@ -51,8 +64,11 @@ public:
     void protect(const QString& password);
 
     bool changed() const { return changed_; }
-    // The parsed sheet, read on first use; opaque outside the patcher.
+    // The parsed sheet, made by the first write and kept; opaque outside the patcher.
     struct Xml;
+    // What reads need of a sheet not written, made by the first read: its cells that hold
+    // something, packed small, and its protection.
+    struct View;
     // The lowest and highest row a write reached, 0 when none did.
     int firstWrittenRow() const { return firstWritten_; }
     int lastWrittenRow() const { return lastWritten_; }
@@ -62,15 +78,23 @@ private:
 
     PatchedSheet(XlsxPatcher& book, QString name, std::string part);
     Xml& xml() const;
+    const View& view() const;
+    // The cell as a read finds it: from the parsed sheet once written, else from the view.
+    struct Read;
+    Read read(int row, int col) const;
+    pugi::xml_node protection() const;
     void noteWrite(int row);
     // Gives every formula the result it calculates to on the sheet's values now, or no result
-    // where that cannot be known (FormulaCalculator), so no stored result is stale.
-    void refreshFormulaResults();
+    // where that cannot be known (FormulaCalculator), so no stored result is stale. The
+    // calculation spends the book's steps left (bookSteps) as well as its own budget, and asks
+    // stop between pieces of its work: true raises SaveCancelled.
+    void refreshFormulaResults(std::int64_t& bookSteps, const std::function<bool()>& stop);
 
     XlsxPatcher& book_;
     QString name_;
     std::string part_; // its entry in the package
     mutable std::unique_ptr<Xml> xml_;
+    mutable std::unique_ptr<View> view_;
     bool changed_ = false;
     int firstWritten_ = 0;
     int lastWritten_ = 0;
@@ -80,14 +104,19 @@ private:
 // UpdateRefused and a message naming the file, a file that is absent, read-only, not a zip
 // package, an older .xls or encrypted workbook, an .xlsb or .ods one, or one that another
 // program has open (its lock file lies beside it). The file is read into memory once; a part
-// is unpacked and parsed only when a sheet of it is used, and no part may expand beyond a limit
-// far above any real time sheet. save() writes only when a sheet changed: the new package is
-// written beside the file in one sequential pass (the changed sheets and the workbook part,
-// marked to recalculate on opening, compressed anew; every other entry's compressed bytes copied
-// as they are, once each has been checked to unpack to what its header says: a damaged one
-// refuses the save, naming it), checked to its last byte and renamed over the file, keeping its
-// mode. A file changed by another program since it was opened is not overwritten. Until save()
-// succeeds the file on disk stays as it was.
+// is unpacked and parsed only when a sheet of it is used. What a book may cost is bounded as a
+// whole as well as part by part, far above any real time-sheet book: what its parts expand to,
+// each and together; what one part may take parsed; what the sheets being written take parsed,
+// together (a sheet only read is parsed, read into a small view of the cells that hold
+// something, and let go); and the work of recalculating the written sheets (a budget of steps
+// for the book besides each sheet's). Past one of them, or when the memory runs out, the update
+// is refused as too large, the file as it was. save() writes only when a sheet changed: the new
+// package is written beside the file in one sequential pass (the changed sheets and the workbook
+// part, marked to recalculate on opening, compressed anew; every other entry's compressed bytes
+// copied as they are, once each has been checked to unpack to what its header says: a damaged
+// one refuses the save, naming it), checked to its last byte and renamed over the file, keeping
+// its mode. A file changed by another program since it was opened is not overwritten. Until
+// save() succeeds the file on disk stays as it was.
 class XlsxPatcher {
 public:
     explicit XlsxPatcher(const QString& path);
@@ -104,8 +133,12 @@ public:
     bool changed() const;
     // Writes the changes; false when there were none and the file was left alone. Raises
     // UpdateRefused when the file cannot be written, was changed meanwhile or holds a damaged
-    // part.
+    // part, and SaveCancelled when the cancel check stopped it.
     bool save();
+    // Asked between the pieces of the save's long work (the recalculation of the written
+    // sheets, a few hundredths of a second each, and before the new package replaces the
+    // file): true stops the save. It may let window events run.
+    void setCancelCheck(std::function<bool()> stop) { stop_ = std::move(stop); }
 
     // Refuses, as opening does, when another program has the file open now.
     static void checkNotLocked(const QString& path);
@@ -116,8 +149,13 @@ private:
     std::string readPart(const std::string& part) const;
     const std::vector<QString>& sharedStrings() const;
     void checkUnchangedOnDisk() const;
+    void stopIfAsked() const;
+    struct Saving;
+    void beginSave(Saving& saving);
+    void writePackage(Saving& saving);
 
     QString path_;
+    std::function<bool()> stop_;
     std::unique_ptr<Package> package_;
     std::vector<std::unique_ptr<PatchedSheet>> sheets_;
     QDateTime modified_;

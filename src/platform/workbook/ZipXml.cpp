@@ -1,9 +1,13 @@
 #include "platform/workbook/ZipXml.h"
 
+#include "platform/system/Parallel.h"
+
 #include <QFile>
 
 #include <algorithm>
 #include <cstring>
+#include <libdeflate.h>
+#include <optional>
 #include <zlib.h>
 
 namespace workbook::package {
@@ -137,6 +141,264 @@ std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit) {
     if (sized && total != st.size)
         throw damaged;
     return total;
+}
+
+namespace {
+
+// libdeflate unpacks a whole part at once into room for what its header says, a few times
+// faster than zlib; a part larger than this goes through zlib a piece at a time instead, so the
+// room a thread keeps stays small.
+constexpr std::uint64_t WholeAtOnce = 4 * 1024 * 1024;
+
+// One unpacker of each kind per thread, kept from one part to the next, and the room they
+// unpack into.
+struct Unpackers {
+    libdeflate_decompressor* whole = libdeflate_alloc_decompressor();
+    z_stream zs{};
+    bool zlibReady = false;
+    std::string out;
+    Unpackers() { zlibReady = inflateInit2(&zs, -15) == Z_OK; }
+    ~Unpackers() {
+        if (whole)
+            libdeflate_free_decompressor(whole);
+        if (zlibReady)
+            inflateEnd(&zs);
+    }
+};
+
+Failure cannotUnpack() {
+    return Failure{QStringLiteral("the decompressor could not start")};
+}
+
+// Whether a raw deflate stream unpacks to exactly size bytes with this CRC, through zlib a
+// piece at a time; unpacking stops once it passes size.
+bool streamUnpacksTo(Unpackers& u, std::string_view packed, std::uint64_t size, std::uint32_t crc) {
+    if (!u.zlibReady || inflateReset(&u.zs) != Z_OK)
+        throw cannotUnpack();
+    constexpr std::size_t Step = 256 * 1024;
+    u.out.resize(std::max(u.out.size(), Step));
+    z_stream& zs = u.zs;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
+    zs.avail_in = uInt(packed.size());
+    std::uint32_t sum = 0;
+    std::uint64_t total = 0;
+    for (;;) {
+        zs.next_out = reinterpret_cast<Bytef*>(u.out.data());
+        zs.avail_out = uInt(Step);
+        const int r = inflate(&zs, Z_NO_FLUSH);
+        const std::size_t n = Step - zs.avail_out;
+        total += n;
+        if (total > size)
+            return false;
+        sum = libdeflate_crc32(sum, u.out.data(), n);
+        if (r == Z_STREAM_END)
+            return total == size && sum == crc;
+        if (r != Z_OK)
+            return false; // damaged, or cut short
+    }
+}
+
+// Whether packed data (stored, or a raw deflate stream) unpack to exactly size bytes with this
+// CRC; nothing is kept, and unpacking never goes past size.
+bool unpacksTo(std::string_view packed, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
+    if (method == ZIP_CM_STORE)
+        return packed.size() == size && libdeflate_crc32(0, packed.data(), packed.size()) == crc;
+    thread_local Unpackers u;
+    if (size > WholeAtOnce)
+        return streamUnpacksTo(u, packed, size, crc);
+    if (!u.whole)
+        throw cannotUnpack();
+    // One byte more than the header says, so a part that unpacks to more is told apart.
+    u.out.resize(std::max<std::size_t>(u.out.size(), std::size_t(size) + 1));
+    std::size_t got = 0;
+    const libdeflate_result r = libdeflate_deflate_decompress(u.whole, packed.data(), packed.size(),
+                                                              u.out.data(), std::size_t(size) + 1, &got);
+    return r == LIBDEFLATE_SUCCESS && got == size && libdeflate_crc32(0, u.out.data(), got) == crc;
+}
+
+} // namespace
+
+namespace {
+
+std::uint16_t le16at(std::string_view s, std::size_t at) {
+    return std::uint16_t(std::uint8_t(s[at]) | (std::uint8_t(s[at + 1]) << 8));
+}
+
+std::uint32_t le32at(std::string_view s, std::size_t at) {
+    return std::uint32_t(le16at(s, at)) | (std::uint32_t(le16at(s, at + 2)) << 16);
+}
+
+} // namespace
+
+std::vector<std::optional<std::string_view>> packedSpans(std::string_view file, zip_t* z) {
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    std::vector<std::optional<std::string_view>> out(std::size_t(std::max<zip_int64_t>(count, 0)));
+    // The end record: the last one, within the longest comment the format allows of the end.
+    constexpr std::size_t EndSize = 22;
+    if (file.size() < EndSize)
+        return out;
+    std::size_t end = std::string_view::npos;
+    const std::size_t lowest = file.size() > EndSize + 0xffff ? file.size() - EndSize - 0xffff : 0;
+    for (std::size_t at = file.size() - EndSize + 1; at-- > lowest;)
+        if (file.compare(at, 4, "PK\x05\x06") == 0) {
+            end = at;
+            break;
+        }
+    if (end == std::string_view::npos || le16at(file, end + 10) != std::uint64_t(count))
+        return out;
+    std::size_t at = le32at(file, end + 16);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (at + 46 > file.size() || file.compare(at, 4, "PK\x01\x02") != 0)
+            return out;
+        const std::uint16_t method = le16at(file, at + 10);
+        const std::uint32_t crc = le32at(file, at + 16);
+        const std::uint32_t packedSize = le32at(file, at + 20);
+        const std::uint32_t size = le32at(file, at + 24);
+        const std::size_t nameLength = le16at(file, at + 28);
+        const std::size_t extras = std::size_t(le16at(file, at + 30)) + le16at(file, at + 32);
+        const std::uint32_t local = le32at(file, at + 42);
+        if (at + 46 + nameLength > file.size())
+            return out;
+        const std::string_view name = file.substr(at + 46, nameLength);
+        at += 46 + nameLength + extras;
+        if (packedSize == 0xffffffffu || size == 0xffffffffu || local == 0xffffffffu)
+            continue; // zip64: libzip reads it
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const char* raw = zip_get_name(z, i, ZIP_FL_ENC_RAW);
+        if (!raw || name != raw || zip_stat_index(z, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_COMP_SIZE) ||
+            st.comp_size != packedSize || st.size != size || st.crc != crc || st.comp_method != method)
+            continue;
+        if (std::size_t(local) + 30 > file.size() || file.compare(local, 4, "PK\x03\x04") != 0)
+            continue;
+        const std::size_t data =
+            std::size_t(local) + 30 + le16at(file, local + 26) + le16at(file, local + 28);
+        if (data + packedSize > file.size())
+            continue;
+        out[i] = file.substr(data, packedSize);
+    }
+    return out;
+}
+
+struct EntryCheck::Entry {
+    zip_uint64_t index = 0;
+    QString part;
+    std::uint16_t method = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    std::string held;          // the packed bytes taken from the archive
+    std::string_view packed{}; // the packed bytes, held here or in the file in memory
+    bool unpackHere = false;   // its packed bytes are held, to be unpacked by the batch's work
+    std::optional<Failure> failed;
+    std::uint64_t unpacked = 0;
+};
+
+EntryCheck::EntryCheck(zip_t* z, std::vector<zip_uint64_t> indexes, std::uint64_t limit,
+                       std::vector<std::optional<std::string_view>> spans)
+    : z_(z), indexes_(std::move(indexes)), limit_(limit), spans_(std::move(spans)) {}
+
+EntryCheck::~EntryCheck() {
+    // The work begun reads the batch: it ends before the batch goes.
+    if (running_.valid())
+        running_.wait();
+}
+
+// The next entries, up to BatchBytes of packed bytes, taken from the archive on this thread:
+// those of another method (or without sizes) are checked by libzip here and now.
+std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
+    constexpr std::uint64_t BatchBytes = 64 * 1024 * 1024;
+    std::vector<Entry> batch;
+    std::uint64_t held = 0;
+    for (; next_ < indexes_.size() && held < BatchBytes && !stopped_; ++next_) {
+        Entry e;
+        e.index = indexes_[next_];
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z_, e.index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            throw Failure{zipError(z_)};
+        e.part = QString::fromUtf8(st.name);
+        const std::uint64_t left = limit_ - std::min(limit_, claimed_);
+        const std::uint64_t want = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        if ((st.valid & want) != want ||
+            (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)) {
+            try {
+                e.unpacked = checkEntry(z_, e.index, left);
+                claimed_ += e.unpacked;
+            } catch (const Failure& f) {
+                e.failed = f;
+            }
+        } else if (st.size > left) {
+            e.failed = Failure{
+                QStringLiteral("%1 expands to more than %2 MB").arg(e.part).arg(left / (1024 * 1024)), true};
+        } else {
+            claimed_ += st.size;
+            e.method = std::uint16_t(st.comp_method);
+            e.size = st.size;
+            e.crc = st.crc;
+            if (e.index < spans_.size() && spans_[e.index]) {
+                e.packed = *spans_[e.index];
+                e.unpackHere = true;
+            } else {
+                zip_file_t* f = zip_fopen_index(z_, e.index, ZIP_FL_COMPRESSED);
+                e.held.resize(std::size_t(st.comp_size));
+                const zip_int64_t n = f ? zip_fread(f, e.held.data(), e.held.size()) : -1;
+                if (f)
+                    zip_fclose(f);
+                if (n < 0 || std::uint64_t(n) != st.comp_size) {
+                    e.held.clear();
+                    e.failed = Failure{QStringLiteral("%1 is damaged").arg(e.part), false, e.part};
+                } else {
+                    e.packed = e.held;
+                    e.unpackHere = true;
+                    held += e.held.size();
+                }
+            }
+        }
+        // Past the first failure nothing more need be taken.
+        stopped_ = e.failed.has_value();
+        batch.push_back(std::move(e));
+    }
+    return batch;
+}
+
+void EntryCheck::unpack(std::vector<Entry>& batch) {
+    parallel::forEach(batch.size(), [&batch](std::size_t i) {
+        Entry& e = batch[i];
+        if (!e.unpackHere)
+            return;
+        if (unpacksTo(e.packed, e.method, e.size, e.crc))
+            e.unpacked = e.size;
+        else
+            e.failed = Failure{QStringLiteral("%1 is damaged").arg(e.part), false, e.part};
+        e.packed = {};
+        std::string().swap(e.held);
+    });
+}
+
+void EntryCheck::settle(const std::vector<Entry>& batch) {
+    for (const Entry& e : batch) {
+        if (e.failed)
+            throw *e.failed;
+        unpacked_ += e.unpacked;
+    }
+}
+
+void EntryCheck::start() {
+    first_ = nextBatch();
+    running_ = parallel::inBackground([this] { unpack(first_); });
+}
+
+std::uint64_t EntryCheck::finish() {
+    if (running_.valid())
+        running_.get();
+    settle(first_);
+    first_.clear();
+    while (next_ < indexes_.size() && !stopped_) {
+        std::vector<Entry> batch = nextBatch();
+        unpack(batch);
+        settle(batch);
+    }
+    return unpacked_;
 }
 
 bool parseXml(pugi::xml_document& doc, const std::string& data) {
@@ -321,7 +583,7 @@ void ArchiveWriter::add(const Packed& packed) {
     entries_.push_back(std::move(e));
 }
 
-void ArchiveWriter::copy(zip_t* from, zip_uint64_t index) {
+void ArchiveWriter::copy(zip_t* from, zip_uint64_t index, std::optional<std::string_view> packed) {
     zip_stat_t st;
     zip_stat_init(&st);
     const char* raw = zip_get_name(from, index, ZIP_FL_ENC_RAW);
@@ -347,6 +609,19 @@ void ArchiveWriter::copy(zip_t* from, zip_uint64_t index) {
         e.attributes = attributes;
     }
     header(e);
+    if (packed) {
+        if (packed->size() != e.compressed)
+            throw Failure{QStringLiteral("%1 could not be read").arg(QString::fromStdString(e.name))};
+        if (packed->size() < FlushAt) {
+            put(packed->data(), packed->size());
+        } else {
+            flush();
+            sink_(packed->data(), packed->size());
+            written_ += packed->size();
+        }
+        entries_.push_back(std::move(e));
+        return;
+    }
     zip_file_t* f = zip_fopen_index(from, index, ZIP_FL_COMPRESSED);
     if (!f)
         throw Failure{zipError(from)};

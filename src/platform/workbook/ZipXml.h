@@ -6,11 +6,14 @@
 #include <ctime>
 #include <deque>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <zip.h>
 
 // The pieces of an .xlsx package the writer's finishing step and the patcher share: an open
@@ -53,6 +56,51 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit = N
 // a cut, a header that lies), and tooLarge when it expands to more than limit bytes: reading
 // stops there whatever the header said. Answers the bytes unpacked.
 std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit = NoLimit);
+// Where each entry's packed bytes lie in an archive held in memory (file, opened as z), by
+// index: read from its central directory and local headers as libzip reads them, and told only
+// where they agree with libzip on the entry's name, method, sizes and CRC (nothing for a zip64
+// archive or entry); an entry without is read through libzip.
+std::vector<std::optional<std::string_view>> packedSpans(std::string_view file, zip_t* z);
+
+// Checks entries as checkEntry does, beside the caller's own work and on several cores: start()
+// takes the packed bytes of a first batch of them (where packedSpans does not tell them, from
+// the archive: libzip stays on the caller's thread) and has them unpacked on the background thread with the
+// helpers (parallel::inBackground, forEach); finish() waits for that, checks the rest the same way, and
+// raises the Failure of the first entry, in the order given, that fails. An entry of a method
+// other than deflate or none is checked by libzip, in order. The sizes the headers give may
+// come to no more than limit together, and no entry is unpacked past its own. The packed bytes
+// held at once are bounded (a batch); going out of scope waits for the work begun.
+class EntryCheck {
+public:
+    // spans: packedSpans of the archive, or empty.
+    EntryCheck(zip_t* z, std::vector<zip_uint64_t> indexes, std::uint64_t limit = NoLimit,
+               std::vector<std::optional<std::string_view>> spans = {});
+    ~EntryCheck();
+    EntryCheck(const EntryCheck&) = delete;
+    EntryCheck& operator=(const EntryCheck&) = delete;
+
+    void start();
+    // Answers the bytes unpacked.
+    std::uint64_t finish();
+
+private:
+    struct Entry;
+    std::vector<Entry> nextBatch();
+    static void unpack(std::vector<Entry>& batch);
+    void settle(const std::vector<Entry>& batch);
+
+    zip_t* z_;
+    std::vector<zip_uint64_t> indexes_;
+    std::uint64_t limit_;
+    std::vector<std::optional<std::string_view>> spans_;
+    std::size_t next_ = 0;
+    std::uint64_t claimed_ = 0;
+    std::uint64_t unpacked_ = 0;
+    bool stopped_ = false;
+    std::vector<Entry> first_;
+    std::future<void> running_;
+};
+
 // An XML entry parsed, whitespace kept so text round-trips; raises Failure.
 pugi::xml_document readXml(zip_t* z, const std::string& name, std::uint64_t limit = NoLimit);
 // Parses XML text as readXml does; false when it is not well-formed.
@@ -64,7 +112,7 @@ std::string xmlText(const pugi::xml_document& doc);
 // it comes, then the central directory. New data is compressed here; an entry of another
 // archive is copied with its compressed bytes as they are, never unpacked, so a copy passes
 // damage on unchecked: a caller copying entries it did not write checks them first
-// (checkEntry). Raises Failure for an archive too large for the classic zip format (no workbook
+// (checkEntry, EntryCheck). Raises Failure for an archive too large for the classic zip format (no workbook
 // comes near it).
 class ArchiveWriter {
 public:
@@ -87,7 +135,8 @@ public:
     static Packed pack(std::string name, std::string_view data, std::time_t mtime, int level = DefaultLevel);
     void add(const std::string& name, std::string_view data, std::time_t mtime, int level = DefaultLevel);
     void add(const Packed& packed);
-    void copy(zip_t* from, zip_uint64_t index);
+    // Copies entry index of from; packed, when given, are its packed bytes (packedSpans).
+    void copy(zip_t* from, zip_uint64_t index, std::optional<std::string_view> packed = std::nullopt);
     // Writes the central directory and hands the last bytes to the sink.
     void finish();
 

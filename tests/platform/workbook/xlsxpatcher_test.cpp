@@ -16,10 +16,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <zip.h>
 #include <zlib.h>
@@ -435,6 +438,38 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
     EXPECT_EQ(parts.at("xl/strings.xml").find("new"), std::string::npos); // shared strings untouched
 }
 
+// A sheet only read is read from a view of its cells, a sheet written from its parsed form: both
+// read a sheet another program wrote out of order, or with a cell written twice, alike.
+TEST(PatcherVariants, ASheetReadsAlikeBeforeAndAfterAWrite) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("order.xlsx"));
+    writeOneSheetBook(
+        path,
+        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        R"(<row r="5"><c r="B5"><v>2</v></c><c r="A5" t="e"><v>#N/A</v></c></row>)"
+        R"(<row r="3"><c r="A3" t="inlineStr"><is><t>C.2</t></is></c><c r="A3"><v>9</v></c><c r="B3" t="b"><v>1</v></c></row>)"
+        R"(<row r="4"><c r="C4"><v>1</v></c><c r="C4"/><c r="D4"><f>B5</f></c></row>)"
+        R"(</sheetData><sheetProtection sheet="1"/></worksheet>)");
+    XlsxPatcher book(path);
+    PatchedSheet& sh = book.sheet(1);
+    for (const bool written : {false, true}) {
+        SCOPED_TRACE(written);
+        if (written)
+            sh.writeNumber(1, 1, 7);
+        EXPECT_EQ(sh.text(5, 2), QString("2"));
+        EXPECT_EQ(sh.text(5, 1), QString("#N/A"));
+        EXPECT_TRUE(std::holds_alternative<CachedError>(sh.value(5, 1)));
+        EXPECT_EQ(sh.text(3, 1), QString("9"));
+        EXPECT_EQ(sh.text(3, 2), QString("TRUE"));
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(sh.value(4, 3)));
+        EXPECT_TRUE(sh.hasFormula(4, 4));
+        EXPECT_TRUE(std::holds_alternative<std::monostate>(sh.value(4, 4)));
+        EXPECT_FALSE(sh.hasFormula(4, 3));
+        EXPECT_TRUE(sh.isProtected());
+        EXPECT_TRUE(sh.passwordIs(QString("any")));
+    }
+}
+
 namespace {
 
 bool haveLibreOffice() {
@@ -734,4 +769,273 @@ TEST(PatcherVariants, ASharedFormulaIsReadOnceForAllItsFollowers) {
         EXPECT_EQ(sh.text(c.followers + 1, 26), QString());
         EXPECT_TRUE(sh.hasFormula(c.followers + 1, 26));
     }
+}
+
+namespace {
+
+const std::string MainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+const std::string RelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+// A book of the sheets given (named S1, S2, ...) and shared strings, as another program might
+// write it.
+void writeBook(const QString& path, const std::vector<std::string>& sheets,
+               const std::string& sharedStrings) {
+    std::map<std::string, std::string> parts{
+        {"[Content_Types].xml",
+         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"_rels/.rels",
+         "<Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
+         "Id=\"rId1\" Type=\"" +
+             RelNs + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml", sharedStrings}};
+    std::string list, rels;
+    for (std::size_t i = 1; i <= sheets.size(); ++i) {
+        const std::string n = std::to_string(i);
+        list += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
+        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + RelNs +
+                "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
+        parts["xl/worksheets/sheet" + n + ".xml"] = sheets[i - 1];
+    }
+    rels += "<Relationship Id=\"rIdS\" Type=\"" + RelNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
+    parts["xl/workbook.xml"] = "<workbook xmlns=\"" + MainNs + "\" xmlns:r=\"" + RelNs + "\"><sheets>" +
+                               list + "</sheets></workbook>";
+    parts["xl/_rels/workbook.xml.rels"] =
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels +
+        "</Relationships>";
+    handzip::writeParts(path, parts);
+}
+
+// A sheet whose A3 holds "C.2" and whose row 4 holds `cells` more cells, each `cell`.
+std::string sheetOfCells(int cells, const std::string& cell) {
+    std::string row;
+    row.reserve(std::size_t(cells) * cell.size());
+    for (int i = 0; i < cells; ++i)
+        row += cell;
+    return "<worksheet xmlns=\"" + MainNs +
+           "\"><sheetData><row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>C.2</t></is></c></row><row "
+           "r=\"4\">" +
+           row + "</row></sheetData></worksheet>";
+}
+
+// A sheet of `searches` formulas in BG1000 down, each FIND("zz",BF300), where BF300 reads the
+// first shared string.
+std::string searchSheet(int searches) {
+    std::string rows =
+        R"(<row r="1"><c r="A1"><v>0</v></c></row><row r="300"><c r="BF300" t="s"><v>0</v></c></row>)";
+    for (int r = 1000; r < 1000 + searches; ++r)
+        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"BG" + std::to_string(r) +
+                "\"><f>FIND(\"zz\",BF300)</f><v>0</v></c></row>";
+    return "<worksheet xmlns=\"" + MainNs + "\"><sheetData>" + rows + "</sheetData></worksheet>";
+}
+
+const std::string NoStrings = "<sst xmlns=\"" + MainNs + "\"/>";
+
+} // namespace
+
+// A book is bounded as a whole, not only part by part: each of these is refused as too large,
+// with its reason, and the file stays as it was. Sheets that are only read are let go once read
+// (a book of 20 sheets of 700,000 empty cells took 3.2 GB, every sheet kept parsed); the sheets
+// written are kept parsed to the save, and together they may take only so much.
+TEST(PatcherBudgets, WhatABookMayCostIsBoundedAsAWhole) {
+    const struct {
+        const char* name;
+        std::vector<std::string> sheets;
+        std::string strings;
+        int written; // sheets written after every sheet's A3 was read
+        QString why;
+    } cases[] = {
+        // Each some 65 MB parsed; read, they take next to nothing.
+        {"five sheets of 250,000 empty cells, every one written",
+         std::vector<std::string>(5, sheetOfCells(250000, "\n            <c/>")), NoStrings, 5,
+         QString(msg::SheetsTooLargeTogether)},
+        // 6,000,000 empty entries took 800 MB.
+        {"shared strings of 6,000,000 entries",
+         {R"(<worksheet xmlns=")" + MainNs +
+          R"("><sheetData><row r="3"><c r="A3" t="s"><v>0</v></c></row></sheetData></worksheet>)"},
+         "<sst xmlns=\"" + MainNs + "\">" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 6000000; ++i)
+                     s += "<si/>";
+                 return s;
+             }() +
+             "</sst>",
+         0,
+         QString(msg::SharedStringsTooLarge)},
+        // 16 MB, within the limit on a part unpacked, but some 270 MB parsed.
+        {"a sheet of 4,000,000 empty cells",
+         {sheetOfCells(4000000, "<c/>")},
+         NoStrings,
+         0,
+         QString(msg::SheetTooLarge).arg(QString("S1"))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QString("big.xlsx"));
+        writeBook(path, c.sheets, c.strings);
+        const QByteArray before = readAll(path);
+        try {
+            XlsxPatcher book(path);
+            for (int s = 1; s <= book.sheetCount(); ++s)
+                EXPECT_EQ(book.sheet(s).text(3, 1), QString("C.2"));
+            for (int s = 1; s <= c.written; ++s)
+                book.sheet(s).writeNumber(1, 1, 7);
+            book.save();
+            ADD_FAILURE() << "updated";
+        } catch (const UpdateRefused& e) {
+            EXPECT_EQ(e.description(), QString(msg::UpdateTooLarge).arg(path, c.why));
+        }
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QString("big.xlsx")});
+    }
+}
+
+// The same sheets, only read and one of them written, update at once.
+TEST(PatcherBudgets, SheetsOnlyReadCostNextToNothing) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("big.xlsx"));
+    writeBook(path, std::vector<std::string>(5, sheetOfCells(250000, "\n            <c/>")), NoStrings);
+    {
+        XlsxPatcher book(path);
+        for (int s = 1; s <= book.sheetCount(); ++s)
+            EXPECT_EQ(book.sheet(s).text(3, 1), QString("C.2"));
+        book.sheet(2).writeNumber(1, 1, 7);
+        EXPECT_EQ(book.sheet(2).text(3, 1), QString("C.2")); // read from the written sheet now
+        EXPECT_TRUE(book.save());
+    }
+    XlsxPatcher again(path);
+    EXPECT_EQ(again.sheet(2).text(1, 1), QString("7"));
+    EXPECT_EQ(again.sheet(5).text(3, 1), QString("C.2"));
+}
+
+// The recalculation of the written sheets has a budget for the book besides each sheet's: 12
+// sheets each just within their own (some 1.9 million steps) took as long as 12 sheets, and
+// 210 of them 27 seconds. The sheets past the book's budget keep their formulas, stored without
+// a result for the reader to calculate (the book asks to be recalculated on opening).
+TEST(PatcherBudgets, TheRecalculationHasABudgetForTheBook) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("searches.xlsx"));
+    writeBook(path, std::vector<std::string>(12, searchSheet(20)),
+              "<sst xmlns=\"" + MainNs + "\"><si><t>" + std::string(999998, 'a') + "zz</t></si></sst>");
+    {
+        XlsxPatcher book(path);
+        for (int s = 1; s <= book.sheetCount(); ++s)
+            book.sheet(s).writeNumber(1, 1, 7);
+        EXPECT_TRUE(book.save());
+    }
+    XlsxPatcher again(path);
+    for (int r = 1000; r < 1020; ++r) {
+        EXPECT_EQ(again.sheet(1).text(r, 59), QString("999999")) << r;
+        EXPECT_TRUE(again.sheet(12).hasFormula(r, 59)) << r;
+        EXPECT_EQ(again.sheet(12).text(r, 59), QString()) << r;
+    }
+    XlsxFile file(path);
+    EXPECT_STREQ(file.workbookXml().child("workbook").child("calcPr").attribute("fullCalcOnLoad").value(),
+                 "1");
+}
+
+// A save stopped by its cancel check, in the recalculation or after, leaves the file as it was
+// and can be made again.
+TEST(PatcherBudgets, ACancelledSaveLeavesTheFileAsItWas) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("searches.xlsx"));
+    writeBook(path, std::vector<std::string>(2, searchSheet(20)),
+              "<sst xmlns=\"" + MainNs + "\"><si><t>" + std::string(999998, 'a') + "zz</t></si></sst>");
+    const QByteArray before = readAll(path);
+    XlsxPatcher book(path);
+    book.sheet(1).writeNumber(1, 1, 7);
+    book.sheet(2).writeNumber(1, 1, 7);
+    for (const int stopAt : {3, 1000}) {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        book.setCancelCheck([&] { return ++asked >= stopAt; });
+        if (stopAt == 3) {
+            // The third ask comes inside the first sheet's recalculation.
+            EXPECT_THROW(book.save(), SaveCancelled);
+            EXPECT_EQ(asked, 3);
+            EXPECT_EQ(readAll(path), before);
+            EXPECT_EQ(filesIn(dir.path()), QStringList{QString("searches.xlsx")});
+        } else {
+            EXPECT_TRUE(book.save());
+            EXPECT_GT(asked, 3);
+        }
+    }
+    XlsxPatcher again(path);
+    EXPECT_EQ(again.sheet(2).text(1000, 59), QString("999999"));
+    XlsxFile file(path);
+    EXPECT_STREQ(file.workbookXml().child("workbook").child("calcPr").attribute("fullCalcOnLoad").value(),
+                 "1");
+}
+
+namespace {
+
+double virtualMemoryMb() {
+    QFile status(QString("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Limits the process's address space to what it has now and `moreMb` more, for its scope.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(double moreMb) {
+        ::getrlimit(RLIMIT_AS, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = rlim_t((virtualMemoryMb() + moreMb) * 1024 * 1024);
+        ::setrlimit(RLIMIT_AS, &limit);
+    }
+    ~AddressSpaceLimit() { ::setrlimit(RLIMIT_AS, &old_); }
+
+private:
+    rlimit old_{};
+};
+
+} // namespace
+
+// Memory run out while a book is read or written is the book's size, told so: it took the
+// program down with an unexpected error, or called a sound sheet not XML. The memory runs out in
+// a child process (this test run again up to there), whose address space is limited to what it
+// has and a little more: the child ends with 0 when it was told the book is too large.
+TEST(PatcherBudgets, MemoryRunOutIsABookTooLarge) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QString("big.xlsx"));
+    // Some 60 MB parsed.
+    writeBook(path, {sheetOfCells(250000, "<c><v>1</v></c>")}, NoStrings);
+    const QByteArray before = readAll(path);
+    const QString tooLarge = QString(msg::UpdateTooLarge).arg(path, QString(msg::NotEnoughMemory));
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write);
+        EXPECT_EXIT(
+            {
+                XlsxPatcher book(path);
+                const AddressSpaceLimit limit(24);
+                QString told = QString("nothing");
+                try {
+                    if (write)
+                        book.sheet(1).writeNumber(1, 1, 7);
+                    else
+                        book.sheet(1).text(3, 1);
+                } catch (const UpdateRefused& e) {
+                    told = e.description();
+                } catch (const std::bad_alloc&) {
+                    told = QString("std::bad_alloc");
+                }
+                std::fprintf(stderr, "told: %s\n", qPrintable(told));
+                std::_Exit(told == tooLarge ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "told: ");
+    }
+    EXPECT_EQ(readAll(path), before);
+    // With the memory there, the same book updates.
+    XlsxPatcher book(path);
+    book.sheet(1).writeNumber(1, 1, 7);
+    EXPECT_TRUE(book.save());
+    EXPECT_EQ(XlsxPatcher(path).sheet(1).text(1, 1), QString("7"));
 }
