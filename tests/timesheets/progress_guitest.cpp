@@ -298,11 +298,5 @@ private slots:
     }
 };
 
-int main(int argc, char** argv) {
-    // A small laptop's screen, unless the run names its own platform set-up.
-    fixtures::useOffscreenScreen("screen1024x600.json");
-    QApplication app(argc, argv);
-    ProgressDialog test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(ProgressDialog)
 #include "progress_guitest.moc"
