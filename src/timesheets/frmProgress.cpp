@@ -11,11 +11,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -32,6 +35,17 @@ template <typename W> W* place(W* widget, const char* name, QRect rect) {
     widget->setObjectName(QString::fromLatin1(name));
     widget->setGeometry(rect);
     return widget;
+}
+
+// The room a caption needs in the title bar, which the window manager draws at its own font and
+// cuts in the middle when it is too narrow ("Creating Offic... Time Sheets"): the caption at the
+// platform's title-bar font, bold as title bars commonly draw it, beside the bar's icon and its
+// buttons (four in all, each about as wide as the caption is tall).
+int captionRoom(const QString& caption) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(caption) + 4 * metrics.height();
 }
 
 QProgressBar* bar(QWidget* parent, const char* name, QRect rect) {
@@ -81,6 +95,7 @@ frmProgress::frmProgress(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, &frmProgress::cmdCancel_Click);
     // Enter presses Cancel only while it has the focus.
     dialogs::enterPressesTheFocusedButton(*this);
+    built_ = true;
     setBars(Bars::Three);
     Form_Load();
 }
@@ -131,9 +146,36 @@ void frmProgress::setBars(Bars bars) {
     lblOverAllPercent->setVisible(three);
     pgbOverAll->setVisible(three);
     cmdCancel->move(cmdCancel->x(), twips::toPixels(three ? 2520 : 1750));
-    setFixedSize(twips::toPixels(4455 - FrameWidthTwips), twips::toPixels(height - FrameHeightTwips));
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    height_ = twips::toPixels(height - FrameHeightTwips);
+    layOut();
+}
+
+void frmProgress::layOut() {
+    const int designWidth = twips::toPixels(4455 - FrameWidthTwips);
+    int width = std::max(designWidth, captionRoom(windowTitle()));
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
+        width = std::min(width, screen->availableGeometry().width() - 2 * twips::toPixels(FrameWidthTwips));
+    width = std::max(width, designWidth);
+    // Widened for its caption, the dialog keeps its controls as designed, the width added shared on
+    // both sides.
+    const int offset = (width - designWidth) / 2;
+    if (offset != contentOffset_) {
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow())
+                child->move(child->pos() + QPoint(offset - contentOffset_, 0));
+        contentOffset_ = offset;
+    }
+    setFixedSize(width, height_);
+    if (screen)
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmProgress::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    // Each job names itself, the update once its book is open and the dialog showing.
+    if (event->type() == QEvent::WindowTitleChange && built_)
+        layOut();
 }
 
 void frmProgress::paintIfDue() {

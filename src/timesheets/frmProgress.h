@@ -54,9 +54,15 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void Form_Load();
+    // Sizes the dialog for its layout and caption and centres it on the screen.
+    void layOut();
+    bool built_ = false;
+    int height_ = 0;
+    int contentOffset_ = 0; // how far the controls stand right of their design places
     bool loaded_ = false;
     bool quitOnLastWindowClosed_ = true;
     QElapsedTimer sincePaint_;

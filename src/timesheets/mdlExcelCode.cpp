@@ -69,11 +69,6 @@ QString withCause(QLatin1StringView box, const QString& cause) {
     return cause.isEmpty() ? QString(box) : box + QStringLiteral("\n\n") + cause;
 }
 
-QString withExtension(const QString& path) {
-    const QString ext = u'.' + QString(timesheets::msg::WorkbookExtension);
-    return path.endsWith(ext, Qt::CaseInsensitive) ? path : path + ext;
-}
-
 void save(const QString& path) {
     // Each formula stored with its result on the sheet as made, for readers that show stored
     // results without recalculating.
@@ -291,7 +286,7 @@ void SaveBook(const QString& proposedName) {
         if (!chosen)
             return;
         try {
-            save(withExtension(*chosen));
+            save(dialogs::withExtension(*chosen, timesheets::msg::WorkbookExtension));
             return;
         } catch (const AppError& e) {
             if (e.number() != CannotWrite) {

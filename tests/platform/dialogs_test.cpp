@@ -94,3 +94,20 @@ TEST(ScriptedDialogs, InputBoxesAnswerTextOrCancel) {
     EXPECT_EQ(current().inputText(QStringLiteral("Surprise"), QStringLiteral("Heatsmith"), {}), std::nullopt);
     EXPECT_EQ(script.unexpected().size(), 1);
 }
+
+TEST(Dialogs, ASavedNameGetsItsTypesExtensionOnce) {
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"/out/schedule1", "/out/schedule1.pdf"},
+        {"/out/x.PDF", "/out/x.PDF"},
+        {"/out/x.pdf", "/out/x.pdf"},
+        {"/out/day.2", "/out/day.2.pdf"},
+        {"/out/report.pdf.bak", "/out/report.pdf.bak.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withExtension(QString::fromLatin1(c.typed), QStringLiteral("pdf")),
+                  QString::fromLatin1(c.saved))
+            << c.typed;
+}

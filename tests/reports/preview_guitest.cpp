@@ -1,13 +1,17 @@
 #include "OffscreenScreen.h"
+#include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/report/ReportWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using report::ReportWindow;
@@ -97,6 +101,37 @@ private slots:
                 w->findChild<QWidget*>(QStringLiteral("pageView"))->mapTo(scroll->viewport(), QPoint(0, 0));
             QVERIFY(top.y() >= 0);
         }
+    }
+
+    // A name typed without ".pdf" is saved with it, as the time sheets' Save As adds ".xlsx"; a name
+    // that has it, in any case, is kept as typed.
+    void exportAddsTheExtension_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("none") << "schedule1"
+                              << "schedule1.pdf";
+        QTest::newRow("upper case") << "x.PDF"
+                                    << "x.PDF";
+        QTest::newRow("another dot") << "day.2"
+                                     << "day.2.pdf";
+    }
+    void exportAddsTheExtension() {
+        QFETCH(QString, typed);
+        QFETCH(QString, saved);
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        ReportWindow* w = ReportWindow::show(Name, threePages(), {});
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        dialogs::ScriptedDialogs script;
+        script.answerFile(out.filePath(typed));
+        w->cmdExport->click();
+        QVERIFY(script.unexpected().isEmpty());
+        QCOMPARE(script.shown().size(), 1);
+        QCOMPARE(script.shown().first().request.fileName, QStringLiteral("Racing Schedule.pdf"));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{saved});
+        QFile pdf(out.filePath(saved));
+        QVERIFY(pdf.open(QIODevice::ReadOnly));
+        QVERIFY(pdf.read(5) == "%PDF-");
     }
 
     void escapeClosesIt() {

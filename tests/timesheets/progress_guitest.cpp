@@ -1,6 +1,10 @@
 #include "AppSession.h"
+#include "OffscreenScreen.h"
+#include "TitleBar.h"
 #include "app/mdimain.h"
 #include "core/mdlProgCode.h"
+#include "official/UpdateMessages.h"
+#include "timesheets/CreateSheetsMessages.h"
 #include "timesheets/TimesheetMessages.h"
 #include "timesheets/frmProgress.h"
 
@@ -123,6 +127,53 @@ private slots:
         QCOMPARE(dlg->cmdCancel->y(), 168);      // 2520 twips
         QCOMPARE(dlg->height() - twoHeight, 55); // 825 twips more
         QVERIFY(dlg->cmdCancel->geometry().bottom() < dlg->height());
+    }
+
+    // Each job's caption shows whole in the title bar, where the window manager draws it at its own
+    // font: the dialog is wide enough for it, and stays within the screen, its bars and Cancel
+    // whole and side by side as designed. Runs on a small laptop's screen, at a scale of 1.25 too,
+    // and under openbox, which cuts a title too long in its middle.
+    void captionShowsWhole_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("threeBars");
+        QTest::newRow("creating official") << QString(timesheets::msg::CreatingOfficial) << true;
+        QTest::newRow("creating enhanced") << QString(timesheets::msg::CreatingEnhanced) << true;
+        QTest::newRow("creating one book") << QString(timesheets::msg::CreatingEnhanced) << false;
+        QTest::newRow("updating official") << QString(official::msg::UpdatingOfficial) << false;
+        QTest::newRow("updating enhanced") << QString(official::msg::UpdatingEnhanced) << false;
+    }
+    void captionShowsWhole() {
+        QFETCH(QString, caption);
+        QFETCH(bool, threeBars);
+        dlg = load();
+        dlg->setBars(threeBars ? frmProgress::Bars::Three : frmProgress::Bars::Two);
+        // The update names its kind once the book is open, the dialog showing.
+        dlg->setWindowTitle(caption);
+        QVERIFY(QTest::qWaitForWindowExposed(dlg));
+        QTest::qWait(100);
+        const QRect area = fixtures::availableArea(dlg);
+        QVERIFY2(area.contains(dlg->frameGeometry()),
+                 qPrintable(QStringLiteral("%1 outside %2")
+                                .arg(fixtures::rectText(dlg->frameGeometry()), fixtures::rectText(area))));
+        // Centred on the screen, as designed.
+        QVERIFY(std::abs(dlg->frameGeometry().center().x() - area.center().x()) <= 2);
+        // The bars and Cancel keep their design sizes and stand as designed, any width added
+        // shared on both sides: in the design each has 8 pixels more on its left than on its right.
+        QCOMPARE(dlg->pgbsheet->width(), 249); // 3735 twips
+        for (QWidget* w : {static_cast<QWidget*>(dlg->pgbsheet), static_cast<QWidget*>(dlg->pgbtotal),
+                           static_cast<QWidget*>(dlg->cmdCancel)}) {
+            const int left = w->x();
+            const int right = dlg->width() - w->geometry().right() - 1;
+            QVERIFY2(right > 0 && std::abs(left - right - 8) <= 1,
+                     qPrintable(
+                         QStringLiteral("%1: %2 left, %3 right").arg(w->objectName()).arg(left).arg(right)));
+        }
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return; // the title bar is the window manager's
+        dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dlg));
+        const QString cut = titlebar::titleCut(*dlg);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut));
     }
 
     void stepProgressTable_data() {

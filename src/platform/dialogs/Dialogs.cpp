@@ -41,4 +41,9 @@ QString toQtFilter(const QString& filter) {
     return out.join(QStringLiteral(";;"));
 }
 
+QString withExtension(const QString& path, const QString& extension) {
+    const QString ending = u'.' + extension;
+    return path.endsWith(ending, Qt::CaseInsensitive) ? path : path + ending;
+}
+
 } // namespace dialogs

@@ -62,4 +62,9 @@ Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Ic
 // Turns a "Description|pattern|Description|pattern" filter into Qt's "Description (pattern);;..." form.
 QString toQtFilter(const QString& filter);
 
+// The path a save dialog answered, with the file type's extension ("pdf", no dot) added when the
+// name typed lacks it: "schedule1" is saved as "schedule1.pdf", so other programs know the file
+// for what it is. A name ending in it already, in any case ("x.PDF"), is kept as typed.
+QString withExtension(const QString& path, const QString& extension);
+
 } // namespace dialogs

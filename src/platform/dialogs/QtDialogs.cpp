@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -262,7 +263,38 @@ private:
     bool watchesWindow_ = false;
 };
 
+// The window a dialog was opened from gets the keyboard back when the dialog is done: the window
+// made active and the control that had the focus (the Browse button, say) given it again, here,
+// by the program. Left to the window manager and to Qt, the focus can be lost for good: a file
+// dialog accepted with Enter while its name-completion list is open hides before that list
+// closes, and an activation of the window that arrives in between (the manager's, handled at once
+// when anything runs the event loop there, as an accessibility client's questions do) is dropped
+// by Qt while a pop-up is open. The window then has no focused control, takes no key, and Tab
+// wanders into other windows. Declared before the dialog, so that it acts once the dialog and its
+// pop-ups are gone.
+class FocusComesBack {
+public:
+    FocusComesBack() : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()) {}
+    ~FocusComesBack() {
+        if (!window_ || !window_->isVisible())
+            return;
+        window_->activateWindow();
+        // Qt's own idea of the active window at once, not when the window system answers: what
+        // runs next (a box about the file chosen, the next key) finds the window as it was.
+        QApplication::setActiveWindow(window_);
+        if (control_ && control_->window() == window_ && control_->isVisible() && control_->isEnabled())
+            control_->setFocus(Qt::ActiveWindowFocusReason);
+    }
+    FocusComesBack(const FocusComesBack&) = delete;
+    FocusComesBack& operator=(const FocusComesBack&) = delete;
+
+private:
+    QPointer<QWidget> window_;
+    QPointer<QWidget> control_;
+};
+
 std::optional<QString> fileDialog(const FileRequest& r, QFileDialog::AcceptMode mode) {
+    const FocusComesBack focusBack;
     QFileDialog dialog(parentWindow(), r.title, startPath(r), toQtFilter(r.filter));
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
@@ -311,17 +343,20 @@ std::optional<QString> QtDialogs::saveFile(const FileRequest& r) {
 }
 
 std::optional<QString> QtDialogs::chooseFolder(const QString& title, const QString& startDir) {
+    const FocusComesBack focusBack;
     const QString path = QFileDialog::getExistingDirectory(parentWindow(), title, startDir);
     return path.isEmpty() ? std::nullopt : std::optional<QString>(path);
 }
 
 std::optional<QColor> QtDialogs::chooseColor(const QColor& initial) {
+    const FocusComesBack focusBack;
     const QColor c = QColorDialog::getColor(initial, parentWindow());
     return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
 }
 
 std::optional<QString> QtDialogs::inputText(const QString& prompt, const QString& title,
                                             const QString& initial) {
+    const FocusComesBack focusBack;
     bool ok = false;
     const QString text =
         QInputDialog::getText(parentWindow(), title, prompt, QLineEdit::Normal, initial, &ok);
@@ -329,11 +364,13 @@ std::optional<QString> QtDialogs::inputText(const QString& prompt, const QString
 }
 
 bool QtDialogs::print(QPrinter& printer) {
+    const FocusComesBack focusBack;
     QPrintDialog dialog(&printer, parentWindow());
     return dialog.exec() == QDialog::Accepted;
 }
 
 int QtDialogs::exec(QDialog& dialog) {
+    const FocusComesBack focusBack;
     return dialog.exec();
 }
 

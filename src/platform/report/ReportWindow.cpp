@@ -216,13 +216,14 @@ void ReportWindow::cmdPrint_Click() {
 void ReportWindow::cmdExport_Click() {
     try {
         dialogs::FileRequest request;
+        const QString extension = QStringLiteral("pdf");
         request.title = QStringLiteral("Export to PDF");
         request.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-        request.fileName = list_.caption + QStringLiteral(".pdf");
+        request.fileName = dialogs::withExtension(list_.caption, extension);
         const std::optional<QString> path = dialogs::current().saveFile(request);
         if (!path)
             return;
-        writePdf(list_, *path);
+        writePdf(list_, dialogs::withExtension(*path, extension));
     } catch (const AppError& e) {
         if (hooks_.reportError)
             hooks_.reportError(QStringLiteral("cmdExport_Click"), e);
