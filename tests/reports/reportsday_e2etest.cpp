@@ -218,7 +218,7 @@ private slots:
         };
         for (const auto& o : others) {
             o.option->click();
-            text = generateToPdf(o.report, o.report);
+            text = generateToPdf(o.report, (QByteArray(o.report) + ".pdf").constData());
             for (const QString& t : o.texts)
                 QVERIFY2(text.contains(t), qPrintable(t + QString("\n") + text));
         }
