@@ -18,6 +18,7 @@
 #include <bit>
 #include <charconv>
 #include <map>
+#include <numeric>
 #include <set>
 #include <string_view>
 
@@ -284,6 +285,11 @@ struct XlsxPatcher::Package {
     std::string sharedStringsPart;
     mutable bool stringsRead = false;
     mutable std::vector<QString> strings;
+    // Where each entry's packed bytes lie in bytes, and the check of every entry against its
+    // header, begun on other cores as soon as the book is open (last: it reads the above, so it
+    // goes first).
+    std::vector<std::optional<std::string_view>> spans;
+    std::optional<package::EntryCheck> check;
 };
 
 namespace {
@@ -292,6 +298,10 @@ namespace {
 std::string resolveTarget(const std::string& fromFolder, const std::string& target) {
     if (!target.empty() && target[0] == '/')
         return target.substr(1);
+    // Most targets ("worksheets/sheet1.xml") have no step to resolve.
+    if (target.find("./") == std::string::npos && target.find("//") == std::string::npos &&
+        !target.ends_with('.') && !target.ends_with('/') && !target.empty())
+        return fromFolder + target;
     // "." and ".." steps resolved, as QDir::cleanPath does, without a round trip through QString
     // for each of a book's hundreds of sheets.
     std::vector<std::string_view> steps;
@@ -337,10 +347,11 @@ std::map<std::string, std::pair<std::string, std::string>> relationships(zip_t* 
     if (zip_name_locate(z, rels.c_str(), 0) < 0)
         return out;
     const pugi::xml_document doc = package::readXml(z, rels, PartLimit);
+    const std::string folder = folderOf(part);
     for (pugi::xml_node r = rootElement(doc).first_child(); r; r = r.next_sibling())
         if (localName(r.name()) == "Relationship")
             out[r.attribute("Id").value()] = {r.attribute("Type").value(),
-                                              resolveTarget(folderOf(part), r.attribute("Target").value())};
+                                              resolveTarget(folder, r.attribute("Target").value())};
     return out;
 }
 
@@ -432,6 +443,15 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
             sheets_.push_back(std::unique_ptr<PatchedSheet>(
                 new PatchedSheet(*this, qs(s.attribute("name").value()), rel->second.second)));
         }
+        // Damage copied on would pass for a sound update: every part is unpacked once to check it
+        // against its header, on other cores while this thread reads and writes the sheets, and
+        // a save replaces the file only if every part it copies without reading it passed.
+        package_->spans = package::packedSpans(
+            std::string_view(package_->bytes.constData(), std::size_t(package_->bytes.size())), z);
+        std::vector<zip_uint64_t> every(std::size_t(zip_get_num_entries(z, 0)));
+        std::iota(every.begin(), every.end(), zip_uint64_t(0));
+        package_->check.emplace(z, std::move(every), BookLimit, package_->spans);
+        package_->check->start();
     } catch (const package::Failure& f) {
         refuse(msg::UpdateNotWorkbook, path, f.why);
     }
@@ -521,8 +541,6 @@ struct XlsxPatcher::Saving {
     // it lies in the file.
     std::map<std::string, const pugi::xml_document*> changedParts;
     std::vector<const char*> names; // the entries, in their order
-    std::vector<std::optional<std::string_view>> spans;
-    std::optional<package::EntryCheck> check;
 };
 
 namespace {
@@ -594,24 +612,12 @@ void XlsxPatcher::beginSave(Saving& saving) {
 
     zip_t* src = package_->zip.z;
     const zip_int64_t count = zip_get_num_entries(src, 0);
-    std::vector<zip_uint64_t> unchecked;
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(src, zip_uint64_t(i), ZIP_FL_ENC_RAW);
         if (!name)
             throw package::Failure{package::zipError(src)};
         saving.names.push_back(name);
-        if (!saving.changedParts.count(name) && !package_->read.count(name))
-            unchecked.push_back(zip_uint64_t(i));
     }
-    // Damage copied on would pass for a sound update: every part copied that was not read whole
-    // is unpacked once to check it against its header, on other cores while this thread
-    // recalculates and writes the new package, and the package replaces the file only if all
-    // pass.
-    saving.spans = package::packedSpans(
-        std::string_view(package_->bytes.constData(), std::size_t(package_->bytes.size())), src);
-    saving.check.emplace(src, std::move(unchecked), BookLimit - std::min(BookLimit, package_->unpacked),
-                         saving.spans);
-    saving.check->start();
 }
 
 void XlsxPatcher::writePackage(Saving& saving) {
@@ -626,7 +632,7 @@ void XlsxPatcher::writePackage(Saving& saving) {
             const char* name = saving.names[i];
             const auto part = saving.changedParts.find(name);
             if (part == saving.changedParts.end()) {
-                archive.copy(src, zip_uint64_t(i), saving.spans[i]);
+                archive.copy(src, zip_uint64_t(i), package_->spans[i]);
                 continue;
             }
             zip_stat_t st;
@@ -637,7 +643,12 @@ void XlsxPatcher::writePackage(Saving& saving) {
         }
         archive.finish();
         out.finish();
-        package_->unpacked += saving.check->finish();
+        // A part copied must have passed the check; one read whole was checked by its reading,
+        // and one changed is written anew.
+        package_->check->finish([&saving, this](zip_uint64_t i) {
+            const char* name = saving.names[std::size_t(i)];
+            return !saving.changedParts.count(name) && !package_->read.count(name);
+        });
         // The last moment a cancel leaves the file as it was.
         stopIfAsked();
         checkUnchangedOnDisk();

@@ -309,7 +309,7 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
     constexpr std::uint64_t BatchBytes = 64 * 1024 * 1024;
     std::vector<Entry> batch;
     std::uint64_t held = 0;
-    for (; next_ < indexes_.size() && held < BatchBytes && !stopped_; ++next_) {
+    for (; next_ < indexes_.size() && held < BatchBytes; ++next_) {
         Entry e;
         e.index = indexes_[next_];
         zip_stat_t st;
@@ -354,8 +354,6 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
                 }
             }
         }
-        // Past the first failure nothing more need be taken.
-        stopped_ = e.failed.has_value();
         batch.push_back(std::move(e));
     }
     return batch;
@@ -375,10 +373,10 @@ void EntryCheck::unpack(std::vector<Entry>& batch) {
     });
 }
 
-void EntryCheck::settle(const std::vector<Entry>& batch) {
-    for (const Entry& e : batch) {
+void EntryCheck::settle(std::vector<Entry>& batch) {
+    for (Entry& e : batch) {
         if (e.failed)
-            throw *e.failed;
+            failures_.emplace_back(e.index, std::move(*e.failed));
         unpacked_ += e.unpacked;
     }
 }
@@ -388,16 +386,20 @@ void EntryCheck::start() {
     running_ = parallel::inBackground([this] { unpack(first_); });
 }
 
-std::uint64_t EntryCheck::finish() {
-    if (running_.valid())
+std::uint64_t EntryCheck::finish(const std::function<bool(zip_uint64_t)>& matters) {
+    if (running_.valid()) {
         running_.get();
-    settle(first_);
-    first_.clear();
-    while (next_ < indexes_.size() && !stopped_) {
+        settle(first_);
+        first_.clear();
+    }
+    while (next_ < indexes_.size()) {
         std::vector<Entry> batch = nextBatch();
         unpack(batch);
         settle(batch);
     }
+    for (const auto& [index, failure] : failures_)
+        if (!matters || matters(index))
+            throw failure;
     return unpacked_;
 }
 

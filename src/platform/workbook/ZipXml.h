@@ -65,11 +65,13 @@ std::vector<std::optional<std::string_view>> packedSpans(std::string_view file, 
 // Checks entries as checkEntry does, beside the caller's own work and on several cores: start()
 // takes the packed bytes of a first batch of them (where packedSpans does not tell them, from
 // the archive: libzip stays on the caller's thread) and has them unpacked on the background thread with the
-// helpers (parallel::inBackground, forEach); finish() waits for that, checks the rest the same way, and
-// raises the Failure of the first entry, in the order given, that fails. An entry of a method
-// other than deflate or none is checked by libzip, in order. The sizes the headers give may
-// come to no more than limit together, and no entry is unpacked past its own. The packed bytes
-// held at once are bounded (a batch); going out of scope waits for the work begun.
+// helpers (parallel::inBackground, forEach); finish() waits for that, checks the rest the same way
+// (once: a later call answers from what was found), and raises the Failure of the first entry, in
+// the order given, that fails and that `matters` (every one, without it). An entry of a method
+// other than deflate or none is checked by libzip, in order. The sizes the headers give may come
+// to no more than limit together, and no entry is unpacked past its own: an entry past the limit
+// fails as too large. The packed bytes held at once are bounded (a batch); going out of scope
+// waits for the work begun.
 class EntryCheck {
 public:
     // spans: packedSpans of the archive, or empty.
@@ -81,13 +83,13 @@ public:
 
     void start();
     // Answers the bytes unpacked.
-    std::uint64_t finish();
+    std::uint64_t finish(const std::function<bool(zip_uint64_t)>& matters = {});
 
 private:
     struct Entry;
     std::vector<Entry> nextBatch();
     static void unpack(std::vector<Entry>& batch);
-    void settle(const std::vector<Entry>& batch);
+    void settle(std::vector<Entry>& batch);
 
     zip_t* z_;
     std::vector<zip_uint64_t> indexes_;
@@ -96,7 +98,7 @@ private:
     std::size_t next_ = 0;
     std::uint64_t claimed_ = 0;
     std::uint64_t unpacked_ = 0;
-    bool stopped_ = false;
+    std::vector<std::pair<zip_uint64_t, Failure>> failures_; // in the order given
     std::vector<Entry> first_;
     std::future<void> running_;
 };

@@ -375,8 +375,9 @@ TEST_F(Patcher, AFileChangedMeanwhileIsNotOverwritten) {
 }
 
 TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
-    // Prefixed elements, shared strings with rich text, booleans, rows and cells without their
-    // reference, shared formulas, and a zero-height default with row 68 absent.
+    // Prefixed elements, shared strings with rich text (their target climbing out of xl/ and back),
+    // booleans, rows and cells without their reference, shared formulas, and a zero-height default
+    // with row 68 absent.
     QTemporaryDir dir;
     const QString path = dir.filePath(QString("variants.xlsx"));
     const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -390,7 +391,7 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
           R"(<x:workbook xmlns:x=")" + ns +
               R"(" xmlns:rel="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><x:sheets><x:sheet name="Team One" sheetId="1" rel:id="R7"/></x:sheets><x:calcPr calcId="1"/></x:workbook>)"},
          {"xl/_rels/workbook.xml.rels",
-          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="R7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/s1.xml"/><Relationship Id="R8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="strings.xml"/></Relationships>)"},
+          R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="R7" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/s1.xml"/><Relationship Id="R8" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="../xl/./strings.xml"/></Relationships>)"},
          {"xl/strings.xml",
           R"(<x:sst xmlns:x=")" + ns +
               R"("><x:si><x:t>C.2</x:t></x:si><x:si><x:r><x:t>Rich </x:t></x:r><x:r><x:rPr><x:b/></x:rPr><x:t>Text</x:t></x:r><x:rPh><x:t>ignored</x:t></x:rPh></x:si></x:sst>)"},
