@@ -201,14 +201,27 @@ double median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double peakRssMb() {
+namespace {
+
+// A figure of the process's status in MB ("VmHWM:", "VmRSS:"), 0 when it cannot be read.
+double statusMb(const QByteArray& key) {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+} // namespace
+
+double peakRssMb() {
+    return statusMb("VmHWM:");
+}
+
+double currentRssMb() {
+    return statusMb("VmRSS:");
 }
 
 void resetPeakRss() {

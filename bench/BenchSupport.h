@@ -50,6 +50,8 @@ double median(std::vector<double> values);
 // memory back, so a size measured after a smaller one starts from what it needs itself.
 double peakRssMb();
 void resetPeakRss();
+// The process's resident memory now, in MB.
+double currentRssMb();
 
 // A saved file's ending, as the program's own saves do it: flushed to disk, then renamed
 // over the target.

@@ -39,16 +39,6 @@
 
 namespace {
 
-double currentRssMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 using Parts = std::map<std::string, std::string>;
 
 const std::string Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -265,7 +255,7 @@ void BM_HostileBooks(benchmark::State& state) {
                 handzip::writeParts(path, parts);
             }
             bench::resetPeakRss();
-            const double before = currentRssMb();
+            const double before = bench::currentRssMb();
             QElapsedTimer timer;
             timer.start();
             QString outcome = QStringLiteral("saved");

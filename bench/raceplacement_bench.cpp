@@ -27,16 +27,6 @@ const std::string Rel = "http://schemas.openxmlformats.org/officeDocument/2006/r
 constexpr int Sheets = 20;
 constexpr int Blocks = 15;
 
-double currentRssMb() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
-
 std::string cell(const std::string& ref, const std::string& body, const char* type = nullptr) {
     return "<c r=\"" + ref + "\"" + (type ? std::string(" t=\"") + type + "\"" : std::string()) + ">" + body +
            "</c>";
@@ -138,7 +128,7 @@ void BM_HostileRaceRows(benchmark::State& state) {
             for (int s = 1; s <= patcher.sheetCount(); ++s)
                 (void)patcher.sheet(s).text(3, 1); // opened and its strings read beforehand
             bench::resetPeakRss();
-            const double before = currentRssMb();
+            const double before = bench::currentRssMb();
             QElapsedTimer timer;
             timer.start();
             int refused = 0;

@@ -209,11 +209,7 @@ class BrowseKeysTest : public QObject, FormSession {
 private slots:
     void init() {
         openSession();
-        main = new mdimain();
-        main->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(showMainWindow(main, true));
     }
 
     void cleanup() {

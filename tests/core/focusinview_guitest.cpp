@@ -117,11 +117,7 @@ class FocusInViewTest : public QObject, FormSession {
 private slots:
     void init() {
         openSession();
-        main = new mdimain();
-        main->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(showMainWindow(main, true));
     }
 
     void cleanup() {

@@ -93,9 +93,7 @@ class MainWindowTest : public QObject, FormSession {
 private slots:
     void init() {
         openSession();
-        main = new mdimain();
-        main->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(showMainWindow(main));
         htmlhelp::recordCalls();
         htmlhelp::clearRecordedCalls();
     }

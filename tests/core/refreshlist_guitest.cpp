@@ -127,9 +127,7 @@ private slots:
     void init() {
         openSession();
         mdlProgCode::setTodayFunction([] { return Today; });
-        main = new mdimain();
-        main->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(showMainWindow(main));
         addEvent("20240001", "Spring Fling", Today.addDays(10));
         addEvent("20230001", "Old Times", Today.addDays(-300));
     }

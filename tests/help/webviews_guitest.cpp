@@ -147,9 +147,7 @@ private slots:
         mdlProgCode::UrlTable[1] = {QStringLiteral("c1"), FormC1};
         mdlProgCode::UrlTable[2] = {QStringLiteral("c2"), QStringLiteral("https://v.example/forms/c2.htm")};
         mdlProgCode::UrlTable[3] = {QStringLiteral("c3"), QStringLiteral("https://v.example/forms/..")};
-        main = new mdimain();
-        main->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(showMainWindow(main));
     }
 
     void cleanup() {

@@ -47,9 +47,7 @@ class ProgressDialog : public QObject, FormSession {
 private slots:
     void init() {
         openSession();
-        main = new mdimain();
-        main->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(showMainWindow(main));
     }
 
     void cleanup() {
