@@ -130,6 +130,25 @@ class HostileBooksTest : public QObject, FormSession {
         workbook::saveXlsx(book, path);
     }
 
+    // A text of 2,000,000 characters added to the book's shared strings, and the rows of a sheet
+    // that search it with 2,000 formulas, the last of which finds what they look for.
+    std::string searchedText() {
+        const std::string stringsPart = "xl/sharedStrings.xml";
+        const std::string strings = partOf(path, stringsPart);
+        std::size_t index = 0;
+        for (std::size_t at = strings.find("<si>"); at != std::string::npos;
+             at = strings.find("<si>", at + 1))
+            ++index;
+        replacePart(path, stringsPart,
+                    withBefore(strings, "</sst>", "<si><t>" + std::string(1999998, 'a') + "zz</t></si>"));
+        std::string rows =
+            R"(<row r="300"><c r="BF300" t="s"><v>)" + std::to_string(index) + "</v></c></row>";
+        for (int r = 1000; r < 3000; ++r)
+            rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"BG" + std::to_string(r) +
+                    "\"><f>FIND(\"zz\",BF300)</f><v>0</v></c></row>";
+        return rows;
+    }
+
     // The update of every team of Regular 1, from the window's own controls.
     void runUpdate(frmUpdateTS* form) {
         QVERIFY(chooseListItem(form->cboEventNum, Event));
@@ -294,21 +313,8 @@ private slots:
                         std::to_string(r + 1) + "</f><v>0</v></c></row>";
             rows += R"(<row r="61000"><c r="Z61000"><v>1</v></c></row>)";
         }
-        if (kind == u"search"_s) {
-            // One shared string, searched by every formula; the last finds it.
-            const std::string stringsPart = "xl/sharedStrings.xml";
-            const std::string strings = partOf(path, stringsPart);
-            std::size_t index = 0;
-            for (std::size_t at = strings.find("<si>"); at != std::string::npos;
-                 at = strings.find("<si>", at + 1))
-                ++index;
-            replacePart(path, stringsPart,
-                        withBefore(strings, "</sst>", "<si><t>" + std::string(1999998, 'a') + "zz</t></si>"));
-            rows = R"(<row r="300"><c r="BF300" t="s"><v>)" + std::to_string(index) + "</v></c></row>";
-            for (int r = 1000; r < 3000; ++r)
-                rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"BG" + std::to_string(r) +
-                        "\"><f>FIND(\"zz\",BF300)</f><v>0</v></c></row>";
-        }
+        if (kind == u"search"_s)
+            rows = searchedText();
         if (kind == u"shared"_s) {
             std::string master = "SUM(A1";
             for (int r = 2; master.size() < 18000; ++r)
@@ -362,19 +368,7 @@ private slots:
     // nothing and the book was saved.
     void cancelStopsTheSavesRecalculation() {
         makeBook();
-        const std::string stringsPart = "xl/sharedStrings.xml";
-        const std::string strings = partOf(path, stringsPart);
-        std::size_t index = 0;
-        for (std::size_t at = strings.find("<si>"); at != std::string::npos;
-             at = strings.find("<si>", at + 1))
-            ++index;
-        replacePart(path, stringsPart,
-                    withBefore(strings, "</sst>", "<si><t>" + std::string(1999998, 'a') + "zz</t></si>"));
-        std::string rows =
-            R"(<row r="300"><c r="BF300" t="s"><v>)" + std::to_string(index) + "</v></c></row>";
-        for (int r = 1000; r < 3000; ++r)
-            rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"BG" + std::to_string(r) +
-                    "\"><f>FIND(\"zz\",BF300)</f><v>0</v></c></row>";
+        const std::string rows = searchedText();
         const std::string part = "xl/worksheets/sheet1.xml";
         replacePart(path, part, withBefore(partOf(path, part), "</sheetData>", rows));
         const Snapshot before = Snapshot::of(out.path());
