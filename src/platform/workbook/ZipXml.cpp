@@ -7,11 +7,39 @@
 #include <algorithm>
 #include <cstring>
 #include <libdeflate.h>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <zlib.h>
 
 namespace workbook::package {
+
+namespace {
+
+// What a thread keeps from one part to the next, made as it first needs it and kept to the end
+// of the program (the threads that unpack and pack parts are started once and kept). Not a
+// thread_local with a destructor: the C library takes memory to register that destructor as the
+// thread first uses it, and when the memory has run out just then it ends the program, where
+// std::bad_alloc lets the update refuse the book as too large.
+template <class T> T& perThread() {
+    static std::mutex mutex;
+    static std::vector<std::unique_ptr<T>> kept;
+    thread_local T* mine = nullptr;
+    if (!mine) {
+        auto made = std::make_unique<T>();
+        const std::lock_guard lock(mutex);
+        kept.push_back(std::move(made));
+        mine = kept.back().get();
+    }
+    return *mine;
+}
+
+// The room a check through libzip reads a part into.
+struct CheckRoom {
+    std::string bytes;
+};
+
+} // namespace
 
 void Zip::open(const QString& path, int flags) {
     int err = 0;
@@ -121,7 +149,7 @@ std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit) {
     if (!f)
         throw damaged;
     constexpr std::size_t Step = 256 * 1024;
-    thread_local std::string buffer;
+    std::string& buffer = perThread<CheckRoom>().bytes;
     buffer.resize(Step);
     std::uint64_t total = 0;
     for (;;) {
@@ -168,8 +196,7 @@ struct Unpackers {
 };
 
 Unpackers& unpackers() {
-    thread_local Unpackers u;
-    return u;
+    return perThread<Unpackers>();
 }
 
 Failure cannotUnpack() {
@@ -477,16 +504,16 @@ DosTime Archive::stamp(std::size_t index) const {
 std::string Archive::read(const std::string& name, std::uint64_t limit) const {
     if (!directory_)
         return readEntry(zip_.z, name, limit);
-    const QString part = QString::fromStdString(name);
+    const auto part = [&name] { return QString::fromStdString(name); };
     const std::optional<std::size_t> index = directory_->find(name);
     if (!index)
-        throw Failure{QStringLiteral("%1 is missing").arg(part)};
+        throw Failure{QStringLiteral("%1 is missing").arg(part())};
     const DirectoryEntry& e = (*directory_)[*index];
     if (e.size > limit)
-        throw expandsTooFar(part, limit);
+        throw expandsTooFar(part(), limit);
     if (e.method == Stored) {
         if (libdeflate_crc32(0, e.packed.data(), e.packed.size()) != e.crc)
-            throw Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part)};
+            throw Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part())};
         return std::string(e.packed);
     }
     Unpackers& u = unpackers();
@@ -499,7 +526,7 @@ std::string Archive::read(const std::string& name, std::uint64_t limit) const {
                                                               data.data(), data.size(), &got);
     if (r != LIBDEFLATE_SUCCESS || got != e.size || libdeflate_crc32(0, data.data(), got) != e.crc) {
         std::string().swap(data);
-        throw whyUnreadable(e, part, limit);
+        throw whyUnreadable(e, part(), limit);
     }
     data.resize(got);
     return data;
@@ -512,12 +539,16 @@ struct EntryCheck::Entry {
     std::uint16_t method = 0;
     std::uint64_t size = 0;
     std::uint32_t crc = 0;
-    std::string held;          // the packed bytes taken from the archive
-    std::string_view packed{}; // the packed bytes, held here or in the file in memory
-    bool unpackHere = false;   // its packed bytes are held, to be unpacked by the batch's work
+    // The packed bytes: taken from the archive and held here (as a batch is made, an entry moves,
+    // and a short string's bytes with it), or where they lie in the file in memory.
+    std::string held;
+    std::string_view inFile{};
+    bool holds = false;
+    bool unpackHere = false; // its packed bytes are to be unpacked by the batch's work
     std::optional<Failure> failed;
     std::uint64_t unpacked = 0;
 
+    std::string_view packed() const { return holds ? std::string_view(held) : inFile; }
     QString partName() const { return part.isEmpty() ? QString::fromUtf8(name) : part; }
     Failure damaged() const {
         const QString p = partName();
@@ -557,7 +588,7 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
                 e.method = d.method;
                 e.size = d.size;
                 e.crc = d.crc;
-                e.packed = d.packed;
+                e.inFile = d.packed;
                 e.unpackHere = true;
             }
             batch.push_back(std::move(e));
@@ -593,7 +624,7 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
                 e.held.clear();
                 e.failed = e.damaged();
             } else {
-                e.packed = e.held;
+                e.holds = true;
                 e.unpackHere = true;
                 held += e.held.size();
             }
@@ -608,11 +639,12 @@ void EntryCheck::unpack(std::vector<Entry>& batch) {
         Entry& e = batch[i];
         if (!e.unpackHere)
             return;
-        if (unpacksTo(e.packed, e.method, e.size, e.crc))
+        if (unpacksTo(e.packed(), e.method, e.size, e.crc))
             e.unpacked = e.size;
         else
             e.failed = e.damaged();
-        e.packed = {};
+        e.inFile = {};
+        e.holds = false;
         std::string().swap(e.held);
     });
 }
@@ -795,7 +827,7 @@ struct ArchiveWriter::Deflater {
 ArchiveWriter::Packed ArchiveWriter::pack(std::string name, std::string_view data, DosTime stamp, int level) {
     // One compressor per thread, reset for each entry: each start allocates a few hundred
     // kilobytes.
-    thread_local std::unique_ptr<Deflater> deflater;
+    std::unique_ptr<Deflater>& deflater = perThread<std::unique_ptr<Deflater>>();
     if (!deflater)
         deflater = std::make_unique<Deflater>(level);
     else
