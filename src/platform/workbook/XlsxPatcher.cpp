@@ -55,6 +55,10 @@ constexpr std::int64_t BookSteps = 8 * FormulaCalculator::BudgetSteps;
 // second at most.
 constexpr std::int64_t StepsBetweenChecks = 100000;
 
+// The parts a save writes anew are packed at zlib's fastest: they are XML and shrink well anyway,
+// and packing one at its default level takes as long as the rest of writing the package.
+constexpr int ChangedPartLevel = 1;
+
 std::uint64_t parsedSize(std::string_view xml) {
     std::uint64_t nodes = 0;
     for (std::size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
@@ -275,37 +279,35 @@ struct PatchedSheet::Read {
 
 struct XlsxPatcher::Package {
     QByteArray bytes; // the file as opened; the archive reads from it
-    package::Zip zip;
-    mutable std::uint64_t unpacked = 0; // bytes of the parts read or checked so far
-    mutable std::set<std::string> read; // parts read whole, so checked against their headers
-    mutable std::uint64_t written = 0;  // what the parsed sheets being written take
+    std::optional<package::Archive> archive;
+    mutable std::uint64_t unpacked = 0;              // bytes of the parts read or checked so far
+    mutable std::set<std::string, std::less<>> read; // parts read whole, so checked against their headers
+    mutable std::uint64_t written = 0;               // what the parsed sheets being written take
     std::string workbookPart;
     pugi::xml_document workbook;
     bool markRecalc = false; // the file does not yet ask for recalculation on opening
     std::string sharedStringsPart;
     mutable bool stringsRead = false;
     mutable std::vector<QString> strings;
-    // Where each entry's packed bytes lie in bytes, and the check of every entry against its
-    // header, begun on other cores as soon as the book is open (last: it reads the above, so it
-    // goes first).
-    std::vector<std::optional<std::string_view>> spans;
+    // The check of every entry against its header, begun on other cores as soon as the book is
+    // open (last: it reads the above, so it goes first).
     std::optional<package::EntryCheck> check;
 };
 
 namespace {
 
 // Where a relationship's target lies in the package, from the folder of the part that names it.
-std::string resolveTarget(const std::string& fromFolder, const std::string& target) {
+std::string resolveTarget(const std::string& fromFolder, std::string_view target) {
     if (!target.empty() && target[0] == '/')
-        return target.substr(1);
+        return std::string(target.substr(1));
     // Most targets ("worksheets/sheet1.xml") have no step to resolve.
     if (target.find("./") == std::string::npos && target.find("//") == std::string::npos &&
         !target.ends_with('.') && !target.ends_with('/') && !target.empty())
-        return fromFolder + target;
+        return fromFolder + std::string(target);
     // "." and ".." steps resolved, as QDir::cleanPath does, without a round trip through QString
     // for each of a book's hundreds of sheets.
     std::vector<std::string_view> steps;
-    const std::string path = fromFolder + target;
+    const std::string path = fromFolder + std::string(target);
     for (std::size_t at = 0; at <= path.size();) {
         const std::size_t slash = std::min(path.find('/', at), path.size());
         const std::string_view step(path.data() + at, slash - at);
@@ -340,20 +342,49 @@ std::string relsOf(const std::string& part) {
     return folder + "_rels/" + file + ".rels";
 }
 
-// Relationship id to (type, part) of a part's relationships; empty when it has none.
-std::map<std::string, std::pair<std::string, std::string>> relationships(zip_t* z, const std::string& part) {
-    std::map<std::string, std::pair<std::string, std::string>> out;
-    const std::string rels = relsOf(part);
-    if (zip_name_locate(z, rels.c_str(), 0) < 0)
-        return out;
-    const pugi::xml_document doc = package::readXml(z, rels, PartLimit);
-    const std::string folder = folderOf(part);
-    for (pugi::xml_node r = rootElement(doc).first_child(); r; r = r.next_sibling())
-        if (localName(r.name()) == "Relationship")
-            out[r.attribute("Id").value()] = {r.attribute("Type").value(),
-                                              resolveTarget(folder, r.attribute("Target").value())};
-    return out;
-}
+// A part's relationships, read where they lie in its parsed .rels part; none when it has none.
+class Relationships {
+public:
+    struct Relationship {
+        std::string_view id, type, target;
+    };
+    Relationships(const package::Archive& archive, const std::string& part) : folder_(folderOf(part)) {
+        const std::string rels = relsOf(part);
+        if (!archive.has(rels))
+            return;
+        doc_ = package::readXml(archive, rels, PartLimit);
+        for (pugi::xml_node r = rootElement(doc_).first_child(); r; r = r.next_sibling())
+            if (localName(r.name()) == "Relationship")
+                byId_.push_back(
+                    {r.attribute("Id").value(), r.attribute("Type").value(), r.attribute("Target").value()});
+        // In the order of their ids; of two with one id, the later stands.
+        std::stable_sort(byId_.begin(), byId_.end(),
+                         [](const Relationship& a, const Relationship& b) { return a.id < b.id; });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < byId_.size(); ++i) {
+            if (kept > 0 && byId_[kept - 1].id == byId_[i].id)
+                --kept;
+            byId_[kept++] = byId_[i];
+        }
+        byId_.resize(kept);
+    }
+    Relationships(const Relationships&) = delete;
+    Relationships& operator=(const Relationships&) = delete;
+
+    const std::vector<Relationship>& byId() const { return byId_; }
+    const Relationship* find(std::string_view id) const {
+        const auto it = std::lower_bound(byId_.begin(), byId_.end(), id,
+                                         [](const Relationship& r, std::string_view i) { return r.id < i; });
+        return it != byId_.end() && it->id == id ? &*it : nullptr;
+    }
+    // Where a relationship's target lies in the package.
+    std::string part(const Relationship& r) const { return resolveTarget(folder_, r.target); }
+
+private:
+    std::string folder_;
+    pugi::xml_document doc_;
+    std::vector<Relationship> byId_;
+};
 
 bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -401,56 +432,54 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
     if (!head.startsWith("PK\x03\x04"))
         refuse(msg::UpdateNotWorkbook, path, QStringLiteral("not a zip package"));
     try {
-        zip_t*& z = package_->zip.z;
-        package_->zip.openBytes(package_->bytes, ZIP_RDONLY);
+        // A plain package is read through its own index of its directory, another through libzip.
+        const package::Archive& archive = package_->archive.emplace(
+            std::string_view(package_->bytes.constData(), std::size_t(package_->bytes.size())));
         // Saving copies entries with their packed bytes as they are, which an encrypted entry
         // cannot be; a workbook never has one (its own encryption is not zip's).
-        for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-            zip_stat_t st;
-            if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 ||
-                ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE))
-                refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds encrypted entries"));
-        }
+        if (archive.holdsEncrypted())
+            refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds encrypted entries"));
         std::string officeDocument;
-        for (const auto& [id, rel] : relationships(z, std::string()))
-            if (endsWith(rel.first, "/officeDocument"))
-                officeDocument = rel.second;
+        {
+            const Relationships root(archive, std::string());
+            for (const auto& rel : root.byId())
+                if (endsWith(rel.type, "/officeDocument"))
+                    officeDocument = root.part(rel);
+        }
         if (officeDocument.empty()) {
-            if (package_->zip.has("mimetype") &&
-                package::readEntry(z, "mimetype", PartLimit).find("opendocument") != std::string::npos)
+            if (archive.has("mimetype") &&
+                archive.read("mimetype", PartLimit).find("opendocument") != std::string::npos)
                 refuse(msg::UpdateOpenDocument, path);
             refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds no workbook"));
         }
         if (endsWith(officeDocument, ".bin"))
             refuse(msg::UpdateBinary, path);
         package_->workbookPart = officeDocument;
-        package_->workbook = package::readXml(z, officeDocument, PartLimit);
+        package_->workbook = package::readXml(archive, officeDocument, PartLimit);
         const std::string_view recalc =
             child(rootElement(package_->workbook), "calcPr").attribute("fullCalcOnLoad").value();
         package_->markRecalc = recalc != "1" && recalc != "true";
-        const auto rels = relationships(z, officeDocument);
-        for (const auto& [id, rel] : rels)
-            if (endsWith(rel.first, "/sharedStrings"))
-                package_->sharedStringsPart = rel.second;
+        const Relationships rels(archive, officeDocument);
+        for (const auto& rel : rels.byId())
+            if (endsWith(rel.type, "/sharedStrings"))
+                package_->sharedStringsPart = rels.part(rel);
         const pugi::xml_node sheets = child(rootElement(package_->workbook), "sheets");
         for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
             if (localName(s.name()) != "sheet")
                 continue;
-            const auto rel = rels.find(attributeEnding(s, "id").value());
+            const auto* rel = rels.find(attributeEnding(s, "id").value());
             // Chart sheets and dialog sheets hold no cells: they stay, unlisted.
-            if (rel == rels.end() || !endsWith(rel->second.first, "/worksheet"))
+            if (!rel || !endsWith(rel->type, "/worksheet"))
                 continue;
             sheets_.push_back(std::unique_ptr<PatchedSheet>(
-                new PatchedSheet(*this, qs(s.attribute("name").value()), rel->second.second)));
+                new PatchedSheet(*this, qs(s.attribute("name").value()), rels.part(*rel))));
         }
         // Damage copied on would pass for a sound update: every part is unpacked once to check it
         // against its header, on other cores while this thread reads and writes the sheets, and
         // a save replaces the file only if every part it copies without reading it passed.
-        package_->spans = package::packedSpans(
-            std::string_view(package_->bytes.constData(), std::size_t(package_->bytes.size())), z);
-        std::vector<zip_uint64_t> every(std::size_t(zip_get_num_entries(z, 0)));
-        std::iota(every.begin(), every.end(), zip_uint64_t(0));
-        package_->check.emplace(z, std::move(every), BookLimit, package_->spans);
+        std::vector<std::size_t> every(archive.count());
+        std::iota(every.begin(), every.end(), std::size_t(0));
+        package_->check.emplace(archive, std::move(every), BookLimit);
         package_->check->start();
     } catch (const package::Failure& f) {
         refuse(msg::UpdateNotWorkbook, path, f.why);
@@ -486,7 +515,7 @@ std::string XlsxPatcher::readPart(const std::string& part) const {
     const bool first = !package_->read.count(part);
     const std::uint64_t left = first ? BookLimit - std::min(BookLimit, package_->unpacked) : PartLimit;
     try {
-        std::string data = package::readEntry(package_->zip.z, part, std::min(PartLimit, left));
+        std::string data = package_->archive->read(part, std::min(PartLimit, left));
         if (first)
             package_->unpacked += data.size();
         package_->read.insert(part);
@@ -539,8 +568,8 @@ void XlsxPatcher::stopIfAsked() const {
 struct XlsxPatcher::Saving {
     // The changed parts, each made as text when its turn comes; every other part is copied as
     // it lies in the file.
-    std::map<std::string, const pugi::xml_document*> changedParts;
-    std::vector<const char*> names; // the entries, in their order
+    std::map<std::string, const pugi::xml_document*, std::less<>> changedParts;
+    std::vector<std::string_view> names; // the entries, in their order
 };
 
 namespace {
@@ -610,14 +639,10 @@ void XlsxPatcher::beginSave(Saving& saving) {
     if (package_->markRecalc)
         saving.changedParts[package_->workbookPart] = &package_->workbook;
 
-    zip_t* src = package_->zip.z;
-    const zip_int64_t count = zip_get_num_entries(src, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char* name = zip_get_name(src, zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        if (!name)
-            throw package::Failure{package::zipError(src)};
-        saving.names.push_back(name);
-    }
+    const package::Archive& archive = *package_->archive;
+    saving.names.reserve(archive.count());
+    for (std::size_t i = 0; i < archive.count(); ++i)
+        saving.names.push_back(archive.name(i));
 }
 
 void XlsxPatcher::writePackage(Saving& saving) {
@@ -627,26 +652,20 @@ void XlsxPatcher::writePackage(Saving& saving) {
         // every other one's packed bytes copied from the original without unpacking them.
         package::ArchiveWriter archive(
             [&out](const char* data, std::size_t size) { out.write(data, qint64(size)); });
-        zip_t* src = package_->zip.z;
+        const package::Archive& src = *package_->archive;
         for (std::size_t i = 0; i < saving.names.size(); ++i) {
-            const char* name = saving.names[i];
-            const auto part = saving.changedParts.find(name);
-            if (part == saving.changedParts.end()) {
-                archive.copy(src, zip_uint64_t(i), package_->spans[i]);
-                continue;
-            }
-            zip_stat_t st;
-            zip_stat_init(&st);
-            const bool dated =
-                zip_stat_index(src, zip_uint64_t(i), 0, &st) == 0 && (st.valid & ZIP_STAT_MTIME);
-            archive.add(name, package::xmlText(*part->second), dated ? st.mtime : std::time(nullptr));
+            const auto part = saving.changedParts.find(saving.names[i]);
+            if (part == saving.changedParts.end())
+                archive.copy(src, i);
+            else
+                archive.add(part->first, package::xmlText(*part->second), src.stamp(i), ChangedPartLevel);
         }
         archive.finish();
         out.finish();
         // A part copied must have passed the check; one read whole was checked by its reading,
         // and one changed is written anew.
-        package_->check->finish([&saving, this](zip_uint64_t i) {
-            const char* name = saving.names[std::size_t(i)];
+        package_->check->finish([&saving, this](std::size_t i) {
+            const std::string_view name = saving.names[i];
             return !saving.changedParts.count(name) && !package_->read.count(name);
         });
         // The last moment a cancel leaves the file as it was.

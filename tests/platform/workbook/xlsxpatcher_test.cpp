@@ -6,6 +6,7 @@
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxPatcher.h"
 #include "platform/workbook/XlsxWriter.h"
+#include "platform/workbook/ZipXml.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,11 +20,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <zip.h>
 #include <zlib.h>
 
@@ -708,6 +711,88 @@ TEST_F(Patcher, AnUntouchedPartThatIsDamagedIsRefusedByName) {
     }
 }
 
+// A package that is not plain (a zip64 one, a local header that disagrees with the directory,
+// two entries of one name) is read through libzip as it always was, and updated; one libzip
+// refuses, or one flagged encrypted, is refused as before, the file as it was.
+TEST_F(Patcher, PackagesNotPlainAreReadThroughLibzip) {
+    const auto bytesWith = [this](const std::function<void(std::string&)>& change) {
+        std::string p = readAll(path).toStdString();
+        change(p);
+        return p;
+    };
+    const std::string theme = "xl/theme/theme1.xml";
+    const struct {
+        const char* name;
+        std::function<std::string()> make;
+        QString refused; // the reason; empty when it is updated
+    } cases[] = {
+        {"a zip64 package, one of its parts packed in a few bytes",
+         [this] {
+             std::vector<handzip::Entry> parts = handzip::entriesOf(path);
+             parts.push_back({"customXml/item1.xml", "<a/>", std::nullopt});
+             return handzip::bytesOf(parts, true);
+         },
+         {}},
+        {"a local header whose CRC differs from the directory's",
+         [&] {
+             return bytesWith([&](std::string& p) {
+                 const std::size_t local = handzip::localHeader(p, theme);
+                 handzip::setField(p, local + 14, 4, handzip::field(p, local + 14, 4) ^ 1);
+             });
+         },
+         {}},
+        {"two entries of one name",
+         [this] {
+             std::vector<handzip::Entry> parts = handzip::entriesOf(path);
+             parts.push_back({"docProps/app.xml", "<Properties/>", std::nullopt});
+             return handzip::bytesOf(parts);
+         },
+         {}},
+        {"an entry flagged encrypted",
+         [&] {
+             return bytesWith([&](std::string& p) {
+                 const std::size_t local = handzip::localHeader(p, theme);
+                 const std::size_t record = handzip::directoryRecord(p, theme);
+                 handzip::setField(p, local + 6, 2, 1);
+                 handzip::setField(p, record + 8, 2, 1);
+             });
+         },
+         QString("it holds encrypted entries")},
+        {"a name running past the end of the file",
+         [&] {
+             return bytesWith([&](std::string& p) {
+                 handzip::setField(p, handzip::directoryRecord(p, theme) + 28, 2, 0xffff);
+             });
+         },
+         QString("Zip archive inconsistent")},
+    };
+    const QByteArray original = readAll(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path, original);
+        writeAll(path, QByteArray::fromStdString(c.make()));
+        const QByteArray before = readAll(path);
+        const auto parts = c.refused.isEmpty() ? entries(path) : std::map<std::string, std::string>();
+        try {
+            XlsxPatcher book(path);
+            book.findSheet(QString("Beta"))->writeText(5, 3, QString("Beta Blasters"));
+            EXPECT_TRUE(book.save());
+            EXPECT_TRUE(c.refused.isEmpty()) << "updated";
+        } catch (const UpdateRefused& e) {
+            EXPECT_EQ(e.description(), QString(msg::UpdateNotWorkbook).arg(path, c.refused))
+                << e.description().toStdString();
+            EXPECT_EQ(readAll(path), before);
+            continue;
+        }
+        EXPECT_EQ(XlsxPatcher(path).findSheet(QString("Beta"))->text(5, 3), QString("Beta Blasters"));
+        for (const auto& [name, data] : entries(path))
+            if (name != "xl/worksheets/sheet2.xml" && name != "xl/workbook.xml") {
+                EXPECT_EQ(data, parts.at(name)) << name;
+            }
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
+    }
+}
+
 namespace {
 
 // A sheet of one shared formula over column Z: its master in Z1 with the text given and
@@ -1039,4 +1124,49 @@ TEST(PatcherBudgets, MemoryRunOutIsABookTooLarge) {
     book.sheet(1).writeNumber(1, 1, 7);
     EXPECT_TRUE(book.save());
     EXPECT_EQ(XlsxPatcher(path).sheet(1).text(1, 1), QString("7"));
+}
+
+// A thread makes what it keeps for unpacking parts as it first unpacks one: when the memory has
+// run out just then, that is std::bad_alloc, which the update tells as a book too large, never
+// the end of the program (the C library ended it, failing to register the destructor of a
+// thread_local it had no memory for). The child gives out all the memory its address space
+// allows, then a new thread reads a part.
+TEST(PatcherBudgets, MemoryRunOutAsAThreadFirstUnpacksIsNoCrash) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string bytes = handzip::bytesOf({{"a.xml", std::string(100000, 'a'), std::nullopt}});
+    EXPECT_EXIT(
+        {
+            const package::Archive archive(bytes);
+            std::vector<void*> taken;
+            taken.reserve(1 << 20);
+            std::promise<void> go;
+            std::future<void> ready = go.get_future();
+            int told = -1; // read, std::bad_alloc, or a Failure
+            std::thread reader([&] {
+                ready.wait();
+                try {
+                    told = archive.read("a.xml").size() == 100000 ? 0 : 3;
+                } catch (const std::bad_alloc&) {
+                    told = 1;
+                } catch (const package::Failure&) {
+                    told = 2;
+                }
+            });
+            {
+                const AddressSpaceLimit limit(0);
+                for (std::size_t size = 1 << 20; size > 0; size /= 4)
+                    while (taken.size() < taken.capacity())
+                        if (void* p = std::malloc(size))
+                            taken.push_back(p);
+                        else
+                            break;
+                go.set_value();
+                reader.join();
+                for (void* p : taken)
+                    std::free(p);
+            }
+            std::fprintf(stderr, "told: %d\n", told);
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "told: [0-2]");
 }
