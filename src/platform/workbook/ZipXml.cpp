@@ -203,9 +203,10 @@ Failure cannotUnpack() {
     return Failure{QStringLiteral("the decompressor could not start")};
 }
 
-// Whether a raw deflate stream unpacks to exactly size bytes with this CRC, through zlib a
-// piece at a time; unpacking stops once it passes size.
-bool streamUnpacksTo(Unpackers& u, std::string_view packed, std::uint64_t size, std::uint32_t crc) {
+// Unpacks a raw deflate stream through zlib a piece at a time, keeping none: each piece goes to
+// onPiece (data, size), which answers false to stop there. Answers zlib's last code, which is
+// not Z_OK unless onPiece stopped it.
+template <class OnPiece> int inflatePieces(Unpackers& u, std::string_view packed, OnPiece onPiece) {
     if (!u.zlibReady || inflateReset(&u.zs) != Z_OK)
         throw cannotUnpack();
     constexpr std::size_t Step = 256 * 1024;
@@ -213,22 +214,31 @@ bool streamUnpacksTo(Unpackers& u, std::string_view packed, std::uint64_t size, 
     z_stream& zs = u.zs;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     zs.avail_in = uInt(packed.size());
-    std::uint32_t sum = 0;
-    std::uint64_t total = 0;
     for (;;) {
         zs.next_out = reinterpret_cast<Bytef*>(u.out.data());
         zs.avail_out = uInt(Step);
         const int r = inflate(&zs, Z_NO_FLUSH);
-        const std::size_t n = Step - zs.avail_out;
+        if (!onPiece(u.out.data(), Step - zs.avail_out))
+            return Z_OK;
+        if (r != Z_OK)
+            return r;
+    }
+}
+
+// Whether a raw deflate stream unpacks to exactly size bytes with this CRC, through zlib a
+// piece at a time; unpacking stops once it passes size.
+bool streamUnpacksTo(Unpackers& u, std::string_view packed, std::uint64_t size, std::uint32_t crc) {
+    std::uint32_t sum = 0;
+    std::uint64_t total = 0;
+    const int r = inflatePieces(u, packed, [&](const char* data, std::size_t n) {
         total += n;
         if (total > size)
             return false;
-        sum = libdeflate_crc32(sum, u.out.data(), n);
-        if (r == Z_STREAM_END)
-            return total == size && sum == crc;
-        if (r != Z_OK)
-            return false; // damaged, or cut short
-    }
+        sum = libdeflate_crc32(sum, data, n);
+        return true;
+    });
+    // Damaged, cut short, or longer than it says.
+    return r == Z_STREAM_END && total == size && sum == crc;
 }
 
 // Whether packed data (stored, or a raw deflate stream) unpack to exactly size bytes with this
@@ -424,32 +434,23 @@ Failure expandsTooFar(const QString& part, std::uint64_t limit) {
 // Why a deflated entry does not unpack to what its directory gives, told as libzip tells it:
 // unpacked again through zlib, counting (never keeping) up to the limit.
 Failure whyUnreadable(const DirectoryEntry& e, const QString& part, std::uint64_t limit) {
-    Unpackers& u = unpackers();
-    if (!u.zlibReady || inflateReset(&u.zs) != Z_OK)
-        throw cannotUnpack();
-    constexpr std::size_t Step = 256 * 1024;
-    u.out.resize(std::max(u.out.size(), Step));
-    z_stream& zs = u.zs;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(e.packed.data()));
-    zs.avail_in = uInt(e.packed.size());
     std::uint32_t sum = 0;
     std::uint64_t total = 0;
-    for (;;) {
-        zs.next_out = reinterpret_cast<Bytef*>(u.out.data());
-        zs.avail_out = uInt(Step);
-        const int r = inflate(&zs, Z_NO_FLUSH);
-        const std::size_t n = Step - zs.avail_out;
+    bool tooFar = false;
+    Unpackers& u = unpackers();
+    const int r = inflatePieces(u, e.packed, [&](const char* data, std::size_t n) {
         total += n;
-        if (total > limit)
-            return expandsTooFar(part, limit);
-        sum = libdeflate_crc32(sum, u.out.data(), n);
-        // libzip takes the end of the packed bytes for the end of the entry.
-        if (r == Z_STREAM_END || (r == Z_BUF_ERROR && zs.avail_in == 0))
-            break;
-        if (r != Z_OK)
-            return Failure{QStringLiteral("%1 could not be read (Zlib error: %2)")
-                               .arg(part, QString::fromUtf8(zError(r)))};
-    }
+        tooFar = total > limit;
+        if (!tooFar)
+            sum = libdeflate_crc32(sum, data, n);
+        return !tooFar;
+    });
+    if (tooFar)
+        return expandsTooFar(part, limit);
+    // libzip takes the end of the packed bytes for the end of the entry.
+    if (r != Z_STREAM_END && !(r == Z_BUF_ERROR && u.zs.avail_in == 0))
+        return Failure{
+            QStringLiteral("%1 could not be read (Zlib error: %2)").arg(part, QString::fromUtf8(zError(r)))};
     if (sum != e.crc)
         return Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part)};
     return Failure{QStringLiteral("%1 could not be read").arg(part)};
