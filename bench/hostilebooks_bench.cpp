@@ -41,35 +41,12 @@ namespace {
 
 using Parts = std::map<std::string, std::string>;
 
-const std::string Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const std::string Rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const std::string& Main = handzip::MainNs;
 
 // A package of the given sheets (named S1, S2, ...) and shared strings, as another program
 // might write it.
 Parts book(const std::vector<std::string>& sheets, const std::string& sharedStrings) {
-    Parts parts;
-    parts["[Content_Types].xml"] =
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
-    parts["_rels/.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-        "Id=\"rId1\" Type=\"" +
-        Rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-    std::string list, rels;
-    for (std::size_t i = 1; i <= sheets.size(); ++i) {
-        const std::string n = std::to_string(i);
-        list += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + Rel + "/worksheet\" Target=\"worksheets/sheet" +
-                n + ".xml\"/>";
-        parts["xl/worksheets/sheet" + n + ".xml"] = sheets[i - 1];
-    }
-    rels += "<Relationship Id=\"rIdS\" Type=\"" + Rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    parts["xl/workbook.xml"] =
-        "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Rel + "\"><sheets>" + list + "</sheets></workbook>";
-    parts["xl/_rels/workbook.xml.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels +
-        "</Relationships>";
-    parts["xl/sharedStrings.xml"] = sharedStrings;
-    return parts;
+    return handzip::bookParts(sheets, sharedStrings);
 }
 
 std::string row(int r, const std::string& cells) {

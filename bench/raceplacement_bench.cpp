@@ -22,8 +22,7 @@ namespace {
 
 using Parts = std::map<std::string, std::string>;
 
-const std::string Main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const std::string Rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const std::string& Main = handzip::MainNs;
 constexpr int Sheets = 20;
 constexpr int Blocks = 15;
 
@@ -53,32 +52,10 @@ std::string sheetXml(int opponentString, int hiddenString) {
 }
 
 Parts book(const std::string& sheet, const std::vector<std::string>& strings) {
-    Parts parts;
-    parts["[Content_Types].xml"] =
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>";
-    parts["_rels/.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-        "Id=\"rId1\" Type=\"" +
-        Rel + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-    std::string list, rels;
-    for (int i = 1; i <= Sheets; ++i) {
-        const std::string n = std::to_string(i);
-        list += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + Rel + "/worksheet\" Target=\"worksheets/sheet" +
-                n + ".xml\"/>";
-        parts["xl/worksheets/sheet" + n + ".xml"] = sheet;
-    }
-    rels += "<Relationship Id=\"rIdS\" Type=\"" + Rel + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    parts["xl/workbook.xml"] =
-        "<workbook xmlns=\"" + Main + "\" xmlns:r=\"" + Rel + "\"><sheets>" + list + "</sheets></workbook>";
-    parts["xl/_rels/workbook.xml.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels +
-        "</Relationships>";
     std::string sst = "<sst xmlns=\"" + Main + "\">";
     for (const std::string& s : strings)
         sst += "<si><t xml:space=\"preserve\">" + s + "</t></si>";
-    parts["xl/sharedStrings.xml"] = sst + "</sst>";
-    return parts;
+    return handzip::bookParts(std::vector<std::string>(Sheets, sheet), sst + "</sst>");
 }
 
 std::string manyFields(std::size_t fields) {

@@ -859,37 +859,14 @@ TEST(PatcherVariants, ASharedFormulaIsReadOnceForAllItsFollowers) {
 
 namespace {
 
-const std::string MainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-const std::string RelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+using handzip::MainNs;
+using handzip::RelNs;
 
 // A book of the sheets given (named S1, S2, ...) and shared strings, as another program might
 // write it.
 void writeBook(const QString& path, const std::vector<std::string>& sheets,
                const std::string& sharedStrings) {
-    std::map<std::string, std::string> parts{
-        {"[Content_Types].xml",
-         "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
-        {"_rels/.rels",
-         "<Relationships "
-         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship "
-         "Id=\"rId1\" Type=\"" +
-             RelNs + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
-        {"xl/sharedStrings.xml", sharedStrings}};
-    std::string list, rels;
-    for (std::size_t i = 1; i <= sheets.size(); ++i) {
-        const std::string n = std::to_string(i);
-        list += "<sheet name=\"S" + n + "\" sheetId=\"" + n + "\" r:id=\"rId" + n + "\"/>";
-        rels += "<Relationship Id=\"rId" + n + "\" Type=\"" + RelNs +
-                "/worksheet\" Target=\"worksheets/sheet" + n + ".xml\"/>";
-        parts["xl/worksheets/sheet" + n + ".xml"] = sheets[i - 1];
-    }
-    rels += "<Relationship Id=\"rIdS\" Type=\"" + RelNs + "/sharedStrings\" Target=\"sharedStrings.xml\"/>";
-    parts["xl/workbook.xml"] = "<workbook xmlns=\"" + MainNs + "\" xmlns:r=\"" + RelNs + "\"><sheets>" +
-                               list + "</sheets></workbook>";
-    parts["xl/_rels/workbook.xml.rels"] =
-        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + rels +
-        "</Relationships>";
-    handzip::writeParts(path, parts);
+    handzip::writeParts(path, handzip::bookParts(sheets, sharedStrings));
 }
 
 // A sheet whose A3 holds "C.2" and whose row 4 holds `cells` more cells, each `cell`.
