@@ -1022,6 +1022,12 @@ void PatchedSheet::noteWrite(int row) {
 
 namespace {
 
+// The cell at (row, col) when the sheet has one; null when not.
+pugi::xml_node cellAt(const PatchedSheet::Xml& x, int row, int col) {
+    const auto it = x.cells.find({row, col});
+    return it == x.cells.end() ? pugi::xml_node() : it->second;
+}
+
 // The cell at (row, col), made in its place with the style its row or column gives new cells.
 pugi::xml_node makeCell(PatchedSheet::Xml& x, int row, int col) {
     pugi::xml_node r;
@@ -1064,8 +1070,7 @@ void PatchedSheet::writeNumber(int row, int col, double value) {
     withinMemory(book_.path(), [&] {
         Xml& x = xml();
         noteWrite(row);
-        const auto it = x.cells.find({row, col});
-        pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
+        pugi::xml_node c = cellAt(x, row, col);
         if (c && formulaOf(c))
             return;
         const std::string text = shortest(value);
@@ -1087,8 +1092,7 @@ void PatchedSheet::writeText(int row, int col, const QString& text) {
     withinMemory(book_.path(), [&] {
         Xml& x = xml();
         noteWrite(row);
-        const auto it = x.cells.find({row, col});
-        pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
+        pugi::xml_node c = cellAt(x, row, col);
         if (c && formulaOf(c))
             return;
         if (text.isEmpty()) {
@@ -1122,8 +1126,7 @@ void PatchedSheet::writeFormula(int row, int col, const QString& formula, const 
     withinMemory(book_.path(), [&] {
         Xml& x = xml();
         noteWrite(row);
-        const auto it = x.cells.find({row, col});
-        pugi::xml_node c = it == x.cells.end() ? pugi::xml_node() : it->second;
+        pugi::xml_node c = cellAt(x, row, col);
         if (c && formulaOf(c)) {
             // The sheet's own formula stays; only its remembered result follows the new values.
             if (!std::holds_alternative<std::monostate>(cached) &&
