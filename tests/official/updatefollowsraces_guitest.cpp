@@ -383,7 +383,7 @@ private slots:
         changeRows({"renumber after a move", "two races trade places", "re-made with a moved and a late team",
                     "double round robin", "race deleted", "row inserted", "two-day renumber",
                     "seeds corrected", "two blocks' identities swapped",
-                    "a block copied from another team's sheet"},
+                    "a block copied from another team's sheet", "hidden cells the program did not write"},
                    {"renumber after a move", "two races trade places", "re-made with a moved and a late team",
                     "seeds corrected"});
     }
@@ -450,8 +450,24 @@ private slots:
                          {{workbook::cellAddress(raceRow(0), timesheets::RaceIdentityColumn), hidden(1)},
                           {workbook::cellAddress(raceRow(1), timesheets::RaceIdentityColumn), hidden(0)}});
         }
+        if (change == u"hidden cells the program did not write") {
+            // What a host or another program may leave in the hidden cells of typed blocks: a
+            // note, an identity of a later version, a text longer than any identity; and a note
+            // beside a block without results. They count as no identity: the blocks are placed by
+            // their numbers and opponents, and races move and are renumbered.
+            typeIntoBook(path, u"Alpha"_s,
+                         {{workbook::cellAddress(raceRow(0), timesheets::RaceIdentityColumn),
+                           u"checked by the judge"_s},
+                          {workbook::cellAddress(raceRow(1), timesheets::RaceIdentityColumn),
+                           u"HSRACE9|9101|0|1|R|L|1|Rockets ~ Bravo"_s},
+                          {workbook::cellAddress(raceRow(2), timesheets::RaceIdentityColumn),
+                           u"HSRACE2|"_s + QString(100000, u'x')}});
+            typeIntoBook(path, u"Charlie"_s,
+                         {{workbook::cellAddress(raceRow(0), timesheets::RaceIdentityColumn), u"spare"_s}});
+        }
         if (change == u"renumber after a move" || doubleRR || change == u"row inserted" ||
-            change == u"two blocks' identities swapped") {
+            change == u"two blocks' identities swapped" ||
+            change == u"hidden cells the program did not write") {
             Ring ring;
             for (int k = int(moving.size()) - 1; k >= 0; --k)
                 ring.moveToEnd(moving[k]);
@@ -549,7 +565,9 @@ private slots:
         changeRows({"day 2 made after the sheets", "bracket renumbered", "winner written on the sheet",
                     "winner filled in the schedule", "winner filled in the schedule, then taken back",
                     "double round robin trade", "race deleted and another made",
-                    "older book, renumber after a move", "older book, winner written on the sheet"},
+                    "older book, renumber after a move", "older book, winner written on the sheet",
+                    "first identities, renumber after a move",
+                    "first identities, winner written on the sheet"},
                    {"day 2 made after the sheets", "bracket renumbered", "double round robin trade"});
     }
     void identityChanges() {
@@ -557,7 +575,8 @@ private slots:
         QFETCH(QString, change);
         if (noLibreOffice())
             QSKIP("LibreOffice (soffice) is not installed");
-        const bool olderBook = change.startsWith(u"older book");
+        const bool firstIdentities = change.startsWith(u"first identities");
+        const bool olderBook = change.startsWith(u"older book") || firstIdentities;
         const bool twoDays = change == u"day 2 made after the sheets";
         const bool doubleRR = change == u"double round robin trade";
         const bool bracket = change.contains(u"bracket") || change.contains(u"winner");
@@ -565,10 +584,14 @@ private slots:
         QVERIFY(makeSchedule());
         QString path;
         if (olderBook) {
-            // Made by the program before race blocks carried their identity, from this event.
-            path = folder_->filePath(u"9101 - made before identities.xlsx"_s);
+            // Made by the program from this event before race blocks carried their identity, or
+            // when they carried its first version (the race without the sheet's team, number and
+            // opponent).
+            path = folder_->filePath(u"9101 - made before.xlsx"_s);
             QVERIFY(QFile::copy(QStringLiteral(HEATSMITH_SOURCE_DIR) +
-                                    u"/tests/official/data/book-without-race-identities.xlsx"_s,
+                                    (firstIdentities
+                                         ? u"/tests/official/data/book-with-first-race-identities.xlsx"_s
+                                         : u"/tests/official/data/book-without-race-identities.xlsx"_s),
                                 path));
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
         } else {
@@ -653,7 +676,7 @@ private slots:
             lanesCorrected_ = true;
             QVERIFY(
                 std::any_of(typed.begin(), typed.end(), [&](const TypedBlock& b) { return b.race == gone; }));
-        } else if (change != u"older book, winner written on the sheet") {
+        } else if (!change.endsWith(u", winner written on the sheet")) {
             // The ring's first race that none of the typed teams runs moved to the end and
             // Renumber: every later race and every winner reference takes a new number.
             Ring ring;
