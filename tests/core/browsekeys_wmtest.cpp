@@ -206,6 +206,20 @@ class BrowseKeysTest : public QObject, FormSession {
                  describe(control));
     }
 
+    // What is amiss with the keyboard's place at any moment of the next second and a half, while
+    // the window system and the accessibility client have their say: empty when control keeps
+    // the focus in its active window throughout.
+    static QString lostWithin(QWidget* control) {
+        QString fault;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                fault = lost(control);
+                return !fault.isEmpty();
+            },
+            1500));
+        return fault;
+    }
+
 private slots:
     void init() {
         openSession();
@@ -269,10 +283,10 @@ private slots:
         const QString fault = b.fault();
         QVERIFY2(fault.isEmpty(), qPrintable(fault));
 
-        // Once the window system has had its say too.
+        // Once the window system has had its say too, and for as long as it goes on having it.
         static_cast<void>(focused(b.control));
-        QTest::qWait(200);
-        QVERIFY2(lost(b.control).isEmpty(), qPrintable(lost(b.control)));
+        const QString gone = lostWithin(b.control);
+        QVERIFY2(gone.isEmpty(), qPrintable(gone));
         // Tab, as the keyboard sends it, goes on to the next control of the same window.
         QVERIFY(xkeys({QStringLiteral("key"), QStringLiteral("Tab")}));
         static_cast<void>(QTest::qWaitFor(
@@ -343,8 +357,8 @@ private slots:
         open();
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
         QVERIFY2(lost(control).isEmpty(), qPrintable(lost(control)));
-        QTest::qWait(200);
-        QVERIFY2(lost(control).isEmpty(), qPrintable(lost(control)));
+        const QString gone = lostWithin(control);
+        QVERIFY2(gone.isEmpty(), qPrintable(gone));
     }
 };
 

@@ -148,7 +148,14 @@ private slots:
         // The update names its kind once the book is open, the dialog showing.
         dlg->setWindowTitle(caption);
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
-        QTest::qWait(100);
+        // Once the window system has placed it: its frame the same for a fifth of a second.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const QRect was = dlg->frameGeometry();
+                QTest::qWait(200);
+                return dlg->frameGeometry() == was;
+            },
+            5000));
         const QRect area = fixtures::availableArea(dlg);
         QVERIFY2(area.contains(dlg->frameGeometry()),
                  qPrintable(QStringLiteral("%1 outside %2")
