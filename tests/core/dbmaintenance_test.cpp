@@ -409,6 +409,37 @@ TEST_F(DbMaintenanceTest, ARestoreUnderALockSaysSoAndWorksOnceItIsLetGo) {
     expectMasterOpen();
 }
 
+// A restore whose copy meets a full disk says why and leaves the master as it was, with nothing
+// of the copy beside it; once there is room, the same restore works.
+TEST_F(DbMaintenanceTest, ARestoreOnAFullDiskSaysWhyAndLeavesTheMasterAsItWas) {
+    const QString backup = folder.file(QStringLiteral("friday.hxb"));
+    db::copyDatabase(folder.masterPath(), backup);
+    addCaptain(QStringLiteral("Baker"));
+    MasterConn.close();
+    const QByteArray before = bytesOf(folder.masterPath());
+    const QStringList filesBefore = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    script.answerFile(backup).answer(Answer::Ok);
+    {
+        FullDisk disk(".tmp", 4096); // the copy written beside the master
+        dbmaint::mnuToolsRestore_Click();
+    }
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_TRUE(script.shown()[1].text.startsWith(QString(msg::maint::RestoreFailed)));
+    EXPECT_TRUE(script.shown()[1].text.contains(QStringLiteral("full")))
+        << script.shown()[1].text.toStdString();
+    EXPECT_EQ(script.shown()[1].icon, Icon::Critical);
+    EXPECT_EQ(bytesOf(folder.masterPath()), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    expectMasterOpen();
+
+    script.clear();
+    script.answerFile(backup).answer(Answer::Ok);
+    dbmaint::mnuToolsRestore_Click();
+    EXPECT_EQ(script.messages(), QStringList{QString(msg::maint::RestoreCompleted)});
+    EXPECT_EQ(captainsIn(folder.masterPath()), QStringList{QStringLiteral("Able")});
+}
+
 TEST_F(DbMaintenanceTest, RestoreRefusesWhatIsNotOurDatabaseAndChangesNothing) {
     struct Case {
         const char* name;
