@@ -1,0 +1,158 @@
+#include "platform/workbook/EntryCheck.h"
+
+#include "platform/system/Parallel.h"
+#include "platform/workbook/Unpack.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace workbook::package {
+
+struct EntryCheck::Entry {
+    std::size_t index = 0;
+    std::string_view name{}; // as the directory gives it
+    QString part;            // as libzip gives it, for an archive read through it
+    std::uint16_t method = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    // The packed bytes: taken from the archive and held here (as a batch is made, an entry moves,
+    // and a short string's bytes with it), or where they lie in the file in memory.
+    std::string held;
+    std::string_view inFile{};
+    bool holds = false;
+    bool unpackHere = false; // its packed bytes are to be unpacked by the batch's work
+    std::optional<Failure> failed;
+    std::uint64_t unpacked = 0;
+
+    std::string_view packed() const { return holds ? std::string_view(held) : inFile; }
+    QString partName() const { return part.isEmpty() ? QString::fromUtf8(name) : part; }
+    Failure damaged() const {
+        const QString p = partName();
+        return Failure{QStringLiteral("%1 is damaged").arg(p), false, p};
+    }
+};
+
+EntryCheck::EntryCheck(const Archive& archive, std::vector<std::size_t> indexes, std::uint64_t limit)
+    : archive_(archive), indexes_(std::move(indexes)), limit_(limit) {}
+
+EntryCheck::~EntryCheck() {
+    // The work begun reads the batch: it ends before the batch goes.
+    if (running_.valid())
+        running_.wait();
+}
+
+// The next entries, up to BatchBytes of packed bytes held: where the archive's directory tells
+// them, they lie in the file; else they are taken from libzip on this thread, and those of
+// another method (or without sizes) are checked by libzip here and now.
+std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
+    constexpr std::uint64_t BatchBytes = 64 * 1024 * 1024;
+    std::vector<Entry> batch;
+    std::uint64_t held = 0;
+    const Directory* directory = archive_.directory();
+    zip_t* z = archive_.zip();
+    for (; next_ < indexes_.size() && held < BatchBytes; ++next_) {
+        Entry e;
+        e.index = indexes_[next_];
+        const std::uint64_t left = limit_ - std::min(limit_, claimed_);
+        if (directory) {
+            const DirectoryEntry& d = (*directory)[e.index];
+            e.name = d.name;
+            if (d.size > left) {
+                e.failed = expandsTooFar(e.partName(), left);
+            } else {
+                claimed_ += d.size;
+                e.method = d.method;
+                e.size = d.size;
+                e.crc = d.crc;
+                e.inFile = d.packed;
+                e.unpackHere = true;
+            }
+            batch.push_back(std::move(e));
+            continue;
+        }
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, e.index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            throw Failure{zipError(z)};
+        e.part = QString::fromUtf8(st.name);
+        const std::uint64_t want = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
+        if ((st.valid & want) != want ||
+            (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)) {
+            try {
+                e.unpacked = checkEntry(z, e.index, left);
+                claimed_ += e.unpacked;
+            } catch (const Failure& f) {
+                e.failed = f;
+            }
+        } else if (st.size > left) {
+            e.failed = expandsTooFar(e.part, left);
+        } else {
+            claimed_ += st.size;
+            e.method = std::uint16_t(st.comp_method);
+            e.size = st.size;
+            e.crc = st.crc;
+            zip_file_t* f = zip_fopen_index(z, e.index, ZIP_FL_COMPRESSED);
+            e.held.resize(std::size_t(st.comp_size));
+            const zip_int64_t n = f ? zip_fread(f, e.held.data(), e.held.size()) : -1;
+            if (f)
+                zip_fclose(f);
+            if (n < 0 || std::uint64_t(n) != st.comp_size) {
+                e.held.clear();
+                e.failed = e.damaged();
+            } else {
+                e.holds = true;
+                e.unpackHere = true;
+                held += e.held.size();
+            }
+        }
+        batch.push_back(std::move(e));
+    }
+    return batch;
+}
+
+void EntryCheck::unpack(std::vector<Entry>& batch) {
+    parallel::forEach(batch.size(), [&batch](std::size_t i) {
+        Entry& e = batch[i];
+        if (!e.unpackHere)
+            return;
+        if (unpacksTo(e.packed(), e.method, e.size, e.crc))
+            e.unpacked = e.size;
+        else
+            e.failed = e.damaged();
+        e.inFile = {};
+        e.holds = false;
+        std::string().swap(e.held);
+    });
+}
+
+void EntryCheck::settle(std::vector<Entry>& batch) {
+    for (Entry& e : batch) {
+        if (e.failed)
+            failures_.emplace_back(e.index, std::move(*e.failed));
+        unpacked_ += e.unpacked;
+    }
+}
+
+void EntryCheck::start() {
+    first_ = nextBatch();
+    running_ = parallel::inBackground([this] { unpack(first_); });
+}
+
+std::uint64_t EntryCheck::finish(const std::function<bool(std::size_t)>& matters) {
+    if (running_.valid()) {
+        running_.get();
+        settle(first_);
+        first_.clear();
+    }
+    while (next_ < indexes_.size()) {
+        std::vector<Entry> batch = nextBatch();
+        unpack(batch);
+        settle(batch);
+    }
+    for (const auto& [index, failure] : failures_)
+        if (!matters || matters(index))
+            throw failure;
+    return unpacked_;
+}
+
+} // namespace workbook::package

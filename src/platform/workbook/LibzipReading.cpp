@@ -1,0 +1,149 @@
+#include "platform/workbook/LibzipReading.h"
+
+#include "platform/workbook/Unpack.h"
+
+#include <QFile>
+
+namespace workbook::package {
+
+namespace {
+
+// The room a check through libzip reads a part into.
+struct CheckRoom {
+    std::string bytes;
+};
+
+} // namespace
+
+void Zip::open(const QString& path, int flags) {
+    int err = 0;
+    z = zip_open(QFile::encodeName(path).constData(), flags, &err);
+    if (!z) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, err);
+        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        throw Failure{why};
+    }
+}
+
+void Zip::openBytes(std::string_view bytes, int flags) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* src = zip_source_buffer_create(bytes.data(), zip_uint64_t(bytes.size()), 0, &error);
+    if (src) {
+        z = zip_open_from_source(src, flags, &error);
+        if (!z)
+            zip_source_free(src);
+    }
+    if (!z) {
+        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw Failure{why};
+    }
+    zip_error_fini(&error);
+}
+
+bool Zip::has(const std::string& name) const {
+    return zip_name_locate(z, name.c_str(), 0) >= 0;
+}
+
+QString zipError(zip_t* z) {
+    return QString::fromUtf8(zip_strerror(z));
+}
+
+std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
+    const QString part = QString::fromStdString(name);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat(z, name.c_str(), 0, &st) != 0)
+        throw Failure{QStringLiteral("%1 is missing").arg(part)};
+    const Failure tooLarge{
+        QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)), true};
+    const bool sized = st.valid & ZIP_STAT_SIZE;
+    if (sized && st.size > limit)
+        throw tooLarge;
+    zip_file_t* f = zip_fopen(z, name.c_str(), 0);
+    if (!f)
+        throw Failure{zipError(z)};
+    const auto failed = [&](std::int64_t n) {
+        if (n >= 0)
+            return;
+        const QString why = QString::fromUtf8(zip_file_strerror(f));
+        zip_fclose(f);
+        throw Failure{QStringLiteral("%1 could not be read (%2)").arg(part, why)};
+    };
+    // The size the header gives is only a claim: it is read into place, then whatever follows is
+    // counted (never kept) up to the limit, so a lying entry costs no more memory than an honest
+    // one and is refused for what it really expands to.
+    std::string data(std::size_t(sized ? st.size : 0), '\0');
+    std::uint64_t have = 0;
+    for (zip_int64_t n = 1; have < data.size() && n > 0; have += std::uint64_t(n)) {
+        n = zip_fread(f, data.data() + have, data.size() - have);
+        failed(n);
+        if (n == 0)
+            break;
+    }
+    constexpr std::size_t Step = 256 * 1024;
+    std::string more(Step, '\0');
+    std::uint64_t total = have;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, more.data(), Step);
+        failed(n);
+        if (n == 0)
+            break;
+        if (!sized)
+            data.append(more.data(), std::size_t(n));
+        total += std::uint64_t(n);
+        if (total > limit) {
+            zip_fclose(f);
+            throw tooLarge;
+        }
+    }
+    zip_fclose(f);
+    if (sized && total != st.size)
+        throw Failure{QStringLiteral("%1 could not be read").arg(part)};
+    return data;
+}
+
+std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+        throw Failure{zipError(z)};
+    const QString part = QString::fromUtf8(st.name);
+    const Failure damaged{QStringLiteral("%1 is damaged").arg(part), false, part};
+    const Failure tooLarge{
+        QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)), true};
+    const bool sized = st.valid & ZIP_STAT_SIZE;
+    if (sized && st.size > limit)
+        throw tooLarge;
+    // libzip checks the CRC when the last byte has been read.
+    zip_file_t* f = zip_fopen_index(z, index, 0);
+    if (!f)
+        throw damaged;
+    constexpr std::size_t Step = 256 * 1024;
+    std::string& buffer = perThread<CheckRoom>().bytes;
+    buffer.resize(Step);
+    std::uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(f, buffer.data(), Step);
+        if (n < 0) {
+            zip_fclose(f);
+            throw damaged;
+        }
+        if (n == 0)
+            break;
+        total += std::uint64_t(n);
+        if (total > limit || (sized && total > st.size)) {
+            zip_fclose(f);
+            throw total > limit ? tooLarge : damaged;
+        }
+    }
+    zip_fclose(f);
+    if (sized && total != st.size)
+        throw damaged;
+    return total;
+}
+
+} // namespace workbook::package
