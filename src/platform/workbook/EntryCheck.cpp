@@ -91,13 +91,23 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
             e.method = std::uint16_t(st.comp_method);
             e.size = st.size;
             e.crc = st.crc;
-            zip_file_t* f = zip_fopen_index(z, e.index, ZIP_FL_COMPRESSED);
-            e.held.resize(std::size_t(st.comp_size));
-            const zip_int64_t n = f ? zip_fread(f, e.held.data(), e.held.size()) : -1;
-            if (f)
+            // The packed size is only a claim too (one flipped bit makes gigabytes of it): the
+            // bytes are taken a step at a time, as far as the file holds them.
+            bool whole = false;
+            if (zip_file_t* f = zip_fopen_index(z, e.index, ZIP_FL_COMPRESSED)) {
+                constexpr std::uint64_t Step = 1024 * 1024;
+                for (zip_int64_t n = 1; n > 0 && e.held.size() < st.comp_size;) {
+                    const std::size_t have = e.held.size();
+                    const auto step = std::size_t(std::min(Step, st.comp_size - have));
+                    e.held.resize(have + step);
+                    n = zip_fread(f, e.held.data() + have, step);
+                    e.held.resize(have + std::size_t(std::max<zip_int64_t>(n, 0)));
+                }
+                whole = e.held.size() == st.comp_size;
                 zip_fclose(f);
-            if (n < 0 || std::uint64_t(n) != st.comp_size) {
-                e.held.clear();
+            }
+            if (!whole) {
+                std::string().swap(e.held);
                 e.failed = e.damaged();
             } else {
                 e.holds = true;

@@ -75,8 +75,12 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
     };
     // The size the header gives is only a claim: it is read into place, then whatever follows is
     // counted (never kept) up to the limit, so a lying entry costs no more memory than an honest
-    // one and is refused for what it really expands to.
-    std::string data(std::size_t(sized ? st.size : 0), '\0');
+    // one and is refused for what it really expands to. No room is made for a size no deflate
+    // stream of its packed bytes can unpack to: what it does unpack to is only counted.
+    const std::uint64_t deflated = ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD;
+    const bool possible = !sized || (st.valid & deflated) != deflated || st.comp_method != ZIP_CM_DEFLATE ||
+                          st.size <= mostUnpacked(st.comp_size);
+    std::string data(std::size_t(sized && possible ? st.size : 0), '\0');
     std::uint64_t have = 0;
     for (zip_int64_t n = 1; have < data.size() && n > 0; have += std::uint64_t(n)) {
         n = zip_fread(f, data.data() + have, data.size() - have);

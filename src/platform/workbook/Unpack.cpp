@@ -2,6 +2,36 @@
 
 namespace workbook::package {
 
+Unpackers::~Unpackers() {
+    if (whole_)
+        libdeflate_free_decompressor(whole_);
+    if (zlibReady_)
+        inflateEnd(&zs_);
+}
+
+libdeflate_decompressor* Unpackers::whole() {
+    if (!whole_)
+        whole_ = libdeflate_alloc_decompressor();
+    if (!whole_)
+        throw std::bad_alloc(); // its memory is all it asks for
+    return whole_;
+}
+
+z_stream& Unpackers::zlib() {
+    if (!zlibReady_) {
+        zs_ = z_stream{};
+        const int r = inflateInit2(&zs_, -15);
+        if (r == Z_MEM_ERROR)
+            throw std::bad_alloc();
+        if (r != Z_OK)
+            throw cannotUnpack();
+        zlibReady_ = true;
+    } else if (inflateReset(&zs_) != Z_OK) {
+        throw cannotUnpack();
+    }
+    return zs_;
+}
+
 Unpackers& unpackers() {
     return perThread<Unpackers>();
 }
@@ -35,24 +65,39 @@ bool streamUnpacksTo(Unpackers& u, std::string_view packed, std::uint64_t size, 
         return true;
     });
     // Damaged, cut short, or longer than it says.
-    return r == Z_STREAM_END && total == size && sum == crc;
+    return endsAsLibzipReads(r, u.lastStream()) && total == size && sum == crc;
 }
 
 } // namespace
 
+bool streamInto(Unpackers& u, std::string_view packed, char* room, std::uint64_t size, std::uint32_t crc) {
+    std::uint64_t total = 0;
+    const int r = inflatePieces(u, packed, [&](const char* data, std::size_t n) {
+        if (n > size + 1 - total)
+            return false;
+        std::copy_n(data, n, room + total);
+        total += n;
+        return true;
+    });
+    return r != Z_OK && endsAsLibzipReads(r, u.lastStream()) && total == size &&
+           libdeflate_crc32(0, room, std::size_t(total)) == crc;
+}
+
 bool unpacksTo(std::string_view packed, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
     if (method == ZIP_CM_STORE)
         return packed.size() == size && libdeflate_crc32(0, packed.data(), packed.size()) == crc;
+    if (size > mostUnpacked(packed.size()))
+        return false;
     Unpackers& u = unpackers();
     if (size > WholeAtOnce)
         return streamUnpacksTo(u, packed, size, crc);
-    if (!u.whole)
-        throw cannotUnpack();
     // One byte more than the header says, so a part that unpacks to more is told apart.
     u.out.resize(std::max<std::size_t>(u.out.size(), std::size_t(size) + 1));
     std::size_t got = 0;
-    const libdeflate_result r = libdeflate_deflate_decompress(u.whole, packed.data(), packed.size(),
+    const libdeflate_result r = libdeflate_deflate_decompress(u.whole(), packed.data(), packed.size(),
                                                               u.out.data(), std::size_t(size) + 1, &got);
+    if (r == LIBDEFLATE_BAD_DATA)
+        return streamUnpacksTo(u, packed, size, crc); // it may lack its final block only
     return r == LIBDEFLATE_SUCCESS && got == size && libdeflate_crc32(0, u.out.data(), got) == crc;
 }
 

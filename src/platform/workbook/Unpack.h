@@ -35,20 +35,33 @@ template <class T> T& perThread() {
 }
 
 // One unpacker of each kind per thread, kept from one part to the next, and the room they
-// unpack into.
+// unpack into. Each is made as it is first needed, and made again the next time when the memory
+// ran out as it was made, so a thread that once met no memory unpacks again once there is some.
 struct Unpackers {
-    libdeflate_decompressor* whole = libdeflate_alloc_decompressor();
-    z_stream zs{};
-    bool zlibReady = false;
+    Unpackers() = default;
+    Unpackers(const Unpackers&) = delete;
+    Unpackers& operator=(const Unpackers&) = delete;
+    ~Unpackers();
+    // libdeflate's, for a part unpacked whole at once; raises std::bad_alloc when it cannot be made.
+    libdeflate_decompressor* whole();
+    // zlib's, for a part unpacked a piece at a time, reset for a new stream; raises std::bad_alloc
+    // when it cannot be made.
+    z_stream& zlib();
+    // zlib's as the last stream left it.
+    const z_stream& lastStream() const { return zs_; }
     std::string out;
-    Unpackers() { zlibReady = inflateInit2(&zs, -15) == Z_OK; }
-    ~Unpackers() {
-        if (whole)
-            libdeflate_free_decompressor(whole);
-        if (zlibReady)
-            inflateEnd(&zs);
-    }
+
+private:
+    libdeflate_decompressor* whole_ = nullptr;
+    z_stream zs_{};
+    bool zlibReady_ = false;
 };
+
+// The most a deflate stream of packed bytes can unpack to (a little over 1,032 to one): a size a
+// header claims past it is not trusted with memory.
+constexpr std::uint64_t mostUnpacked(std::uint64_t packed) {
+    return packed > (std::uint64_t(1) << 48) ? ~std::uint64_t(0) : packed * 1032 + 1032;
+}
 
 // This thread's unpackers.
 Unpackers& unpackers();
@@ -61,11 +74,9 @@ Failure expandsTooFar(const QString& part, std::uint64_t limit);
 // onPiece (data, size), which answers false to stop there. Answers zlib's last code, which is
 // not Z_OK unless onPiece stopped it.
 template <class OnPiece> int inflatePieces(Unpackers& u, std::string_view packed, OnPiece onPiece) {
-    if (!u.zlibReady || inflateReset(&u.zs) != Z_OK)
-        throw cannotUnpack();
+    z_stream& zs = u.zlib();
     constexpr std::size_t Step = 256 * 1024;
     u.out.resize(std::max(u.out.size(), Step));
-    z_stream& zs = u.zs;
     zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
     zs.avail_in = uInt(packed.size());
     for (;;) {
@@ -78,6 +89,18 @@ template <class OnPiece> int inflatePieces(Unpackers& u, std::string_view packed
             return r;
     }
 }
+
+// Whether a stream inflatePieces unpacked to zlib's last code r ended where libzip takes it to:
+// at its final block, or at the end of its packed bytes (a writer may leave the final block out;
+// libzip, the spreadsheet programs and Python read such a part whole).
+inline bool endsAsLibzipReads(int r, const z_stream& zs) {
+    return r == Z_STREAM_END || (r == Z_BUF_ERROR && zs.avail_in == 0);
+}
+
+// Unpacks a raw deflate stream through zlib into room for size + 1 bytes, as libzip reads it;
+// true when it comes to exactly size bytes with this CRC. For a stream libdeflate refuses as a
+// whole.
+bool streamInto(Unpackers& u, std::string_view packed, char* room, std::uint64_t size, std::uint32_t crc);
 
 // Whether packed data (stored, or a raw deflate stream) unpack to exactly size bytes with this
 // CRC; nothing is kept, and unpacking never goes past size.

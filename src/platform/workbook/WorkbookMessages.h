@@ -51,6 +51,11 @@ inline constexpr QLatin1StringView UpdateChangedMeanwhile =
 // "%1" the sheet's name, "%2" the rounds it asks for.
 inline constexpr QLatin1StringView SpinCountTooHigh =
     "the protection of the sheet \"%1\" asks for %2 rounds of hashing, far more than any workbook uses"_L1;
+// Reasons given with UpdateNotWorkbook for a package no spreadsheet program writes.
+inline constexpr QLatin1StringView SheetsShareAPart =
+    "its sheets \"%1\" and \"%2\" are stored in the same part"_L1;
+inline constexpr QLatin1StringView SheetPastItsEnd =
+    "the sheet \"%1\" holds a row or a cell past the last one a sheet can have"_L1;
 inline constexpr QLatin1StringView UpdateSaveFailed = "The workbook \"%1\" could not be saved: %2"_L1;
 // A part the update copies as it lies whose data do not unpack to what its header says (a
 // flipped bit, a cut): "%2" the part.
@@ -69,6 +74,8 @@ inline constexpr QLatin1StringView SharedStringsTooLarge =
     "its shared strings hold far more than those of any time-sheet workbook"_L1;
 inline constexpr QLatin1StringView SheetsTooLargeTogether =
     "the sheets to update hold far more together than those of any time-sheet workbook"_L1;
+inline constexpr QLatin1StringView PartTooLarge =
+    "its part \"%1\" holds far more than that of any time-sheet workbook"_L1;
 inline constexpr QLatin1StringView NotEnoughMemory = "there is not enough memory for it"_L1;
 
 } // namespace workbook::msg

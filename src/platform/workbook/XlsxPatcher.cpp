@@ -284,6 +284,7 @@ struct XlsxPatcher::Package {
     mutable std::set<std::string, std::less<>> read; // parts read whole, so checked against their headers
     mutable std::uint64_t written = 0;               // what the parsed sheets being written take
     std::string workbookPart;
+    std::string workbookText; // parsed in place: workbook's names and values lie in it
     pugi::xml_document workbook;
     bool markRecalc = false; // the file does not yet ask for recalculation on opening
     std::string sharedStringsPart;
@@ -348,11 +349,14 @@ public:
     struct Relationship {
         std::string_view id, type, target;
     };
-    Relationships(const package::Archive& archive, const std::string& part) : folder_(folderOf(part)) {
+    // parse(doc, text, part) parses the relationships' part in place, as the patcher bounds it.
+    template <class Parse>
+    Relationships(const package::Archive& archive, const std::string& part, Parse parse)
+        : folder_(folderOf(part)) {
         const std::string rels = relsOf(part);
         if (!archive.has(rels))
             return;
-        doc_ = package::readXml(archive, rels, PartLimit);
+        parse(doc_, text_, rels);
         for (pugi::xml_node r = rootElement(doc_).first_child(); r; r = r.next_sibling())
             if (localName(r.name()) == "Relationship")
                 byId_.push_back(
@@ -382,6 +386,7 @@ public:
 
 private:
     std::string folder_;
+    std::string text_; // doc_'s names and values lie in it
     pugi::xml_document doc_;
     std::vector<Relationship> byId_;
 };
@@ -439,9 +444,12 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
         // cannot be; a workbook never has one (its own encryption is not zip's).
         if (archive.holdsEncrypted())
             refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds encrypted entries"));
+        const auto parse = [this](pugi::xml_document& doc, std::string& text, const std::string& part) {
+            parsePart(doc, text, part);
+        };
         std::string officeDocument;
         {
-            const Relationships root(archive, std::string());
+            const Relationships root(archive, std::string(), parse);
             for (const auto& rel : root.byId())
                 if (endsWith(rel.type, "/officeDocument"))
                     officeDocument = root.part(rel);
@@ -455,11 +463,11 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
         if (endsWith(officeDocument, ".bin"))
             refuse(msg::UpdateBinary, path);
         package_->workbookPart = officeDocument;
-        package_->workbook = package::readXml(archive, officeDocument, PartLimit);
+        parsePart(package_->workbook, package_->workbookText, officeDocument);
         const std::string_view recalc =
             child(rootElement(package_->workbook), "calcPr").attribute("fullCalcOnLoad").value();
         package_->markRecalc = recalc != "1" && recalc != "true";
-        const Relationships rels(archive, officeDocument);
+        const Relationships rels(archive, officeDocument, parse);
         for (const auto& rel : rels.byId())
             if (endsWith(rel.type, "/sharedStrings"))
                 package_->sharedStringsPart = rels.part(rel);
@@ -474,6 +482,12 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
             sheets_.push_back(std::unique_ptr<PatchedSheet>(
                 new PatchedSheet(*this, qs(s.attribute("name").value()), rels.part(*rel))));
         }
+        // Two sheets in one part: each would be written on its own, and the save keep only one.
+        std::map<std::string_view, const PatchedSheet*> byPart;
+        for (const auto& sheet : sheets_)
+            if (const auto [at, added] = byPart.emplace(sheet->part_, sheet.get()); !added)
+                refuse(msg::UpdateNotWorkbook, path,
+                       QString(msg::SheetsShareAPart).arg(at->second->name(), sheet->name()));
         // Damage copied on would pass for a sound update: every part is unpacked once to check it
         // against its header, on other cores while this thread reads and writes the sheets, and
         // a save replaces the file only if every part it copies without reading it passed.
@@ -526,6 +540,13 @@ std::string XlsxPatcher::readPart(const std::string& part) const {
                    QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
         refuse(msg::UpdateNotWorkbook, path_, f.why);
     }
+}
+
+void XlsxPatcher::parsePart(pugi::xml_document& doc, std::string& text, const std::string& part) const {
+    text = readPart(part);
+    if (parsedSize(text) > ParseLimit)
+        tooLarge(path_, QString(msg::PartTooLarge).arg(QString::fromStdString(part)));
+    parseInPlace(doc, text, path_, QStringLiteral("%1 is not XML").arg(QString::fromStdString(part)));
 }
 
 const std::vector<QString>& XlsxPatcher::sharedStrings() const {
@@ -662,11 +683,13 @@ void XlsxPatcher::writePackage(Saving& saving) {
         }
         archive.finish();
         out.finish();
-        // A part copied must have passed the check; one read whole was checked by its reading,
-        // and one changed is written anew.
-        package_->check->finish([&saving, this](std::size_t i) {
+        // A part copied must have passed the check; one changed is written anew, and one read
+        // whole was checked by its reading, which finds the first entry of its name only.
+        package_->check->finish([&saving, &src, this](std::size_t i) {
             const std::string_view name = saving.names[i];
-            return !saving.changedParts.count(name) && !package_->read.count(name);
+            if (saving.changedParts.count(name))
+                return false;
+            return !package_->read.count(name) || src.find(std::string(name)) != i;
         });
         // The last moment a cancel leaves the file as it was.
         stopIfAsked();
@@ -688,9 +711,12 @@ PatchedSheet::~PatchedSheet() = default;
 
 namespace {
 
+// A row or a cell without its reference after the sheet's last: it has no place on the sheet.
+struct PastTheSheet {};
+
 // Walks the cells of a sheet's data in order, each with its row and column; rows and cells a
-// writer left without their reference take the next one's (and, when fix, are given it).
-// Answers the references given.
+// writer left without their reference take the next one's (and, when fix, are given it). Raises
+// PastTheSheet where there is no next one. Answers the references given.
 template <class OnRow, class OnCell>
 std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell onCell) {
     std::uint64_t given = 0;
@@ -700,6 +726,8 @@ std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell 
             continue;
         int row = r.attribute("r").as_int();
         if (row <= 0) {
+            if (lastRow >= MaxRow)
+                throw PastTheSheet{};
             row = lastRow + 1;
             if (fix) {
                 r.remove_attribute("r");
@@ -715,6 +743,8 @@ std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell 
                 continue;
             int cr = 0, col = 0;
             if (!parseRef(c.attribute("r").value(), cr, col)) {
+                if (lastCol >= MaxCol)
+                    throw PastTheSheet{};
                 col = lastCol + 1;
                 if (fix) {
                     c.remove_attribute("r");
@@ -727,6 +757,15 @@ std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell 
         }
     }
     return given;
+}
+
+// walkCells, refusing a sheet that holds a row or a cell past its last.
+template <class... Walk> std::uint64_t walkSheet(const QString& path, const QString& sheet, Walk&&... walk) {
+    try {
+        return walkCells(std::forward<Walk>(walk)...);
+    } catch (const PastTheSheet&) {
+        refuse(msg::UpdateNotWorkbook, path, QString(msg::SheetPastItsEnd).arg(sheet));
+    }
 }
 
 } // namespace
@@ -758,8 +797,8 @@ PatchedSheet::Xml& PatchedSheet::xml() const {
         if (localName(c.name()) == "col" && c.attribute("style"))
             x->columnStyles.push_back(
                 {c.attribute("min").as_int(), c.attribute("max").as_int(), c.attribute("style").value()});
-    const std::uint64_t given = walkCells(
-        x->sheetData, true, [&](int row, pugi::xml_node r) { x->rows[row] = r; },
+    const std::uint64_t given = walkSheet(
+        path, name_, x->sheetData, true, [&](int row, pugi::xml_node r) { x->rows[row] = r; },
         [&](int row, int col, pugi::xml_node c) {
             x->cells[{row, col}] = c;
         });
@@ -825,8 +864,8 @@ const PatchedSheet::View& PatchedSheet::view() const {
         refuse(msg::UpdateNotWorkbook, path, QStringLiteral("the sheet \"%1\" has no cells").arg(name_));
     auto v = std::make_unique<View>();
     bool ordered = true;
-    walkCells(
-        sheetData, false, [](int, pugi::xml_node) {},
+    walkSheet(
+        path, name_, sheetData, false, [](int, pugi::xml_node) {},
         [&](int row, int col, pugi::xml_node c) {
             // Rows and columns past the sheet's (the spreadsheet refuses such a book) are
             // nowhere a read can reach.

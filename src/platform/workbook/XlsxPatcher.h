@@ -13,7 +13,8 @@
 
 namespace pugi {
 class xml_node;
-}
+class xml_document;
+} // namespace pugi
 
 namespace workbook {
 
@@ -147,6 +148,9 @@ private:
     friend class PatchedSheet;
     struct Package;
     std::string readPart(const std::string& part) const;
+    // Reads a part (as readPart does) into text and parses it in place into doc, refusing one
+    // that would take more than a part may parsed.
+    void parsePart(pugi::xml_document& doc, std::string& text, const std::string& part) const;
     const std::vector<QString>& sharedStrings() const;
     void checkUnchangedOnDisk() const;
     void stopIfAsked() const;

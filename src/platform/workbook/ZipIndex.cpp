@@ -190,7 +190,7 @@ Failure whyUnreadable(const DirectoryEntry& e, const QString& part, std::uint64_
     if (tooFar)
         return expandsTooFar(part, limit);
     // libzip takes the end of the packed bytes for the end of the entry.
-    if (r != Z_STREAM_END && !(r == Z_BUF_ERROR && u.zs.avail_in == 0))
+    if (!endsAsLibzipReads(r, u.lastStream()))
         return Failure{
             QStringLiteral("%1 could not be read (Zlib error: %2)").arg(part, QString::fromUtf8(zError(r)))};
     if (sum != e.crc)
@@ -221,6 +221,13 @@ std::string_view Archive::name(std::size_t index) const {
 
 bool Archive::has(const std::string& name) const {
     return directory_ ? directory_->find(name).has_value() : zip_.has(name);
+}
+
+std::optional<std::size_t> Archive::find(const std::string& name) const {
+    if (directory_)
+        return directory_->find(name);
+    const zip_int64_t index = zip_name_locate(zip_.z, name.c_str(), 0);
+    return index < 0 ? std::nullopt : std::optional<std::size_t>(std::size_t(index));
 }
 
 bool Archive::holdsEncrypted() const {
@@ -259,15 +266,22 @@ std::string Archive::read(const std::string& name, std::uint64_t limit) const {
             throw Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part())};
         return std::string(e.packed);
     }
+    // A size no stream of these packed bytes can unpack to is told without room made for it.
+    if (e.size > mostUnpacked(e.packed.size()))
+        throw whyUnreadable(e, part(), limit);
     Unpackers& u = unpackers();
-    if (!u.whole)
-        throw cannotUnpack();
     // One byte more than the header says, so a part that unpacks to more is told apart.
     std::string data(std::size_t(e.size) + 1, '\0');
     std::size_t got = 0;
-    const libdeflate_result r = libdeflate_deflate_decompress(u.whole, e.packed.data(), e.packed.size(),
+    const libdeflate_result r = libdeflate_deflate_decompress(u.whole(), e.packed.data(), e.packed.size(),
                                                               data.data(), data.size(), &got);
-    if (r != LIBDEFLATE_SUCCESS || got != e.size || libdeflate_crc32(0, data.data(), got) != e.crc) {
+    bool whole = r == LIBDEFLATE_SUCCESS && got == e.size && libdeflate_crc32(0, data.data(), got) == e.crc;
+    // libdeflate refuses a stream that lacks its final block, which libzip reads.
+    if (!whole && r == LIBDEFLATE_BAD_DATA && streamInto(u, e.packed, data.data(), e.size, e.crc)) {
+        whole = true;
+        got = std::size_t(e.size);
+    }
+    if (!whole) {
         std::string().swap(data);
         throw whyUnreadable(e, part(), limit);
     }

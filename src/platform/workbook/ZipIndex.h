@@ -65,6 +65,9 @@ public:
     // An entry's name as stored; raises Failure.
     std::string_view name(std::size_t index) const;
     bool has(const std::string& name) const;
+    // The entry a name finds, as read() finds it: the first of two of one name (which only an
+    // archive read through libzip holds).
+    std::optional<std::size_t> find(const std::string& name) const;
     // Whether an entry is encrypted (or cannot be told), which the directory never holds.
     bool holdsEncrypted() const;
     // An entry's time stamp; now when it has none.

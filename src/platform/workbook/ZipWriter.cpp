@@ -192,9 +192,14 @@ void ArchiveWriter::copy(zip_t* from, zip_uint64_t index) {
     const char* raw = zip_get_name(from, index, ZIP_FL_ENC_RAW);
     if (!raw || zip_stat_index(from, index, ZIP_FL_ENC_RAW, &st) != 0)
         throw Failure{zipError(from)};
+    // The archive lies in memory: an entry whose packed bytes cannot be had as its header gives
+    // them (a size past the end of the file, a local header that is not there) is damaged.
+    const char* decoded = zip_get_name(from, index, 0);
+    const QString part = QString::fromUtf8(decoded ? decoded : raw);
+    const Failure damaged{QStringLiteral("%1 is damaged").arg(part), false, part};
     const std::uint64_t want = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
     if ((st.valid & want) != want)
-        throw Failure{QStringLiteral("%1 could not be read").arg(QString::fromUtf8(raw))};
+        throw damaged;
     Entry e;
     e.name = raw;
     // A name the archive marked as UTF-8 reads the same when taken strictly.
@@ -214,7 +219,7 @@ void ArchiveWriter::copy(zip_t* from, zip_uint64_t index) {
     header(e);
     zip_file_t* f = zip_fopen_index(from, index, ZIP_FL_COMPRESSED);
     if (!f)
-        throw Failure{zipError(from)};
+        throw damaged;
     std::uint64_t left = e.compressed;
     while (left > 0) {
         const std::size_t have = buffer_.size();
@@ -224,7 +229,7 @@ void ArchiveWriter::copy(zip_t* from, zip_uint64_t index) {
         if (n <= 0) {
             buffer_.resize(have);
             zip_fclose(f);
-            throw Failure{QStringLiteral("%1 could not be read").arg(QString::fromStdString(e.name))};
+            throw damaged;
         }
         buffer_.resize(have + std::size_t(n));
         written_ += std::uint64_t(n);

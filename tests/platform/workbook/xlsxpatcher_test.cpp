@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <map>
@@ -869,16 +870,20 @@ void writeBook(const QString& path, const std::vector<std::string>& sheets,
     handzip::writeParts(path, handzip::bookParts(sheets, sharedStrings));
 }
 
-// A sheet whose A3 holds "C.2" and whose row 4 holds `cells` more cells, each `cell`.
+// A sheet whose A3 holds "C.2" and whose rows from 4 down hold `cells` more cells, each `cell`,
+// as many to a row as a row has columns.
 std::string sheetOfCells(int cells, const std::string& cell) {
-    std::string row;
-    row.reserve(std::size_t(cells) * cell.size());
-    for (int i = 0; i < cells; ++i)
-        row += cell;
+    std::string rows;
+    rows.reserve(std::size_t(cells) * cell.size() + std::size_t(cells / 16384 + 1) * 24);
+    for (int done = 0, r = 4; done < cells; ++r) {
+        rows += "<row r=\"" + std::to_string(r) + "\">";
+        for (int c = 0; c < 16384 && done < cells; ++c, ++done)
+            rows += cell;
+        rows += "</row>";
+    }
     return "<worksheet xmlns=\"" + MainNs +
-           "\"><sheetData><row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>C.2</t></is></c></row><row "
-           "r=\"4\">" +
-           row + "</row></sheetData></worksheet>";
+           "\"><sheetData><row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>C.2</t></is></c></row>" + rows +
+           "</sheetData></worksheet>";
 }
 
 // A sheet of `searches` formulas in BG1000 down, each FIND("zz",BF300), where BF300 reads the
@@ -1146,4 +1151,217 @@ TEST(PatcherBudgets, MemoryRunOutAsAThreadFirstUnpacksIsNoCrash) {
             std::_Exit(0);
         },
         testing::ExitedWithCode(0), "told: [0-2]");
+}
+
+// --- malformed packages ----------------------------------------------------------------------
+
+namespace {
+
+// The package at path with its bytes changed.
+void changeBytes(const QString& path, const std::function<void(std::string&)>& change) {
+    std::string bytes = readAll(path).toStdString();
+    change(bytes);
+    writeAll(path, QByteArray::fromStdString(bytes));
+}
+
+// The package at path with one part's text changed, every entry written again by hand.
+void changePart(const QString& path, const std::string& part,
+                const std::function<std::string(const std::string&)>& change) {
+    std::vector<handzip::Entry> parts = handzip::entriesOf(path);
+    for (handzip::Entry& e : parts)
+        if (e.name == part)
+            e.data = change(e.data);
+    writeAll(path, QByteArray::fromStdString(handzip::bytesOf(parts)));
+}
+
+// text with more put in just after the first element's opening tag.
+std::string afterRootTag(const std::string& text, const std::string& more) {
+    std::size_t at = text.find('<');
+    while (at != std::string::npos && (text[at + 1] == '?' || text[at + 1] == '!'))
+        at = text.find('<', at + 1);
+    at = text.find('>', at);
+    if (at == std::string::npos)
+        throw std::runtime_error("no element");
+    return text.substr(0, at + 1) + more + text.substr(at + 1);
+}
+
+// 30 MB of the tiniest elements: within the limit on a part unpacked, far past it parsed.
+std::string tinyElements() {
+    std::string out;
+    out.reserve(30u << 20);
+    while (out.size() < (30u << 20))
+        out += "<a/>";
+    return out;
+}
+
+// Every directory record of a package, in order, found from its end record.
+std::vector<std::size_t> directoryRecords(const std::string& p) {
+    const std::size_t end = p.rfind("PK\x05\x06");
+    std::vector<std::size_t> out;
+    std::size_t at = handzip::field(p, end + 16, 4);
+    for (std::uint32_t n = handzip::field(p, end + 10, 2); n > 0; --n) {
+        out.push_back(at);
+        at += 46 + handzip::field(p, at + 28, 2) + handzip::field(p, at + 30, 2) +
+              handzip::field(p, at + 32, 2);
+    }
+    return out;
+}
+
+// The package with a second entry of part, whose packed data have a bit flipped in the middle.
+std::string damagedSecondCopy(const QString& path, const std::string& part) {
+    std::vector<handzip::Entry> parts = handzip::entriesOf(path);
+    for (const handzip::Entry& e : handzip::entriesOf(path))
+        if (e.name == part)
+            parts.push_back(e);
+    std::string p = handzip::bytesOf(parts);
+    const std::size_t record = directoryRecords(p).back();
+    const std::size_t local = handzip::field(p, record + 42, 4);
+    const std::size_t data = local + 30 + handzip::field(p, local + 26, 2) + handzip::field(p, local + 28, 2);
+    p[data + handzip::field(p, record + 20, 4) / 2] ^= 0x10;
+    return p;
+}
+
+// The packed size the directory gives a part, made some gigabytes by one byte (a flipped bit in
+// its highest), the local header as it was: the package is read through libzip.
+void claimGigabytes(std::string& p, const std::string& part) {
+    const std::size_t record = handzip::directoryRecord(p, part);
+    handzip::setField(p, record + 23, 1, 0xc0);
+}
+
+} // namespace
+
+// Packages no spreadsheet program writes, each refused with its reason and the file kept as it
+// was byte for byte, nothing left beside it, after the update's own steps: every sheet's A3 read,
+// a cell of "Beta" written, the book saved. Those another program reads whole are updated.
+// - A second entry of a part the update reads, damaged, was copied on: the reading checks the
+//   first, and the save's check excused the second by its name.
+// - Two sheets in one part: the save kept the writes of one of them.
+// - A row after row 2,147,483,647 without its number overflowed and was saved as row
+//   -2,147,483,648; a cell after column XFD without its reference was saved as XFE.
+// - One flipped byte making a packed size of 3 GB: the check of the book allocated all of it
+//   (4.1 GB at its peak, 6.1 GB for three such parts), or, for a part the update reads, the save
+//   said the part "could not be read". Here the address space allows 1 GB more than the test has.
+// - 30 MB of tiny elements in the workbook part or a relationships part were parsed without the
+//   bound a sheet has (+860 MB), and the book saved.
+// - A part whose deflate stream lacks its final block, which libzip, the spreadsheet programs and
+//   Python read whole with its CRC, was refused as damaged.
+TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
+    const std::string theme = "xl/theme/theme1.xml", strings = "xl/sharedStrings.xml";
+    const std::string rels = "xl/_rels/workbook.xml.rels", beta = "xl/worksheets/sheet2.xml";
+    const auto notWorkbook = [this](const QString& why) {
+        return QString(msg::UpdateNotWorkbook).arg(path, why);
+    };
+    const auto tooLarge = [this](const QString& why) { return QString(msg::UpdateTooLarge).arg(path, why); };
+    const auto damaged = [this](const std::string& part) {
+        return QString(msg::UpdatePartDamaged).arg(path, QString::fromStdString(part));
+    };
+    const auto withoutFinalBlock = [this](const std::string& part, bool zip64) {
+        writeAll(path, QByteArray::fromStdString(handzip::bytesOf(handzip::entriesOf(path), zip64, part)));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString refused; // the message; empty when the book is updated
+    } cases[] = {
+        {"a second entry of the shared strings, damaged",
+         [&] { writeAll(path, QByteArray::fromStdString(damagedSecondCopy(path, strings))); },
+         damaged(strings)},
+        {"a second entry of a sheet only read, damaged",
+         [&] {
+             writeAll(path, QByteArray::fromStdString(damagedSecondCopy(path, "xl/worksheets/sheet3.xml")));
+         },
+         damaged("xl/worksheets/sheet3.xml")},
+        {"two sheets in one part",
+         [&] {
+             changePart(path, rels, [](std::string text) {
+                 return text.replace(text.find("worksheets/sheet3.xml"), 21, "worksheets/sheet2.xml");
+             });
+         },
+         notWorkbook(QString(msg::SheetsShareAPart).arg(QString("Beta"), QString("Gamma")))},
+        {"a row without its number after row 2,147,483,647",
+         [&] {
+             changePart(path, beta, [](const std::string& text) {
+                 std::string out = text;
+                 return out.insert(out.find("</sheetData>"),
+                                   R"(<row r="2147483647"/><row><c><v>1</v></c></row>)");
+             });
+         },
+         notWorkbook(QString(msg::SheetPastItsEnd).arg(QString("Beta")))},
+        {"a cell without its reference after column XFD",
+         [&] {
+             changePart(path, beta, [](const std::string& text) {
+                 std::string out = text;
+                 return out.insert(out.find("</sheetData>"),
+                                   R"(<row r="30"><c r="XFD30"><v>1</v></c><c><v>2</v></c></row>)");
+             });
+         },
+         notWorkbook(QString(msg::SheetPastItsEnd).arg(QString("Beta")))},
+        {"a packed size of 3 GB in a part copied",
+         [&] { changeBytes(path, [&](std::string& p) { claimGigabytes(p, theme); }); }, damaged(theme)},
+        {"packed sizes of 3 GB in three parts",
+         [&] {
+             changeBytes(path, [&](std::string& p) {
+                 for (const std::string part :
+                      {theme, std::string("docProps/app.xml"), std::string("xl/styles.xml")})
+                     claimGigabytes(p, part);
+             });
+         },
+         damaged(theme)},
+        {"a packed size of 3 GB in a part read",
+         [&] { changeBytes(path, [&](std::string& p) { claimGigabytes(p, strings); }); }, damaged(strings)},
+        {"30 MB of tiny elements in the workbook part",
+         [&] {
+             changePart(path, "xl/workbook.xml",
+                        [](const std::string& t) { return afterRootTag(t, tinyElements()); });
+         },
+         tooLarge(QString(msg::PartTooLarge).arg(QString("xl/workbook.xml")))},
+        {"30 MB of tiny elements in the workbook's relationships",
+         [&] {
+             changePart(path, rels, [](const std::string& t) { return afterRootTag(t, tinyElements()); });
+         },
+         tooLarge(QString(msg::PartTooLarge).arg(QString::fromStdString(rels)))},
+        {"30 MB of tiny elements in the package's relationships",
+         [&] {
+             changePart(path, "_rels/.rels",
+                        [](const std::string& t) { return afterRootTag(t, tinyElements()); });
+         },
+         tooLarge(QString(msg::PartTooLarge).arg(QString("_rels/.rels")))},
+        {"a part copied whose deflate stream lacks its final block",
+         [&] { withoutFinalBlock(theme, false); },
+         {}},
+        {"the same, read through libzip", [&] { withoutFinalBlock(theme, true); }, {}},
+        {"a sheet read whose deflate stream lacks its final block",
+         [&] { withoutFinalBlock("xl/worksheets/sheet3.xml", false); },
+         {}},
+    };
+    const QByteArray original = readAll(path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeAll(path, original);
+        c.make();
+        const QByteArray before = readAll(path);
+        const auto parts = c.refused.isEmpty() ? entries(path) : std::map<std::string, std::string>();
+        QString told;
+        try {
+            const AddressSpaceLimit limit(1024);
+            XlsxPatcher book(path);
+            for (int s = 1; s <= book.sheetCount(); ++s)
+                EXPECT_EQ(book.sheet(s).text(3, 1), QString("C.2"));
+            book.findSheet(QString("Beta"))->writeText(5, 3, QString("Beta Blasters"));
+            EXPECT_TRUE(book.save());
+        } catch (const UpdateRefused& e) {
+            told = e.description();
+        }
+        EXPECT_EQ(told.toStdString(), c.refused.toStdString());
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
+        if (!c.refused.isEmpty()) {
+            EXPECT_EQ(readAll(path), before);
+            continue;
+        }
+        EXPECT_EQ(XlsxPatcher(path).findSheet(QString("Beta"))->text(5, 3), QString("Beta Blasters"));
+        for (const auto& [name, data] : entries(path))
+            if (name != beta && name != "xl/workbook.xml") {
+                EXPECT_EQ(data, parts.at(name)) << name;
+            }
+    }
 }

@@ -1,10 +1,14 @@
 #include "HandMadeZip.h"
 #include "platform/workbook/ZipXml.h"
 
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <libdeflate.h>
+#include <new>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 #include <zip.h>
 
@@ -142,6 +146,16 @@ TEST(PackageIndex, APackageReadsAsLibzipReadsItWhetherIndexedOrNot) {
         {"a size overstated", withSheet(someSheet(), 40000), true},
         {"a zip bomb whose header lies", withSheet(std::string(2 * Limit, ' '), 2000), true},
         {"a part past the limit", withSheet(std::string(2 * Limit, ' '), std::nullopt), true},
+        // Read whole, with the right CRC, by libzip, the spreadsheet programs and Python.
+        {"a deflate stream without its final block",
+         [] { return handzip::bytesOf(someParts(), false, "xl/worksheets/sheet1.xml"); }, true},
+        {"a size no deflate stream of the packed bytes can reach",
+         [] {
+             std::vector<handzip::Entry> parts = someParts();
+             parts[3].claimedSize = 900000;
+             return handzip::bytesOf(parts);
+         },
+         true},
 
         {"a zip64 package", [] { return handzip::bytesOf(someParts(), true); }, false},
         {"a local header whose CRC differs from the directory's", changed([&](std::string& p) {
@@ -278,4 +292,41 @@ TEST(PackageIndex, EntriesCopiedFromTheIndexAreWhatTheyWere) {
         EXPECT_EQ(attributesA, attributesB);
         EXPECT_EQ(readEntry(after.z, b.name), readEntry(before.z, b.name));
     }
+}
+
+namespace {
+
+// An allocator with no memory to give, for libdeflate (which asks it only as it makes an unpacker;
+// none is freed meanwhile, so the free it is given stays std::free).
+void* noMemory(std::size_t) {
+    return nullptr;
+}
+
+} // namespace
+
+// A thread makes its unpackers as it first unpacks a part, and when the memory has run out just
+// then, makes them again the next time: it was refused "the decompressor could not start" until
+// the program restarted. The memory running out is told as such (std::bad_alloc, which the
+// update tells as not enough memory).
+TEST(PackageUnpackers, AThreadMakesItsUnpackerAgainOnceThereIsMemory) {
+    const std::string bytes = handzip::bytesOf(someParts());
+    const Archive archive(bytes);
+    ASSERT_NE(archive.directory(), nullptr);
+    const std::string sheet = "xl/worksheets/sheet1.xml";
+    bool ranOut = false;
+    Outcome again;
+    std::thread reader([&] {
+        libdeflate_set_memory_allocator(noMemory, std::free);
+        try {
+            archive.read(sheet, Limit);
+        } catch (const std::bad_alloc&) {
+            ranOut = true;
+        } catch (const Failure&) {
+        }
+        libdeflate_set_memory_allocator(std::malloc, std::free);
+        again = outcomeOf([&] { return archive.read(sheet, Limit); });
+    });
+    reader.join();
+    EXPECT_TRUE(ranOut);
+    EXPECT_EQ(again, (Outcome{someSheet(), {}, false}));
 }
