@@ -212,6 +212,20 @@ private slots:
             << u"strings"_s
             << QString(workbook::msg::UpdateTooLarge)
                    .arg(path, QString(workbook::msg::SharedStringsTooLarge));
+        // Two sheets in one part: the writes to one of them were lost, with the success box.
+        QTest::newRow("two sheets in one part")
+            << u"onepart"_s
+            << QString(workbook::msg::UpdateNotWorkbook)
+                   .arg(path, QString(workbook::msg::SheetsShareAPart).arg(u"Beta"_s, u"Gamma"_s));
+        // One flipped byte making the theme's packed size 3 GB: the check allocated all of it.
+        QTest::newRow("packed size of 3 GB")
+            << u"gigabytes"_s
+            << QString(workbook::msg::UpdatePartDamaged).arg(path, u"xl/theme/theme1.xml"_s);
+        // 30 MB of tiny elements in the workbook part took 860 MB, and the book was saved.
+        QTest::newRow("tiny elements in the workbook part")
+            << u"tiny"_s
+            << QString(workbook::msg::UpdateTooLarge)
+                   .arg(path, QString(workbook::msg::PartTooLarge).arg(u"xl/workbook.xml"_s));
         QTest::newRow("sheet protection of two billion rounds")
             << u"spin"_s
             << QString(workbook::msg::UpdateNotWorkbook)
@@ -238,6 +252,23 @@ private slots:
                 empty += "<si/>";
             replacePart(path, "xl/sharedStrings.xml",
                         withBefore(partOf(path, "xl/sharedStrings.xml"), "</sst>", empty));
+        }
+        if (kind == u"onepart"_s) {
+            std::string rels = partOf(path, "xl/_rels/workbook.xml.rels");
+            replacePart(path, "xl/_rels/workbook.xml.rels",
+                        rels.replace(rels.find("worksheets/sheet3.xml"), 21, "worksheets/sheet2.xml"));
+        }
+        if (kind == u"gigabytes"_s) {
+            std::string bytes = fileBytes(path).toStdString();
+            handzip::setField(bytes, handzip::directoryRecord(bytes, "xl/theme/theme1.xml") + 23, 1, 0xc0);
+            QVERIFY(writeAll(path, QByteArray::fromStdString(bytes)));
+        }
+        if (kind == u"tiny"_s) {
+            std::string tiny;
+            while (tiny.size() < (30u << 20))
+                tiny += "<a/>";
+            const std::string book = partOf(path, "xl/workbook.xml");
+            replacePart(path, "xl/workbook.xml", withBefore(book, "<bookViews", tiny));
         }
         if (kind == u"readonly"_s)
             QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));

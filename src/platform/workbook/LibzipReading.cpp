@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <new>
+
 namespace workbook::package {
 
 namespace {
@@ -37,7 +39,17 @@ void Zip::openBytes(std::string_view bytes, int flags) {
             zip_source_free(src);
     }
     if (!z) {
-        const QString why = QString::fromUtf8(zip_error_strerror(&error));
+        // The bytes lie in memory: a read, a seek or a file libzip says failed or is not there is
+        // a directory pointing past them or at nothing, which is damage.
+        const int code = zip_error_code_zip(&error);
+        if (code == ZIP_ER_MEMORY) {
+            zip_error_fini(&error);
+            throw std::bad_alloc();
+        }
+        const bool damaged = code == ZIP_ER_SEEK || code == ZIP_ER_READ || code == ZIP_ER_EOF ||
+                             code == ZIP_ER_NOENT || code == ZIP_ER_OPEN || code == ZIP_ER_INVAL;
+        const QString why = damaged ? QStringLiteral("its zip directory is damaged")
+                                    : QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
         throw Failure{why};
     }
@@ -63,15 +75,16 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
     const bool sized = st.valid & ZIP_STAT_SIZE;
     if (sized && st.size > limit)
         throw tooLarge;
+    // An entry that is there but cannot be read is damaged: the archive lies in memory.
     zip_file_t* f = zip_fopen(z, name.c_str(), 0);
     if (!f)
-        throw Failure{zipError(z)};
+        throw Failure{QStringLiteral("%1 could not be read (%2)").arg(part, zipError(z)), false, part};
     const auto failed = [&](std::int64_t n) {
         if (n >= 0)
             return;
         const QString why = QString::fromUtf8(zip_file_strerror(f));
         zip_fclose(f);
-        throw Failure{QStringLiteral("%1 could not be read (%2)").arg(part, why)};
+        throw Failure{QStringLiteral("%1 could not be read (%2)").arg(part, why), false, part};
     };
     // The size the header gives is only a claim: it is read into place, then whatever follows is
     // counted (never kept) up to the limit, so a lying entry costs no more memory than an honest
@@ -106,7 +119,7 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
     }
     zip_fclose(f);
     if (sized && total != st.size)
-        throw Failure{QStringLiteral("%1 could not be read").arg(part)};
+        throw Failure{QStringLiteral("%1 could not be read").arg(part), false, part};
     return data;
 }
 

@@ -203,6 +203,14 @@ bool sameFileState(const QFileInfo& info, const QDateTime& modified, qint64 size
     refuse(msg::UpdateTooLarge, path, why);
 }
 
+// A package failure as opening or reading a part tells it: a part that is there but does not
+// read is damage.
+[[noreturn]] void refuseRead(const QString& path, const package::Failure& f) {
+    if (!f.damagedPart.isEmpty())
+        refuse(msg::UpdatePartDamaged, path, f.damagedPart);
+    refuse(msg::UpdateNotWorkbook, path, f.why);
+}
+
 // Runs work, telling memory run out as a book too large to update, not as a failure of the
 // program: whatever asked for the memory has let it go by the time this is told.
 template <class Work> decltype(auto) withinMemory(const QString& path, Work&& work) {
@@ -496,7 +504,7 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
         package_->check.emplace(archive, std::move(every), BookLimit);
         package_->check->start();
     } catch (const package::Failure& f) {
-        refuse(msg::UpdateNotWorkbook, path, f.why);
+        refuseRead(path, f);
     }
 } catch (const std::bad_alloc&) {
     tooLarge(path, QString(msg::NotEnoughMemory));
@@ -538,7 +546,7 @@ std::string XlsxPatcher::readPart(const std::string& part) const {
         if (f.tooLarge && left < PartLimit)
             refuse(msg::UpdateNotWorkbook, path_,
                    QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
-        refuse(msg::UpdateNotWorkbook, path_, f.why);
+        refuseRead(path_, f);
     }
 }
 
@@ -667,30 +675,42 @@ void XlsxPatcher::beginSave(Saving& saving) {
 }
 
 void XlsxPatcher::writePackage(Saving& saving) {
+    // A part copied must have passed the check; one changed is written anew. One read whole was
+    // checked by its reading, which finds the first entry of its name only, where the index gives
+    // its packed bytes: libzip reads a part to the end of its stream whatever packed size its
+    // directory claims, which the copy takes as it stands.
+    const package::Archive& src = *package_->archive;
+    const auto checked = [&saving, &src, this] {
+        package_->check->finish([&saving, &src, this](std::size_t i) {
+            const std::string_view name = saving.names[i];
+            if (saving.changedParts.count(name))
+                return false;
+            return !src.directory() || !package_->read.count(name) || src.find(std::string(name)) != i;
+        });
+    };
     try {
         files::PendingFile out(path_);
         // One sequential pass, entries in their order: a changed part compressed from memory,
         // every other one's packed bytes copied from the original without unpacking them.
         package::ArchiveWriter archive(
             [&out](const char* data, std::size_t size) { out.write(data, qint64(size)); });
-        const package::Archive& src = *package_->archive;
-        for (std::size_t i = 0; i < saving.names.size(); ++i) {
-            const auto part = saving.changedParts.find(saving.names[i]);
-            if (part == saving.changedParts.end())
-                archive.copy(src, i);
-            else
-                archive.add(part->first, package::xmlText(*part->second), src.stamp(i), ChangedPartLevel);
+        try {
+            for (std::size_t i = 0; i < saving.names.size(); ++i) {
+                const auto part = saving.changedParts.find(saving.names[i]);
+                if (part == saving.changedParts.end())
+                    archive.copy(src, i);
+                else
+                    archive.add(part->first, package::xmlText(*part->second), src.stamp(i), ChangedPartLevel);
+            }
+        } catch (const package::Failure&) {
+            // A copy fails on what its check finds (a size past the file, or past the format):
+            // told as the check tells it.
+            checked();
+            throw;
         }
         archive.finish();
         out.finish();
-        // A part copied must have passed the check; one changed is written anew, and one read
-        // whole was checked by its reading, which finds the first entry of its name only.
-        package_->check->finish([&saving, &src, this](std::size_t i) {
-            const std::string_view name = saving.names[i];
-            if (saving.changedParts.count(name))
-                return false;
-            return !package_->read.count(name) || src.find(std::string(name)) != i;
-        });
+        checked();
         // The last moment a cancel leaves the file as it was.
         stopIfAsked();
         checkUnchangedOnDisk();

@@ -192,10 +192,11 @@ Failure whyUnreadable(const DirectoryEntry& e, const QString& part, std::uint64_
     // libzip takes the end of the packed bytes for the end of the entry.
     if (!endsAsLibzipReads(r, u.lastStream()))
         return Failure{
-            QStringLiteral("%1 could not be read (Zlib error: %2)").arg(part, QString::fromUtf8(zError(r)))};
+            QStringLiteral("%1 could not be read (Zlib error: %2)").arg(part, QString::fromUtf8(zError(r))),
+            false, part};
     if (sum != e.crc)
-        return Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part)};
-    return Failure{QStringLiteral("%1 could not be read").arg(part)};
+        return Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part), false, part};
+    return Failure{QStringLiteral("%1 could not be read").arg(part), false, part};
 }
 
 } // namespace
@@ -263,7 +264,7 @@ std::string Archive::read(const std::string& name, std::uint64_t limit) const {
         throw expandsTooFar(part(), limit);
     if (e.method == Stored) {
         if (libdeflate_crc32(0, e.packed.data(), e.packed.size()) != e.crc)
-            throw Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part())};
+            throw Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part()), false, part()};
         return std::string(e.packed);
     }
     // A size no stream of these packed bytes can unpack to is told without room made for it.

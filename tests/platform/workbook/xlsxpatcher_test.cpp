@@ -1228,6 +1228,18 @@ void claimGigabytes(std::string& p, const std::string& part) {
     handzip::setField(p, record + 23, 1, 0xc0);
 }
 
+// The book at path as a zip64 package, with one field of the zip64 field of a part's directory
+// record changed: its id's second byte (at 1), or the highest bytes of the local header's offset
+// (at 4 + 16 + 3).
+void zip64FieldChanged(const QString& path, const std::string& part, std::size_t at, char value) {
+    std::string p = handzip::bytesOf(handzip::entriesOf(path), true);
+    std::size_t record = p.find("PK\x01\x02");
+    while (p.compare(record + 46, part.size(), part) != 0 || handzip::field(p, record + 28, 2) != part.size())
+        record = p.find("PK\x01\x02", record + 1);
+    p[record + 46 + handzip::field(p, record + 28, 2) + at] = value;
+    writeAll(path, QByteArray::fromStdString(p));
+}
+
 } // namespace
 
 // Packages no spreadsheet program writes, each refused with its reason and the file kept as it
@@ -1243,6 +1255,8 @@ void claimGigabytes(std::string& p, const std::string& part) {
 //   said the part "could not be read". Here the address space allows 1 GB more than the test has.
 // - 30 MB of tiny elements in the workbook part or a relationships part were parsed without the
 //   bound a sheet has (+860 MB), and the book saved.
+// - libzip's words for a directory that points past the file or at nothing ("No such file",
+//   "Invalid argument"), or "could not be read", told where the package is damaged.
 // - A part whose deflate stream lacks its final block, which libzip, the spreadsheet programs and
 //   Python read whole with its CRC, was refused as damaged.
 TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
@@ -1309,6 +1323,15 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
          damaged(theme)},
         {"a packed size of 3 GB in a part read",
          [&] { changeBytes(path, [&](std::string& p) { claimGigabytes(p, strings); }); }, damaged(strings)},
+        // libzip's own words for what it cannot find in bytes held in memory: "No such file",
+        // "Invalid argument", the latter also where the save copied the part.
+        {"a directory record's zip64 field marked as another",
+         [&] { zip64FieldChanged(path, theme, 1, 0x56); },
+         notWorkbook(QString("its zip directory is damaged"))},
+        {"a local header past the end of the file, of a part copied",
+         [&] { zip64FieldChanged(path, theme, 23, char(0xd2)); }, damaged(theme)},
+        {"a local header past the end of the file, of a part read",
+         [&] { zip64FieldChanged(path, strings, 23, char(0xd2)); }, damaged(strings)},
         {"30 MB of tiny elements in the workbook part",
          [&] {
              changePart(path, "xl/workbook.xml",
