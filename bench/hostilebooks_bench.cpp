@@ -11,7 +11,10 @@
 //    sheet's parsed form was kept: 36 s and 3.2 GB), one sheet written and every sheet written;
 //  - shared strings of 6,000,000 entries (800 MB);
 //  - 210 sheets each just within its own budget, every one written (27 s; sums of 99,999 cells
-//    here, the costliest work a step buys).
+//    here, the costliest work a step buys);
+//  - a 7 KB book whose directory claims some 3 GB of packed bytes for each of three parts (one
+//    flipped byte each: 4.1 GB at the peak for one, 6.1 GB for three);
+//  - 30 MB of tiny elements in the workbook part, and in its relationships (+860 MB, +738 MB).
 // Each row gives the book's size packed and unpacked, the update's time, the process's resident
 // memory before the update and at its peak, and how it ended: saved, or refused with the reason.
 // Aim: every row within 10 s and 1 GB, or refused at once.
@@ -146,6 +149,37 @@ Parts rangesBook(int count) {
     return book({sheetOf(rows)}, "<sst xmlns=\"" + Main + "\"/>");
 }
 
+// A book of one small sheet.
+Parts smallBook() {
+    return book({sheetOf(row(3, "<c r=\"A3\" t=\"inlineStr\"><is><t>C.2</t></is></c>"))},
+                "<sst xmlns=\"" + Main + "\"/>");
+}
+
+// The small book with 30 MB of the tiniest elements in one part, after its root's opening tag.
+Parts tinyElementsBook(const std::string& part) {
+    Parts parts = smallBook();
+    std::string tiny;
+    tiny.reserve(30u << 20);
+    while (tiny.size() < (30u << 20))
+        tiny += "<a/>";
+    std::string& text = parts.at(part);
+    text.insert(text.find('>', text.find('<')) + 1, tiny);
+    return parts;
+}
+
+// The packed size the directory gives each of the parts made some 3 GB by one byte, the file's
+// bytes otherwise as they were.
+void claimGigabytes(const QString& path, const std::vector<std::string>& parts) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        throw std::runtime_error("cannot open " + path.toStdString());
+    std::string bytes = f.readAll().toStdString();
+    for (const std::string& part : parts)
+        handzip::setField(bytes, handzip::directoryRecord(bytes, part) + 23, 1, 0xc0);
+    f.seek(0);
+    f.write(bytes.data(), qint64(bytes.size()));
+}
+
 std::uint64_t unpackedSize(const Parts& parts) {
     std::uint64_t n = 0;
     for (const auto& [name, data] : parts)
@@ -174,8 +208,9 @@ void BM_HostileBooks(benchmark::State& state) {
         QString name;
         std::function<Parts()> make;
         int sheets;
-        int firstRow, lastRow, col; // the formulas of each sheet
-        int written = 0;            // the sheets written, from the first; 0: every sheet
+        int firstRow, lastRow, col;                      // the formulas of each sheet
+        int written = 0;                                 // the sheets written, from the first; 0: every sheet
+        std::function<void(const QString&)> damage = {}; // done to the file once written
     };
     const int searches = 20000 / scale, followers = 20000 / scale;
     const qsizetype characters = 8000000 / scale;
@@ -209,6 +244,15 @@ void BM_HostileBooks(benchmark::State& state) {
              .arg(manySheets)
              .arg(justWithin),
          [=] { return sumsBook(manySheets, justWithin); }, manySheets, 1, justWithin, 2},
+        {QStringLiteral("3 GB of packed bytes claimed for each of three parts"), [] { return smallBook(); },
+         1, 0, -1, 1, 0,
+         [](const QString& path) {
+             claimGigabytes(path, {"[Content_Types].xml", "_rels/.rels", "xl/sharedStrings.xml"});
+         }},
+        {QStringLiteral("30 MB of tiny elements in the workbook part"),
+         [] { return tinyElementsBook("xl/workbook.xml"); }, 1, 0, -1, 1},
+        {QStringLiteral("30 MB of tiny elements in its relationships"),
+         [] { return tinyElementsBook("xl/_rels/workbook.xml.rels"); }, 1, 0, -1, 1},
     };
     QTemporaryDir dir;
     bench::Table table{
@@ -230,6 +274,8 @@ void BM_HostileBooks(benchmark::State& state) {
                 const Parts parts = b.make();
                 unpackedMb = double(unpackedSize(parts)) / (1024.0 * 1024.0);
                 handzip::writeParts(path, parts);
+                if (b.damage)
+                    b.damage(path);
             }
             bench::resetPeakRss();
             const double before = bench::currentRssMb();

@@ -1315,7 +1315,7 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
         {"packed sizes of 3 GB in three parts",
          [&] {
              changeBytes(path, [&](std::string& p) {
-                 for (const std::string part :
+                 for (const std::string& part :
                       {theme, std::string("docProps/app.xml"), std::string("xl/styles.xml")})
                      claimGigabytes(p, part);
              });
