@@ -292,7 +292,7 @@ public:
             std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
             pasted_.push_back(id && !agrees(b, *id) ? pastedOver(blocks, b, *id) : QString());
             if (id && id->bracketRow == 0 && id->opponentNum == 0)
-                id->opponentNum = bookTeamNumber(context.book, id->opponent);
+                id->opponentNum = bookTeamNumber(context, id->opponent);
             identities_.push_back(id && agrees(b, *id) ? id : std::nullopt);
             blockKeys_.push_back(b.race.isEmpty() ? QString() : blockKey(b, races, listedKeys_));
         }
@@ -882,19 +882,34 @@ std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum,
     return out;
 }
 
-int bookTeamNumber(const std::vector<RaceIdentity>& book, const QString& raceName) {
-    int found = 0;
-    for (const RaceIdentity& id : book)
-        if (sameEntry(id.team, raceName))
-            found = found == 0 || found == id.teamNum ? id.teamNum : -1;
-    return std::max(found, 0);
+namespace {
+
+// A race name as the book's team index holds it: compared as sameEntry compares; nothing for
+// one longer than any entry.
+QString teamKey(const QString& raceName) {
+    return raceName.size() > MaxEntryLength ? QString() : raceName.trimmed().toCaseFolded();
 }
 
-void addBookIdentities(const std::vector<RaceBlock>& blocks, std::vector<RaceIdentity>& book) {
+} // namespace
+
+int bookTeamNumber(const PlacementContext& context, const QString& raceName) {
+    const QString key = teamKey(raceName);
+    return key.isEmpty() ? 0 : context.bookTeams.value(key, 0);
+}
+
+void addBookIdentity(PlacementContext& context, const RaceIdentity& id) {
+    const QString key = teamKey(id.team);
+    if (id.teamNum <= 0 || key.isEmpty())
+        return;
+    context.book.push_back(id);
+    const auto at = context.bookTeams.constFind(key);
+    context.bookTeams.insert(key, at == context.bookTeams.constEnd() || *at == id.teamNum ? id.teamNum : 0);
+}
+
+void addBookIdentities(PlacementContext& context, const std::vector<RaceBlock>& blocks) {
     for (const RaceBlock& b : blocks)
-        if (std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
-            id && id->teamNum > 0 && !id->team.trimmed().isEmpty())
-            book.push_back(std::move(*id));
+        if (const std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity))
+            addBookIdentity(context, *id);
 }
 
 bool wantsWholeBook(const SheetPlan& plan) {

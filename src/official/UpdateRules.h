@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "timesheets/SheetDataRules.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -137,6 +138,8 @@ struct PlacementContext {
     // name, so a name an older identity gives an opponent is known by its number after a rename,
     // and each tells which team's block showed a race number and opponent.
     std::vector<timesheets::RaceIdentity> book{};
+    // Their teams' numbers by race name (trimmed and case-folded); 0 where two numbers share one.
+    QHash<QString, int> bookTeams{};
     // Every race of the days the list can hold, every division's.
     std::vector<ScheduledRace> schedule{};
     // The team numbers the event has entered; nothing when not known.
@@ -144,9 +147,11 @@ struct PlacementContext {
 };
 
 // The team number the book's identities give a race name: 0 when none does, or two numbers do.
-int bookTeamNumber(const std::vector<timesheets::RaceIdentity>& book, const QString& raceName);
-// Adds the identities of the blocks that name their sheet's team.
-void addBookIdentities(const std::vector<RaceBlock>& blocks, std::vector<timesheets::RaceIdentity>& book);
+int bookTeamNumber(const PlacementContext& context, const QString& raceName);
+// Adds an identity a sheet of the book was written with, and those of the blocks that name their
+// sheet's team.
+void addBookIdentity(PlacementContext& context, const timesheets::RaceIdentity& id);
+void addBookIdentities(PlacementContext& context, const std::vector<RaceBlock>& blocks);
 // The races of the event and of the next day's event (NoNextDayEvent: none), and the teams the
 // event has entered.
 PlacementContext placementContext(db::Connection& conn, const QString& eventNum, const QString& nextDay);

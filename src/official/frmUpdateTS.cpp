@@ -287,8 +287,8 @@ void UpdateRun::readBookTeams(int index) {
     teamsRead_.insert(index);
     const workbook::PatchedSheet& sheet = book_->sheet(index);
     if (official::sheetKind(sheet.text(3, 1)) == kind_)
-        official::addBookIdentities(official::readRaceBlocks(sheet, official::raceLayoutOf(kind_)),
-                                    context_->book);
+        official::addBookIdentities(*context_,
+                                    official::readRaceBlocks(sheet, official::raceLayoutOf(kind_)));
 }
 
 // What the book's other sheets were written with is read (once a run, from every sheet not yet
@@ -304,7 +304,7 @@ official::SheetPlan UpdateRun::planSheet(int index, const std::vector<official::
     official::SheetPlan plan = official::planSheet(book_->sheet(index), kind_, races, *context_);
     if (!teamsRead_.contains(index)) {
         teamsRead_.insert(index);
-        official::addBookIdentities(plan.blocks, context_->book);
+        official::addBookIdentities(*context_, plan.blocks);
     }
     if (allTeamsRead_ || !official::wantsWholeBook(plan))
         return plan;

@@ -468,7 +468,7 @@ official::PlacementContext contextOf(const QString& text) {
                 id.raceNum = f[1].toInt();
                 id.opponent = f[2];
             }
-            context.book.push_back(id);
+            official::addBookIdentity(context, id);
         } else if (item.startsWith(u"race:")) {
             const QStringList f = value.split(u'/');
             context.schedule.push_back(
