@@ -81,6 +81,17 @@ inline constexpr QLatin1StringView RaceAmbiguous =
 // A bracket race whose lane came from a seed, typed against one team, now against another ("%3").
 inline constexpr QLatin1StringView BracketReseeded =
     "race %1 against %2 cannot be placed: its bracket race is now against %3"_L1;
+// A pair that meets more than once that day whose meetings changed lanes: a seeding corrected and
+// the two races traded show the same, so the lanes cannot tell which result is which.
+inline constexpr QLatin1StringView LanesCannotTell =
+    "race %1 against %2 cannot be placed: the team meets %2 more than once that day and these races "
+    "changed lanes, which a corrected seeding and races traded by hand both do, so which result is "
+    "which cannot be told"_L1;
+// A bracket race the schedule still holds, without the sheet's team since its seeding or a winner
+// changed: "%3" its number now, "%4" and "%5" its lanes.
+inline constexpr QLatin1StringView LeftBracketRace =
+    "race %1 against %2 cannot be placed: the team no longer runs in that bracket race, which is now "
+    "race %3, %4 against %5"_L1;
 inline constexpr QLatin1StringView NoBlockForRace =
     "race %1 against %2 would move past the sheet's last race block"_L1;
 inline constexpr QLatin1StringView ResultsUnderNoRace =
@@ -95,6 +106,11 @@ inline constexpr QLatin1StringView HeatRowsSorted =
 inline constexpr QLatin1StringView SheetOfOtherTeam = "its races were written for another team, %1"_L1;
 inline constexpr QLatin1StringView TypedOnOtherSheet =
     "race %1 against %2 was copied from the sheet of %3"_L1;
+// The races a sheet holds were written for a team ("%1") whose entry was deleted since: a team
+// deleted and added again is a new entry, whose races the sheet cannot take by itself.
+inline constexpr QLatin1StringView SheetTeamNotEntered =
+    "its races were written for %1, a team no longer entered (a team deleted and entered again is a "
+    "new entry, whose results do not follow it by themselves)"_L1;
 // In a book made before blocks named their team: a race against the sheet's own team.
 inline constexpr QLatin1StringView OwnTeamAsOpponent =
     "race %1 is against %2, the team of this sheet, so the sheet holds another team's races"_L1;

@@ -193,13 +193,18 @@ namespace {
 //  2. Its hidden identity counts only where it agrees with what the block shows: the program
 //     writes them together, so an identity beside another number, or a round-robin meeting's
 //     beside another opponent, was pasted or edited (an opponent erased still agrees). A text
-//     that is not an identity counts as none.
+//     that is not an identity counts as none. An identity of this team's race beside the number
+//     and opponent of another team's race shows the visible columns of that team's block pasted
+//     over it: the block has no race here.
 //  3. A block whose identity names another team was copied from that team's sheet: it has no
 //     race here.
 //  4. A block with its identity is that race: the same day, class and division, and the same
-//     bracket row, or for a round-robin meeting the same opponent. A lane and meeting tell the
-//     pair's meetings apart only where they meet more than once that day, so a corrected seeding
-//     that swaps lanes finds every meeting.
+//     bracket row, or for a round-robin meeting the same opponent, known by its team number (an
+//     older identity's opponent by the number the book's sheets give its name), so a club
+//     renamed since finds its races. A lane and meeting tell the pair's meetings apart only
+//     where they meet more than once that day, so a corrected seeding that swaps lanes finds
+//     every meeting; and there only while they agree with the running order, since a seeding
+//     corrected and two meetings traded by hand show the same lanes.
 //  5. A block without one is told by its number and opponent shown (an opponent still to be
 //     decided by the kind of entry its lane was made from): it is the listed race where number,
 //     opponent and k-th meeting agree, or the k-th meeting while the team meets that opponent as
@@ -274,8 +279,9 @@ bool agrees(const RaceBlock& b, const RaceIdentity& id) {
 
 class Placement {
 public:
-    Placement(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races)
-        : blocks_(blocks), races_(races) {
+    Placement(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races,
+              const PlacementContext& context)
+        : blocks_(blocks), races_(races), context_(context) {
         if (!races.empty()) {
             teamNum_ = races.front().identity.teamNum;
             team_ = races.front().identity.team;
@@ -284,6 +290,9 @@ public:
             listedKeys_.push_back(listedKey(r));
         for (const RaceBlock& b : blocks) {
             std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
+            pasted_.push_back(id && !agrees(b, *id) ? pastedOver(blocks, b, *id) : QString());
+            if (id && id->bracketRow == 0 && id->opponentNum == 0)
+                id->opponentNum = bookTeamNumber(context, id->opponent);
             identities_.push_back(id && agrees(b, *id) ? id : std::nullopt);
             blockKeys_.push_back(b.race.isEmpty() ? QString() : blockKey(b, races, listedKeys_));
         }
@@ -305,9 +314,11 @@ public:
             else if (id && other.isEmpty())
                 other = id->team;
         if (!ours && !other.isEmpty())
-            return QString(msg::SheetOfOtherTeam).arg(printed(other));
-        for (const RaceBlock& b : blocks_)
-            if (!b.race.isEmpty() && sameEntry(b.opponent, team_))
+            return QString(notEntered(other) ? msg::SheetTeamNotEntered : msg::SheetOfOtherTeam)
+                .arg(printed(other));
+        for (int p = 0; p < int(blocks_.size()); ++p)
+            if (const RaceBlock& b = block(p);
+                !b.race.isEmpty() && pasted_[std::size_t(p)].isEmpty() && sameEntry(b.opponent, team_))
                 return QString(msg::OwnTeamAsOpponent)
                     .arg(printed(b.race, MaxRaceNumberLength), printed(team_));
         return {};
@@ -316,6 +327,10 @@ public:
     // The list position of numbered block p's race; -1 with the reason when it has none for sure.
     int target(int p, QString* reason) const {
         const RaceBlock& b = block(p);
+        if (const QString& pasted = pasted_[std::size_t(p)]; !pasted.isEmpty()) { // rule 2
+            *reason = pasted;
+            return -1;
+        }
         if (const std::optional<RaceIdentity>& id = identities_[std::size_t(p)]) {
             if (knowsTeam() && !id->namesTeam(teamNum_, team_)) { // rule 3
                 *reason = QString(msg::TypedOnOtherSheet).arg(b.race, printed(b.opponent), printed(id->team));
@@ -338,24 +353,97 @@ private:
     bool knowsTeam() const { return teamNum_ > 0 || !team_.isEmpty(); }
 
     // The race as the reasons name it: its number, and its day when the list holds two.
-    QString raceLabel(const RaceBlock& b, const RaceIdentity& id) const {
+    QString raceLabel(const QString& race, const QString& day) const {
         for (const ListedRace& r : races_)
-            if (!r.day.isEmpty() && sameEntry(r.identity.day, id.day))
-                return QString(msg::RaceOfDay).arg(b.race, r.day);
-        return b.race;
+            if (!r.day.isEmpty() && sameEntry(r.identity.day, day))
+                return QString(msg::RaceOfDay).arg(race, r.day);
+        return race;
+    }
+
+    // Whether the sheet's races were written for a team the event no longer has: told only by a
+    // number the identity holds, against the event's entries.
+    bool notEntered(const QString& team) const {
+        if (!context_.entered)
+            return false;
+        for (const auto& id : identities_)
+            if (id && sameEntry(id->team, team))
+                return id->teamNum > 0 && !context_.entered->contains(id->teamNum);
+        return false;
+    }
+
+    // Rule 2: why an identity of this team's race beside another number is a paste of another
+    // team's block: a sheet of the book was written with a block of that number and opponent for
+    // its team; or, where no identity of this sheet was written with that number (the sheet's own
+    // hidden cells exchanged), the schedule runs the opponent shown against another team in that
+    // race. Empty when it is not so.
+    QString pastedOver(const std::vector<RaceBlock>& blocks, const RaceBlock& b,
+                       const RaceIdentity& id) const {
+        if (id.firstVersion || b.race.isEmpty() || b.race == QString::number(id.raceNum) ||
+            b.opponent.trimmed().isEmpty() || !knowsTeam() || !id.namesTeam(teamNum_, team_))
+            return {};
+        const auto copied = [&](const QString& from) {
+            return QString(msg::TypedOnOtherSheet).arg(b.race, printed(b.opponent), printed(from));
+        };
+        for (const RaceIdentity& written : context_.book)
+            if (QString::number(written.raceNum) == b.race && sameEntry(written.day, id.day) &&
+                sameEntry(written.opponent, b.opponent) && !written.namesTeam(teamNum_, team_))
+                return copied(written.team);
+        for (const RaceBlock& other : blocks)
+            if (const auto mine = RaceIdentity::fromText(other.identity);
+                mine && QString::number(mine->raceNum) == b.race)
+                return {};
+        for (const ScheduledRace& r : context_.schedule) {
+            if (r.race != b.race || !sameEntry(r.day, id.day))
+                continue;
+            const bool left = sameEntry(r.left, b.opponent);
+            if (!left && !sameEntry(r.right, b.opponent))
+                continue;
+            const QString& from = left ? r.right : r.left;
+            if (!from.trimmed().isEmpty() && !sameEntry(from, team_))
+                return copied(from);
+        }
+        return {};
+    }
+
+    // The listed races of the identity's pairing; where its opponent's number names some of them,
+    // those only (another team may hold the name it had).
+    std::vector<int> pairingOf(const RaceIdentity& id) const {
+        std::vector<int> all, byNumber;
+        for (int i = 0; i < int(races_.size()); ++i) {
+            const RaceIdentity& listed = races_[std::size_t(i)].identity;
+            if (!listed.samePairing(id))
+                continue;
+            all.push_back(i);
+            if (id.bracketRow == 0 && id.opponentNum > 0 && listed.opponentNum == id.opponentNum)
+                byNumber.push_back(i);
+        }
+        return byNumber.empty() ? all : byNumber;
+    }
+
+    // The bracket race of the identity's row that day, when the schedule still holds it.
+    const ScheduledRace* bracketRaceNow(const RaceIdentity& id) const {
+        for (const ScheduledRace& r : context_.schedule)
+            if (r.bracketRow == id.bracketRow && r.classCode == id.classCode && r.division == id.division &&
+                sameEntry(r.day, id.day))
+                return &r;
+        return nullptr;
     }
 
     int byIdentity(int p, const RaceIdentity& id, QString* reason) const {
         const RaceBlock& b = block(p);
-        std::vector<int> pairing;
-        for (int i = 0; i < int(races_.size()); ++i)
-            if (races_[std::size_t(i)].identity.samePairing(id))
-                pairing.push_back(i);
-        const QString label = raceLabel(b, id), opponent = printed(b.opponent);
+        const std::vector<int> pairing = pairingOf(id);
+        const QString label = raceLabel(b.race, id.day), opponent = printed(b.opponent);
         const auto fail = [&](QLatin1StringView why) {
             *reason = QString(why).arg(label, opponent);
             return -1;
         };
+        if (pairing.empty() && id.bracketRow > 0)
+            if (const ScheduledRace* now = bracketRaceNow(id)) {
+                *reason = QString(msg::LeftBracketRace)
+                              .arg(label, opponent, raceLabel(now->race, now->day), printed(now->left),
+                                   printed(now->right));
+                return -1;
+            }
         if (pairing.empty())
             return fail(msg::RaceGone);
         if (id.bracketRow > 0) {
@@ -372,15 +460,26 @@ private:
             }
             return i;
         }
-        int onSheet = 0;
-        for (const auto& other : identities_)
-            onSheet += other && other->bracketRow == 0 && other->samePairing(id);
-        if (pairing.size() == 1 && onSheet == 1)
+        std::vector<int> onSheet; // the positions of the pairing's blocks, in their order
+        for (int q = 0; q < int(identities_.size()); ++q)
+            if (const auto& other = identities_[std::size_t(q)];
+                other && other->bracketRow == 0 && other->samePairing(id))
+                onSheet.push_back(q);
+        if (pairing.size() == 1 && onSheet.size() == 1)
             return pairing.front();
-        for (const int i : pairing)
-            if (races_[std::size_t(i)].identity.sameRace(id))
-                return i;
-        return fail(onSheet == int(pairing.size()) ? msg::RaceAmbiguous : msg::MeetingsChanged);
+        for (const int i : pairing) {
+            if (!races_[std::size_t(i)].identity.sameRace(id))
+                continue;
+            // As many meetings as before: the k-th block's meeting is the k-th, unless the lanes
+            // alone say otherwise, which cannot be told from a trade.
+            if (onSheet.size() == pairing.size()) {
+                const auto k = std::size_t(std::find(onSheet.begin(), onSheet.end(), p) - onSheet.begin());
+                if (k < pairing.size() && pairing[k] != i)
+                    return fail(msg::LanesCannotTell);
+            }
+            return i;
+        }
+        return fail(onSheet.size() == pairing.size() ? msg::RaceAmbiguous : msg::MeetingsChanged);
     }
 
     int byShown(int p, QString* reason) const {
@@ -432,9 +531,11 @@ private:
 
     const std::vector<RaceBlock>& blocks_;
     const std::vector<ListedRace>& races_;
+    const PlacementContext& context_;
     int teamNum_ = 0;
     QString team_;
     std::vector<QString> listedKeys_, blockKeys_;
+    std::vector<QString> pasted_; // a block's reason when another team's block was pasted over it
     std::vector<std::optional<RaceIdentity>> identities_;
     std::vector<bool> hostWritten_;
 };
@@ -445,7 +546,8 @@ bool tooLong(const RaceBlock& b) {
 
 } // namespace
 
-RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable) {
+RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable,
+                   const PlacementContext& context) {
     RacePlan plan;
     const int written = std::min(int(races.size()), int(blocks.size()));
     const auto refuse = [](const QString& reason) {
@@ -453,7 +555,7 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
     };
     const bool anyResults =
         std::any_of(blocks.begin(), blocks.end(), [](const RaceBlock& b) { return b.hasResults; });
-    const Placement placement(blocks, races);
+    const Placement placement(blocks, races, context);
     if (const QString otherTeams = anyResults ? placement.otherTeamsSheet() : QString();
         !otherTeams.isEmpty())
         return refuse(otherTeams);
@@ -591,8 +693,8 @@ bool blocksWhereLaidOut(const workbook::PatchedSheet& sheet, SheetKind kind) {
     return layoutFault(sheet, kind).isEmpty();
 }
 
-SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind,
-                    const std::vector<ListedRace>& races) {
+SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind, const std::vector<ListedRace>& races,
+                    const PlacementContext& context) {
     SheetPlan plan;
     plan.layout = raceLayoutOf(kind);
     if (const QString fault = layoutFault(sheet, kind); !fault.isEmpty()) {
@@ -602,8 +704,8 @@ SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind,
     const PageTwo page2 = pageTwoOf(kind);
     plan.blocks = readRaceBlocks(sheet, plan.layout);
     plan.hasPageTwo = sheet.text(page2.kindRow, 1) == QLatin1String(page2.kindText);
-    plan.races =
-        planRaces(plan.blocks, races, plan.hasPageTwo ? plan.layout.positions() : plan.layout.page1Blocks);
+    plan.races = planRaces(plan.blocks, races,
+                           plan.hasPageTwo ? plan.layout.positions() : plan.layout.page1Blocks, context);
     return plan;
 }
 
@@ -760,8 +862,9 @@ std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum,
     const timesheets::SheetEvent event = timesheets::readSheetEvent(conn, eventNum);
     const timesheets::SheetTeam team = timesheets::readSheetTeam(conn, teamNum);
     const QString nextDay = timesheets::nextDayEvent(conn, event, team.classCode);
-    const std::vector<timesheets::TeamRace> races = timesheets::readTeamRaces(
+    std::vector<timesheets::TeamRace> races = timesheets::readTeamRaces(
         conn, eventNum, nextDay, team.classCode, team.divisionnum, team.raceName(), team.teamnum);
+    timesheets::numberOpponents(conn, eventNum, team.classCode, team.divisionnum, races);
     const bool twoDays = std::any_of(races.begin(), races.end(), [&](const timesheets::TeamRace& r) {
         return !sameEntry(r.eventnum, eventNum);
     });
@@ -777,6 +880,63 @@ std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum,
         out.back().opponentCanBe = entrants->namesOf(race.opponent, race.opponentSched, race.eventnum);
     }
     return out;
+}
+
+namespace {
+
+// A race name as the book's team index holds it: compared as sameEntry compares; nothing for
+// one longer than any entry.
+QString teamKey(const QString& raceName) {
+    return raceName.size() > MaxEntryLength ? QString() : raceName.trimmed().toCaseFolded();
+}
+
+} // namespace
+
+int bookTeamNumber(const PlacementContext& context, const QString& raceName) {
+    const QString key = teamKey(raceName);
+    return key.isEmpty() ? 0 : context.bookTeams.value(key, 0);
+}
+
+void addBookIdentity(PlacementContext& context, const RaceIdentity& id) {
+    const QString key = teamKey(id.team);
+    if (id.teamNum <= 0 || key.isEmpty())
+        return;
+    context.book.push_back(id);
+    const auto at = context.bookTeams.constFind(key);
+    context.bookTeams.insert(key, at == context.bookTeams.constEnd() || *at == id.teamNum ? id.teamNum : 0);
+}
+
+void addBookIdentities(PlacementContext& context, const std::vector<RaceBlock>& blocks) {
+    for (const RaceBlock& b : blocks)
+        if (const std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity))
+            addBookIdentity(context, *id);
+}
+
+bool wantsWholeBook(const SheetPlan& plan) {
+    const bool refused = plan.races.kind == RacePlan::Kind::Refuse;
+    return std::any_of(plan.blocks.begin(), plan.blocks.end(), [&](const RaceBlock& b) {
+        const std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
+        if (!id || id->firstVersion)
+            return false;
+        return (refused && id->bracketRow == 0 && id->opponentNum == 0) ||
+               (b.hasResults && !b.race.isEmpty() && b.race != QString::number(id->raceNum));
+    });
+}
+
+PlacementContext placementContext(db::Connection& conn, const QString& eventNum, const QString& nextDay) {
+    PlacementContext context;
+    db::Recordset races = conn.query(u"SELECT eventnum, class, divisionnum, racenum, elimrnum, teamleft, "
+                                     u"teamright FROM RS WHERE eventnum = ? OR eventnum = ?"_s,
+                                     {eventNum, nextDay});
+    for (; !races.eof(); races.moveNext())
+        context.schedule.push_back({races.text(0), races.value(1).toInt(), races.value(2).toInt(),
+                                    QString::number(races.value(3).toInt()), races.value(4).toInt(),
+                                    races.text(5), races.text(6)});
+    db::Recordset teams = conn.query(u"SELECT teamnum FROM Teams WHERE eventnum = ?"_s, {eventNum});
+    context.entered.emplace();
+    for (; !teams.eof(); teams.moveNext())
+        context.entered->insert(teams.value(0).toInt());
+    return context;
 }
 
 // --- the book -------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 #include "platform/db/Database.h"
 #include "timesheets/SheetDataRules.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -119,6 +121,41 @@ struct ListedRace {
 // what follows.
 bool isPlaceholder(const QString& entry);
 
+// A race of the schedule as the placement looks up races that are not the team's own.
+struct ScheduledRace {
+    QString day; // its event
+    int classCode = 0;
+    int division = 0;
+    QString race;
+    int bracketRow = 0; // 0 for a round-robin race
+    QString left, right;
+};
+
+// What the book and the database tell the placement beyond the team's own list.
+struct PlacementContext {
+    // The identities the book's sheets were written with (those that name their sheet's team),
+    // as the sheets stood before the run rewrote any: each names its team by number and race
+    // name, so a name an older identity gives an opponent is known by its number after a rename,
+    // and each tells which team's block showed a race number and opponent.
+    std::vector<timesheets::RaceIdentity> book{};
+    // Their teams' numbers by race name (trimmed and case-folded); 0 where two numbers share one.
+    QHash<QString, int> bookTeams{};
+    // Every race of the days the list can hold, every division's.
+    std::vector<ScheduledRace> schedule{};
+    // The team numbers the event has entered; nothing when not known.
+    std::optional<QSet<int>> entered{};
+};
+
+// The team number the book's identities give a race name: 0 when none does, or two numbers do.
+int bookTeamNumber(const PlacementContext& context, const QString& raceName);
+// Adds an identity a sheet of the book was written with, and those of the blocks that name their
+// sheet's team.
+void addBookIdentity(PlacementContext& context, const timesheets::RaceIdentity& id);
+void addBookIdentities(PlacementContext& context, const std::vector<RaceBlock>& blocks);
+// The races of the event and of the next day's event (NoNextDayEvent: none), and the teams the
+// event has entered.
+PlacementContext placementContext(db::Connection& conn, const QString& eventNum, const QString& nextDay);
+
 // What becomes of a sheet's typed results when its race list is rewritten.
 struct RacePlan {
     enum class Kind {
@@ -146,7 +183,8 @@ struct RacePlan {
 // what it stands for. A race that cannot be placed for sure, a block from another team's sheet or
 // a sheet of another team leaves the sheet alone, never under another race. Results under no race
 // number stay only where no race comes to stand. The rules are listed in order in UpdateRules.cpp.
-RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable);
+RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable,
+                   const PlacementContext& context = {});
 
 // Why the labels and heat numbers that mark the race blocks of a laid-out page are not in the rows
 // the kind puts them (the update would write races into the wrong rows): a block's heat rows
@@ -163,8 +201,12 @@ struct SheetPlan {
     bool hasPageTwo = false;
     RacePlan races;
 };
-SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind,
-                    const std::vector<ListedRace>& races);
+// Whether the sheet's plan may turn on the book's other sheets: a refusal where an identity names
+// its opponent by name alone (the book may know the team's number), or a block with results
+// beside an identity of another number (the book may show whose block it was).
+bool wantsWholeBook(const SheetPlan& plan);
+SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind, const std::vector<ListedRace>& races,
+                    const PlacementContext& context = {});
 
 // Carries out a Move plan: the moving blocks' typed cells go to their new blocks, and a block
 // they leave takes the layout's texts again. Values only: the cells keep their formats.

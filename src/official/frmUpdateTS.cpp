@@ -120,6 +120,13 @@ private:
     QSet<int> unknownTeams_; // the chosen teams the book shows nowhere
     QStringList needPageTwo_;
     QStringList leftAlone_; // one line each: the sheet and why it was left as it was
+    // The schedule and entries the placement looks up, read once; the identities of the book's
+    // sheets, each read before it is rewritten (all of them once a sheet needs it).
+    std::optional<official::PlacementContext> context_;
+    QSet<int> teamsRead_; // the sheets whose identities are in context_->book
+    bool allTeamsRead_ = false;
+    void readBookTeams(int index);
+    official::SheetPlan planSheet(int index, const std::vector<official::ListedRace>& races);
 };
 
 void UpdateRun::end() {
@@ -258,7 +265,7 @@ UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
     // and named at the end with the reason.
     const std::vector<official::ListedRace> races =
         official::teamRaces(mdlProgCode::MasterConn, choice_.eventNum, team->teamNum);
-    const official::SheetPlan plan = official::planSheet(sheet, kind_, races);
+    const official::SheetPlan plan = planSheet(index, races);
     if (plan.races.kind == official::RacePlan::Kind::Refuse) {
         leftAlone_ << QString(omsg::LeftAlone).arg(u'"' + alias + u'"', plan.races.reason);
         return Next::Go;
@@ -272,6 +279,39 @@ UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
     official::keepHostOpponents(sheet, plan.layout, plan.races);
     official::clearStaleRaces(sheet, plan.layout, plan.blocks, int(races.size()));
     return cancel_ ? Next::Stop : Next::Go;
+}
+
+void UpdateRun::readBookTeams(int index) {
+    if (teamsRead_.contains(index))
+        return;
+    teamsRead_.insert(index);
+    const workbook::PatchedSheet& sheet = book_->sheet(index);
+    if (official::sheetKind(sheet.text(3, 1)) == kind_)
+        official::addBookIdentities(*context_,
+                                    official::readRaceBlocks(sheet, official::raceLayoutOf(kind_)));
+}
+
+// What the book's other sheets were written with is read (once a run, from every sheet not yet
+// rewritten) only when a sheet's plan may turn on it: an older identity naming its opponent by
+// name alone (a club renamed since), or a block beside an identity of another number (pasted).
+official::SheetPlan UpdateRun::planSheet(int index, const std::vector<official::ListedRace>& races) {
+    if (!context_)
+        context_ = official::placementContext(
+            mdlProgCode::MasterConn, choice_.eventNum,
+            timesheets::nextDayEvent(mdlProgCode::MasterConn,
+                                     timesheets::readSheetEvent(mdlProgCode::MasterConn, choice_.eventNum),
+                                     choice_.classCode));
+    official::SheetPlan plan = official::planSheet(book_->sheet(index), kind_, races, *context_);
+    if (!teamsRead_.contains(index)) {
+        teamsRead_.insert(index);
+        official::addBookIdentities(*context_, plan.blocks);
+    }
+    if (allTeamsRead_ || !official::wantsWholeBook(plan))
+        return plan;
+    allTeamsRead_ = true;
+    for (int i = 1; i <= book_->sheetCount(); ++i)
+        readBookTeams(i);
+    return official::planSheet(book_->sheet(index), kind_, races, *context_);
 }
 
 // The typed results go with their races, then the kind's fill writes the header, roster and

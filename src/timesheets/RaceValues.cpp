@@ -35,9 +35,10 @@ private:
 void fillTeamRaces(const char* procedure, int sheetIndex, const TeamRaces& team, bool overall, bool updating,
                    const RaceSheet& sheet) {
     sheetRoutine(procedure, [&] {
-        const std::vector<TeamRace> races =
+        std::vector<TeamRace> races =
             readTeamRaces(mdlProgCode::MasterConn, team.eventNum, team.nextDayEvent, team.classCode,
                           team.divisionNum, team.teamRaceName, team.teamNum);
+        numberOpponents(mdlProgCode::MasterConn, team.eventNum, team.classCode, team.divisionNum, races);
         SheetDivision format;
         format.elim = team.elim;
         format.elimnum = team.elimNum;

@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <algorithm>
 
 namespace timesheets {
 namespace {
@@ -176,6 +177,26 @@ std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnu
     return races;
 }
 
+void numberOpponents(db::Connection& conn, const QString& eventnum, int classCode, int divisionnum,
+                     std::vector<TeamRace>& races) {
+    if (races.empty())
+        return;
+    db::Recordset rs = conn.query(u"SELECT t.teamnum, c.clubname, t.teamname FROM Teams t "
+                                  u"LEFT JOIN Clubs c ON c.clubnum = t.clubnum "
+                                  u"WHERE t.eventnum = ? AND t.class = ? AND t.divisionnum = ?"_s,
+                                  {eventnum, classCode, divisionnum});
+    std::vector<std::pair<QString, int>> teams;
+    for (; !rs.eof(); rs.moveNext())
+        teams.emplace_back(rs.text(1) + u" ~ "_s + rs.text(2), rs.value(0).toInt());
+    for (TeamRace& race : races) {
+        int found = 0;
+        for (const auto& [name, number] : teams)
+            if (sameEntry(name, race.opponent))
+                found = found == 0 || found == number ? number : -1;
+        race.identity.opponentNum = std::max(found, 0);
+    }
+}
+
 bool sameEntry(const QString& a, const QString& b) {
     if (a.size() > MaxEntryLength || b.size() > MaxEntryLength)
         return false;
@@ -185,9 +206,11 @@ bool sameEntry(const QString& a, const QString& b) {
 namespace {
 
 // Versioned, so a later program can read what this one wrote. Fields are separated by '|'; the
-// texts among them (the team, the day and the opponent) have '%' and '|' escaped. The first
-// version held the day, class, division and race fields only, its opponent last and unescaped.
-constexpr QLatin1StringView IdentityTag = "HSRACE2"_L1;
+// texts among them (the team, the day and the opponent) have '%' and '|' escaped. The second
+// version had no opponent's number; the first held the day, class, division and race fields only,
+// its opponent last and unescaped.
+constexpr QLatin1StringView IdentityTag = "HSRACE3"_L1;
+constexpr QLatin1StringView SecondIdentityTag = "HSRACE2"_L1;
 constexpr QLatin1StringView FirstIdentityTag = "HSRACE1"_L1;
 
 QString escaped(QString text) {
@@ -258,7 +281,8 @@ QString RaceIdentity::text() const {
                        QString::number(classCode),
                        QString::number(division),
                        QString::number(raceNum),
-                       escaped(opponent)};
+                       escaped(opponent),
+                       QString::number(opponentNum)};
     if (bracketRow > 0)
         fields << u"E"_s << QString::number(bracketRow);
     else
@@ -273,15 +297,18 @@ std::optional<RaceIdentity> RaceIdentity::fromText(const QString& text) {
     const QStringList f = text.split(u'|');
     if (f.size() > 1 && f[0] == FirstIdentityTag)
         return fromFirstVersion(f);
-    if (f.size() < 10 || f[0] != IdentityTag)
+    // The second version's race fields follow the opponent; this one's its number.
+    const qsizetype at = f[0] == IdentityTag ? 9 : f[0] == SecondIdentityTag ? 8 : 0;
+    if (at == 0 || f.size() < at + 2)
         return std::nullopt;
     RaceIdentity id;
     const std::optional<QString> team = unescaped(f[2]), day = unescaped(f[3]), opponent = unescaped(f[7]);
     if (!team || !day || !opponent || day->isEmpty() || !readNumber(f[1], 0, &id.teamNum) ||
         !readNumber(f[4], 0, &id.classCode) || !readNumber(f[5], 0, &id.division) ||
-        !readNumber(f[6], 0, &id.raceNum) || !readRaceFields(f, 8, &id))
+        !readNumber(f[6], 0, &id.raceNum) || (at == 9 && !readNumber(f[8], 0, &id.opponentNum)) ||
+        !readRaceFields(f, at, &id))
         return std::nullopt;
-    if (id.bracketRow == 0 && f.size() != 11)
+    if (id.bracketRow == 0 && f.size() != at + 3)
         return std::nullopt;
     id.team = *team;
     id.day = *day;
@@ -293,7 +320,8 @@ bool RaceIdentity::samePairing(const RaceIdentity& o) const {
     if (!sameEntry(day, o.day) || classCode != o.classCode || division != o.division ||
         bracketRow != o.bracketRow)
         return false;
-    return bracketRow > 0 || sameEntry(opponent, o.opponent);
+    return bracketRow > 0 || (opponentNum > 0 && opponentNum == o.opponentNum) ||
+           sameEntry(opponent, o.opponent);
 }
 
 bool RaceIdentity::sameRace(const RaceIdentity& o) const {

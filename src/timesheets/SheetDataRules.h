@@ -128,16 +128,19 @@ bool sameEntry(const QString& a, const QString& b);
 // the update can tell a typed block's race where the number and opponent shown cannot.
 //
 // With it goes what the block showed when the program wrote it: the sheet's team (by its number
-// and its race name) and the race number and opponent written beside it. The program writes them
-// together, so an identity that disagrees with its block was pasted or edited, and one naming
-// another team came from that team's sheet. Texts of the first version ("HSRACE1") hold none of
-// these, nor a bracket race's opponent; they are still read.
+// and its race name) and the race number and opponent written beside it, the opponent with its
+// team number too, so a club or team renamed since still names the same team. The program writes
+// them together, so an identity that disagrees with its block was pasted or edited, and one naming
+// another team came from that team's sheet. Texts of the second version ("HSRACE2") hold no
+// opponent's number; those of the first ("HSRACE1") none of these, nor a bracket race's opponent;
+// both are still read.
 struct RaceIdentity {
     QString day;
     int classCode = 0;
     int division = 0;
-    int bracketRow = 0; // elimination: its template row; 0 for a round-robin meeting
-    QString opponent;   // the other lane's entry as written (empty for a first-version bracket race)
+    int bracketRow = 0;  // elimination: its template row; 0 for a round-robin meeting
+    QString opponent;    // the other lane's entry as written (empty for a first-version bracket race)
+    int opponentNum = 0; // the team it names; 0 for a placeholder, an older text or a name not entered
     bool leftLane = true;
     int meeting = 1; // round robin: from 1
     int teamNum = 0; // the sheet's team; 0 when not known
@@ -150,7 +153,8 @@ struct RaceIdentity {
     QString text() const;
     static std::optional<RaceIdentity> fromText(const QString& text);
     // The same day, class and division, and the same bracket row, or for a round-robin meeting
-    // the same opponent: the pairing, whichever lanes it runs in.
+    // the same opponent (by its team number, or by its name): the pairing, whichever lanes it
+    // runs in.
     bool samePairing(const RaceIdentity& other) const;
     // The same pairing, and for a round-robin meeting the same lane and meeting too.
     bool sameRace(const RaceIdentity& other) const;
@@ -185,6 +189,12 @@ struct TeamRace {
 std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnum,
                                     const QString& nextDayEventNum, int classCode, int divisionnum,
                                     const QString& raceName, int teamnum = 0);
+
+// Fills in each race's opponent's team number (its identity's opponentNum): the team of the
+// event's class and division whose race name the other lane holds, compared as the schedule
+// compares names; 0 for a placeholder, or a name no team or more than one holds.
+void numberOpponents(db::Connection& conn, const QString& eventnum, int classCode, int divisionnum,
+                     std::vector<TeamRace>& races);
 
 // How many races fit a sheet's first page, by division format.
 struct PageFit {

@@ -10,7 +10,12 @@
 #include "official/frmUpdateTS.h"
 #include "platform/widgets/FlexGridModel.h"
 #include "platform/widgets/ListCombo.h"
+#include "platform/widgets/MaskedBox.h"
+#include "records/RecordFormMessages.h"
+#include "records/frmClubs.h"
+#include "schedule/ScheduleMessages.h"
 #include "schedule/ScheduleRules.h"
+#include "schedule/frmRS.h"
 #include "timesheets/CreateSheetsMessages.h"
 #include "timesheets/SheetDataRules.h"
 #include "timesheets/frmCreateSheets.h"
@@ -199,6 +204,60 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         return {};
     }
 
+    // The host club renamed in the club form: its number, the new name, its owner picked again
+    // from the captains list, Update.
+    bool renameClub(const QString& clubnum, const QString& name) {
+        auto* clubs = new frmClubs;
+        if (!loadActive(clubs))
+            return false;
+        script->answerDialog(pickListRow(3, u"2"_s));
+        clubs->cmdload->click();
+        clubs->mskClubNum->setText(clubnum);
+        clubs->txtclubName->clear();
+        QTest::keyClicks(clubs->txtclubName, name);
+        script->answer(Answer::Ok);
+        QTest::mouseClick(clubs->cmdUpdate, Qt::LeftButton);
+        const bool renamed = checkBoxes({QString(msg::recordforms::ClubNumberPrefix) + clubnum +
+                                         QString(msg::recordforms::ClubUpdatedSuffix)});
+        deleteForm(clubs);
+        script->clear();
+        return renamed;
+    }
+
+    // The event's schedule made again in the Racing Schedule window: Create, then Save.
+    bool remakeScheduleInWindow() {
+        auto* rs = new frmRS;
+        if (!loadActive(rs) || !chooseListItem(rs->cboEventNum, Event))
+            return false;
+        QTest::mouseClick(rs->cmdCreateRS, Qt::LeftButton);
+        script->answer(Answer::Ok);
+        QTest::mouseClick(rs->cmdSave, Qt::LeftButton);
+        const bool saved = checkBoxes({QString(msg::schedule::Saved)});
+        deleteForm(rs);
+        script->clear();
+        return saved;
+    }
+
+    // The book's hidden race identities as the previous version wrote them: without the
+    // opponent's number.
+    static void writePreviousIdentities(const QString& path) {
+        const XlsxFile file(path);
+        for (const QString& sheet : file.sheetNames()) {
+            QList<TypedValue> previous;
+            for (int k = 0; k < 7; ++k) {
+                const QString address = workbook::cellAddress(raceRow(k), timesheets::RaceIdentityColumn);
+                QStringList f = file.cell(sheet, address).value.split(u'|');
+                if (f.front() != u"HSRACE3" || f.size() < 11)
+                    continue;
+                f[0] = u"HSRACE2"_s;
+                f.removeAt(8);
+                previous << TypedValue{address, f.join(u'|')};
+            }
+            if (!previous.isEmpty())
+                typeIntoBook(path, sheet, previous);
+        }
+    }
+
     // Types results into the blocks of the sheet whose race wants: dogs, two heat times, a win
     // and a loss (and a clean mark on the enhanced sheet).
     QList<TypedBlock> typeResults(const QString& path, const QString& sheet, bool enhanced,
@@ -383,17 +442,21 @@ private slots:
         changeRows({"renumber after a move", "two races trade places", "re-made with a moved and a late team",
                     "double round robin", "race deleted", "row inserted", "two-day renumber",
                     "seeds corrected", "two blocks' identities swapped",
-                    "a block copied from another team's sheet", "hidden cells the program did not write"},
+                    "a block copied from another team's sheet", "hidden cells the program did not write",
+                    "a block pasted without its hidden column", "club renamed",
+                    "club renamed, identities of the previous version",
+                    "double round robin, seeds corrected"},
                    {"renumber after a move", "two races trade places", "re-made with a moved and a late team",
-                    "seeds corrected"});
+                    "seeds corrected", "club renamed, identities of the previous version"});
     }
     void scheduleChanges() {
         QFETCH(bool, enhanced);
         QFETCH(QString, change);
         if (noLibreOffice())
             QSKIP("LibreOffice (soffice) is not installed");
-        const bool doubleRR = change == u"double round robin";
+        const bool doubleRR = change.startsWith(u"double round robin");
         const bool twoDays = change == u"two-day renumber";
+        const bool previousIdentities = change.endsWith(u"identities of the previous version");
         writeEvent(doubleRR ? 2 : 1, twoDays);
         QVERIFY(makeSchedule());
         const QString path = createSheets(enhanced);
@@ -413,7 +476,8 @@ private slots:
         for (int r : moving)
             movedNumbers << schedule::raceAt(before.one, r)[0];
         // The same event gives the same book: one typed and re-saved book serves every change.
-        const QString key = QStringLiteral("%1 %2 %3").arg(enhanced).arg(doubleRR).arg(twoDays);
+        const QString key =
+            QStringLiteral("%1 %2 %3 %4").arg(enhanced).arg(doubleRR).arg(twoDays).arg(previousIdentities);
         QList<TypedBlock> typed;
         if (!resaved_.contains(key)) {
             typed = typeResults(path, u"Alpha"_s, enhanced, [&](const TypedBlock& b) {
@@ -422,6 +486,8 @@ private slots:
             if (!doubleRR)
                 typed += typeResults(path, u"Bravo"_s, enhanced,
                                      [](const TypedBlock& b) { return b.opponent != raceName(u"Delta"_s); });
+            if (previousIdentities)
+                writePreviousIdentities(path);
             libreOfficeResave(path);
             QFile book(path);
             QVERIFY(book.open(QIODevice::ReadOnly));
@@ -465,8 +531,8 @@ private slots:
             typeIntoBook(path, u"Charlie"_s,
                          {{workbook::cellAddress(raceRow(0), timesheets::RaceIdentityColumn), u"spare"_s}});
         }
-        if (change == u"renumber after a move" || doubleRR || change == u"row inserted" ||
-            change == u"two blocks' identities swapped" ||
+        if (change == u"renumber after a move" || change == u"double round robin" ||
+            change == u"row inserted" || change == u"two blocks' identities swapped" ||
             change == u"hidden cells the program did not write") {
             Ring ring;
             for (int k = int(moving.size()) - 1; k >= 0; --k)
@@ -509,9 +575,33 @@ private slots:
                                {Event});
             QVERIFY(makeSchedule());
             lanesCorrected_ = true;
-        } else if (change == u"a block copied from another team's sheet") {
+        } else if (change == u"double round robin, seeds corrected") {
+            // Alpha's and Bravo's seed times corrected and the schedule made again: the two
+            // meetings keep their numbers and run in the other lanes, as they would had the host
+            // traded the two races, so Alpha's sheet is left alone, naming its first meeting.
+            MasterConn.execute(u"UPDATE Teams SET seedtime = CASE teamname WHEN 'Alpha' THEN 21 ELSE 20 END "
+                               u"WHERE eventnum = ? AND teamname IN ('Alpha', 'Bravo')"_s,
+                               {Event});
+            QVERIFY(makeSchedule());
+            const auto first = std::find_if(typed.begin(), typed.end(), [](const TypedBlock& b) {
+                return b.opponent == raceName(u"Bravo"_s);
+            });
+            QVERIFY(first != typed.end());
+            leftAlone[u"Alpha"_s] = QString(omsg::LanesCannotTell).arg(first->race, first->opponent);
+        } else if (change.startsWith(u"club renamed")) {
+            // The host club, whose teams these are, renamed in the club form and the schedule made
+            // again in its window: every race stands under the new name; each typed block follows
+            // its race, whose opponent now shows that name.
+            QVERIFY(renameClub(u"123"_s, u"Comets"_s));
+            QVERIFY(remakeScheduleInWindow());
+            for (TypedBlock& b : typed)
+                b.opponent.replace(u"Rockets ~ "_s, u"Comets ~ "_s);
+        } else if (change == u"a block copied from another team's sheet" ||
+                   change == u"a block pasted without its hidden column") {
             // Bravo's typed block against Charlie pasted over Alpha's (its values and its hidden
-            // cell): Alpha's sheet is left alone, naming the block and the sheet it came from.
+            // cell, or only the visible columns A to M as a spreadsheet's paste copies them):
+            // Alpha's sheet is left alone, naming the block and the sheet it came from.
+            const bool visibleOnly = change == u"a block pasted without its hidden column";
             const auto against = [&](const QString& sheet) {
                 return std::find_if(typed.begin(), typed.end(), [&](const TypedBlock& b) {
                     return b.sheet == sheet && b.opponent == raceName(u"Charlie"_s);
@@ -522,7 +612,8 @@ private slots:
             const XlsxFile file(path);
             QList<TypedValue> pasted;
             for (int h = 0; h < 5; ++h)
-                for (int col = 3; col <= timesheets::RaceIdentityColumn; ++col) {
+                for (int col = visibleOnly ? 1 : 3;
+                     col <= (visibleOnly ? 13 : timesheets::RaceIdentityColumn); ++col) {
                     const XlsxFile::Cell cell =
                         file.cell(u"Bravo"_s, workbook::cellAddress(raceRow(from->block) + h, col));
                     if (!cell.exists || !cell.formula.isEmpty() || cell.value.isEmpty())
@@ -627,6 +718,12 @@ private slots:
         libreOfficeResave(path);
 
         QMap<QString, QString> leftAlone;
+        if (doubleRR) {
+            // The second meeting moved above the first shows the same lanes as a seeding corrected
+            // with the numbers kept: which typed result is which race cannot be told.
+            leftAlone[u"Alpha"_s] =
+                QString(omsg::LanesCannotTell).arg(typed.front().race, typed.front().opponent);
+        }
         if (twoDays) {
             // Day 1's first race moved to its end and renumbered; that evening day 2 is made with
             // Alpha against Charlie in the race whose number Alpha's typed day-1 race against

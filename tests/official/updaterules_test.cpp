@@ -87,10 +87,12 @@ int teamNumOf(const QString& team) {
 // Alpha beside the number and opponent shown. Class 0, division 1; day 1 is event E1, day 2 E2.
 // What may follow the form, in this order:
 //   ":w3"       (a listed race) the other lane's raw template entry;
+//   "#39"       the opponent's team number;
 //   "@Bravo"    written on another team's sheet;
 //   "^Winner_of_Race_16"  written with this opponent, which the host wrote over since;
 //   "=9/B"      written beside another block's number and opponent (a pasted hidden cell).
-// "{first:...}" is the same in the first version's text, which holds only the race fields.
+// "{first:...}" is the same in the first version's text, which holds only the race fields;
+// "{second:...}" in the second version's, which holds no opponent's number.
 struct IdText {
     timesheets::RaceIdentity identity;
     QString sched;
@@ -98,6 +100,7 @@ struct IdText {
     std::optional<QString> written;
     std::optional<QString> beside;
     bool firstVersion = false;
+    bool secondVersion = false;
 };
 std::optional<IdText> identityOf(QString& entry) {
     const qsizetype open = entry.indexOf(u'{');
@@ -109,6 +112,9 @@ std::optional<IdText> identityOf(QString& entry) {
     if (id.startsWith(u"first:")) {
         out.firstVersion = true;
         id = id.mid(6);
+    } else if (id.startsWith(u"second:")) {
+        out.secondVersion = true;
+        id = id.mid(7);
     }
     const auto take = [&](QChar mark) -> std::optional<QString> {
         const qsizetype at = id.indexOf(mark);
@@ -122,12 +128,14 @@ std::optional<IdText> identityOf(QString& entry) {
     out.written = take(u'^');
     if (const std::optional<QString> team = take(u'@'))
         out.team = *team;
+    const int opponentNum = take(u'#').value_or(u"0"_s).toInt();
     out.sched = take(u':').value_or(QString());
     timesheets::RaceIdentity& r = out.identity;
     r.day = u'E' + id.left(1);
     r.division = 1;
     r.team = out.team;
     r.teamNum = teamNumOf(out.team);
+    r.opponentNum = opponentNum;
     if (id.at(1) == u'E') {
         r.bracketRow = id.mid(2).toInt();
     } else {
@@ -144,6 +152,15 @@ QString firstVersionText(const timesheets::RaceIdentity& id) {
         f << u"E"_s << QString::number(id.bracketRow);
     else
         f << u"R"_s << (id.leftLane ? u"L"_s : u"R"_s) << QString::number(id.meeting) << id.opponent;
+    return f.join(u'|');
+}
+
+// The hidden cell's text of an identity as the second version wrote it: the same without the
+// opponent's number.
+QString secondVersionText(const timesheets::RaceIdentity& id) {
+    QStringList f = id.text().split(u'|');
+    f[0] = u"HSRACE2"_s;
+    f.removeAt(8);
     return f.join(u'|');
 }
 
@@ -173,7 +190,9 @@ std::vector<official::RaceBlock> blocksOf(const QString& text) {
             const QString beside = id->beside.value_or(b);
             identity.raceNum = beside.section(u'/', 0, 0).toInt();
             identity.opponent = id->written.value_or(beside.section(u'/', 1));
-            block.identity = id->firstVersion ? firstVersionText(identity) : identity.text();
+            block.identity = id->firstVersion    ? firstVersionText(identity)
+                             : id->secondVersion ? secondVersionText(identity)
+                                                 : identity.text();
         }
         blocks.push_back(block);
     }
@@ -322,8 +341,11 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
         {"two days, the race moved to day 2 on a re-made split", "5/C{1L1}* 8/D{1L1}", "8/D 1/C{2L1}",
          "refuse: race 5 of day 1 against C is no longer in the schedule"},
         // A double round robin's two meetings trade places and are renumbered.
+        // Lanes alone would trade them; a seeding corrected shows the same lanes.
         {"double round robin trade, with identities", "24/T48{1L1}* 61/T48{1R1}*", "24/T48{1R1} 25/T48{1L1}",
-         "move 0>1 1>0"},
+         "refuse: race 24 against T48 cannot be placed: the team meets T48 more than once that day and these "
+         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
+         "is which cannot be told"},
         // Without identities a sheet cannot tell the lanes apart: running order decides.
         {"double round robin trade, without identities", "24/T48* 61/T48*", "24/T48{1R1} 25/T48{1L1}",
          "keep"},
@@ -419,6 +441,126 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
     std::vector<official::RaceBlock> blocks = blocksOf(u"3/A* 9/B"_s);
     blocks[0].identity = u"HSRACE9|E1|0|1|R|L|1|A"_s;
     EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"9/B 12/A"_s), 8)), u"move 0>1"_s);
+}
+
+namespace {
+
+// What the book and the schedule tell beyond the list, from a compact text: "book:Name=39" a
+// sheet of the book written for team 39 under that name; "wrote:d/n/Opponent@Name=39" that
+// sheet's block of race n of day d against Opponent; "race:d/n/Left/Right" race n of day d in the
+// schedule now (class 0, division 1), "race:d/n/Left/Right/Er" a bracket race of row r;
+// "entered:1,3" the event's teams. Names may hold blanks written as '_'.
+official::PlacementContext contextOf(const QString& text) {
+    official::PlacementContext context;
+    for (QString item : text.split(u' ', Qt::SkipEmptyParts)) {
+        item.replace(u'_', u' ');
+        const QString value = item.section(u':', 1);
+        if (item.startsWith(u"book:") || item.startsWith(u"wrote:")) {
+            timesheets::RaceIdentity id;
+            const QString team = item.startsWith(u"book:") ? value : value.section(u'@', 1);
+            id.team = team.section(u'=', 0, 0);
+            id.teamNum = team.section(u'=', 1).toInt();
+            id.day = u"E1"_s;
+            id.division = 1;
+            if (item.startsWith(u"wrote:")) {
+                const QStringList f = value.section(u'@', 0, 0).split(u'/');
+                id.day = u'E' + f[0];
+                id.raceNum = f[1].toInt();
+                id.opponent = f[2];
+            }
+            official::addBookIdentity(context, id);
+        } else if (item.startsWith(u"race:")) {
+            const QStringList f = value.split(u'/');
+            context.schedule.push_back(
+                {u'E' + f[0], 0, 1, f[1], f.size() > 4 ? f[4].mid(1).toInt() : 0, f[2], f[3]});
+        } else if (item.startsWith(u"entered:")) {
+            context.entered.emplace();
+            for (const QString& n : value.split(u','))
+                context.entered->insert(n.toInt());
+        }
+    }
+    return context;
+}
+
+} // namespace
+
+// A renamed club's races are followed by the opponent's number, a block whose visible columns came
+// from another team's sheet is never placed, a double round robin's meetings are not traded by
+// their lanes alone, and a sheet that cannot be placed says what changed for its team.
+TEST(UpdateRacePlan, RenamesPastesAndReseedsToldTruly) {
+    const struct {
+        const char* name;
+        const char* blocks;
+        const char* races;
+        const char* context;
+        const char* plan;
+    } cases[] = {
+        // Club Flyers renamed Rockets, the schedule made again: the identity names T39 by number.
+        {"a renamed club's race", "19/Flyers~T39{1L1#39}* 22/B{1L1#2}*", "19/Rockets~T39{1L1#39} 22/B{1L1#2}",
+         "", "keep"},
+        {"a renamed club's race, renumbered", "19/Flyers~T39{1L1#39}* 22/B{1L1#2}*",
+         "20/B{1L1#2} 21/Rockets~T39{1L1#39}", "", "move 0>1 1>0"},
+        // An identity of the previous version names the opponent by name: the book's sheet of T39
+        // names its team by number and that name.
+        {"a renamed club's race, previous identities", "19/Flyers~T39{second:1L1}* 22/B{second:1L1}*",
+         "20/B{1L1#2} 21/Rockets~T39{1L1#39}", "book:Flyers~T39=39", "move 0>1 1>0"},
+        {"a renamed club's race, previous identities, the book not telling", "19/Flyers~T39{second:1L1}*",
+         "21/Rockets~T39{1L1#39}", "", "refuse: race 19 against Flyers~T39 is no longer in the schedule"},
+        {"a renamed club's name taken by another team", "19/Flyers~T39{1L1#39}*",
+         "19/Rockets~T39{1L1#39} 25/Flyers~T39{1L1#40}", "", "keep"},
+        {"two names in the book for one team's old name", "19/Flyers~T39{second:1L1}*",
+         "21/Rockets~T39{1L1#39}", "book:Flyers~T39=39 book:Flyers~T39=40",
+         "refuse: race 19 against Flyers~T39 is no longer in the schedule"},
+        // Team 8's race 8 against T24, columns A:M, pasted over this team's race 6 against T24:
+        // Team 8's sheet in the book shows that block; or the schedule runs T24 against Team 8
+        // in race 8.
+        {"a block pasted over another against the same opponent", "5/C{1L1} 8/T24{1L1=6/T24}*", "5/C 6/T24",
+         "wrote:1/8/T24@Team_8=8", "refuse: race 8 against T24 was copied from the sheet of Team 8"},
+        {"a block pasted over another against the same opponent, by the schedule",
+         "5/C{1L1} 8/T24{1L1=6/T24}*", "5/C 6/T24", "race:1/8/Team_8/T24 race:1/6/Alpha/T24",
+         "refuse: race 8 against T24 was copied from the sheet of Team 8"},
+        // The sheet's own hidden cells exchanged since the schedule was renumbered: race 9 now runs
+        // B against another team, but this sheet was written with a race 9.
+        {"hidden cells exchanged, the number another team's race now", "3/A{1L1=9/B}* 9/B{1L1=3/A}*",
+         "3/A 9/B", "race:1/3/Kilo/A race:1/9/B/Lima", "keep"},
+        {"a block pasted over another against another opponent", "7/X{1L1=6/Y}* 12/X{1R1}*", "6/Y 12/X",
+         "race:1/7/X/Team_52", "refuse: race 7 against X was copied from the sheet of Team 52"},
+        {"a block pasted showing the sheet's own team", "7/Alpha{1L1=6/Y}*", "6/Y", "race:1/7/Team_52/Alpha",
+         "refuse: race 7 against Alpha was copied from the sheet of Team 52"},
+        // This team's own race: the hidden cells were exchanged, not another team's block pasted.
+        {"this team's race beside another of its identities", "3/A{1L1=9/B}* 9/B{1L1=3/A}*", "3/A 9/B",
+         "race:1/3/Alpha/A race:1/9/B/Alpha", "keep"},
+        // A double round robin's meetings after a seed correction: both changed lanes, numbers kept.
+        {"meetings' lanes swapped", "3/A{1L1}* 9/A{1R1}*", "3/A{1R1} 9/A{1L1}", "",
+         "refuse: race 3 against A cannot be placed: the team meets A more than once that day and these "
+         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
+         "is which cannot be told"},
+        {"meetings' lanes swapped, one typed", "3/A{1L1} 9/A{1R1}*", "3/A{1R1} 9/A{1L1}", "",
+         "refuse: race 9 against A cannot be placed: the team meets A more than once that day and these "
+         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
+         "is which cannot be told"},
+        {"meetings renumbered in their lanes", "3/A{1L1}* 9/A{1R1}*", "4/A{1L1} 10/A{1R1}", "", "keep"},
+        // Seeds corrected in a single elimination: the team now runs in row 2; row 1 is still race 20.
+        {"a team seeded elsewhere in the bracket", "20/Charlie{1E1}*", "21/Beta{1E2:5}",
+         "race:1/20/Yankee/Charlie/E1 race:1/21/Alpha/Beta/E2",
+         "refuse: race 20 against Charlie cannot be placed: the team no longer runs in that bracket race, "
+         "which is now race 20, Yankee against Charlie"},
+        {"a bracket race gone", "20/Charlie{1E1}*", "21/Beta{1E2:5}", "race:1/21/Alpha/Beta/E2",
+         "refuse: race 20 against Charlie is no longer in the schedule"},
+        // The sheet's team deleted and entered again under a new name: a new entry.
+        {"a team entered again", "4/A{1L1@Bravo}* 9/C{1L1@Bravo}*", "6/A 11/C", "entered:1",
+         "refuse: its races were written for Bravo, a team no longer entered (a team deleted and entered "
+         "again is a new entry, whose results do not follow it by themselves)"},
+        {"another team's sheet, that team entered", "4/A{1L1@Bravo}* 9/C{1L1@Bravo}*", "6/A 11/C",
+         "entered:1,2", "refuse: its races were written for another team, Bravo"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)),
+                                               racesOf(QString::fromLatin1(c.races)), 8,
+                                               contextOf(QString::fromLatin1(c.context))))
+                      .toStdString(),
+                  c.plan)
+            << c.name;
 }
 
 namespace {
@@ -521,6 +663,29 @@ TEST(UpdateRaceIdentity, TextRoundTrip) {
     lanes.leftLane = true;
     lanes.meeting = 1;
     EXPECT_TRUE(lanes.samePairing(rr));
+    // The opponent by its number (its club renamed since) or by its name.
+    timesheets::RaceIdentity renamed = rr;
+    rr.opponentNum = 7;
+    renamed.opponentNum = 7;
+    renamed.opponent = u"Renamed ~ A"_s;
+    EXPECT_TRUE(renamed.samePairing(rr));
+    renamed.opponentNum = 8;
+    EXPECT_FALSE(renamed.samePairing(rr));
+    renamed.opponent = rr.opponent;
+    EXPECT_TRUE(renamed.samePairing(rr));
+    EXPECT_EQ(timesheets::RaceIdentity::fromText(rr.text())->opponentNum, 7);
+    // The second version's texts hold no opponent's number; they are read still.
+    const auto second =
+        timesheets::RaceIdentity::fromText(u"HSRACE2|41|A ~ B|E1|0|1|3|Pipe %7C Dreams|R|L|2"_s);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->opponent, u"Pipe | Dreams"_s);
+    EXPECT_EQ(second->opponentNum, 0);
+    EXPECT_EQ(second->meeting, 2);
+    EXPECT_EQ(second->teamNum, 41);
+    EXPECT_FALSE(second->firstVersion);
+    const auto secondElim = timesheets::RaceIdentity::fromText(u"HSRACE2|41|A ~ B|E1|0|1|3|W|E|4"_s);
+    ASSERT_TRUE(secondElim);
+    EXPECT_EQ(secondElim->bracketRow, 4);
     // The sheet's team by number (renamed since) or by race name (entered again).
     EXPECT_TRUE(rr.namesTeam(41, u"New Name"_s));
     EXPECT_TRUE(rr.namesTeam(9, u"100% | CLUB ~ TEAM"_s));
@@ -541,9 +706,11 @@ TEST(UpdateRaceIdentity, TextRoundTrip) {
          {"", "5", "Rockets ~ Bravo", "HSRACE1", "HSRACE1|E1|0|1|E|0", "HSRACE1|E1|x|1|E|3",
           "HSRACE1|E1|0|1|R|X|1|A", "HSRACE1|E1|0|1|R|L|0|A", "HSRACE2|E1|0|1|E|3", "HSRACE1||0|1|E|3",
           "HSRACE2|1|A|E1|0|1|3|B|E|3|9", "HSRACE2|1|A|E1|0|1|3|B|R|L|1|C", "HSRACE2|1|A|E1|0|1|3|B%|E|3",
-          "HSRACE2|x|A|E1|0|1|3|B|E|3", "HSRACE2|1|A||0|1|3|B|E|3"})
+          "HSRACE2|x|A|E1|0|1|3|B|E|3", "HSRACE2|1|A||0|1|3|B|E|3", "HSRACE3|1|A|E1|0|1|3|B|E|3",
+          "HSRACE3|1|A|E1|0|1|3|B|x|E|3", "HSRACE3|1|A|E1|0|1|3|B|2|R|L|1|C", "HSRACE3|1|A|E1|0|1|3|B|2|R|L"})
         EXPECT_FALSE(timesheets::RaceIdentity::fromText(QString::fromLatin1(text))) << text;
     EXPECT_TRUE(timesheets::RaceIdentity::fromText(u"HSRACE2|1|A|E1|0|1|3|B|E|3"_s));
+    EXPECT_TRUE(timesheets::RaceIdentity::fromText(u"HSRACE3|1|A|E1|0|1|3|B|0|E|3"_s));
 }
 
 // On a saved official sheet: the results of races 17 and 30 move up with their races, the

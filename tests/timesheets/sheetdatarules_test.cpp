@@ -4,6 +4,7 @@
 #include "timesheets/SheetDataRules.h"
 
 #include <QLocale>
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,35 @@ TEST_F(SheetDataRulesTest, OpponentIsTheOtherLane) {
     EXPECT_EQ(races[0].opponent, QStringLiteral("Other ~ Bolt"));
     EXPECT_EQ(races[1].opponent, QStringLiteral("Other ~ Dash"));
     EXPECT_EQ(races[2].opponent, QStringLiteral("Winner of Race 1"));
+}
+
+// A race's opponent is known by its team number too, which a club renamed since keeps: the
+// division's team whose race name the lane holds, as the schedule compares names.
+TEST_F(SheetDataRulesTest, OpponentsAreKnownByNumber) {
+    const SheetTeam t = readSheetTeam(conn, teams.flash);
+    const int bolt = tse::addTeam(conn, tse::Day1, QStringLiteral("Bolt"), 0, 1, {});
+    const int elsewhere = tse::addTeam(conn, tse::Day1, QStringLiteral("Dash"), 0, 2, {});
+    for (const auto& [race, opponent] : {std::pair{30, "JUMPERS ~ bolt"}, std::pair{31, "Jumpers ~ Dash"}})
+        conn.execute(
+            QStringLiteral("INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright, "
+                           "elimrnum) VALUES (?, ?, 0, 1, ?, ?, 0)"),
+            {tse::Day1, race, t.raceName(), QString::fromLatin1(opponent)});
+    std::vector<TeamRace> races =
+        readTeamRaces(conn, tse::Day1, NoNextDayEvent, 0, 1, t.raceName(), t.teamnum);
+    numberOpponents(conn, tse::Day1, 0, 1, races);
+    std::map<int, int> numbers;
+    for (const TeamRace& r : races)
+        numbers[r.racenum] = r.identity.opponentNum;
+    // Other ~ Bolt and Other ~ Dash are no entered team; the winner of race 1 is none yet; Dash
+    // of Jumpers runs in another division.
+    EXPECT_EQ(numbers, (std::map<int, int>{{3, 0}, {5, 0}, {9, 0}, {30, bolt}, {31, 0}}));
+    EXPECT_NE(elsewhere, 0);
+    // The number goes with the identity's text and back.
+    const RaceIdentity& id = races[3].identity;
+    ASSERT_TRUE(id.text().startsWith(QStringLiteral("HSRACE3|")));
+    const auto back = RaceIdentity::fromText(id.text());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->opponentNum, bolt);
 }
 
 TEST_F(SheetDataRulesTest, RaceNameIsBoundNotSpliced) {
