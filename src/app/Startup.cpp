@@ -7,6 +7,7 @@
 #include "core/mdlProgCode.h"
 #include "help/UrlCard.h"
 #include "platform/ProgramEnd.h"
+#include "platform/db/Errors.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/system/Folders.h"
 #include "platform/system/SavedFile.h"
@@ -115,6 +116,12 @@ void Main() {
                             .arg(std::chrono::duration_cast<std::chrono::seconds>(MasterLockWait).count()),
                     QString::fromLatin1(msg::ConnectionCaption));
     case State::NotOpened:
+        // A disk that fails to read the master (a stick pulled out) is told as that: the file may be
+        // whole, and is not to be replaced by a backup.
+        if (db::faultOf(master.error, master.reason) == db::Fault::NotRead)
+            failStartup(QString::fromLatin1(msg::ConnectionFailed) + QString(msg::DatabaseUnreadableRead) +
+                            master.reason + QString(msg::DatabaseUnreadableAdvice),
+                        QString::fromLatin1(msg::ConnectionCaption));
         failStartup(QString::fromLatin1(msg::ConnectionFailed) + master.reason,
                     QString::fromLatin1(msg::ConnectionCaption));
     case State::Usable:

@@ -47,6 +47,18 @@ inline constexpr QLatin1StringView DatabaseNotRead =
 inline constexpr QLatin1StringView DatabaseNotWrittenAdvice =
     "\n\nPlease make sure that the disk is there and that the file and its folder may be written, "
     "then try again."_L1;
+// The disk failed to read the database file (a memory stick pulled out, a failing disk): SQLite
+// reports such a read as damage, but the file may be whole, and a backup restored over it would
+// lose what was saved since. Followed by the system's words, then DatabaseUnreadableAdvice.
+inline constexpr QLatin1StringView DatabaseUnreadable =
+    "The database file could not be read, so nothing was saved. The system reported:\n\n"_L1;
+inline constexpr QLatin1StringView DatabaseUnreadableRead =
+    "The database file could not be read. The system reported:\n\n"_L1;
+inline constexpr QLatin1StringView DatabaseUnreadableAdvice =
+    "\n\nThe disk or memory stick that holds it may have been removed, or it is failing. The file "
+    "is not known to be damaged: do not restore a backup over it, or what was saved since the backup "
+    "is lost. Put the disk back (if Heatsmith still cannot read it then, close Heatsmith and start it "
+    "again), then try again."_L1;
 // A value longer than the database takes; followed by the database's own words.
 inline constexpr QLatin1StringView DatabaseTooBig =
     "What was to be saved is too large for the database, so nothing was saved. The database reported:\n\n"_L1;

@@ -145,6 +145,7 @@ MasterAtStart openMasterAtStart(db::Connection& master, const QString& path,
             MasterAtStart failed;
             failed.state = isLocked(e) ? MasterAtStart::State::Locked : MasterAtStart::State::NotOpened;
             failed.reason = e.description();
+            failed.error = e.number();
             return failed;
         }
     }

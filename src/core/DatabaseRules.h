@@ -36,6 +36,7 @@ struct MasterAtStart {
     QString version;
     QStringList findings;
     QString reason;
+    int error = 0; // the number of the error reason is the words of
 };
 
 // Opens master on path for the run and checks it as start-up does: the version in VersionTable,

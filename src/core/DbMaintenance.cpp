@@ -51,10 +51,16 @@ bool isLocked(const AppError& e) {
     return db::isLockedError(e.number(), e.description());
 }
 
-// Why a command failed, as its box says it: a lock as a lock (it may work when tried again),
-// anything else in the words of whatever failed.
+// Why a command failed, as its box says it: a lock as a lock (it may work when tried again), a
+// read the disk failed as that (the file may be whole: no restore advised), anything else in the
+// words of whatever failed.
 QString reasonOf(const AppError& e) {
-    return isLocked(e) ? QString(msg::DatabaseLockedRead) : e.description();
+    if (isLocked(e))
+        return QString(msg::DatabaseLockedRead);
+    if (db::faultOf(e.number(), e.description()) == db::Fault::NotRead)
+        return QString(msg::DatabaseUnreadableRead) + e.description() +
+               QString(msg::DatabaseUnreadableAdvice);
+    return e.description();
 }
 
 // The program cannot work without its database: a failed reopen is told at once, not left
@@ -78,15 +84,17 @@ void reopenMaster() {
     }
 }
 
-// Held while a restore puts another file in the master's place: a program that holds the master
-// (a database tool, another copy of this one) would go on with the file the restore takes away,
-// and what it wrote there would be lost without a word. Raises the lock; a master that SQLite
-// cannot read as a database holds nothing back, since replacing it is the way out of its damage.
-std::unique_ptr<db::Connection> holdMasterForRestore() {
+// Held while a restore or a repair puts another file in the master's place: a program that holds
+// the master (a database tool, another copy of this one) would go on with the file taken away,
+// and what it wrote there would be lost without a word. The lock is kept (exclusive locking mode)
+// until the connection closes, so the repair compacts the master through it. Raises the lock; a
+// master that SQLite cannot read as a database holds nothing back, since replacing it is the way
+// out of its damage.
+std::unique_ptr<db::Connection> holdMaster() {
     auto held = std::make_unique<db::Connection>();
     try {
         held->openAsItIs(masterPath());
-        held->execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        held->executeScript(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;"));
     } catch (const AppError& e) {
         if (isLocked(e))
             throw;
@@ -121,6 +129,13 @@ bool hasProgramTables(const QString& path) {
     }
 }
 
+// The numbered backup before a repair met a damaged master: no backup, and the repair goes on.
+void tellBackupOfDamaged(const QStringList& problems) {
+    dialogs::msgBox(QString(msg::maint::BackupOfDamaged) + dbmaint::findingLines(problems) +
+                        QString(msg::maint::BackupOfDamagedTail),
+                    Buttons::Ok, Icon::Warning);
+}
+
 } // namespace
 
 namespace mdlProgCode {
@@ -136,13 +151,18 @@ void BackupDatabase() {
     } catch (const db::DamagedDatabase& e) {
         // A damaged master is no fault of the program, and the repair that asked for the backup
         // is the way to mend it.
-        dialogs::msgBox(QString(msg::maint::BackupOfDamaged) + dbmaint::findingLines(e.problems()) +
-                            QString(msg::maint::BackupOfDamagedTail),
-                        Buttons::Ok, Icon::Warning);
+        tellBackupOfDamaged(e.problems());
     } catch (const AppError& e) {
-        // Faults of the world, not of the program: the repair that asked for the backup stops
-        // there and says why.
-        if (isLocked(e) || e.number() == ErrNo::NotSaved)
+        // Damage met before the copy's check (the first page gone) is told the same way: the
+        // repair goes on, and its own box says what can still help.
+        if (db::faultOf(e.number(), e.description()) == db::Fault::Damaged) {
+            tellBackupOfDamaged({e.description()});
+            return;
+        }
+        // Faults of the world, not of the program (a lock, a read the disk failed, a file not
+        // saved): the repair that asked for the backup stops there and says why.
+        if (isLocked(e) || db::faultOf(e.number(), e.description()) == db::Fault::NotRead ||
+            e.number() == ErrNo::NotSaved)
             throw;
         ReportCriticalError(QStringLiteral("BackupDatabase"), e.description(), e.number());
     }
@@ -201,10 +221,13 @@ void mnuToolsRepair_Click() {
         // Left over from a repair that was cut short.
         if (QFileInfo::exists(scratch) && !QFile::remove(scratch))
             throw AppError(ErrNo::FileIo, QStringLiteral("Cannot delete %1").arg(scratch));
+        // Taken before the compaction reads it and kept until its copy has replaced it, as a
+        // restore does: a master another program holds is told as in use and left as it was.
+        const std::unique_ptr<db::Connection> held = holdMaster();
         scratchIsOurs = true;
         // The master file is written only here, in one rename of a finished compaction that passes
         // the full check, its indexes rebuilt when they were at fault.
-        db::compactDatabase(masterPath(), scratch);
+        db::compactDatabase(masterPath(), scratch, held.get());
         // Whole pages are not enough: a master that lacks a table of the program is no better
         // compacted, and only a backup brings the table back.
         if (const QStringList remaining = findingsOfCopy(scratch); !remaining.isEmpty()) {
@@ -247,7 +270,7 @@ void mnuToolsRestore_Click() {
         } else {
             // A file from outside: checked in full before it becomes the master. A backup of a
             // master whose index fell out of step with its table gets its indexes rebuilt.
-            const std::unique_ptr<db::Connection> held = holdMasterForRestore();
+            const std::unique_ptr<db::Connection> held = holdMaster();
             const db::Mended mended = db::copyDatabase(chosen, masterPath(), db::CopyCheck::Full);
             dialogs::msgBox(
                 QString(msg::maint::RestoreCompleted) +

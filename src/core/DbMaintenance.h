@@ -7,9 +7,10 @@ namespace mdlProgCode {
 // Copies master.hxd to the first free numbered backup hxdbkp01.hxb .. hxdbkp98.hxb in the
 // program folder; when 01 to 98 all exist, 01 is replaced (99 is never used). Says so when
 // done. A damaged master is told with what the check found, and no backup is made. A master
-// locked by another program, or a backup that cannot be written (a full disk), is raised for the
-// repair that asked for it to tell and stop at; any other failure goes to the critical reporter,
-// which ends the program.
+// locked by another program, one the disk failed to read, or a backup that cannot be written (a
+// full disk), is raised for the repair that asked for it to tell and stop at; any other failure
+// goes to the critical reporter, which tells a fault of the database or its disk and ends the
+// program only for a fault of its own.
 void BackupDatabase();
 
 // True when path opens as a database. Borrows MasterConn for the look and closes it again,

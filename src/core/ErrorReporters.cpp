@@ -129,10 +129,26 @@ QStringList masterDamage(const QString& description, int number) {
     }
 }
 
+// The disk failed to read the master: the file may be whole, so the box says so and never
+// advises a restore.
+void tellUnreadable(const QString& description, bool saving) {
+    dialogs::msgBox(QString(saving ? msg::DatabaseUnreadable : msg::DatabaseUnreadableRead) + description +
+                        QString(msg::DatabaseUnreadableAdvice),
+                    Buttons::Ok, Icon::Critical);
+}
+
 // A damaged master, or one that is not the program's, is no fault of the program: the user is
 // told what was found and the way out, and the program goes on, so that a restore or a repair
-// can mend it.
-bool toldDamaged(const QString& description, int number) {
+// can mend it. SQLite tells a read the disk failed as damage too: a master that cannot be read to
+// its end is told as that.
+bool toldDamaged(const QString& description, int number, bool saving) {
+    if (db::faultOf(number, description) == db::Fault::Damaged && MasterConn.isOpen()) {
+        const AppError read = db::unlessUnreadable(AppError(number, description), MasterConn.path());
+        if (db::faultOf(read.number(), read.description()) == db::Fault::NotRead) {
+            tellUnreadable(read.description(), saving);
+            return true;
+        }
+    }
     const QStringList findings = masterDamage(description, number);
     if (findings.isEmpty())
         return false;
@@ -201,10 +217,13 @@ bool TellDatabaseFault(const QString& description, int number, bool saving) {
     case db::Fault::TooBig:
         text = QString(saving ? msg::DatabaseTooBig : msg::DatabaseTooBigRead) + description;
         break;
+    case db::Fault::NotRead:
+        tellUnreadable(description, saving);
+        return true;
     case db::Fault::Damaged:
     case db::Fault::MissingSchema:
     case db::Fault::Constraint:
-        return toldDamaged(description, number);
+        return toldDamaged(description, number, saving);
     case db::Fault::None:
         return false;
     }

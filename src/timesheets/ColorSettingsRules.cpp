@@ -1,6 +1,5 @@
 #include "timesheets/ColorSettingsRules.h"
 
-#include "platform/AppError.h"
 #include "platform/system/SavedFile.h"
 
 namespace timesheets {
@@ -43,11 +42,7 @@ QByteArray colorCardText(const BandTable& bands) {
 }
 
 void saveColorCard(const QString& path, const BandTable& bands) {
-    try {
-        files::saveWhole(path, colorCardText(bands));
-    } catch (const files::SaveError& e) {
-        throw AppError(ErrNo::FileIo, QStringLiteral("Path/File access error: %1").arg(e.why()));
-    }
+    files::saveSettings(path, colorCardText(bands));
 }
 
 } // namespace timesheets

@@ -21,8 +21,9 @@ int toWindowsColour(const QColor& colour);
 // "<letter><division><><band>" ended by CR LF. A band that is no colour is written "None".
 QByteArray colorCardText(const BandTable& bands);
 
-// Replaces the file with the bands' text as one step: a failure raises AppError and leaves the
-// file as it was.
+// Replaces the file with the bands' text as one step: a failure (a full or failing disk, a folder in
+// the way) raises files::SaveError, saying that the settings were not saved and why, and leaves
+// the file as it was; the reporters tell it as it is, with the program running.
 void saveColorCard(const QString& path, const BandTable& bands);
 
 } // namespace timesheets

@@ -1,20 +1,25 @@
 #include "AppSession.h"
 #include "DatabaseRows.h"
+#include "FullDisk.h"
 #include "app/Startup.h"
 #include "app/mdimain.h"
 #include "core/CoreMessages.h"
 #include "core/MaintenanceMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
+#include "platform/db/Errors.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "records/DogMessages.h"
 #include "records/frmDogs.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 using dialogs::Answer;
@@ -194,6 +199,27 @@ private slots:
         script->answer(Answer::Ok);
         QVERIFY(searchDogs());
         QVERIFY(checkMessages({QString(msg::dogs::NoMatches)}));
+    }
+
+    // A master on a disk that fails every read (a stick pulled out): SQLite reports the reads as
+    // damage, but the file may be whole. Start-up tells it as a file that cannot be read, never as
+    // damaged with the advice to restore a backup over it, and writes nothing.
+    void aMasterTheDiskCannotReadIsNotToldAsDamagedAtStart() {
+        prepareProgram();
+        const QByteArray whole = bytesOf(folder->masterPath());
+        DiskFault disk("master.hxd");
+        disk.fail(DiskFault::Kind::Vanished);
+        script->answer(Answer::Ok);
+        QVERIFY_THROWS_EXCEPTION(program::Ended, mdlProgCode::Main());
+        QVERIFY(checkMessages(
+            {QString(msg::ConnectionFailed) + QString(msg::DatabaseUnreadableRead) +
+             QString(db::FileStepFailed)
+                 .arg(QStringLiteral("disk I/O error"), QFileInfo(folder->masterPath()).canonicalFilePath(),
+                      QString::fromLocal8Bit(std::strerror(EIO))) +
+             QString(msg::DatabaseUnreadableAdvice)}));
+        QVERIFY(!mdimain::instance());
+        disk.heal();
+        QCOMPARE(bytesOf(folder->masterPath()), whole);
     }
 
 private:

@@ -9,11 +9,14 @@
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
 #include "platform/db/Copy.h"
+#include "platform/db/Errors.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -155,6 +158,24 @@ QString backupNotCompleted(const QString& reason) {
     return QString(msg::maint::BackupNotCompleted) + QString(msg::maint::BackupNotCompletedReason) + reason;
 }
 
+// A disk that fails every read of the master past its first pages (a stick pulled out, a failing
+// disk), held while alive: the master's schema and VersionTable still read, its last page does not.
+std::shared_ptr<DiskFault> failingReadsOf(const QString& master) {
+    auto disk = std::make_shared<DiskFault>("master.hxd");
+    disk->fail(DiskFault::Kind::Vanished, QFileInfo(master).size() - 4096);
+    return disk;
+}
+
+// Why a command failed when the disk failed a read of the master: never as damage, and never with
+// the advice to restore a backup.
+QString unreadableMaster(const QString& master) {
+    return QString(msg::DatabaseUnreadableRead) +
+           QString(db::FileStepFailed)
+               .arg(QStringLiteral("disk I/O error"), QDir::toNativeSeparators(master),
+                    QString::fromLocal8Bit(std::strerror(EIO))) +
+           QString(msg::DatabaseUnreadableAdvice);
+}
+
 TEST_F(DbMaintenanceTest, BackupCommandCopiesTheDatabaseOrSaysItDidNot) {
     struct Case {
         const char* name;
@@ -218,6 +239,10 @@ TEST_F(DbMaintenanceTest, ABackupThatFailsSaysWhy) {
         {"the database locked by another program",
          [this] { return std::make_shared<DatabaseLock>(folder.masterPath()); },
          QString(msg::DatabaseLockedRead)},
+        // The copy reads the master's pages through SQLite's file handle: a read the disk fails
+        // there is no "not an error".
+        {"a read of the database failing", [this] { return failingReadsOf(folder.masterPath()); },
+         unreadableMaster(folder.masterPath())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -572,6 +597,8 @@ TEST_F(DbMaintenanceTest, RestoreRefusesDamagedOrIncompleteDatabasesAndKeepsEver
     }
 }
 
+// Inside the repair, and after it failed, only what can still help is advised: the boxes name
+// the damage and the restore, never the repair the user is in.
 TEST_F(DbMaintenanceTest, ABackupBeforeARepairOfADamagedMasterIsToldAndTheRepairGoesOn) {
     {
         db::Transaction tx(MasterConn);
@@ -580,26 +607,59 @@ TEST_F(DbMaintenanceTest, ABackupBeforeARepairOfADamagedMasterIsToldAndTheRepair
         tx.commit();
     }
     MasterConn.close();
-    damageMiddlePage(folder.masterPath());
+    const QByteArray whole = bytesOf(folder.masterPath());
+    const struct {
+        const char* name;
+        std::function<void(const QString&)> spoil;
+        bool firstPage; // the backup fails before its copy is checked
+    } cases[] = {
+        {"a page in the middle damaged", damageMiddlePage, false},
+        {"the first page gone",
+         [](const QString& path) {
+             QFile f(path);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.write(QByteArray(4096, '\0'));
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MasterConn.close();
+        folder.writeFile(QStringLiteral("master.hxd"), whole);
+        c.spoil(folder.masterPath());
+        MasterConn.openAsItIs(folder.masterPath());
+        const QByteArray before = bytesOf(folder.masterPath());
+        script.clear();
+        script.answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Ok);
+
+        dbmaint::mnuToolsRepair_Click(); // the program goes on
+
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        ASSERT_EQ(script.messages().size(), 3);
+        EXPECT_EQ(script.messages()[0], QString(msg::maint::BackupFirstQuestion));
+        // The backup's copy failed: no backup, the damage named, and the repair goes on.
+        const QString backupBox = script.messages()[1];
+        EXPECT_TRUE(backupBox.startsWith(QString(msg::maint::BackupOfDamaged))) << backupBox.toStdString();
+        EXPECT_TRUE(backupBox.endsWith(QString(msg::maint::BackupOfDamagedTail))) << backupBox.toStdString();
+        EXPECT_GT(backupBox.size(),
+                  msg::maint::BackupOfDamaged.size() + msg::maint::BackupOfDamagedTail.size());
+        if (c.firstPage)
+            EXPECT_EQ(backupBox, QString(msg::maint::BackupOfDamaged) +
+                                     QStringLiteral("file is not a database") +
+                                     QString(msg::maint::BackupOfDamagedTail));
+        EXPECT_EQ(script.shown()[1].icon, Icon::Warning);
+        EXPECT_TRUE(script.messages()[2].startsWith(QString(msg::maint::DamageRemains)));
+        EXPECT_TRUE(script.messages()[2].endsWith(QString(msg::maint::DamageRemainsAdvice)));
+        for (const QString& box : script.messages())
+            EXPECT_FALSE(box.contains(QStringLiteral("Repair / Compact"))) << box.toStdString();
+        EXPECT_EQ(bytesOf(folder.masterPath()), before);
+        EXPECT_TRUE(numberedBackups().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
+        EXPECT_TRUE(MasterConn.isOpen());
+    }
+    MasterConn.close();
+    folder.writeFile(QStringLiteral("master.hxd"), whole);
     MasterConn.open(folder.masterPath());
-    const QByteArray before = bytesOf(folder.masterPath());
-    script.answer(Answer::Yes).answer(Answer::Ok).answer(Answer::Ok);
-
-    dbmaint::mnuToolsRepair_Click(); // the program goes on
-
-    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
-    ASSERT_EQ(script.messages().size(), 3);
-    EXPECT_EQ(script.messages()[0], QString(msg::maint::BackupFirstQuestion));
-    // The backup's copy failed its check: no backup, the damage named, and the repair goes on.
-    const QString backupBox = script.messages()[1];
-    EXPECT_TRUE(backupBox.startsWith(QString(msg::maint::BackupOfDamaged))) << backupBox.toStdString();
-    EXPECT_TRUE(backupBox.endsWith(QString(msg::maint::BackupOfDamagedTail))) << backupBox.toStdString();
-    EXPECT_GT(backupBox.size(), msg::maint::BackupOfDamaged.size() + msg::maint::BackupOfDamagedTail.size());
-    EXPECT_EQ(script.shown()[1].icon, Icon::Warning);
-    EXPECT_TRUE(script.messages()[2].startsWith(QString(msg::maint::DamageRemains)));
-    EXPECT_EQ(bytesOf(folder.masterPath()), before);
-    EXPECT_TRUE(numberedBackups().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
     expectMasterOpen();
 }
 
@@ -742,6 +802,67 @@ TEST_F(DbMaintenanceTest, ARepairUnderALockSaysSoAndTheConnectionWorksAfterIt) {
         script.answer(Answer::No).answer(Answer::Ok);
         dbmaint::mnuToolsRepair_Click();
         EXPECT_EQ(script.messages(), QStringList({question, QString(msg::maint::Repaired)}));
+        expectMasterOpen();
+    }
+}
+
+// Another program that only reads the master (a copying program, a database tool) still has the
+// file open: the repair takes the master for itself first, as a restore does, and says it is in
+// use rather than rename its copy over the file the other program goes on with.
+TEST_F(DbMaintenanceTest, ARepairWhileAnotherProgramReadsTheMasterSaysItIsInUse) {
+    const QByteArray before = bytesOf(folder.masterPath());
+    script.answer(Answer::No).answer(Answer::Ok);
+    {
+        db::Connection reader;
+        reader.openReadOnly(folder.masterPath());
+        reader.executeScript(QStringLiteral("BEGIN; SELECT count(*) FROM Captains;"));
+        dbmaint::mnuToolsRepair_Click();
+        // The reader still reads the file it opened, which is the master.
+        EXPECT_TRUE(db::sameFile(reader.path(), folder.masterPath()));
+        reader.executeScript(QStringLiteral("COMMIT;"));
+    }
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+    EXPECT_EQ(script.messages(),
+              QStringList({QString(msg::maint::BackupFirstQuestion),
+                           QString(msg::maint::RepairFailed) + QString(msg::DatabaseLockedRead)}));
+    EXPECT_EQ(bytesOf(folder.masterPath()), before);
+    EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
+    expectMasterOpen();
+
+    script.clear();
+    script.answer(Answer::No).answer(Answer::Ok);
+    dbmaint::mnuToolsRepair_Click();
+    EXPECT_EQ(script.messages(),
+              QStringList({QString(msg::maint::BackupFirstQuestion), QString(msg::maint::Repaired)}));
+    expectMasterOpen();
+}
+
+// A disk that fails a read of the master, with or without the backup asked for first: the repair
+// stops and says the file could not be read (no damage, no restore advised), the program goes on
+// and the master is as it was.
+TEST_F(DbMaintenanceTest, ARepairOnADiskThatFailsAReadSaysSoAndEndsNothing) {
+    {
+        db::Transaction tx(MasterConn);
+        for (int i = 0; i < 50; ++i)
+            addCaptain(QStringLiteral("Row %1 ").arg(i) + QString(200, u'y'));
+        tx.commit();
+    }
+    for (const Answer backupFirst : {Answer::Yes, Answer::No}) {
+        SCOPED_TRACE(backupFirst == Answer::Yes ? "backup first" : "no backup");
+        const QByteArray before = bytesOf(folder.masterPath());
+        script.clear();
+        script.answer(backupFirst).answer(Answer::Ok);
+        {
+            const auto disk = failingReadsOf(folder.masterPath());
+            dbmaint::mnuToolsRepair_Click(); // program::Ended would end the test
+        }
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages(),
+                  QStringList({QString(msg::maint::BackupFirstQuestion),
+                               QString(msg::maint::RepairFailed) + unreadableMaster(folder.masterPath())}));
+        EXPECT_EQ(bytesOf(folder.masterPath()), before);
+        EXPECT_TRUE(numberedBackups().isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("tempcomp.hxd"))));
         expectMasterOpen();
     }
 }

@@ -16,6 +16,7 @@
 #include "events/frmTourny.h"
 #include "official/frmBrowseFolders.h"
 #include "platform/ProgramEnd.h"
+#include "platform/db/Errors.h"
 #include "platform/report/ReportWindow.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListCombo.h"
@@ -36,6 +37,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -43,6 +45,8 @@
 #include <QRadioButton>
 #include <QtTest>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -58,8 +62,9 @@ db::Connection& master() {
 }
 
 // What stands between a window and the master: another program holding it (BEGIN EXCLUSIVE),
-// or a disk that is full, fails its writes, or a folder where no journal can be made.
-enum class Fault { Locked, Full, WriteError, ReadOnlyFolder };
+// or a disk that is full, fails its writes, a folder where no journal can be made, or a disk that
+// went away (a stick pulled out: every read fails with EIO, which SQLite reports as damage).
+enum class Fault { Locked, Full, WriteError, ReadOnlyFolder, Vanished };
 
 const QString Event = QStringLiteral("20990601");
 const QString NextDay = QStringLiteral("20990602");
@@ -121,6 +126,9 @@ class MasterWritesTest : public QObject, FormSession {
         case Fault::ReadOnlyFolder:
             disk->fail(DiskFault::Kind::ReadOnlyFolder);
             break;
+        case Fault::Vanished:
+            disk->fail(DiskFault::Kind::Vanished);
+            break;
         }
     }
     void disarm() {
@@ -128,7 +136,7 @@ class MasterWritesTest : public QObject, FormSession {
         disk->heal();
     }
 
-    static QString faultBox(Fault fault, bool saving) {
+    QString faultBox(Fault fault, bool saving) const {
         const auto notWritten = [saving](const char* reported) {
             return QString(saving ? msg::DatabaseNotWritten : msg::DatabaseNotRead) +
                    QLatin1String(reported) + QString(msg::DatabaseNotWrittenAdvice);
@@ -142,6 +150,14 @@ class MasterWritesTest : public QObject, FormSession {
             return notWritten("disk I/O error");
         case Fault::ReadOnlyFolder:
             return notWritten("attempt to write a readonly database");
+        case Fault::Vanished:
+            // Never the damaged master's box, whose advice (restore a backup) would lose data.
+            return QString(saving ? msg::DatabaseUnreadable : msg::DatabaseUnreadableRead) +
+                   QString(db::FileStepFailed)
+                       .arg(QStringLiteral("disk I/O error"),
+                            QFileInfo(folder->masterPath()).canonicalFilePath(),
+                            QString::fromLocal8Bit(std::strerror(EIO))) +
+                   QString(msg::DatabaseUnreadableAdvice);
         }
         return {};
     }
@@ -207,7 +223,8 @@ private slots:
         const std::pair<Fault, const char*> faults[] = {{Fault::Locked, "locked"},
                                                         {Fault::Full, "disk full"},
                                                         {Fault::WriteError, "write error"},
-                                                        {Fault::ReadOnlyFolder, "read-only folder"}};
+                                                        {Fault::ReadOnlyFolder, "read-only folder"},
+                                                        {Fault::Vanished, "disk gone"}};
         for (int i = 0; i < int(all.size()); ++i)
             for (const auto& [fault, name] : faults)
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(all[i].name, name))) << i << int(fault);
@@ -225,9 +242,10 @@ private slots:
 
         const auto check = [&] {
             arm(Fault(fault));
-            // Another program holding the master stops the action at its first read, before any
-            // question; a failing disk lets it read and ask, and fails its write.
-            const QStringList asked = Fault(fault) == Fault::Locked ? QStringList() : s.asked;
+            // Another program holding the master, or a disk gone, stops the action at its first
+            // read, before any question; a failing disk lets it read and ask, and fails its write.
+            const bool readsFail = Fault(fault) == Fault::Locked || Fault(fault) == Fault::Vanished;
+            const QStringList asked = readsFail ? QStringList() : s.asked;
             for (qsizetype i = 0; i < asked.size(); ++i)
                 script->answer(Answer::Yes);
             script->answer(Answer::Ok);

@@ -5,6 +5,7 @@
 #include "core/Handlers.h"
 #include "core/mdlProgCode.h"
 #include "platform/ProgramEnd.h"
+#include "platform/db/Errors.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <QDir>
@@ -285,6 +286,10 @@ TEST_F(ReporterTest, ADiskOrFileFaultIsToldAsItIsAndTheProgramGoesOn) {
     const auto notWritten = [](QLatin1StringView head, const char* reported) {
         return QString(head) + QLatin1String(reported) + QString(msg::DatabaseNotWrittenAdvice);
     };
+    // A read the disk failed: the file may be whole, and no restore is advised.
+    const auto unreadable = [](QLatin1StringView head, const char* reported) {
+        return QString(head) + QLatin1String(reported) + QString(msg::DatabaseUnreadableAdvice);
+    };
     const struct {
         const char* name;
         int number;
@@ -298,8 +303,11 @@ TEST_F(ReporterTest, ADiskOrFileFaultIsToldAsItIsAndTheProgramGoesOn) {
          notWritten(msg::DatabaseNotRead, "disk I/O error")},
         {"sync error", 1034, "disk I/O error", notWritten(msg::DatabaseNotWritten, "disk I/O error"),
          notWritten(msg::DatabaseNotRead, "disk I/O error")},
-        {"read error", 266, "disk I/O error", notWritten(msg::DatabaseNotWritten, "disk I/O error"),
-         notWritten(msg::DatabaseNotRead, "disk I/O error")},
+        {"read error", 266, "disk I/O error", unreadable(msg::DatabaseUnreadable, "disk I/O error"),
+         unreadable(msg::DatabaseUnreadableRead, "disk I/O error")},
+        {"read failed with EIO", 8458, "disk I/O error",
+         unreadable(msg::DatabaseUnreadable, "disk I/O error"),
+         unreadable(msg::DatabaseUnreadableRead, "disk I/O error")},
         {"read-only file", 8, "attempt to write a readonly database",
          notWritten(msg::DatabaseNotWritten, "attempt to write a readonly database"),
          notWritten(msg::DatabaseNotRead, "attempt to write a readonly database")},
@@ -441,4 +449,48 @@ TEST_F(DamagedMasterReportTest, ARuleTheProgramsSchemaLacksIsToldAsAMasterNotIts
                                                   1299),
                  program::Ended);
     EXPECT_TRUE(script.messages().value(0).startsWith(QString(msg::CriticalQuestionHead)));
+}
+
+// SQLite reports a read the disk failed with EIO (a stick pulled out) as a damaged database. A
+// master that cannot be read to its end is told as that by every reporter, never as damaged with
+// the advice to restore a backup, which would lose what was saved since it; the program goes on.
+TEST_F(ReporterTest, AMasterTheDiskCannotReadIsNeverToldAsDamaged) {
+    DiskFault disk("master.hxd");
+    OpenMaster open{folder};
+    disk.fail(DiskFault::Kind::Vanished);
+    const QString reported =
+        QString(db::FileStepFailed)
+            .arg(QStringLiteral("disk I/O error"), QDir::toNativeSeparators(mdlProgCode::MasterConn.path()),
+                 QString::fromLocal8Bit(std::strerror(EIO)));
+    const struct {
+        handlers::Reporter kind;
+        const char* procedure;
+        bool saving;
+    } reporters[] = {
+        {handlers::Reporter::Critical, "cmdUpdate_Click", true},
+        {handlers::Reporter::CriticalRead, "cmdSearch_Click", false},
+        {handlers::Reporter::Minor, "cmdSave_Click", true},
+        {handlers::Reporter::Sheet, "FillSheet", false},
+    };
+    for (const auto& r : reporters) {
+        SCOPED_TRACE(r.procedure);
+        script.clear();
+        script.answer(Answer::Ok);
+        handlers::report(r.kind, QString::fromLatin1(r.procedure),
+                         QStringLiteral("database disk image is malformed"), 11); // never ends the program
+        EXPECT_TRUE(script.unexpected().isEmpty());
+        EXPECT_EQ(script.messages(),
+                  QStringList{QString(r.saving ? msg::DatabaseUnreadable : msg::DatabaseUnreadableRead) +
+                              reported + QString(msg::DatabaseUnreadableAdvice)});
+    }
+
+    // The same file read again once the disk is back: damage is told as damage.
+    disk.heal();
+    script.clear();
+    script.answer(Answer::Ok);
+    handlers::report(handlers::Reporter::Minor, QStringLiteral("cmdSave_Click"),
+                     QStringLiteral("database disk image is malformed"), 11);
+    EXPECT_EQ(script.messages(), QStringList{QString(msg::DamagedMasterMet) +
+                                             QStringLiteral("database disk image is malformed") +
+                                             QString(msg::DamagedMasterAdvice)});
 }

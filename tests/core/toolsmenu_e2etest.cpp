@@ -7,15 +7,19 @@
 #include "core/CoreMessages.h"
 #include "core/MaintenanceMessages.h"
 #include "core/mdlProgCode.h"
+#include "platform/db/Errors.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QDateTime>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTest>
+#include <cerrno>
+#include <cstring>
 #include <sys/wait.h>
 
 using dialogs::Answer;
@@ -175,14 +179,29 @@ private slots:
     // Another program holds the master (BEGIN EXCLUSIVE) while the user repairs it: one box tells
     // the lock, the database stays as it was, and once the lock is let go the program works on
     // its connection and the repair runs.
+    // Another program that only reads it holds the master too: the repair takes the master for
+    // itself before it replaces it, and says it is in use rather than swap the file under it.
+    void aRepairUnderALockIsToldAndTheProgramWorksOnAfterIt_data() {
+        QTest::addColumn<bool>("reading");
+        QTest::newRow("another program writing") << false;
+        QTest::newRow("another program reading") << true;
+    }
     void aRepairUnderALockIsToldAndTheProgramWorksOnAfterIt() {
+        QFETCH(bool, reading);
         prepareProgram();
         mdlProgCode::Main();
         QVERIFY(mdimain::instance());
         script->clear();
         const QByteArray before = fileBytes(folder->masterPath());
         {
-            DatabaseLock other(folder->masterPath());
+            DatabaseLock other;
+            db::Connection reader;
+            if (reading) {
+                reader.openReadOnly(folder->masterPath());
+                reader.executeScript(QString("BEGIN; SELECT count(*) FROM Captains;"));
+            } else {
+                other.lock(folder->masterPath());
+            }
             script->answer(Answer::No).answer(Answer::Ok);
             trigger("mnuToolsRepair");
         }
@@ -202,6 +221,50 @@ private slots:
         QCOMPARE(script->messages(),
                  QStringList({QString(msg::maint::BackupFirstQuestion), QString(msg::maint::Repaired)}));
         QCOMPARE(captains(), had + 1);
+    }
+
+    // A disk that fails a read of the master while it is copied (the copy reads through SQLite's
+    // file handle, where the connection never sees the failure): Tools > Backup and the backup a
+    // repair asks for first say the file could not be read, with the system's reason and no advice
+    // to restore; the program goes on, the master as it was, and the same backup works afterwards.
+    void aReadErrorDuringABackupIsToldAndTheProgramGoesOn() {
+        prepareProgram();
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        for (int i = 0; i < 40; ++i)
+            mdlProgCode::MasterConn.execute(
+                QString("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
+                {QString("Ann"), QString(300, QChar('x'))});
+        script->clear();
+        const QByteArray before = fileBytes(folder->masterPath());
+        const QString reason =
+            QString(msg::DatabaseUnreadableRead) +
+            QString(db::FileStepFailed)
+                .arg(QString("disk I/O error"), QDir::toNativeSeparators(folder->masterPath()),
+                     QString::fromLocal8Bit(std::strerror(EIO))) +
+            QString(msg::DatabaseUnreadableAdvice);
+        const QString target = folder->file(QString("friday.hxb"));
+        {
+            DiskFault disk("master.hxd");
+            disk.fail(DiskFault::Kind::Vanished, QFileInfo(folder->masterPath()).size() - 4096);
+            script->answerFile(target).answer(Answer::Ok);
+            trigger("mnuToolsBkp");
+            QCOMPARE(script->messages(), QStringList{QString(msg::maint::BackupNotCompleted) +
+                                                     QString(msg::maint::BackupNotCompletedReason) + reason});
+            script->clear();
+            script->answer(Answer::Yes).answer(Answer::Ok);
+            trigger("mnuToolsRepair"); // never the road that ends the program
+            QCOMPARE(script->messages(), QStringList({QString(msg::maint::BackupFirstQuestion),
+                                                      QString(msg::maint::RepairFailed) + reason}));
+        }
+        QCOMPARE(fileBytes(folder->masterPath()), before);
+        QVERIFY(!QFileInfo::exists(target));
+        QVERIFY(mdimain::instance());
+
+        script->clear();
+        script->answerFile(target).answer(Answer::Ok);
+        trigger("mnuToolsBkp");
+        QCOMPARE(script->messages(), QStringList{QString(msg::maint::BackupCompleted)});
     }
 };
 

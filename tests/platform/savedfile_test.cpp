@@ -1,6 +1,8 @@
 #include "FullDisk.h"
+#include "TestProgramFolder.h"
 #include "platform/system/FileMessages.h"
 #include "platform/system/SavedFile.h"
+#include "platform/system/Settings.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -113,6 +116,37 @@ TEST_F(SavedFile, TheFolderMustTakeTheFile) {
         }
     }
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+// A settings file of the program that cannot be written (the colours, an ini file, the registry's
+// file) says that the settings were not saved, with the file and the system's reason, as a file
+// not saved (which the reporters tell as it is), never as a fault of the program.
+TEST_F(SavedFile, ASettingsFileNotWrittenSaysTheSettingsWereNotSaved) {
+    TestProgramFolder folder; // the config folder is its own
+    ASSERT_TRUE(QDir().mkpath(settings::iniPath()));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QString("hsmcolor.hxt")));
+    const struct {
+        const char* name;
+        QString path;
+        std::function<void()> save;
+    } cases[] = {
+        {"the colours", path("hsmcolor.hxt"),
+         [this] { files::saveSettings(path("hsmcolor.hxt"), "\"r1<>None\""); }},
+        {"the ini file", settings::iniPath(),
+         [] { settings::setValue(QString("ContactEmail"), QString("races@club.example")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.save();
+            ADD_FAILURE() << "saved";
+        } catch (const files::SaveError& e) {
+            EXPECT_EQ(e.number(), ErrNo::NotSaved);
+            EXPECT_EQ(e.description(),
+                      QString(files::msg::SettingsNotSaved) +
+                          QString(files::msg::NotSaved).arg(c.path, QString(files::msg::FolderInTheWay)));
+        }
+    }
 }
 
 TEST_F(SavedFile, ReadOnlyFilesAreNamed) {

@@ -1,6 +1,8 @@
 #include "AppSession.h"
+#include "FullDisk.h"
 #include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
+#include "platform/system/FileMessages.h"
 #include "timesheets/ColorCard.h"
 #include "timesheets/CreateSheetsMessages.h"
 #include "timesheets/frmColorSettings.h"
@@ -15,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -161,20 +164,48 @@ private slots:
         QVERIFY(checkBoxes({}));
     }
 
-    void aFolderInTheFilesPlaceIsAMinorError() {
-        QVERIFY(QFile::remove(cardPath()));
-        QVERIFY(QDir(folder->path()).mkdir(u"hsmcolor.hxt"_s));
+    // A colour file that cannot be written (a folder in its place, a disk full or failing) is told
+    // with the system's reason and that the settings were not saved, never as a fault of the
+    // program: the dialog stays with what was chosen, the file as it was, and Cancel still closes.
+    void aSettingsFileNotWrittenIsToldAndTheDialogStays_data() {
+        QTest::addColumn<bool>("folderInTheWay");
+        QTest::newRow("a folder in the file's place") << true;
+        QTest::newRow("the disk full (the file-size limit)") << false;
+    }
+    void aSettingsFileNotWrittenIsToldAndTheDialogStays() {
+        QFETCH(bool, folderInTheWay);
+        if (folderInTheWay) {
+            QVERIFY(QFile::remove(cardPath()));
+            QVERIFY(QDir(folder->path()).mkdir(u"hsmcolor.hxt"_s));
+        }
+        const QByteArray before = card();
         int result = -1;
-        withDialog([this, &result](frmColorSettings& d) {
-            script->answer(Answer::No).answer(Answer::No);
-            d.cmdSave->click();
+        QString kept;
+        withDialog([this, &result, &kept, folderInTheWay](frmColorSettings& d) {
+            clearBand(d, d.swatches[0][0]);
+            script->answer(Answer::Ok);
+            {
+                std::optional<FileSizeLimit> full;
+                if (!folderInTheWay)
+                    full.emplace(100);
+                d.cmdSave->click();
+            }
             result = d.result();
-            d.cmdCancel->click(); // the dialog stayed: Cancel still closes it
+            kept = d.swatches[0][0]->text();
+            if (folderInTheWay)
+                script->answer(Answer::No); // InitColorCard's own box on Cancel
+            d.cmdCancel->click();           // the dialog stayed: Cancel still closes it
         });
         QCOMPARE(result, int(QDialog::Rejected));
-        QCOMPARE(script->messages().size(), 2); // the question and, on Cancel, InitColorCard's own
-        QVERIFY(script->messages()[0].startsWith(QString::fromLatin1(msg::MinorQuestionHead)));
-        QVERIFY(QFileInfo(cardPath()).isDir());
+        QCOMPARE(kept, u"None"_s);
+        const QString reason = folderInTheWay ? QString(files::msg::FolderInTheWay) : u"File too large"_s;
+        QCOMPARE(script->messages().value(0), QString(files::msg::SettingsNotSaved) +
+                                                  QString(files::msg::NotSaved).arg(cardPath(), reason));
+        QCOMPARE(script->messages().size(), folderInTheWay ? 2 : 1);
+        if (folderInTheWay)
+            QVERIFY(QFileInfo(cardPath()).isDir());
+        else
+            QCOMPARE(card(), before);
     }
 
     void aGarbageEntryShowsAndSavesAsNone() {

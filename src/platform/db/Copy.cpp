@@ -2,6 +2,7 @@
 
 #include "platform/AppError.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 #include "platform/system/SavedFile.h"
 
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
@@ -30,7 +32,7 @@ public:
         const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
         const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
-            AppError error = errorOf(rc);
+            AppError error = unlessUnreadable(errorOf(rc), path);
             sqlite3_close(db_);
             db_ = nullptr;
             throw error;
@@ -44,10 +46,7 @@ public:
 
     sqlite3* get() const { return db_; }
 
-    AppError errorOf(int rc) const {
-        const char* message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-        return AppError(rc, QString::fromUtf8(message));
-    }
+    AppError errorOf(int rc) const { return db::errorOf(db_, rc); }
 
     // Runs one statement with at most one text parameter, collecting the first column of its rows.
     QStringList run(const char* sql, const QString& parameter = QString()) {
@@ -88,7 +87,8 @@ bool passes(const QStringList& findings) {
 // cannot be rebuilt so, and stays damaged.
 Mended checkCopy(const QString& path, const QString& what, CopyCheck check) {
     try {
-        Handle copy(path, SQLITE_OPEN_READWRITE);
+        // Only the full check may rebuild the copy's indexes; the quick one only reads it.
+        Handle copy(path, check == CopyCheck::Full ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
         copy.run("PRAGMA mmap_size = 1073741824");
         QStringList findings =
             copy.run(check == CopyCheck::Full ? "PRAGMA integrity_check" : "PRAGMA quick_check");
@@ -129,9 +129,12 @@ void backup(const QString& fromPath, const QString& toPath) {
     const int finished = sqlite3_backup_finish(job);
     if (stepped != SQLITE_DONE) {
         // A source that is not a database fails on the source side; report what failed there.
+        // A read the disk failed there is told as that, not as damage.
         const int sourceCode = sqlite3_errcode(source.get());
-        throw sourceCode != SQLITE_OK ? source.errorOf(sourceCode)
-                                      : AppError(stepped, QString::fromUtf8(sqlite3_errstr(stepped)));
+        throw unlessUnreadable(sourceCode != SQLITE_OK
+                                   ? source.errorOf(sourceCode)
+                                   : AppError(stepped, QString::fromUtf8(sqlite3_errstr(stepped))),
+                               fromPath);
     }
     if (finished != SQLITE_OK)
         throw target.errorOf(finished);
@@ -140,10 +143,11 @@ void backup(const QString& fromPath, const QString& toPath) {
 // The source's pages copied as they lie in its file, under a read transaction so that no writer
 // can change them meanwhile: a plain file copy, the cheapest consistent one. The bytes are read
 // through SQLite's own handle on the file, because opening and closing another descriptor on it
-// would drop the locks SQLite holds there. They are written to the copy's file, whose failure
-// (a full disk) is raised with the system's reason, naming the copy's target. False when the
-// file keeps committed pages outside itself (WAL mode): then only the online backup makes a
-// whole copy, and nothing was written.
+// would drop the locks SQLite holds there; a read the disk fails is told as that (the code of the
+// read and the system's reason), never by the connection's "not an error". They are written to the copy's
+// file, whose failure (a full disk) is raised with the system's reason, naming the copy's target. False when
+// the file keeps committed pages outside itself (WAL mode): then only the online backup makes a whole copy,
+// and nothing was written.
 bool snapshot(const QString& fromPath, files::PendingFile& copy) {
     Handle source(fromPath, SQLITE_OPEN_READONLY);
     if (source.run("PRAGMA journal_mode") == QStringList{QStringLiteral("wal")})
@@ -157,15 +161,23 @@ bool snapshot(const QString& fromPath, files::PendingFile& copy) {
         !file->pMethods)
         return false;
     constexpr qint64 Chunk = 1 << 20;
+    // The disk writes the copy out while the rest is read and while the copy is checked.
+    constexpr qint64 WriteBackEvery = 16 * Chunk;
     QByteArray buffer(int(Chunk), Qt::Uninitialized);
     const qint64 size = pages * pageSize;
     for (qint64 at = 0; at < size; at += Chunk) {
+        if (at > 0 && at % WriteBackEvery == 0)
+            copy.startWriteBack();
         const int n = int(std::min(Chunk, size - at));
+        // The connection never sees this read: its failure is told by its own code and the
+        // system's reason.
+        errno = 0;
         const int rc = file->pMethods->xRead(file, buffer.data(), n, at);
         if (rc != SQLITE_OK)
-            throw source.errorOf(rc);
+            throw fileStepError(rc, errno, fromPath);
         copy.write(buffer.constData(), n);
     }
+    copy.startWriteBack();
     source.run("COMMIT");
     return true;
 }
@@ -196,14 +208,26 @@ Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck ch
     return mended;
 }
 
-Mended compactDatabase(const QString& fromPath, const QString& toPath) {
+Mended compactDatabase(const QString& fromPath, const QString& toPath, Connection* through) {
     if (QFileInfo::exists(toPath))
         throw AppError(58, QStringLiteral("File already exists: %1").arg(toPath));
     try {
         {
-            Handle source(fromPath, SQLITE_OPEN_READONLY);
+            std::optional<Handle> own;
+            if (!through)
+                own.emplace(fromPath, SQLITE_OPEN_READONLY);
+            const auto run = [&](const char* sql, const QString& parameter) {
+                if (own)
+                    return own->run(sql, parameter);
+                QStringList rows;
+                const Recordset rs = through->query(QString::fromLatin1(sql),
+                                                    parameter.isNull() ? Params{} : Params{parameter});
+                for (const auto& row : rs.rows())
+                    rows << row.value(0).toString();
+                return rows;
+            };
             try {
-                source.run("VACUUM INTO ?", QFileInfo(toPath).absoluteFilePath());
+                run("VACUUM INTO ?", QFileInfo(toPath).absoluteFilePath());
             } catch (const AppError& e) {
                 // VACUUM builds the copy's unique indexes as it goes: rows of the source that
                 // break one stop it, as a damaged page does.
@@ -211,7 +235,7 @@ Mended compactDatabase(const QString& fromPath, const QString& toPath) {
                     throw;
                 QStringList findings{e.description()};
                 try {
-                    if (const QStringList more = source.run("PRAGMA integrity_check"); !passes(more))
+                    if (const QStringList more = run("PRAGMA integrity_check", QString()); !passes(more))
                         findings += more;
                 } catch (const AppError&) {
                     // Too damaged to list more.

@@ -9,6 +9,8 @@
 // both end with. Each raises AppError on failure and leaves an existing target whole.
 namespace db {
 
+class Connection;
+
 // How a copy is checked before it takes its place.
 enum class CopyCheck {
     // PRAGMA quick_check: every page and record well formed. Enough for a copy of the
@@ -55,8 +57,9 @@ Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck ch
 // checks the copy in full, rebuilding its indexes when they are at fault (VACUUM copies an
 // index's entries as they are, a stale one included), and flushes it to disk. On failure toPath
 // is removed; DamagedDatabase when the damage remains. The source is opened read-only and
-// never changed.
-Mended compactDatabase(const QString& fromPath, const QString& toPath);
+// never changed; or it is read through `through`, a connection open on it that holds it (its
+// locking mode exclusive) so that no other program reads or writes it until the copy replaces it.
+Mended compactDatabase(const QString& fromPath, const QString& toPath, Connection* through = nullptr);
 
 // Renames fromPath over toPath in one step. An existing target's permissions carry over
 // to the file that replaces it.

@@ -1,5 +1,7 @@
 #include "platform/db/Cursor.h"
 
+#include "platform/db/Errors.h"
+
 #include <sqlite3.h>
 #include <utility>
 
@@ -85,7 +87,7 @@ bool Cursor::next() {
     // first: the reads going on again would take its place.
     if (rc != SQLITE_DONE) {
         sqlite3* db = conn_.handle();
-        const AppError error(sqlite3_extended_errcode(db), QString::fromUtf8(sqlite3_errmsg(db)));
+        const AppError error = errorOf(db, rc);
         release();
         throw error;
     }

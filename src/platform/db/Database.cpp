@@ -1,5 +1,7 @@
 #include "platform/db/Database.h"
 
+#include "platform/db/Errors.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFile>
@@ -11,11 +13,6 @@
 
 namespace db {
 namespace {
-
-AppError errorOf(sqlite3* db, int rc) {
-    const char* message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    return AppError(db ? sqlite3_extended_errcode(db) : rc, QString::fromUtf8(message));
-}
 
 int bindText(sqlite3_stmt* stmt, int index, const QString& s) {
     const QByteArray text = s.toUtf8();
@@ -256,7 +253,8 @@ sqlite3* openFile(const QString& path, int flags, const char* setup) {
         rc = sqlite3_exec(handle, setup, nullptr, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
-        AppError error = errorOf(handle, rc);
+        // A connection whose first read failed may not name its file any more.
+        AppError error = unlessUnreadable(errorOf(handle, rc), path);
         sqlite3_close(handle);
         throw error;
     }
@@ -386,13 +384,9 @@ void Connection::executeScript(const QString& sql) {
         if (paused)
             resumeReads();
     });
-    char* message = nullptr;
-    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &message);
-    if (rc != SQLITE_OK) {
-        const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(rc));
-        sqlite3_free(message);
-        throw AppError(sqlite3_extended_errcode(db_), text);
-    }
+    const int rc = sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw errorOf(db_, rc);
 }
 
 Recordset Connection::query(const QString& sql, const Params& params) {

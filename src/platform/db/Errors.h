@@ -1,6 +1,11 @@
 #pragma once
 
+#include "platform/AppError.h"
+
+#include <QLatin1StringView>
 #include <QString>
+
+struct sqlite3;
 
 namespace db {
 
@@ -30,6 +35,12 @@ inline bool isMissingSchemaError(int number, const QString& description) {
                                     description.startsWith(QLatin1String("no such column")));
 }
 
+// SQLite's extended codes of a read the file system failed: SQLITE_IOERR_READ, SQLITE_IOERR_SHORT_READ
+// and SQLITE_IOERR_CORRUPTFS (a read the system failed with EIO, which SQLite hands on as damage).
+inline bool isReadErrorCode(int number) {
+    return number == (10 | (1 << 8)) || number == (10 | (2 << 8)) || number == (10 | (33 << 8));
+}
+
 // What SQLite, or the file system under it, said when a step failed, as the program tells it.
 // Each is told from the program's own error numbers by SQLite's words as well as its number.
 enum class Fault {
@@ -39,7 +50,9 @@ enum class Fault {
     MissingSchema, // isMissingSchemaError: a table or column the statement names is not there
     DiskFull,      // SQLITE_FULL: the disk (or the file-size limit) has no room for the write
     NotWritten,    // SQLITE_IOERR*, SQLITE_READONLY*, SQLITE_CANTOPEN, SQLITE_PERM: the file, its
-                   // journal or its folder could not be read, written or made
+                   // journal or its folder could not be written or made
+    NotRead,       // SQLITE_IOERR_READ, _SHORT_READ, _CORRUPTFS: the disk failed a read (a failing
+                   // disk, a stick pulled out): the file may be whole, only a backup would lose it
     TooBig,        // SQLITE_TOOBIG: a value longer than the database takes
     Constraint,    // SQLITE_CONSTRAINT*: the database's own rules refused the write
 };
@@ -60,7 +73,9 @@ inline Fault faultOf(int number, const QString& description) {
     case 13: // SQLITE_FULL, "database or disk is full"
         return says("is full") ? Fault::DiskFull : Fault::None;
     case 10: // SQLITE_IOERR and its extended codes, "disk I/O error"
-        return says("I/O error") ? Fault::NotWritten : Fault::None;
+        if (!says("I/O error"))
+            return Fault::None;
+        return isReadErrorCode(number) ? Fault::NotRead : Fault::NotWritten;
     case 8: // SQLITE_READONLY and its extended codes, "attempt to write a readonly database"
         return says("readonly") ? Fault::NotWritten : Fault::None;
     case 14: // SQLITE_CANTOPEN, "unable to open database file"
@@ -75,5 +90,33 @@ inline Fault faultOf(int number, const QString& description) {
         return Fault::None;
     }
 }
+
+// An error of a step on a file that SQLite works on, as the program tells it: SQLite's words,
+// the file, the system's reason ("disk I/O error: /media/stick/master.hxd: Input/output error").
+inline constexpr QLatin1StringView FileStepFailed{"%1: %2: %3"};
+
+// Why the file at path cannot be read to its end, in the system's words ("Input/output error",
+// "No such file or directory"); empty when every byte of it reads. It is read through SQLite's
+// own file system, as every connection reads it, so the locks this program's connections hold on
+// it stay as they are (closing a plain descriptor on the file would drop them all).
+QString whyUnreadable(const QString& path);
+
+// A step on a file through SQLite's file system (a read or write of the file's own handle) that
+// failed with rc, the system's errno err: SQLite's words for rc, the file and the system's reason.
+AppError fileStepError(int rc, int err, const QString& path);
+
+// The error a step on db failed with (rc, as the step returned it), with SQLite's extended code
+// and words. A failure the connection never saw (a step below it, whose words would be "not an
+// error") is told by rc's own words. SQLite reports a read the system failed with EIO as a
+// damaged database ("database disk image is malformed"); damage is told so only when the file
+// reads to its end, else the error is the read error it is (SQLITE_IOERR_READ, fileStepError's
+// words), so a disk that failed or was taken away is never told as a damaged database. A read
+// error SQLite hands on as one gets the file and the system's reason the same way.
+AppError errorOf(sqlite3* db, int rc);
+
+// The same for an error already made from damage (or a read error) met on the file at path: the
+// read error, with the file and the system's reason, when the file cannot be read, else the error
+// as it is.
+AppError unlessUnreadable(const AppError& error, const QString& path);
 
 } // namespace db

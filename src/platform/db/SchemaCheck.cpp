@@ -1,8 +1,15 @@
 #include "platform/db/SchemaCheck.h"
 
+#include "platform/db/Errors.h"
+
 #include <QSet>
 
 namespace db {
+namespace {
+
+constexpr int SQLiteCorrupt = 11;
+
+} // namespace
 
 std::vector<MissingColumn> missingColumns(Connection& conn, const std::vector<TableColumns>& tables) {
     std::vector<MissingColumn> missing;
@@ -43,6 +50,12 @@ QStringList quickCheckFindings(Connection& conn) {
     }
     if (findings == QStringList{QStringLiteral("ok")})
         return {};
+    // A page the disk failed to read is found as damage too ("unable to get the page"): a file
+    // that does not read to its end is the read error it is.
+    const AppError read =
+        unlessUnreadable(AppError(SQLiteCorrupt, findings.join(QStringLiteral("; "))), conn.path());
+    if (read.number() != SQLiteCorrupt)
+        throw read;
     return findings;
 }
 

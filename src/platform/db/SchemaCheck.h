@@ -33,7 +33,8 @@ bool passesIntegrityCheck(Connection& conn);
 
 // What SQLite's quick check (every page and record well formed; indexes not held against their
 // tables) finds wrong with the open database, one finding a line as SQLite words it (without the
-// line that names the database the findings are of); empty when nothing. Only reads.
+// line that names the database the findings are of); empty when nothing. Only reads. Findings
+// of a file the disk fails to read are raised as the read error (db::unlessUnreadable).
 QStringList quickCheckFindings(Connection& conn);
 
 } // namespace db

@@ -129,7 +129,7 @@ bool Registry::save(const QList<Key>& keys) const {
         }
     }
     try {
-        files::saveWhole(file_, text.toUtf8());
+        files::saveSettings(file_, text.toUtf8());
         return true;
     } catch (const files::SaveError&) {
         return false;

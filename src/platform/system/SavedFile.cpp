@@ -107,6 +107,9 @@ constexpr char Marker[] = "heatsmith-";
 SaveError::SaveError(const QString& path, const QString& why)
     : AppError(ErrNo::NotSaved, QString(msg::NotSaved).arg(path, why)), path_(path), why_(why) {}
 
+SaveError::SaveError(const QString& path, const QString& why, const QString& before)
+    : AppError(ErrNo::NotSaved, before + QString(msg::NotSaved).arg(path, why)), path_(path), why_(why) {}
+
 struct PendingFile::Handle {
     int fd = -1;
     mode_t newMode = 0666;
@@ -163,6 +166,12 @@ void PendingFile::write(const char* data, qint64 size) {
         fail(reason(err));
 }
 
+void PendingFile::startWriteBack() {
+    // Only a hint: a failure shows in the sync that finish() checks.
+    if (handle_->fd >= 0)
+        ::sync_file_range(handle_->fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 QIODevice& PendingFile::device() {
     if (!handle_->device)
         handle_->device = std::make_unique<Sink>(handle_->fd);
@@ -213,6 +222,14 @@ void saveWhole(const QString& path, const QByteArray& data) {
     PendingFile file(path);
     file.write(data.constData(), data.size());
     file.commit();
+}
+
+void saveSettings(const QString& path, const QByteArray& data) {
+    try {
+        saveWhole(path, data);
+    } catch (const SaveError& e) {
+        throw SaveError(e.path(), e.why(), QString(msg::SettingsNotSaved));
+    }
 }
 
 // The umask now, as the system shows it without changing it; the one at start where it does not.

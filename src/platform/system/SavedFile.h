@@ -23,6 +23,8 @@ namespace files {
 class SaveError : public AppError {
 public:
     SaveError(const QString& path, const QString& why);
+    // With words of the caller's before the file's and the reason ("The settings were not saved.").
+    SaveError(const QString& path, const QString& why, const QString& before);
     const QString& path() const { return path_; }
     const QString& why() const { return why_; }
 
@@ -51,6 +53,10 @@ public:
     // whatever file the path names.
     void releaseToLibrary();
 
+    // Starts writing what was written so far out to the disk, without waiting for it: the sync
+    // of finish() then has less left to wait for, and the work done meanwhile (a check of the
+    // file) overlaps the disk's.
+    void startWriteBack();
     // Flushes, syncs and closes the file, each step checked; raises SaveError.
     void finish();
     // Finishes the file if not done, gives it its mode and renames it over the target.
@@ -70,6 +76,9 @@ private:
 
 // Saves data as the whole content of path; raises SaveError.
 void saveWhole(const QString& path, const QByteArray& data);
+// Saves a settings file of the program (the class colours, the registry's file) as saveWhole does;
+// its SaveError says that the settings were not saved, then the file and the system's reason.
+void saveSettings(const QString& path, const QByteArray& data);
 
 // Gives a file the program made some other way the mode of a new file of the user (0666 less
 // the umask).
