@@ -281,12 +281,14 @@ void SaveBook(const QString& proposedName) {
     dialogs::FileRequest request;
     request.filter = QString(timesheets::msg::WorkbookFilter);
     request.fileName = proposedName;
+    // The dialog adds the extension and asks before replacing the file of the name it answers.
+    request.extension = QString(timesheets::msg::WorkbookExtension);
     for (;;) {
         const std::optional<QString> chosen = dialogs::current().saveFile(request);
         if (!chosen)
             return;
         try {
-            save(dialogs::withExtension(*chosen, timesheets::msg::WorkbookExtension));
+            save(*chosen);
             return;
         } catch (const AppError& e) {
             if (e.number() != CannotWrite) {

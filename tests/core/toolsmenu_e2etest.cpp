@@ -2,6 +2,7 @@
 #include "DatabaseRows.h"
 #include "FullDisk.h"
 #include "RealBoxes.h"
+#include "SaveCases.h"
 #include "app/Startup.h"
 #include "app/mdimain.h"
 #include "core/CoreMessages.h"
@@ -77,6 +78,29 @@ private slots:
         QCOMPARE(script->shown().last().text, QString("frmImport"));
         QCOMPARE(captains(), before);
         QCOMPARE(script->pending(), 0);
+    }
+
+    // The backup asks before it replaces the file it writes, and writes the name as chosen (no
+    // extension added); No writes nothing.
+    void backupAsksAboutTheFileItWrites() {
+        prepareProgram();
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        QDir(folder->file(QString())).mkdir(QString("backups"));
+        fixtures::SaveSite site;
+        site.folder = folder->file(QString("backups"));
+        site.extension = QString(".hxb");
+        site.adds = false;
+        site.title = QString("Save As");
+        site.boxesAfter = [](bool saved) {
+            return QStringList{QString(saved ? msg::maint::BackupCompleted : msg::maint::BackupNotCompleted)};
+        };
+        site.answerAfter = [](dialogs::ScriptedDialogs& s, bool) { s.answer(Answer::Ok); };
+        site.save = [] { trigger("mnuToolsBkp"); };
+        for (const fixtures::SaveCase& c : fixtures::saveCases(site)) {
+            const QStringList faults = fixtures::saveCaseFaults(*script, site, c);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QString("\n"))));
+        }
     }
 
     // The real repair question, answered by keys. Escape leaves it open and the master file as it

@@ -3,6 +3,8 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace dialogs;
@@ -110,4 +112,81 @@ TEST(Dialogs, ASavedNameGetsItsTypesExtensionOnce) {
         EXPECT_EQ(withExtension(QString::fromLatin1(c.typed), QStringLiteral("pdf")),
                   QString::fromLatin1(c.saved))
             << c.typed;
+}
+
+TEST(Dialogs, AFinalDotIsTheExtensionsDot) {
+    const struct {
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {"/out/x.", "/out/x.pdf"},     {"/out/x..", "/out/x.pdf"},
+        {"/out/x.pdf.", "/out/x.pdf"}, {"/out/book.v2", "/out/book.v2.pdf"},
+        {"/out/...", "/out/....pdf"},  {"x.", "x.pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withExtension(QString::fromLatin1(c.typed), QStringLiteral("pdf")),
+                  QString::fromLatin1(c.saved))
+            << c.typed;
+    // No extension to add: the name as typed.
+    EXPECT_EQ(withExtension(QStringLiteral("/out/x."), QString()), QStringLiteral("/out/x."));
+}
+
+// The scripted save dialog does what the real one does with a name typed: adds the type's
+// extension, asks before answering a file that exists, and stays open on No.
+TEST(ScriptedDialogs, ATypedSaveNameMeetsTheReplaceQuestionOfItsFinalName) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile existing(dir.filePath(QStringLiteral("exist.xlsx")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    FileRequest request{QString(),
+                        QStringLiteral("Excel Files (*.xlsx)|*.xlsx"),
+                        QStringLiteral("exist"),
+                        dir.path(),
+                        1,
+                        QStringLiteral("xlsx")};
+    const QString final = dir.filePath(QStringLiteral("exist.xlsx"));
+
+    ScriptedDialogs script;
+    script.answerTyped(QStringLiteral("exist")).answer(Answer::No).answerTyped(QStringLiteral("other"));
+    EXPECT_EQ(current().saveFile(request),
+              std::optional<QString>(dir.filePath(QStringLiteral("other.xlsx"))));
+    ASSERT_EQ(script.shown().size(), 2);
+    EXPECT_EQ(script.shown()[1].text,
+              QStringLiteral("exist.xlsx already exists.\nDo you want to replace it?"));
+    EXPECT_EQ(script.shown()[1].caption, QStringLiteral("Save As"));
+    EXPECT_EQ(script.shown()[1].icon, Icon::Warning);
+    EXPECT_EQ(script.shown()[1].buttons, Buttons::YesNo);
+
+    script.clear();
+    script.answerOffered().answer(Answer::No).answerFile(std::nullopt);
+    EXPECT_EQ(current().saveFile(request), std::nullopt);
+    EXPECT_EQ(script.messages(), QStringList{replaceQuestion(final)});
+    EXPECT_TRUE(script.unexpected().isEmpty());
+
+    script.clear();
+    request.title = QStringLiteral("Export");
+    script.answerTyped(final).answer(Answer::Yes);
+    EXPECT_EQ(current().saveFile(request), std::optional<QString>(final));
+    EXPECT_EQ(script.shown()[1].caption, QStringLiteral("Export"));
+
+    // No and nothing more queued: the dialog left open is told.
+    script.clear();
+    script.answerTyped(QStringLiteral("exist.")).answer(Answer::No);
+    EXPECT_EQ(current().saveFile(request), std::nullopt);
+    EXPECT_EQ(script.messages(), QStringList{replaceQuestion(final)});
+    EXPECT_EQ(script.unexpected().size(), 1);
+
+    // A name kept as typed (no extension asked for) is asked about as typed.
+    script.clear();
+    request.extension.clear();
+    script.answerTyped(QStringLiteral("exist"));
+    EXPECT_EQ(current().saveFile(request), std::optional<QString>(dir.filePath(QStringLiteral("exist"))));
+    EXPECT_TRUE(script.messages().isEmpty());
+
+    // A scripted last word keeps its meaning, the type's extension added as the dialog adds it.
+    script.clear();
+    request.extension = QStringLiteral("xlsx");
+    script.answerFile(dir.filePath(QStringLiteral("new")));
+    EXPECT_EQ(current().saveFile(request), std::optional<QString>(dir.filePath(QStringLiteral("new.xlsx"))));
 }

@@ -1,4 +1,5 @@
 #include "OffscreenScreen.h"
+#include "platform/dialogs/DialogMessages.h"
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QAbstractItemModel>
@@ -7,7 +8,9 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -81,6 +84,13 @@ class FileDialogTest : public QObject {
 
     // Runs the real dialog of that kind on the folder while body handles it; the dialog's answer.
     std::optional<QString> withDialog(bool save, const std::function<void(QFileDialog&)>& body) {
+        const dialogs::FileRequest request{QStringLiteral("Time sheets"),
+                                           QStringLiteral("Excel Files (*.xlsx)|*.xlsx"), QString(),
+                                           folder.path(), 1};
+        return withDialog(save, request, body);
+    }
+    std::optional<QString> withDialog(bool save, const dialogs::FileRequest& request,
+                                      const std::function<void(QFileDialog&)>& body) {
         QTimer::singleShot(0, [&] {
             QPointer<QFileDialog> dialog;
             const bool up = QTest::qWaitFor(
@@ -102,9 +112,6 @@ class FileDialogTest : public QObject {
             }
         });
         dialogs::QtDialogs real;
-        const dialogs::FileRequest request{QStringLiteral("Time sheets"),
-                                           QStringLiteral("Excel Files (*.xlsx)|*.xlsx"), QString(),
-                                           folder.path(), 1};
         return save ? real.saveFile(request) : real.openFile(request);
     }
 
@@ -161,6 +168,99 @@ private slots:
             QTest::keyClick(nameBox, Qt::Key_Return);
         });
         QCOMPARE(answer, std::optional<QString>(folder.filePath(name)));
+    }
+
+    // A save adds its type's extension to the name typed or offered, and asks before it answers a
+    // file of that final name that exists; No leaves the dialog open and the file as it was.
+    void asksAboutTheFileItWillAnswer_data() {
+        QTest::addColumn<QString>("offered"); // the name offered; empty: typed instead
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("before");   // the file lying there
+        QTest::addColumn<QString>("asked");    // the file the question names; empty: none
+        QTest::addColumn<bool>("yes");         // the answer to it
+        QTest::addColumn<QString>("answered"); // the file answered; empty: cancelled
+        const QString day = QStringLiteral("Summer Dash Sat");
+        const QString dayBook = day + QStringLiteral(".xlsx");
+        const QString exist = QStringLiteral("exist.xlsx");
+        QTest::newRow("offered without extension, No")
+            << day << QString() << dayBook << dayBook << false << QString();
+        QTest::newRow("offered without extension, Yes")
+            << day << QString() << dayBook << dayBook << true << dayBook;
+        QTest::newRow("typed without extension, No")
+            << QString() << "exist" << exist << exist << false << QString();
+        QTest::newRow("typed without extension, Yes")
+            << QString() << "exist" << exist << exist << true << exist;
+        QTest::newRow("typed with extension, No")
+            << QString() << exist << exist << exist << false << QString();
+        QTest::newRow("typed with extension, Yes") << QString() << exist << exist << exist << true << exist;
+        QTest::newRow("typed with a final dot, new")
+            << QString() << "x." << QString() << QString() << true << QStringLiteral("x.xlsx");
+        QTest::newRow("typed with a final dot, No") << QString() << "x."
+                                                    << "x.xlsx"
+                                                    << "x.xlsx" << false << QString();
+        QTest::newRow("typed with a dot inside, new")
+            << QString() << "book.v2"
+            << "book.v2" << QString() << true << QStringLiteral("book.v2.xlsx");
+    }
+    void asksAboutTheFileItWillAnswer() {
+        QFETCH(QString, offered);
+        QFETCH(QString, typed);
+        QFETCH(QString, before);
+        QFETCH(QString, asked);
+        QFETCH(bool, yes);
+        QFETCH(QString, answered);
+        QTemporaryDir saves;
+        QVERIFY(saves.isValid());
+        const QByteArray bytes("the day's book with its typed results");
+        if (!before.isEmpty()) {
+            QFile file(saves.filePath(before));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(bytes), bytes.size());
+        }
+        // The question, answered as it comes (its box runs while the key that asked it is pressed).
+        QStringList questions;
+        QTimer boxes;
+        boxes.setInterval(20);
+        connect(&boxes, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            questions << box->windowTitle() + u'|' + box->text();
+            box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+        boxes.start();
+        bool stayedOpen = false;
+        const dialogs::FileRequest request{QString(), QStringLiteral("Excel Files (*.xlsx)|*.xlsx"),
+                                           offered,   saves.path(),
+                                           1,         QStringLiteral("xlsx")};
+        const auto answer = withDialog(true, request, [&](QFileDialog& dialog) {
+            auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nameBox);
+            if (offered.isEmpty()) {
+                nameBox->clear();
+                QTest::keyClicks(nameBox, typed);
+            }
+            QTest::keyClick(nameBox, Qt::Key_Return);
+            if (!answered.isEmpty())
+                return;
+            stayedOpen = dialog.isVisible();
+            keys(dialog, Qt::Key_Escape);
+        });
+        boxes.stop();
+        const QStringList expected = asked.isEmpty()
+                                         ? QStringList()
+                                         : QStringList{QString(dialogs::msg::SaveTitle) + u'|' +
+                                                       QString(dialogs::msg::ReplaceQuestion).arg(asked)};
+        QCOMPARE(questions, expected);
+        QCOMPARE(answer,
+                 answered.isEmpty() ? std::nullopt : std::optional<QString>(saves.filePath(answered)));
+        if (answered.isEmpty())
+            QVERIFY(stayedOpen);
+        if (!before.isEmpty()) {
+            QFile file(saves.filePath(before));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), bytes);
+        }
     }
 };
 

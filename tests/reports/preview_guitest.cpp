@@ -1,4 +1,5 @@
 #include "OffscreenScreen.h"
+#include "SaveCases.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/report/ReportWindow.h"
 
@@ -132,6 +133,26 @@ private slots:
         QFile pdf(out.filePath(saved));
         QVERIFY(pdf.open(QIODevice::ReadOnly));
         QVERIFY(pdf.read(5) == "%PDF-");
+    }
+
+    // The export asks before it replaces the PDF it writes, the name offered or typed with or
+    // without its extension; No writes nothing.
+    void exportAsksAboutTheFileItWrites() {
+        QTemporaryDir out;
+        QVERIFY(out.isValid());
+        ReportWindow* w = ReportWindow::show(Name, threePages(), {});
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        dialogs::ScriptedDialogs script;
+        fixtures::SaveSite site;
+        site.folder = out.path();
+        site.extension = QStringLiteral(".pdf");
+        site.offered = QStringLiteral("Racing Schedule.pdf");
+        site.title = QStringLiteral("Export to PDF");
+        site.save = [w] { w->cmdExport->click(); };
+        for (const fixtures::SaveCase& c : fixtures::saveCases(site)) {
+            const QStringList faults = fixtures::saveCaseFaults(script, site, c);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
     }
 
     void escapeClosesIt() {

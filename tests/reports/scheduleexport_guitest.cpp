@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "ReportFixture.h"
+#include "SaveCases.h"
 #include "XlsxReader.h"
 #include "core/mdlProgCode.h"
 #include "platform/widgets/ListCombo.h"
@@ -143,6 +144,23 @@ private slots:
         QVERIFY(written().isEmpty());
         QVERIFY(form->optGenRS->isChecked());
         QVERIFY(!mdlProgCode::xlBook);
+    }
+
+    // The export asks before it replaces the book it writes, the name offered or typed with or
+    // without its extension; No writes nothing.
+    void asksAboutTheBookItWrites() {
+        QVERIFY(pick(Day2));
+        fixtures::SaveSite site;
+        site.folder = out.path();
+        site.extension = QString(".xlsx");
+        site.offered = reports::scheduleSheetName(day1Date().addDays(1)) + site.extension;
+        site.title = QString("Save As");
+        site.save = [this] { exportSchedule(); };
+        for (const fixtures::SaveCase& c : fixtures::saveCases(site)) {
+            const QStringList faults = fixtures::saveCaseFaults(*script, site, c);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QString("\n"))));
+            QVERIFY(!mdlProgCode::xlBook);
+        }
     }
 
     void noEventDoesNothing() {

@@ -1,5 +1,6 @@
 #include "AppSession.h"
 #include "EventRows.h"
+#include "SaveCases.h"
 #include "ScheduleRows.h"
 #include "TimeSheetEvent.h"
 #include "XlsxReader.h"
@@ -259,6 +260,41 @@ private slots:
         QCOMPARE(two.cell(u"B0"_s, u"A3"_s).value, u"Judge"_s);
         QVERIFY(!timesheets::currentJob().progress);
         QVERIFY(watch.sheets.contains(u"Creating Sheet: B2"_s));
+    }
+
+    // Each book's save asks before it replaces the book it writes, the name offered or typed with
+    // or without its extension, in both layouts; No writes nothing and the run says so.
+    void everySaveAsksAboutTheBookItWrites_data() {
+        QTest::addColumn<bool>("official");
+        QTest::newRow("enhanced") << false;
+        QTest::newRow("official") << true;
+    }
+    void everySaveAsksAboutTheBookItWrites() {
+        QFETCH(bool, official);
+        addEvent(1);
+        division(0, 1);
+        teams(0, 1, 2, "A");
+        fixtures::SaveSite site;
+        site.folder = out.path();
+        site.extension = u".xlsx"_s;
+        site.offered = eventName() + u" - Regular Division 1.xlsx"_s;
+        site.title = u"Save As"_s;
+        site.boxesBefore = {QString(msg::CreateNotice)};
+        site.boxesAfter = [](bool saved) {
+            return QStringList{QString(saved ? msg::RunSucceeded : msg::NoWorkbookSaved)};
+        };
+        site.answerBefore = [](dialogs::ScriptedDialogs& s) { s.answer(Answer::Ok); };
+        site.answerAfter = [](dialogs::ScriptedDialogs& s, bool) { s.answer(Answer::Ok); };
+        site.save = [&] {
+            reopen();
+            chooseEvent();
+            (official ? form->optSheetTypeO : form->optSheetTypeE)->click();
+            create();
+        };
+        for (const fixtures::SaveCase& c : fixtures::saveCases(site)) {
+            const QStringList faults = fixtures::saveCaseFaults(*script, site, c);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+        }
     }
 
     void oneBookOfTwelveSheetsInTeamOrder() {

@@ -1,6 +1,9 @@
 #include "platform/dialogs/Dialogs.h"
 
+#include "platform/dialogs/DialogMessages.h"
 #include "platform/dialogs/QtDialogs.h"
+
+#include <QFileInfo>
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -42,8 +45,25 @@ QString toQtFilter(const QString& filter) {
 }
 
 QString withExtension(const QString& path, const QString& extension) {
+    if (extension.isEmpty())
+        return path;
+    // Dots ending a name are no extension of their own ("x." is "x.pdf", not "x..pdf"). A name of
+    // dots alone is left as it is.
+    const qsizetype nameStart = path.lastIndexOf(u'/') + 1;
+    qsizetype end = path.size();
+    while (end > nameStart && path[end - 1] == u'.')
+        --end;
+    const QString name = end > nameStart ? path.left(end) : path;
     const QString ending = u'.' + extension;
-    return path.endsWith(ending, Qt::CaseInsensitive) ? path : path + ending;
+    return name.endsWith(ending, Qt::CaseInsensitive) ? name : name + ending;
+}
+
+QString replaceQuestion(const QString& path) {
+    return QString(msg::ReplaceQuestion).arg(QFileInfo(path).fileName());
+}
+
+QString saveDialogTitle(const FileRequest& request) {
+    return request.title.isEmpty() ? QString(msg::SaveTitle) : request.title;
 }
 
 } // namespace dialogs

@@ -29,6 +29,10 @@ struct FileRequest {
     QString fileName; // proposed name or path
     QString initialDir;
     int filterIndex = 1;
+    // A save's file type extension, without the dot ("pdf"); empty when the name is kept as typed.
+    // The dialog adds it to the name typed (withExtension) and asks before replacing the file of
+    // that final name, which is what it answers.
+    QString extension;
 };
 
 class Dialogs {
@@ -62,9 +66,16 @@ Answer msgBox(const QString& text, Buttons buttons = Buttons::Ok, Icon icon = Ic
 // Turns a "Description|pattern|Description|pattern" filter into Qt's "Description (pattern);;..." form.
 QString toQtFilter(const QString& filter);
 
-// The path a save dialog answered, with the file type's extension ("pdf", no dot) added when the
-// name typed lacks it: "schedule1" is saved as "schedule1.pdf", so other programs know the file
-// for what it is. A name ending in it already, in any case ("x.PDF"), is kept as typed.
+// The name a save dialog writes for the name typed, with the file type's extension ("pdf", no dot)
+// added when the name lacks it: "schedule1" is saved as "schedule1.pdf", so other programs know the
+// file for what it is. A name ending in it already, in any case ("x.PDF"), is kept as typed; dots
+// ending the name are no extension and are not doubled ("x." is "x.pdf"). An empty extension keeps
+// the name as typed. The save dialogs ask about replacing the file of this name, and answer it.
 QString withExtension(const QString& path, const QString& extension);
+
+// The question a save dialog asks before it answers the name of a file that exists (its file name,
+// without the folder, in the text), and the dialog's title when the request gives none.
+QString replaceQuestion(const QString& path);
+QString saveDialogTitle(const FileRequest& request);
 
 } // namespace dialogs

@@ -293,11 +293,44 @@ private:
     QPointer<QWidget> control_;
 };
 
+// The file dialog of a request. A save whose file type has an extension adds it to the name typed
+// before it accepts the name, so that its question about replacing a file is asked of the file
+// that will be written: "exist" typed beside "exist.xlsx" is asked about "exist.xlsx". Qt's own
+// default suffix would not do: it is added only to a name without any dot, so "x." and "book.v2"
+// would be written as they stand. The platform's own dialog is not used for such a save, as it
+// answers the name as typed.
+class FileDialog : public QFileDialog {
+public:
+    FileDialog(const FileRequest& r, QFileDialog::AcceptMode mode)
+        : QFileDialog(parentWindow(), r.title, startPath(r), toQtFilter(r.filter)),
+          extension_(mode == QFileDialog::AcceptSave ? r.extension : QString()) {
+        setAcceptMode(mode);
+        setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (!extension_.isEmpty())
+            setOption(QFileDialog::DontUseNativeDialog);
+    }
+
+    void accept() override {
+        auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        const QString typed = selectedFiles().value(0);
+        // A folder typed is opened, and ".." goes up, as Qt does it.
+        if (!extension_.isEmpty() && nameBox && !typed.isEmpty() && !QFileInfo(typed).isDir()) {
+            const QString text = nameBox->text();
+            const QString final = withExtension(text, extension_);
+            if (final != text)
+                nameBox->setText(final);
+        }
+        // Qt's accept asks before it answers a file that exists, now of the final name.
+        QFileDialog::accept();
+    }
+
+private:
+    QString extension_;
+};
+
 std::optional<QString> fileDialog(const FileRequest& r, QFileDialog::AcceptMode mode) {
     const FocusComesBack focusBack;
-    QFileDialog dialog(parentWindow(), r.title, startPath(r), toQtFilter(r.filter));
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    FileDialog dialog(r, mode);
     const QString filter = selectedFilter(r);
     if (!filter.isEmpty())
         dialog.selectNameFilter(filter);

@@ -1,5 +1,7 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 
 namespace dialogs {
@@ -27,6 +29,11 @@ QString describe(const Shown& s) {
     return {};
 }
 
+// Where a name typed or offered in a file dialog lies.
+QString pathOf(const QString& name, const QString& folder) {
+    return QFileInfo(name).isRelative() && !folder.isEmpty() ? QDir(folder).filePath(name) : name;
+}
+
 } // namespace
 
 ScriptedDialogs::ScriptedDialogs() {
@@ -44,6 +51,14 @@ ScriptedDialogs& ScriptedDialogs::answer(Answer a) {
 }
 ScriptedDialogs& ScriptedDialogs::answerFile(std::optional<QString> path) {
     queue_ << Item(FileAnswer{std::move(path)});
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::answerTyped(const QString& name) {
+    queue_ << Item(TypedAnswer{name, false, {}});
+    return *this;
+}
+ScriptedDialogs& ScriptedDialogs::answerOffered(const QString& folder) {
+    queue_ << Item(TypedAnswer{{}, true, folder});
     return *this;
 }
 ScriptedDialogs& ScriptedDialogs::answerFolder(std::optional<QString> path) {
@@ -111,13 +126,43 @@ Answer ScriptedDialogs::message(const QString& text, Buttons buttons, Icon icon,
     }
 }
 
+std::optional<QString> ScriptedDialogs::fileAnswer(const Shown& shown, bool save) {
+    const FileRequest& r = shown.request;
+    for (bool stillOpen = false;; stillOpen = true) {
+        if (!queue_.isEmpty() && std::holds_alternative<FileAnswer>(queue_.front())) {
+            const std::optional<QString> path = std::get<FileAnswer>(queue_.takeFirst()).path;
+            if (!path || !save)
+                return path;
+            return withExtension(*path, r.extension);
+        }
+        if (queue_.isEmpty() || !std::holds_alternative<TypedAnswer>(queue_.front())) {
+            unexpected_ << (stillOpen
+                                ? QStringLiteral("%1 left open after No to its question").arg(describe(shown))
+                                : QStringLiteral("unexpected %1").arg(describe(shown)));
+            return std::nullopt;
+        }
+        const TypedAnswer a = std::get<TypedAnswer>(queue_.takeFirst());
+        const QString folder = a.offered && !a.folder.isEmpty() ? a.folder : r.initialDir;
+        const QString typed = pathOf(a.offered ? r.fileName : a.name, folder);
+        if (!save)
+            return typed;
+        const QString path = withExtension(typed, r.extension);
+        // A folder is opened, not answered: the dialog stays open.
+        if (QFileInfo(path).isDir())
+            continue;
+        if (!QFileInfo::exists(path) ||
+            message(replaceQuestion(path), Buttons::YesNo, Icon::Warning, saveDialogTitle(r)) == Answer::Yes)
+            return path;
+    }
+}
+
 std::optional<QString> ScriptedDialogs::openFile(const FileRequest& request) {
     Shown s;
     s.kind = Shown::Kind::OpenFile;
     s.text = request.title;
     s.request = request;
-    FileAnswer a;
-    return take(s, a) ? a.path : std::nullopt;
+    shown_ << s;
+    return fileAnswer(s, false);
 }
 
 std::optional<QString> ScriptedDialogs::saveFile(const FileRequest& request) {
@@ -125,8 +170,8 @@ std::optional<QString> ScriptedDialogs::saveFile(const FileRequest& request) {
     s.kind = Shown::Kind::SaveFile;
     s.text = request.title;
     s.request = request;
-    FileAnswer a;
-    return take(s, a) ? a.path : std::nullopt;
+    shown_ << s;
+    return fileAnswer(s, true);
 }
 
 std::optional<QString> ScriptedDialogs::chooseFolder(const QString& title, const QString& startDir) {

@@ -32,7 +32,18 @@ public:
 
     // Queue answers, in the order the boxes will appear.
     ScriptedDialogs& answer(Answer a);
-    ScriptedDialogs& answerFile(std::optional<QString> path); // open or save dialog
+    // Open or save dialog: the path it answers, as the dialog's last word (a save's answer gets the
+    // request's extension, as the dialog adds it; no question about replacing a file is modelled).
+    ScriptedDialogs& answerFile(std::optional<QString> path);
+    // Save dialog, as a host uses it: the name typed (a relative one in the request's initialDir)
+    // and Save pressed, or the name offered accepted with Enter (a relative one in folder, else in
+    // the request's initialDir). The dialog adds the request's extension; when the file of that
+    // final name exists, the dialog asks its replace question (a Warning box with Yes and No,
+    // captioned with the dialog's title), answered by the next queued answer. Yes answers the
+    // final name; No leaves the dialog open, for the next file answer queued (answerFile(nullopt)
+    // for its Cancel). An open dialog answers the path of the name typed or offered.
+    ScriptedDialogs& answerTyped(const QString& name);
+    ScriptedDialogs& answerOffered(const QString& folder = {});
     ScriptedDialogs& answerFolder(std::optional<QString> path);
     ScriptedDialogs& answerColor(std::optional<QColor> color);
     // Input box: the text typed and OK, or nothing for Cancel.
@@ -69,6 +80,11 @@ private:
     struct FileAnswer {
         std::optional<QString> path;
     };
+    struct TypedAnswer {
+        QString name;
+        bool offered = false;
+        QString folder;
+    };
     struct FolderAnswer {
         std::optional<QString> path;
     };
@@ -77,9 +93,11 @@ private:
     };
     using Script = std::function<void(QDialog&)>;
     using Item = std::variant<Answer, FileAnswer, FolderAnswer, std::optional<QColor>, PrintAnswer, Script,
-                              InputAnswer>;
+                              InputAnswer, TypedAnswer>;
 
     template <typename T> bool take(const Shown& shown, T& out);
+    // The answer of a file dialog already recorded as shown, from the next file answer queued.
+    std::optional<QString> fileAnswer(const Shown& shown, bool save);
 
     QList<Item> queue_;
     QList<Shown> shown_;

@@ -216,14 +216,15 @@ void ReportWindow::cmdPrint_Click() {
 void ReportWindow::cmdExport_Click() {
     try {
         dialogs::FileRequest request;
-        const QString extension = QStringLiteral("pdf");
         request.title = QStringLiteral("Export to PDF");
         request.filter = QStringLiteral("PDF Files (*.pdf)|*.pdf");
-        request.fileName = dialogs::withExtension(list_.caption, extension);
+        // The dialog adds the extension and asks before replacing the file of the name it answers.
+        request.extension = QStringLiteral("pdf");
+        request.fileName = dialogs::withExtension(list_.caption, request.extension);
         const std::optional<QString> path = dialogs::current().saveFile(request);
         if (!path)
             return;
-        writePdf(list_, dialogs::withExtension(*path, extension));
+        writePdf(list_, *path);
     } catch (const AppError& e) {
         if (hooks_.reportError)
             hooks_.reportError(QStringLiteral("cmdExport_Click"), e);

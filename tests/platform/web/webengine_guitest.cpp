@@ -264,6 +264,46 @@ window.onload = function () {
         QCOMPARE(saved.readAll(), QByteArray("race data"));
     }
 
+    // A download over a file asks first, of the name as chosen (no extension is added): No keeps
+    // the file as it was and saves nothing, Yes replaces it.
+    void downloadOverAFileAsksFirst_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+    void downloadOverAFileAsksFirst() {
+        QFETCH(bool, yes);
+        LocalHttpServer::Reply file;
+        file.contentType = "application/octet-stream";
+        file.body = "race data";
+        file.extraHeaders = "Content-Disposition: attachment; filename=\"c2.xls\"\r\n";
+        server->route("/c2.xls", file);
+        QTemporaryDir dir;
+        const QString target = dir.filePath("saved.xls");
+        const auto read = [&target] {
+            QFile f(target);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("the club's own file");
+        }
+        script->answerTyped(target).answer(yes ? dialogs::Answer::Yes : dialogs::Answer::No);
+        if (!yes)
+            script->answerFile(std::nullopt);
+        control->Navigate(server->url("/c2.xls"));
+        QTRY_COMPARE_WITH_TIMEOUT(script->pending(), 0, 20000);
+        QCOMPARE(script->messages(), QStringList{dialogs::replaceQuestion(target)});
+        if (yes) {
+            QTRY_COMPARE_WITH_TIMEOUT(read(), QByteArray("race data"), 20000);
+        } else {
+            QTest::qWait(500);
+            QCOMPARE(read(), QByteArray("the club's own file"));
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("saved.xls")});
+    }
+
     void cancelledDownloadSavesNothing() {
         LocalHttpServer::Reply file;
         file.contentType = "application/octet-stream";
