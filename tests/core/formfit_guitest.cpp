@@ -17,15 +17,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -131,6 +135,22 @@ QString cutOff(QWidget* control, QWidget* window) {
 bool keepsAccessKeyMarker(const QString& name) {
     static const QRegularExpression marker(QStringLiteral("&\\S"));
     return marker.match(name).hasMatch();
+}
+
+// The caption whose access key a control takes with Alt: a button's, a labelled box's label's, a
+// frame's title, a tab's.
+QStringList accessKeyCaptions(QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return {button->text()};
+    if (auto* label = qobject_cast<QLabel*>(control); label && label->buddy())
+        return {label->text()};
+    if (auto* group = qobject_cast<QGroupBox*>(control))
+        return {group->title()};
+    QStringList tabs;
+    if (auto* pages = qobject_cast<QTabWidget*>(control))
+        for (int i = 0; i < pages->count(); ++i)
+            tabs << pages->tabText(i);
+    return tabs;
 }
 
 // Every dialog, made as its window makes it.
@@ -294,6 +314,34 @@ private slots:
             }
         }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
+    // Alt with a letter of the main menu bar opens that menu at once from every window and every
+    // dialog: no control there takes the letter as its access key.
+    void noAccessKeyTakesAMenuBarLetter() {
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QSet<QKeySequence> menuKeys;
+        for (QAction* menu : main->menuBar()->actions())
+            menuKeys << QKeySequence::mnemonic(menu->text());
+        QCOMPARE(menuKeys.size(), 4); // File, Tools, Window, Help
+        QStringList taken;
+        auto look = [&](const char* where, QWidget* window) {
+            for (QWidget* control : window->findChildren<QWidget*>())
+                for (const QString& caption : accessKeyCaptions(control))
+                    if (menuKeys.contains(QKeySequence::mnemonic(caption)))
+                        taken << QStringLiteral("%1: %2 \"%3\"")
+                                     .arg(QString::fromLatin1(where), control->objectName(), caption);
+        };
+        for (const Road& road : Roads) {
+            look(road.form, open(road));
+            closeActive();
+        }
+        for (const DialogRoad& road : dialogRoads()) {
+            std::unique_ptr<QDialog> dialog(road.make());
+            look(road.name, dialog.get());
+        }
+        QVERIFY2(taken.isEmpty(), qPrintable(taken.join(QLatin1Char('\n'))));
     }
 
     // A screen reader reads a control by its caption without the access-key marker, in every
