@@ -223,6 +223,21 @@ class FormFitTest : public QObject, FormSession {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Runs look on every window, opened on the shown main window, and on every dialog, by name.
+    void lookAtEveryWindow(const std::function<void(const char* name, QWidget* window)>& look) {
+        main->showMaximized();
+        if (!QTest::qWaitForWindowExposed(main))
+            qFatal("the main window did not show");
+        for (const Road& road : Roads) {
+            look(road.form, open(road));
+            closeActive();
+        }
+        for (const DialogRoad& road : dialogRoads()) {
+            std::unique_ptr<QDialog> dialog(road.make());
+            look(road.name, dialog.get());
+        }
+    }
+
 private slots:
     void init() {
         openSession();
@@ -319,52 +334,32 @@ private slots:
     // Alt with a letter of the main menu bar opens that menu at once from every window and every
     // dialog: no control there takes the letter as its access key.
     void noAccessKeyTakesAMenuBarLetter() {
-        main->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
         QSet<QKeySequence> menuKeys;
         for (QAction* menu : main->menuBar()->actions())
             menuKeys << QKeySequence::mnemonic(menu->text());
         QCOMPARE(menuKeys.size(), 4); // File, Tools, Window, Help
         QStringList taken;
-        auto look = [&](const char* where, QWidget* window) {
+        lookAtEveryWindow([&](const char* where, QWidget* window) {
             for (QWidget* control : window->findChildren<QWidget*>())
                 for (const QString& caption : accessKeyCaptions(control))
                     if (menuKeys.contains(QKeySequence::mnemonic(caption)))
                         taken << QStringLiteral("%1: %2 \"%3\"")
                                      .arg(QString::fromLatin1(where), control->objectName(), caption);
-        };
-        for (const Road& road : Roads) {
-            look(road.form, open(road));
-            closeActive();
-        }
-        for (const DialogRoad& road : dialogRoads()) {
-            std::unique_ptr<QDialog> dialog(road.make());
-            look(road.name, dialog.get());
-        }
+        });
         QVERIFY2(taken.isEmpty(), qPrintable(taken.join(QLatin1Char('\n'))));
     }
 
     // A screen reader reads a control by its caption without the access-key marker, in every
     // window and every dialog.
     void accessibleNamesCarryNoAccessKeyMarker() {
-        main->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
         QStringList marked;
-        auto look = [&](const char* where, QWidget* window) {
+        lookAtEveryWindow([&](const char* where, QWidget* window) {
             for (QWidget* control : window->findChildren<QWidget*>())
                 if (keepsAccessKeyMarker(control->accessibleName()))
                     marked << QStringLiteral("%1: %2 \"%3\"")
                                   .arg(QString::fromLatin1(where), control->objectName(),
                                        control->accessibleName());
-        };
-        for (const Road& road : Roads) {
-            look(road.form, open(road));
-            closeActive();
-        }
-        for (const DialogRoad& road : dialogRoads()) {
-            std::unique_ptr<QDialog> dialog(road.make());
-            look(road.name, dialog.get());
-        }
+        });
         QVERIFY2(marked.isEmpty(), qPrintable(marked.join(QLatin1Char('\n'))));
     }
 };
