@@ -292,7 +292,7 @@ void frmDivisions::buildTeams() {
     lstAddedTeams->setObjectName(QString("lstAddedTeams"));
     lstAddedTeams->setToolTip(
         QString("This box contains a list of team in the selected division.  Click to select a team."));
-    Label7 = formhelpers::caption(Frame5, "Label7", "&Teams In Division", lstAddedTeams);
+    Label7 = formhelpers::caption(Frame5, "Label7", "Teams &In Division", lstAddedTeams);
     listkeys::downChoosesTheFirstRow(*lstAddedTeams);
     cmdAdd = formhelpers::button(Frame5, "cmdAdd", "&Add >>",
                                  "Click to add the selected team to the selected division.");

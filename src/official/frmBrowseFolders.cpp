@@ -7,6 +7,7 @@
 #include "official/AutoSaveMessages.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListKeys.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/Twips.h"
 
 #include <QComboBox>
@@ -191,6 +192,8 @@ frmBrowseFolders::frmBrowseFolders(QWidget* parent)
     connect(cmdDefault, &QPushButton::clicked, this, &frmBrowseFolders::cmdDefault_Click);
     connect(cmdOK, &QPushButton::clicked, this, &frmBrowseFolders::cmdOK_Click);
     connect(Command1, &QPushButton::clicked, this, &frmBrowseFolders::Command1_Click);
+    // On a screen too small for it (a laptop's at a scale of 1.25), OK and Cancel scroll into reach.
+    screenfit::scrollWithinScreen(this);
 }
 
 void frmBrowseFolders::Form_Load() {

@@ -101,7 +101,7 @@ void frmReports::buildControls() {
     optSeedList = option(Frame, "optSeedList", "&Seeding List", rmsg::SeedListTip);
     optDivs = option(Frame, "optDivs", "&Divisions and Formats", rmsg::DivsTip);
     optGenRS = option(Frame, "optGenRS", "&Racing Schedule", rmsg::GenRSTip);
-    chkGroupTeam = new QCheckBox(QStringLiteral("Group By &Team"), Frame);
+    chkGroupTeam = new QCheckBox(QStringLiteral("Group &By Team"), Frame);
     chkGroupTeam->setObjectName(QStringLiteral("chkGroupTeam"));
     chkGroupTeam->setToolTip(rmsg::GroupTeamTip);
     setArial(chkGroupTeam, 8.25, false);

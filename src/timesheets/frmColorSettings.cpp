@@ -5,6 +5,7 @@
 #include "platform/dialogs/Dialogs.h"
 #include "platform/dialogs/EnterKey.h"
 #include "platform/system/Folders.h"
+#include "platform/widgets/ScreenFit.h"
 #include "platform/widgets/Twips.h"
 #include "timesheets/ColorCard.h"
 #include "timesheets/ColorSettingsRules.h"
@@ -12,8 +13,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -148,6 +151,8 @@ frmColorSettings::frmColorSettings(QWidget* parent) : QDialog(parent) {
     connect(cmdCancel, &QPushButton::clicked, this, &frmColorSettings::cmdCancel_Click);
     connect(mnuPopClear, &QAction::triggered, this, &frmColorSettings::mnuPopClear_Click);
     Form_Load();
+    // On a screen too small for it (a laptop's at a scale of 1.25), OK and Cancel scroll into reach.
+    screenfit::scrollWithinScreen(this);
 }
 
 void frmColorSettings::showBand(QLabel* swatch, const QString& band) {
@@ -176,18 +181,58 @@ QString frmColorSettings::swatchBand(int classCode, int index) const {
     return QString::number(timesheets::toWindowsColour(swatch->palette().color(QPalette::Window)));
 }
 
+namespace {
+
+// Return, Enter and Space on a swatch pick its band as a double-click does.
+bool picksBand(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    return mods == Qt::NoModifier &&
+           (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter || key.key() == Qt::Key_Space);
+}
+
+// The menu key and Shift+F10 open a swatch's menu as a right-click does.
+bool opensMenu(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
+    return (key.key() == Qt::Key_Menu && mods == Qt::NoModifier) ||
+           (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
+}
+
+} // namespace
+
 bool frmColorSettings::eventFilter(QObject* watched, QEvent* event) {
-    const bool dbl = event->type() == QEvent::MouseButtonDblClick;
-    if (dbl || event->type() == QEvent::MouseButtonPress)
-        for (int c = 0; c < Classes; ++c)
-            for (int i = 0; i < Divisions; ++i)
-                if (watched == swatches[std::size_t(c)][std::size_t(i)]) {
-                    if (dbl)
-                        swatchDblClick(c, i);
-                    else
-                        swatchMouseDown(c, i, static_cast<QMouseEvent*>(event));
+    for (int c = 0; c < Classes; ++c)
+        for (int i = 0; i < Divisions; ++i) {
+            if (watched != swatches[std::size_t(c)][std::size_t(i)])
+                continue;
+            switch (event->type()) {
+            case QEvent::MouseButtonDblClick:
+                swatchDblClick(c, i);
+                return true;
+            case QEvent::MouseButtonPress:
+                swatchMouseDown(c, i, static_cast<QMouseEvent*>(event));
+                return true;
+            case QEvent::KeyPress: {
+                const auto* key = static_cast<QKeyEvent*>(event);
+                if (picksBand(*key)) {
+                    swatchDblClick(c, i);
                     return true;
                 }
+                if (opensMenu(*key)) {
+                    swatchMenuKey(c, i);
+                    return true;
+                }
+                break;
+            }
+            case QEvent::ContextMenu:
+                // The right button has opened the menu on its press already.
+                if (static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard)
+                    swatchMenuKey(c, i);
+                return true;
+            default:
+                break;
+            }
+            return QDialog::eventFilter(watched, event);
+        }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -207,10 +252,23 @@ void frmColorSettings::swatchMouseDown(int classCode, int index, QMouseEvent* ev
     handlers::runHandler(this, Layouts[std::size_t(classCode)].mouseDown, handlers::Reporter::Minor, [&] {
         if (event->button() != Qt::RightButton)
             return;
-        popIndex_ = index;
-        popClass_ = classCode;
-        mnuPop->popup(event->globalPosition().toPoint());
+        showPop(classCode, index, event->globalPosition().toPoint());
     });
+}
+
+void frmColorSettings::swatchMenuKey(int classCode, int index) {
+    handlers::runHandler(this, Layouts[std::size_t(classCode)].mouseDown, handlers::Reporter::Minor, [&] {
+        const QLabel* swatch = swatches[std::size_t(classCode)][std::size_t(index)];
+        showPop(classCode, index, swatch->mapToGlobal(swatch->rect().center()));
+        // Opened from the keyboard, its item is ready for Enter.
+        mnuPop->setActiveAction(mnuPopClear);
+    });
+}
+
+void frmColorSettings::showPop(int classCode, int index, const QPoint& at) {
+    popIndex_ = index;
+    popClass_ = classCode;
+    mnuPop->popup(at);
 }
 
 void frmColorSettings::mnuPopClear_Click() {

@@ -8,12 +8,14 @@ class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QMouseEvent;
+class QPoint;
 class QPushButton;
 
 // The Color Settings dialog: a swatch for each of the 15 divisions of the four classes.
-// Double-click picks a band, right-click offers "Clear"; OK writes hsmcolor.hxt, Cancel and the
-// close box read it back into the band tables, throwing the edits away. Shown modally through
-// the dialog layer.
+// Double-click (or Enter or Space on a swatch with the focus) picks a band, right-click (or the
+// menu key) offers "Clear"; OK writes hsmcolor.hxt, Cancel and the close box read it back into
+// the band tables, throwing the edits away. Shown modally through the dialog layer.
 class frmColorSettings : public QDialog {
     Q_OBJECT
 public:
@@ -50,6 +52,9 @@ private:
     void Form_QueryUnload();
     void swatchDblClick(int classCode, int index);
     void swatchMouseDown(int classCode, int index, QMouseEvent* event);
+    // The menu key or Shift+F10 on a swatch: its menu, as a right-click there gives it.
+    void swatchMenuKey(int classCode, int index);
+    void showPop(int classCode, int index, const QPoint& at);
     void showBand(QLabel* swatch, const QString& band);
     void closeFromCode(int result);
 

@@ -17,15 +17,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTabWidget>
 #include <QTest>
 #include <functional>
 #include <memory>
@@ -133,6 +137,22 @@ bool keepsAccessKeyMarker(const QString& name) {
     return marker.match(name).hasMatch();
 }
 
+// The caption whose access key a control takes with Alt: a button's, a labelled box's label's, a
+// frame's title, a tab's.
+QStringList accessKeyCaptions(QWidget* control) {
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        return {button->text()};
+    if (auto* label = qobject_cast<QLabel*>(control); label && label->buddy())
+        return {label->text()};
+    if (auto* group = qobject_cast<QGroupBox*>(control))
+        return {group->title()};
+    QStringList tabs;
+    if (auto* pages = qobject_cast<QTabWidget*>(control))
+        for (int i = 0; i < pages->count(); ++i)
+            tabs << pages->tabText(i);
+    return tabs;
+}
+
 // Every dialog, made as its window makes it.
 struct DialogRoad {
     const char* name;
@@ -201,6 +221,21 @@ class FormFitTest : public QObject, FormSession {
     void closeActive() {
         main->workspace()->closeActiveSubWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Runs look on every window, opened on the shown main window, and on every dialog, by name.
+    void lookAtEveryWindow(const std::function<void(const char* name, QWidget* window)>& look) {
+        main->showMaximized();
+        if (!QTest::qWaitForWindowExposed(main))
+            qFatal("the main window did not show");
+        for (const Road& road : Roads) {
+            look(road.form, open(road));
+            closeActive();
+        }
+        for (const DialogRoad& road : dialogRoads()) {
+            std::unique_ptr<QDialog> dialog(road.make());
+            look(road.name, dialog.get());
+        }
     }
 
 private slots:
@@ -296,27 +331,35 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
+    // Alt with a letter of the main menu bar opens that menu at once from every window and every
+    // dialog: no control there takes the letter as its access key.
+    void noAccessKeyTakesAMenuBarLetter() {
+        QSet<QKeySequence> menuKeys;
+        for (QAction* menu : main->menuBar()->actions())
+            menuKeys << QKeySequence::mnemonic(menu->text());
+        QCOMPARE(menuKeys.size(), 4); // File, Tools, Window, Help
+        QStringList taken;
+        lookAtEveryWindow([&](const char* where, QWidget* window) {
+            for (QWidget* control : window->findChildren<QWidget*>())
+                for (const QString& caption : accessKeyCaptions(control))
+                    if (menuKeys.contains(QKeySequence::mnemonic(caption)))
+                        taken << QStringLiteral("%1: %2 \"%3\"")
+                                     .arg(QString::fromLatin1(where), control->objectName(), caption);
+        });
+        QVERIFY2(taken.isEmpty(), qPrintable(taken.join(QLatin1Char('\n'))));
+    }
+
     // A screen reader reads a control by its caption without the access-key marker, in every
     // window and every dialog.
     void accessibleNamesCarryNoAccessKeyMarker() {
-        main->showMaximized();
-        QVERIFY(QTest::qWaitForWindowExposed(main));
         QStringList marked;
-        auto look = [&](const char* where, QWidget* window) {
+        lookAtEveryWindow([&](const char* where, QWidget* window) {
             for (QWidget* control : window->findChildren<QWidget*>())
                 if (keepsAccessKeyMarker(control->accessibleName()))
                     marked << QStringLiteral("%1: %2 \"%3\"")
                                   .arg(QString::fromLatin1(where), control->objectName(),
                                        control->accessibleName());
-        };
-        for (const Road& road : Roads) {
-            look(road.form, open(road));
-            closeActive();
-        }
-        for (const DialogRoad& road : dialogRoads()) {
-            std::unique_ptr<QDialog> dialog(road.make());
-            look(road.name, dialog.get());
-        }
+        });
         QVERIFY2(marked.isEmpty(), qPrintable(marked.join(QLatin1Char('\n'))));
     }
 };

@@ -15,4 +15,11 @@ inline constexpr QSize FrameAllowance(32, 64);
 // shows it afterwards.
 void placeWithinScreen(QWidget* window, QSize usual);
 
+// Readies a dialog of a fixed size, its controls made, before it is first shown. When it fits
+// the free area of its screen (its parent's, else the primary one) with its frame, nothing
+// changes. Else its inside keeps its size and scrolls within the room there is, the control
+// that takes the focus always scrolled into view, and the dialog stands centred on that area,
+// so no part of it, its buttons included, lies off a small screen. True when it scrolls.
+bool scrollWithinScreen(QWidget* dialog);
+
 } // namespace screenfit
