@@ -38,10 +38,8 @@ TEST(ErrorLogSave, AsksBeforeReplacingTheLogItWrites) {
     site.save = [] {
         mdlProgCode::ReportMinorError(QStringLiteral("PopClubNumCbo"), QStringLiteral("Out of paper"), 5);
     };
-    const QList<fixtures::SaveCase> cases = fixtures::saveCases(site);
-    EXPECT_EQ(cases.size(), 5);
-    for (const fixtures::SaveCase& c : cases)
-        EXPECT_EQ(fixtures::saveCaseFaults(script, site, c), QStringList()) << c.row;
+    EXPECT_EQ(fixtures::saveCases(site).size(), 5);
+    EXPECT_EQ(fixtures::everySaveCaseFaults(script, site), QStringList());
 
     program::setEndHandler(nullptr);
     mdlProgCode::resetState();

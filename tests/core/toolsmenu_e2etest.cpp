@@ -97,10 +97,8 @@ private slots:
         };
         site.answerAfter = [](dialogs::ScriptedDialogs& s, bool) { s.answer(Answer::Ok); };
         site.save = [] { trigger("mnuToolsBkp"); };
-        for (const fixtures::SaveCase& c : fixtures::saveCases(site)) {
-            const QStringList faults = fixtures::saveCaseFaults(*script, site, c);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QString("\n"))));
-        }
+        const QStringList faults = fixtures::everySaveCaseFaults(*script, site);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QString("\n"))));
     }
 
     // The real repair question, answered by keys. Escape leaves it open and the master file as it

@@ -149,10 +149,8 @@ private slots:
         site.offered = QStringLiteral("Racing Schedule.pdf");
         site.title = QStringLiteral("Export to PDF");
         site.save = [w] { w->cmdExport->click(); };
-        for (const fixtures::SaveCase& c : fixtures::saveCases(site)) {
-            const QStringList faults = fixtures::saveCaseFaults(script, site, c);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        }
+        const QStringList faults = fixtures::everySaveCaseFaults(script, site);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void escapeClosesIt() {

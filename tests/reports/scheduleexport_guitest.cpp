@@ -156,11 +156,9 @@ private slots:
         site.offered = reports::scheduleSheetName(day1Date().addDays(1)) + site.extension;
         site.title = QString("Save As");
         site.save = [this] { exportSchedule(); };
-        for (const fixtures::SaveCase& c : fixtures::saveCases(site)) {
-            const QStringList faults = fixtures::saveCaseFaults(*script, site, c);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QString("\n"))));
-            QVERIFY(!mdlProgCode::xlBook);
-        }
+        const QStringList faults = fixtures::everySaveCaseFaults(*script, site);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QString("\n"))));
+        QVERIFY(!mdlProgCode::xlBook);
     }
 
     void noEventDoesNothing() {

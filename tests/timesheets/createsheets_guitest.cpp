@@ -291,10 +291,8 @@ private slots:
             (official ? form->optSheetTypeO : form->optSheetTypeE)->click();
             create();
         };
-        for (const fixtures::SaveCase& c : fixtures::saveCases(site)) {
-            const QStringList faults = fixtures::saveCaseFaults(*script, site, c);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
-        }
+        const QStringList faults = fixtures::everySaveCaseFaults(*script, site);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
     }
 
     void oneBookOfTwelveSheetsInTeamOrder() {

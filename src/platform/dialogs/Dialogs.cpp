@@ -4,7 +4,6 @@
 #include "platform/dialogs/QtDialogs.h"
 
 #include <QFileInfo>
-
 #include <QRegularExpression>
 #include <QStringList>
 

@@ -85,6 +85,15 @@ class WebEngineControlTest : public QObject {
               complete(c, &WebControl::DocumentComplete), error(c, &WebControl::NavigateError) {}
     };
 
+    // "/c2.xls" answers a download of "race data" named c2.xls.
+    void routeDownload() {
+        LocalHttpServer::Reply file;
+        file.contentType = "application/octet-stream";
+        file.body = "race data";
+        file.extraHeaders = "Content-Disposition: attachment; filename=\"c2.xls\"\r\n";
+        server->route("/c2.xls", file);
+    }
+
 private slots:
     void init() {
         server = std::make_unique<LocalHttpServer>();
@@ -246,11 +255,7 @@ window.onload = function () {
     }
 
     void downloadGoesWhereTheSaveDialogSays() {
-        LocalHttpServer::Reply file;
-        file.contentType = "application/octet-stream";
-        file.body = "race data";
-        file.extraHeaders = "Content-Disposition: attachment; filename=\"c2.xls\"\r\n";
-        server->route("/c2.xls", file);
+        routeDownload();
         QTemporaryDir dir;
         const QString target = dir.filePath("saved.xls");
         script->answerFile(target);
@@ -273,11 +278,7 @@ window.onload = function () {
     }
     void downloadOverAFileAsksFirst() {
         QFETCH(bool, yes);
-        LocalHttpServer::Reply file;
-        file.contentType = "application/octet-stream";
-        file.body = "race data";
-        file.extraHeaders = "Content-Disposition: attachment; filename=\"c2.xls\"\r\n";
-        server->route("/c2.xls", file);
+        routeDownload();
         QTemporaryDir dir;
         const QString target = dir.filePath("saved.xls");
         const auto read = [&target] {
@@ -305,11 +306,7 @@ window.onload = function () {
     }
 
     void cancelledDownloadSavesNothing() {
-        LocalHttpServer::Reply file;
-        file.contentType = "application/octet-stream";
-        file.body = "race data";
-        file.extraHeaders = "Content-Disposition: attachment; filename=\"c2.xls\"\r\n";
-        server->route("/c2.xls", file);
+        routeDownload();
         script->answerFile(std::nullopt);
         control->Navigate(server->url("/c2.xls"));
         QTRY_COMPARE_WITH_TIMEOUT(script->shown().size(), 1, 20000);
