@@ -189,11 +189,18 @@ private slots:
         for (QPushButton* b : d->findChildren<QPushButton*>())
             spies << std::make_shared<QSignalSpy>(b, &QPushButton::clicked);
         QVERIFY(tabTo(d, control));
+        // On a colour swatch Enter picks the band, as a double-click does: the colour dialog,
+        // cancelled here.
+        const bool swatch = Dialog(dialog) == Dialog::ColorSettings;
+        if (swatch)
+            script->answerColor(std::nullopt).answerColor(std::nullopt);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
         QTest::qWait(50);
         for (const auto& spy : spies)
             QCOMPARE(spy->count(), 0);
+        QCOMPARE(script->pending(), 0);
+        QCOMPARE(script->shown().size(), swatch ? 2 : 0);
         QVERIFY(d->isVisible());
         QCOMPARE(QApplication::focusWidget()->objectName(), control);
     }
