@@ -68,6 +68,14 @@ protected:
         fixtures::addCaptainNamed(MasterConn, QStringLiteral("Pat"), lastName);
     }
 
+    // Enough long rows, in one transaction, that the master spans many pages.
+    static void addLongCaptains(int count) {
+        db::Transaction tx(MasterConn);
+        for (int i = 0; i < count; ++i)
+            addCaptain(QStringLiteral("Row %1 ").arg(i) + QString(200, u'y'));
+        tx.commit();
+    }
+
     // After every command the shared connection is open on the master file and usable.
     void expectMasterOpen() const {
         ASSERT_TRUE(MasterConn.isOpen());
@@ -561,12 +569,7 @@ TEST_F(DbMaintenanceTest, RestoreRefusesDamagedOrIncompleteDatabasesAndKeepsEver
              conn.executeScript(QStringLiteral("ALTER TABLE Teams DROP COLUMN seedtime;"));
          }},
     };
-    {
-        db::Transaction tx(MasterConn);
-        for (int i = 0; i < 400; ++i)
-            addCaptain(QStringLiteral("Row %1 ").arg(i) + QString(200, u'y'));
-        tx.commit();
-    }
+    addLongCaptains(400);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString chosen = folder.file(QStringLiteral("hostile.hxb"));
@@ -600,12 +603,7 @@ TEST_F(DbMaintenanceTest, RestoreRefusesDamagedOrIncompleteDatabasesAndKeepsEver
 // Inside the repair, and after it failed, only what can still help is advised: the boxes name
 // the damage and the restore, never the repair the user is in.
 TEST_F(DbMaintenanceTest, ABackupBeforeARepairOfADamagedMasterIsToldAndTheRepairGoesOn) {
-    {
-        db::Transaction tx(MasterConn);
-        for (int i = 0; i < 400; ++i)
-            addCaptain(QStringLiteral("Row %1 ").arg(i) + QString(200, u'y'));
-        tx.commit();
-    }
+    addLongCaptains(400);
     MasterConn.close();
     const QByteArray whole = bytesOf(folder.masterPath());
     const struct {
@@ -841,12 +839,7 @@ TEST_F(DbMaintenanceTest, ARepairWhileAnotherProgramReadsTheMasterSaysItIsInUse)
 // stops and says the file could not be read (no damage, no restore advised), the program goes on
 // and the master is as it was.
 TEST_F(DbMaintenanceTest, ARepairOnADiskThatFailsAReadSaysSoAndEndsNothing) {
-    {
-        db::Transaction tx(MasterConn);
-        for (int i = 0; i < 50; ++i)
-            addCaptain(QStringLiteral("Row %1 ").arg(i) + QString(200, u'y'));
-        tx.commit();
-    }
+    addLongCaptains(50);
     for (const Answer backupFirst : {Answer::Yes, Answer::No}) {
         SCOPED_TRACE(backupFirst == Answer::Yes ? "backup first" : "no backup");
         const QByteArray before = bytesOf(folder.masterPath());
@@ -922,12 +915,7 @@ TEST_F(DbMaintenanceTest, FileDialogsOpenInTheProgramFolderThenTheFolderLastUsed
 }
 
 TEST_F(DbMaintenanceTest, RepairOnAFullDiskLeavesNoScratchFileOrJournal) {
-    {
-        db::Transaction tx(MasterConn);
-        for (int i = 0; i < 400; ++i)
-            addCaptain(QStringLiteral("Row %1 ").arg(i) + QString(200, u'y'));
-        tx.commit();
-    }
+    addLongCaptains(400);
     const QStringList before = allRows(folder.masterPath());
     script.answer(Answer::No).answer(Answer::Ok);
     {
