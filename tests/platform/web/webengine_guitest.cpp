@@ -299,8 +299,11 @@ window.onload = function () {
         if (yes) {
             QTRY_COMPARE_WITH_TIMEOUT(read(), QByteArray("race data"), 20000);
         } else {
-            QTest::qWait(500);
-            QCOMPARE(read(), QByteArray("the club's own file"));
+            // The download must stay unsaved, not only be unsaved once.
+            for (int i = 0; i < 30; ++i) {
+                QCOMPARE(read(), QByteArray("the club's own file"));
+                QTest::qWait(100);
+            }
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("saved.xls")});
     }
