@@ -320,7 +320,10 @@ bool frmBrowseFolders::setFolderPath(const QString& path) {
 void frmBrowseFolders::drv1_Change() {
     const QString root = drv1->currentData().toString();
     const QStorageInfo volume(root);
-    if (volume.isValid() && volume.isReady() && QFileInfo(root).isReadable() && setFolderPath(root))
+    // A drive taken away since the list was made may leave its folder behind, a plain folder of
+    // another drive now: it is ready only while a volume is still mounted there.
+    const bool mounted = volume.isValid() && volume.rootPath() == root;
+    if (mounted && volume.isReady() && QFileInfo(root).isReadable() && setFolderPath(root))
         return;
     dialogs::msgBox(QString(official::msg::DriveNotReady), dialogs::Buttons::Ok, dialogs::Icon::Critical);
     const QSignalBlocker block(drv1);

@@ -20,8 +20,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionFocusRect>
 
 namespace msg = timesheets::msg;
 
@@ -76,8 +78,40 @@ std::array<std::array<QString, 15>*, 4> tables() {
             &mdlProgCode::VetsColors};
 }
 
+// A band's swatch: Enter and Space change the one with the focus, so it shows the focus as other
+// controls do, with the style's focus frame. Round that, just inside the border, runs a line in
+// black or white, whichever stands out on the band: the style's frame alone may be faint on
+// some bands (its blue on a blue one, any on black).
+class Swatch : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter painter(this);
+        const QColor band = palette().color(QPalette::Window);
+        const QRect inside = contentsRect();
+        painter.setPen(QPen(qGray(band.rgb()) < 128 ? Qt::white : Qt::black, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(inside.adjusted(0, 0, -1, -1));
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = inside.adjusted(1, 1, -1, -1);
+        focus.backgroundColor = band;
+        // A swatch has no other sign of the focus, however the focus came to it.
+        focus.state |= QStyle::State_KeyboardFocusChange;
+        // Only the frame: a style that tints what it frames would change the band shown.
+        painter.setClipRegion(QRegion(focus.rect).subtracted(QRegion(focus.rect.adjusted(1, 1, -1, -1))));
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
+};
+
+template <typename Label = QLabel>
 QLabel* boxLabel(QWidget* parent, const QString& name, const QString& text) {
-    auto* l = new QLabel(text, parent);
+    auto* l = new Label(text, parent);
     l->setObjectName(name);
     l->setFrameStyle(QFrame::Box | QFrame::Plain);
     l->setAutoFillBackground(true);
@@ -115,7 +149,7 @@ frmColorSettings::frmColorSettings(QWidget* parent) : QDialog(parent) {
             const QString suffix = QStringLiteral("(%1)").arg(i);
             auto* caption = boxLabel(f, QString::fromLatin1(lay.labelName) + suffix,
                                      QStringLiteral("%1 %2").arg(QLatin1String(lay.word)).arg(i + 1));
-            auto* swatch = boxLabel(f, QString::fromLatin1(lay.swatchName) + suffix, QString());
+            auto* swatch = boxLabel<Swatch>(f, QString::fromLatin1(lay.swatchName) + suffix, QString());
             swatch->setAlignment(Qt::AlignCenter);
             swatch->setAccessibleName(caption->text());
             swatch->setFocusPolicy(Qt::StrongFocus);

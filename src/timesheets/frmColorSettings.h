@@ -13,9 +13,10 @@ class QPoint;
 class QPushButton;
 
 // The Color Settings dialog: a swatch for each of the 15 divisions of the four classes.
-// Double-click (or Enter or Space on a swatch with the focus) picks a band, right-click (or the
-// menu key) offers "Clear"; OK writes hsmcolor.hxt, Cancel and the close box read it back into
-// the band tables, throwing the edits away. Shown modally through the dialog layer.
+// Double-click (or Enter or Space on a swatch with the focus, which shows a focus frame) picks a
+// band, right-click (or the menu key) offers "Clear"; OK writes hsmcolor.hxt, Cancel and the
+// close box read it back into the band tables, throwing the edits away. Shown modally through
+// the dialog layer.
 class frmColorSettings : public QDialog {
     Q_OBJECT
 public:

@@ -15,8 +15,11 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTreeView>
 #include <QtTest>
+#include <sched.h>
+#include <sys/mount.h>
 
 using dialogs::Answer;
 
@@ -27,6 +30,50 @@ void choose(QComboBox* combo, int index) {
     combo->setFocus();
     combo->setCurrentIndex(index);
 }
+
+// Picks item index in a combo's open list with the mouse, as a user does; false when the list
+// never showed.
+[[nodiscard]] bool pick(QComboBox* combo, int index) {
+    combo->showPopup();
+    QAbstractItemView* list = combo->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }))
+        return false;
+    const QModelIndex item = list->model()->index(index, 0);
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    return true;
+}
+
+// The drive list shows the system's mounted volumes. The test mounts drives of its own in a mount
+// namespace of its own, which no other program sees. It is entered before main, while the test
+// has no other thread: a thread keeps the namespace it was started in.
+const bool OwnMounts = [] {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}();
+
+// A drive of the test's own: a small tmpfs mounted on a new folder while alive, or until
+// unmounted (its folder left or removed, as a drive taken away leaves it).
+class TestDrive {
+public:
+    explicit TestDrive(const QString& folder) : path_(QDir::cleanPath(folder)) {
+        QDir().mkpath(path_);
+        mounted_ = ::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", 0, "size=64k") == 0;
+    }
+    ~TestDrive() { unmount(); }
+    TestDrive(const TestDrive&) = delete;
+    TestDrive& operator=(const TestDrive&) = delete;
+    bool mounted() const { return mounted_; }
+    const QString& path() const { return path_; }
+    void unmount() {
+        if (mounted_)
+            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+        mounted_ = false;
+    }
+
+private:
+    QString path_;
+    bool mounted_ = false;
+};
 
 } // namespace
 
@@ -277,6 +324,51 @@ private slots:
         QCOMPARE(dlg.folderPath(), QDir::cleanPath(expected));
         QCOMPARE(QDir(saves.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(),
                  answer == QString("Day 1") ? 2 : 1);
+    }
+
+    // Choosing another drive moves the folder list to its root. A drive no longer there (taken
+    // away since the dialog opened: its folder left behind, or gone too) is told "Drive not
+    // ready", and the drive list goes back to the drive of the folder the list shows.
+    void choosingADrive_data() {
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("a drive that is there") << QString();
+        QTest::newRow("taken away, its folder left") << QString("folder left");
+        QTest::newRow("taken away, its folder gone") << QString("folder gone");
+    }
+    void choosingADrive() {
+        QFETCH(QString, taken);
+        if (!OwnMounts)
+            QSKIP("this test may not mount drives of its own");
+        QTemporaryDir place;
+        TestDrive usb(place.filePath("usb"));
+        QVERIFY(usb.mounted());
+        storePattern("1,3,4,0,1", saves.path());
+        frmBrowseFolders dlg;
+        dlg.show();
+        const int start = dlg.drv1->currentIndex();
+        QCOMPARE(dlg.drv1->itemData(start).toString(), QStorageInfo(saves.path()).rootPath());
+        const int drive = dlg.drv1->findData(usb.path());
+        QVERIFY2(drive >= 0, qPrintable(usb.path()));
+        QVERIFY(drive != start);
+        if (!taken.isEmpty()) {
+            usb.unmount();
+            if (taken == QString("folder gone"))
+                QVERIFY(QDir().rmdir(usb.path()));
+            script->answer(Answer::Ok);
+        }
+
+        QVERIFY(pick(dlg.drv1, drive));
+
+        if (taken.isEmpty()) {
+            QVERIFY(checkBoxes({}));
+            QCOMPARE(dlg.folderPath(), usb.path());
+            QCOMPARE(dlg.drv1->currentIndex(), drive);
+        } else {
+            QVERIFY(checkBoxes({QString(official::msg::DriveNotReady)}));
+            QCOMPARE(script->shown().first().icon, dialogs::Icon::Critical);
+            QCOMPARE(dlg.folderPath(), QDir::cleanPath(saves.path()));
+            QCOMPARE(dlg.drv1->currentIndex(), start);
+        }
     }
 
     void showAndHideFiles() {

@@ -4,11 +4,13 @@
 #include "core/mdlProgCode.h"
 #include "platform/system/FileMessages.h"
 #include "timesheets/ColorCard.h"
+#include "timesheets/ColorSettingsRules.h"
 #include "timesheets/CreateSheetsMessages.h"
 #include "timesheets/frmColorSettings.h"
 #include "timesheets/frmCreateSheets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -17,6 +19,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+#include <algorithm>
+#include <array>
 #include <optional>
 
 using namespace Qt::Literals::StringLiterals;
@@ -30,6 +34,51 @@ namespace {
 QByteArray shippedFile() {
     QFile f(QStringLiteral(HEATSMITH_DATA_DIR "/hsmcolor.hxt"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+int luma(QRgb c) {
+    return (299 * qRed(c) + 587 * qGreen(c) + 114 * qBlue(c)) / 1000;
+}
+
+// What keeps a swatch's picture with the focus (focused) from showing a focus mark, against the
+// same swatch's picture without it (plain); empty when it shows one. A mark is a frame: it
+// changes nothing in the middle of the swatch (its band and its "None" stay as they were), it
+// runs round all four sides near the border, and on each side it stands out on the band (a
+// change of at least 100 of 255 in lightness).
+QString whyNoFocusMark(const QImage& focused, const QImage& plain) {
+    if (focused.size() != plain.size())
+        return u"the pictures differ in size"_s;
+    const int w = plain.width(), h = plain.height();
+    const int depth = h / 4;                  // how far in from the edge the frame may lie
+    std::array<int, 4> changed{}, contrast{}; // left, top, right, bottom
+    bool any = false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb f = focused.pixel(x, y), p = plain.pixel(x, y);
+            if (f == p)
+                continue;
+            any = true;
+            const std::array<int, 4> in{x, y, w - 1 - x, h - 1 - y};
+            if (*std::min_element(in.begin(), in.end()) >= depth)
+                return u"the middle changed at %1,%2"_s.arg(x).arg(y);
+            for (std::size_t side = 0; side < 4; ++side)
+                if (in[side] < depth) {
+                    ++changed[side];
+                    contrast[side] = std::max(contrast[side], std::abs(luma(f) - luma(p)));
+                }
+        }
+    if (!any)
+        return u"no mark at all"_s;
+    const std::array<int, 4> length{h, w, h, w};
+    static const char* const names[] = {"left", "top", "right", "bottom"};
+    for (std::size_t side = 0; side < 4; ++side) {
+        if (changed[side] < length[side] / 2)
+            return u"too little of a frame on the %1 side"_s.arg(QLatin1String(names[side]));
+        if (contrast[side] < 100)
+            return u"the %1 side stands out by %2 of 255 only"_s.arg(QLatin1String(names[side]))
+                .arg(contrast[side]);
+    }
+    return QString();
 }
 
 } // namespace
@@ -206,6 +255,40 @@ private slots:
             QVERIFY(QFileInfo(cardPath()).isDir());
         else
             QCOMPARE(card(), before);
+    }
+
+    // The swatch Enter and Space change shows that it has the focus, as every other control does:
+    // a frame inside its border that stands out on its band, light, dark, the style's own
+    // highlight or "None", and that moves with the focus as Tab moves it.
+    void theFocusedSwatchIsMarked_data() {
+        QTest::addColumn<QString>("band");
+        QTest::newRow("a light band (white)") << u"16777215"_s;
+        QTest::newRow("a dark band (black)") << u"0"_s;
+        QTest::newRow("the style's highlight") << QString::number(
+            timesheets::toWindowsColour(QApplication::palette().color(QPalette::Highlight)));
+        QTest::newRow("None") << u"None"_s;
+    }
+    void theFocusedSwatchIsMarked() {
+        QFETCH(QString, band);
+        for (int i = 0; i < 3; ++i)
+            RegColors[std::size_t(i)] = band;
+        withDialog([](frmColorSettings& d) {
+            d.show();
+            QApplication::setActiveWindow(&d);
+            QVERIFY(QTest::qWaitForWindowActive(&d));
+            const auto& swatch = d.swatches[0];
+            QCOMPARE(QApplication::focusWidget(), swatch[0]); // the first control of the dialog
+            QCOMPARE(whyNoFocusMark(swatch[0]->grab().toImage(), swatch[2]->grab().toImage()), QString());
+            QCOMPARE(whyNoFocusMark(swatch[1]->grab().toImage(), swatch[2]->grab().toImage()),
+                     u"no mark at all"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), swatch[1]);
+            QCOMPARE(whyNoFocusMark(swatch[1]->grab().toImage(), swatch[2]->grab().toImage()), QString());
+            QCOMPARE(whyNoFocusMark(swatch[0]->grab().toImage(), swatch[2]->grab().toImage()),
+                     u"no mark at all"_s);
+            d.cmdCancel->click();
+        });
+        QVERIFY(checkBoxes({}));
     }
 
     void aGarbageEntryShowsAndSavesAsNone() {
