@@ -3,6 +3,7 @@
 
 #include "core/CoreMessages.h"
 #include "core/DatabaseRules.h"
+#include "core/ErrorReporters.h"
 #include "core/MaintenanceMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
@@ -58,8 +59,7 @@ QString reasonOf(const AppError& e) {
     if (isLocked(e))
         return QString(msg::DatabaseLockedRead);
     if (db::faultOf(e.number(), e.description()) == db::Fault::NotRead)
-        return QString(msg::DatabaseUnreadableRead) + e.description() +
-               QString(msg::DatabaseUnreadableAdvice);
+        return errlog::unreadableMaster(e.description(), false);
     return e.description();
 }
 
