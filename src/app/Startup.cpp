@@ -4,6 +4,7 @@
 #include "app/mdimain.h"
 #include "core/CoreMessages.h"
 #include "core/DatabaseRules.h"
+#include "core/ErrorReporters.h"
 #include "core/mdlProgCode.h"
 #include "help/UrlCard.h"
 #include "platform/ProgramEnd.h"
@@ -119,8 +120,8 @@ void Main() {
         // A disk that fails to read the master (a stick pulled out) is told as that: the file may be
         // whole, and is not to be replaced by a backup.
         if (db::faultOf(master.error, master.reason) == db::Fault::NotRead)
-            failStartup(QString::fromLatin1(msg::ConnectionFailed) + QString(msg::DatabaseUnreadableRead) +
-                            master.reason + QString(msg::DatabaseUnreadableAdvice),
+            failStartup(QString::fromLatin1(msg::ConnectionFailed) +
+                            errlog::unreadableMaster(master.reason, false),
                         QString::fromLatin1(msg::ConnectionCaption));
         failStartup(QString::fromLatin1(msg::ConnectionFailed) + master.reason,
                     QString::fromLatin1(msg::ConnectionCaption));

@@ -49,7 +49,8 @@ inline constexpr QLatin1StringView DatabaseNotWrittenAdvice =
     "then try again."_L1;
 // The disk failed to read the database file (a memory stick pulled out, a failing disk): SQLite
 // reports such a read as damage, but the file may be whole, and a backup restored over it would
-// lose what was saved since. Followed by the system's words, then DatabaseUnreadableAdvice.
+// lose what was saved since. Followed by the system's words, then DatabaseUnreadableAdvice; put
+// together by errlog::unreadableMaster alone.
 inline constexpr QLatin1StringView DatabaseUnreadable =
     "The database file could not be read, so nothing was saved. The system reported:\n\n"_L1;
 inline constexpr QLatin1StringView DatabaseUnreadableRead =

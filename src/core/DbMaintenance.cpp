@@ -3,6 +3,7 @@
 
 #include "core/CoreMessages.h"
 #include "core/DatabaseRules.h"
+#include "core/ErrorReporters.h"
 #include "core/MaintenanceMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/AppError.h"
@@ -13,6 +14,7 @@
 #include "platform/system/Folders.h"
 #include "platform/system/SavedFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
@@ -51,15 +53,20 @@ bool isLocked(const AppError& e) {
     return db::isLockedError(e.number(), e.description());
 }
 
+// The disk failed a read of the file (SQLite may have told it as damage).
+bool isUnreadable(const AppError& e) {
+    return db::faultOf(e.number(), e.description()) == db::Fault::NotRead;
+}
+
 // Why a command failed, as its box says it: a lock as a lock (it may work when tried again), a
 // read the disk failed as that (the file may be whole: no restore advised), anything else in the
-// words of whatever failed.
+// words of whatever failed. For a failure of the master: another file's (the backup chosen to
+// restore) is told as that file's by the command.
 QString reasonOf(const AppError& e) {
     if (isLocked(e))
         return QString(msg::DatabaseLockedRead);
-    if (db::faultOf(e.number(), e.description()) == db::Fault::NotRead)
-        return QString(msg::DatabaseUnreadableRead) + e.description() +
-               QString(msg::DatabaseUnreadableAdvice);
+    if (isUnreadable(e))
+        return errlog::unreadableMaster(e.description(), false);
     return e.description();
 }
 
@@ -106,9 +113,18 @@ std::unique_ptr<db::Connection> holdMaster() {
 // What the compacted copy still lacks or holds damaged, checked as start-up checks the master
 // (a table the master lacks is no damage to the compaction, which copies what there is).
 QStringList findingsOfCopy(const QString& path) {
-    db::Connection copy;
-    copy.openReadOnly(path);
-    return dbmaint::masterFindings(copy);
+    try {
+        db::Connection copy;
+        copy.openReadOnly(path);
+        return dbmaint::masterFindings(copy);
+    } catch (const AppError& e) {
+        // The copy's disk failed to read it back: the copy is not made, and the master is not at
+        // fault.
+        if (!isUnreadable(e))
+            throw;
+        const QString why = db::whyUnreadable(path);
+        throw files::SaveError(path, why.isEmpty() ? e.description() : why);
+    }
 }
 
 // What the repair tells when the damage remains: what the check found, then what to do.
@@ -118,15 +134,26 @@ QString damageRemainsText(const QStringList& problems) {
 }
 
 // Opens as a database and holds every table and column of the program; only read. Whether it is
-// whole is checked on its copy, which may rebuild its indexes.
+// whole is checked on its copy, which may rebuild its indexes. A read the disk failed is raised,
+// for the restore to tell as the chosen file's.
 bool hasProgramTables(const QString& path) {
     try {
         db::Connection candidate;
         candidate.openReadOnly(path);
         return db::hasColumns(candidate, dbmaint::programTables());
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        if (isUnreadable(e))
+            throw;
         return false;
     }
+}
+
+// The backup chosen to restore could not be read: the file's fault, not a format it is not, and not
+// the master's, which is left as it was.
+void tellChosenUnreadable(const QString& chosen, const AppError& e) {
+    dialogs::msgBox(
+        QString(msg::maint::RestoreUnreadable).arg(QDir::toNativeSeparators(chosen), e.description()),
+        Buttons::Ok, Icon::Critical);
 }
 
 // The numbered backup before a repair met a damaged master: no backup, and the repair goes on.
@@ -173,8 +200,12 @@ bool IsValidDatabase(const QString& path) {
         MasterConn.open(path);
         MasterConn.close();
         return true;
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
         MasterConn.close();
+        // SQLite tells a read the disk failed as damage or as no database at all: the file is not
+        // known to be of another format.
+        if (isUnreadable(e))
+            throw;
         dialogs::msgBox(QString(msg::maint::BadFileFormat), Buttons::Ok, Icon::Critical);
         return false;
     }
@@ -284,8 +315,12 @@ void mnuToolsRestore_Click() {
                             dbmaint::findingLines(e.problems()),
                         Buttons::Ok, Icon::Critical);
     } catch (const AppError& e) {
-        // A cancel ends the command quietly; a copy that failed left the master file whole.
-        if (e.number() != ErrNo::Cancelled)
+        // A cancel ends the command quietly; a copy that failed left the master file whole. Only
+        // the chosen file is read here (the copy's own read errors are raised as not saved), so a
+        // read the disk failed is the chosen file's.
+        if (isUnreadable(e))
+            tellChosenUnreadable(dlg.FileName, e);
+        else if (e.number() != ErrNo::Cancelled)
             dialogs::msgBox(QString(msg::maint::RestoreFailed) + reasonOf(e), Buttons::Ok, Icon::Critical);
     }
     reopenMaster();

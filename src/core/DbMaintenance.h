@@ -8,13 +8,16 @@ namespace mdlProgCode {
 // program folder; when 01 to 98 all exist, 01 is replaced (99 is never used). Says so when
 // done. A damaged master is told with what the check found, and no backup is made. A master
 // locked by another program, one the disk failed to read, or a backup that cannot be written (a
-// full disk), is raised for the repair that asked for it to tell and stop at; any other failure
+// full disk) or read back (its disk failing), is raised for the repair that asked for it to tell
+// and stop at; any other failure
 // goes to the critical reporter, which tells a fault of the database or its disk and ends the
 // program only for a fault of its own.
 void BackupDatabase();
 
 // True when path opens as a database. Borrows MasterConn for the look and closes it again,
-// so the caller closes it first. Shows "Bad file format." when the file does not open.
+// so the caller closes it first. Shows "Bad file format." when the file does not open; a file the
+// disk fails to read is no format it is not: that read error is raised, for the caller to tell as
+// the file's.
 bool IsValidDatabase(const QString& path);
 
 } // namespace mdlProgCode

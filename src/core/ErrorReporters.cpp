@@ -55,6 +55,11 @@ QString problemReportAddress() {
         .toString();
 }
 
+QString unreadableMaster(const QString& reported, bool saving) {
+    return QString(saving ? msg::DatabaseUnreadable : msg::DatabaseUnreadableRead) + reported +
+           QString(msg::DatabaseUnreadableAdvice);
+}
+
 } // namespace errlog
 
 namespace mdlProgCode {
@@ -132,9 +137,7 @@ QStringList masterDamage(const QString& description, int number) {
 // The disk failed to read the master: the file may be whole, so the box says so and never
 // advises a restore.
 void tellUnreadable(const QString& description, bool saving) {
-    dialogs::msgBox(QString(saving ? msg::DatabaseUnreadable : msg::DatabaseUnreadableRead) + description +
-                        QString(msg::DatabaseUnreadableAdvice),
-                    Buttons::Ok, Icon::Critical);
+    dialogs::msgBox(errlog::unreadableMaster(description, saving), Buttons::Ok, Icon::Critical);
 }
 
 // A damaged master, or one that is not the program's, is no fault of the program: the user is

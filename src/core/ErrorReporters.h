@@ -24,6 +24,11 @@ QString thankYou(Kind kind, const QString& address);
 // Where problem reports go; a setting (Heatsmith.ini in the config folder), with a default.
 QString problemReportAddress();
 
+// What the user is told when the disk failed to read the master: that it could not be read (and,
+// saving, that nothing was saved), what the system reported, and the advice not to restore a
+// backup over a file that may be whole. The reporters, start-up and the Tools commands all say it so.
+QString unreadableMaster(const QString& reported, bool saving);
+
 } // namespace errlog
 
 namespace mdlProgCode {

@@ -61,6 +61,12 @@ inline constexpr QLatin1StringView RestoreRebuiltIndexes =
 inline constexpr QLatin1StringView RestoreFailed = "The database was not successfully restored.\n\n"_L1;
 
 inline constexpr QLatin1StringView RestoreFromItself = "The file you chose is the database itself."_L1;
+// The disk failed to read the file chosen to restore (a failing disk, a memory stick pulled out):
+// SQLite tells such a read as damage or as no database at all, but the file is not known to be
+// either. "%1" is the file, "%2" what the system reported.
+inline constexpr QLatin1StringView RestoreUnreadable =
+    "The file you chose could not be read:\n%1\n\nThe system reported:\n\n%2\n\n"
+    "The database was not successfully restored; it was left as it was."_L1;
 
 // The database could not be opened again after a repair or restore; followed by the reason.
 inline constexpr QLatin1StringView ReopenFailed = "The database could not be opened again:\n"_L1;

@@ -7,6 +7,7 @@
 #include "platform/system/FileVersion.h"
 #include "platform/system/Folders.h"
 #include "platform/system/Registry.h"
+#include "platform/system/SavedFile.h"
 
 #include <QCursor>
 #include <QWhatsThis>
@@ -156,12 +157,18 @@ void HTMLHelp::HHRegister(const QString& FileToRegister) {
     if (!EnsureFileExists(file))
         return;
     sysreg::Registry registry;
-    if (!registry.createKey(sysreg::Hive::LocalMachine, RegistrationKey)) {
-        MsgWarning(msg::RegisterError);
-        return;
+    try {
+        if (!registry.createKey(sysreg::Hive::LocalMachine, RegistrationKey)) {
+            MsgWarning(msg::RegisterError);
+            return;
+        }
+        registry.setValue(sysreg::Hive::LocalMachine, RegistrationKey, fileNameOf(file), folderOf(file));
+    } catch (const files::SaveError&) {
+        // The registry's file was not saved: the properties show the registration as it now is,
+        // and the caller's reporter tells why, as for any settings file.
+        HHCheckRegistry(FileToRegister);
+        throw;
     }
-    registry.setValue(sysreg::Hive::LocalMachine, RegistrationKey, fileNameOf(file), folderOf(file));
-    // Whether or not the write took, the three properties show the registration as it now is.
     HHCheckRegistry(FileToRegister);
 }
 
@@ -174,8 +181,13 @@ void HTMLHelp::HHUnRegister(const QString& FileToUnRegister) {
         return;
     }
     sysreg::Registry registry;
-    if (registry.keyExists(sysreg::Hive::LocalMachine, RegistrationKey))
-        registry.deleteValue(sysreg::Hive::LocalMachine, RegistrationKey, fileNameOf(FileToUnRegister));
+    try {
+        if (registry.keyExists(sysreg::Hive::LocalMachine, RegistrationKey))
+            registry.deleteValue(sysreg::Hive::LocalMachine, RegistrationKey, fileNameOf(FileToUnRegister));
+    } catch (const files::SaveError&) {
+        HHCheckRegistry(FileToUnRegister); // as HHRegister
+        throw;
+    }
     HHCheckRegistry(FileToUnRegister);
 }
 

@@ -54,7 +54,9 @@ public:
     // 1: the program folder's Library.chm; 2: "Library.txt"; else empty.
     QString HHSetHelpFile(qint16 intSelHelpFile) const;
 
-    // --- Registration.
+    // --- Registration. A registry file that cannot be written raises its files::SaveError (the
+    // settings not saved, the file and the system's reason) for the caller's reporter, after the
+    // properties are refreshed.
     void HHRegister(const QString& FileToRegister);
     void HHUnRegister(const QString& FileToUnRegister);
     // Sets HHRegFileName, HHRegFilePath and HHRegFileExists; always false.

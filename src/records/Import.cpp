@@ -3,9 +3,11 @@
 #include "core/TextRules.h"
 #include "platform/db/Copy.h"
 #include "platform/db/Cursor.h"
+#include "platform/db/Errors.h"
 #include "platform/db/SchemaCheck.h"
 #include "records/RecordsMessages.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 #include <array>
@@ -68,14 +70,55 @@ QVariant copiedText(const db::Cursor& row, int index, const char* table, const c
     return textrules::cutToLength(row.text(index), maxLengthOf(table, column));
 }
 
-// Runs one routine of the import; a database error in it is reported under the routine's name.
+// A failure met reading the chosen file: that file's, never the master's.
+class SourceError : public AppError {
+public:
+    SourceError(const AppError& error, QString path) : AppError(error), path_(std::move(path)) {}
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// Runs one routine of the import; a database error in it is reported under the routine's name,
+// with the chosen file when it was that file's.
 template <typename F> auto guarded(const char* procedure, F&& body) -> decltype(body()) {
     try {
         return body();
+    } catch (const SourceError& e) {
+        throw ImportFailure{QString::fromLatin1(procedure), e.number(), e.description(), e.path()};
     } catch (const AppError& e) {
-        throw ImportFailure{QString::fromLatin1(procedure), e.number(), e.description()};
+        throw ImportFailure{QString::fromLatin1(procedure), e.number(), e.description(), QString()};
     }
 }
+
+// The chosen file's rows, read one at a time in the order of its statement. Whatever fails as
+// they are read (a damaged page, a read the disk failed, a lock) is the chosen file's.
+class SourceList {
+public:
+    SourceList(db::Connection& source, const QString& sql) : path_(source.path()) {
+        read([&] { rows_.emplace(source, sql); });
+    }
+    void run() {
+        read([&] { rows_->run(); });
+    }
+    bool next() {
+        return read([&] { return rows_->next(); });
+    }
+    const db::Cursor& row() const { return *rows_; }
+    QString text(int index) const { return rows_->text(index); }
+
+private:
+    template <typename F> auto read(F&& step) -> decltype(step()) {
+        try {
+            return step();
+        } catch (const AppError& e) {
+            throw SourceError(e, path_);
+        }
+    }
+    QString path_;
+    std::optional<db::Cursor> rows_;
+};
 
 // A key of the walk: the club number or CRN alone, or a captain's first and last name.
 // The two names stay apart, so "Ann Marie" + "Lee" and "Ann" + "Marie Lee" are different
@@ -108,7 +151,7 @@ enum class Keys {
 // A row of the other file whose key the master lacks is offered to addNew, which answers
 // whether it added it.
 template <typename AddNew>
-int walk(db::Cursor& masterList, db::Cursor& sourceList, int keyParts, Keys keys, AddNew&& addNew) {
+int walk(db::Cursor& masterList, SourceList& sourceList, int keyParts, Keys keys, AddNew&& addNew) {
     int added = 0;
     masterList.run();
     sourceList.run();
@@ -118,7 +161,7 @@ int walk(db::Cursor& masterList, db::Cursor& sourceList, int keyParts, Keys keys
     std::optional<Key> lastSourceKey;
     // Once the other file's rows are used up nothing more can be added.
     while (sourceRow) {
-        const Key sourceKey = keyOf(sourceList, keyParts);
+        const Key sourceKey = keyOf(sourceList.row(), keyParts);
         if (keys == Keys::Unique && lastSourceKey && compare(sourceKey, *lastSourceKey) == 0) {
             sourceRow = sourceList.next();
             continue;
@@ -203,7 +246,7 @@ int ImportCaptains(db::Connection& master, db::Connection& source) {
     return guarded("ImportCaptains", [&] {
         db::Cursor masterList(master,
                               QStringLiteral("SELECT %1 FROM Captains%2").arg(CaptainKeys, CaptainOrder));
-        db::Cursor sourceList(source, QStringLiteral("SELECT %1, %2 FROM Captains%3")
+        SourceList sourceList(source, QStringLiteral("SELECT %1, %2 FROM Captains%3")
                                           .arg(CaptainKeys,
                                                sourceColumns("Captains", {"capaddr", "capcity", "capprov",
                                                                           "cappc", "capphone", "capemail"}),
@@ -217,7 +260,7 @@ int ImportCaptains(db::Connection& master, db::Connection& source) {
         return walk(masterList, sourceList, 2, Keys::PairOff, [&] {
             db::Params values;
             for (int i = 0; i < 8; ++i)
-                values << copiedText(sourceList, i, "Captains", columns[i]);
+                values << copiedText(sourceList.row(), i, "Captains", columns[i]);
             insert.execute(values);
             return true;
         });
@@ -231,7 +274,7 @@ int ImportClubs(db::Connection& master, db::Connection& source) {
             master,
             QStringLiteral("SELECT CAST(IFNULL(clubnum, '') AS TEXT) AS k FROM Clubs%1").arg(KeyOrder));
         // A club whose owner row is missing in the other file is left out by the join.
-        db::Cursor sourceList(
+        SourceList sourceList(
             source,
             QStringLiteral("SELECT CAST(IFNULL(c.clubnum, '') AS TEXT) AS k, "
                            "CAST(IFNULL(c.clubname, '') AS TEXT), CAST(IFNULL(p.capfname, '') AS TEXT), "
@@ -242,11 +285,11 @@ int ImportClubs(db::Connection& master, db::Connection& source) {
                           QStringLiteral("INSERT INTO Clubs (clubnum, clubname, capnum) VALUES (?, ?, ?)"));
         CheckForCaptain findOwner(master);
         return walk(masterList, sourceList, 1, Keys::Unique, [&] {
-            const qint64 owner = findOwner(copiedText(sourceList, 2, "Captains", "capfname"),
-                                           copiedText(sourceList, 3, "Captains", "caplname"));
+            const qint64 owner = findOwner(copiedText(sourceList.row(), 2, "Captains", "capfname"),
+                                           copiedText(sourceList.row(), 3, "Captains", "caplname"));
             if (owner == 0)
                 return false;
-            insert.execute({sourceList.text(0), copiedText(sourceList, 1, "Clubs", "clubname"), owner});
+            insert.execute({sourceList.text(0), copiedText(sourceList.row(), 1, "Clubs", "clubname"), owner});
             return true;
         });
     });
@@ -257,7 +300,7 @@ int ImportDogs(db::Connection& master, db::Connection& source) {
     return guarded("ImportDogs", [&] {
         db::Cursor masterList(
             master, QStringLiteral("SELECT CAST(IFNULL(crn, '') AS TEXT) AS k FROM Dogs%1").arg(KeyOrder));
-        db::Cursor sourceList(source,
+        SourceList sourceList(source,
                               QStringLiteral("SELECT CAST(IFNULL(crn, '') AS TEXT) AS k, %1 FROM Dogs%2")
                                   .arg(sourceColumns("Dogs", {"dogname", "dogbreed", "dogjumpheight",
                                                               "handlername", "clubnum"}),
@@ -273,7 +316,7 @@ int ImportDogs(db::Connection& master, db::Connection& source) {
                 return false;
             db::Params values{sourceList.text(0)};
             for (int i = 1; i < 6; ++i)
-                values << copiedText(sourceList, i, "Dogs", columns[i]);
+                values << copiedText(sourceList.row(), i, "Dogs", columns[i]);
             insert.execute(values);
             return true;
         });
@@ -305,6 +348,27 @@ QString importResultMessage(int count) {
            QString::fromLatin1(count == 1 ? msg::records::OneRecordImported : msg::records::RecordsImported);
 }
 
+QString sourceUnreadableMessage(const QString& path, const QString& reported) {
+    return QString(msg::records::SourceUnreadable).arg(QDir::toNativeSeparators(path), reported);
+}
+
+QString sourceFaultMessage(const ImportFailure& failure) {
+    if (failure.sourceFile.isEmpty())
+        return {};
+    switch (db::faultOf(failure.number, failure.description)) {
+    case db::Fault::None:
+        return {}; // the program's own statement at fault
+    case db::Fault::NotRead:
+        return sourceUnreadableMessage(failure.sourceFile, failure.description);
+    case db::Fault::Damaged:
+        return QString(msg::records::SourceDamaged)
+            .arg(QDir::toNativeSeparators(failure.sourceFile), failure.description);
+    default:
+        return QString(msg::records::SourceFailed)
+            .arg(QDir::toNativeSeparators(failure.sourceFile), failure.description);
+    }
+}
+
 bool isMasterFile(const QString& path, const QString& masterPath) {
     // A hard link has a path of its own: only the file's identity tells it from another file.
     return db::sameFile(path, masterPath);
@@ -321,7 +385,8 @@ bool hasImportTables(db::Connection& source) {
     return db::hasColumns(source, tables);
 }
 
-ImportSource openImportSource(const QString& path, const QString& masterPath, db::Connection& source) {
+ImportSource openImportSource(const QString& path, const QString& masterPath, db::Connection& source,
+                              QString* why) {
     source.close();
     if (isMasterFile(path, masterPath))
         return ImportSource::IsMaster;
@@ -332,7 +397,14 @@ ImportSource openImportSource(const QString& path, const QString& masterPath, db
         source.openReadOnly(path);
         if (hasImportTables(source))
             return ImportSource::Accepted;
-    } catch (const AppError&) {
+    } catch (const AppError& e) {
+        // SQLite tells a read the disk failed as damage or as no database at all.
+        if (db::faultOf(e.number(), e.description()) == db::Fault::NotRead) {
+            source.close();
+            if (why)
+                *why = e.description();
+            return ImportSource::Unreadable;
+        }
     }
     source.close();
     return ImportSource::NotCompatible;

@@ -13,7 +13,12 @@ namespace records {
 enum class ImportChoice { Dogs = 0, Clubs = 1, Captains = 2, All = 3 };
 
 // The verdict on a file chosen to import from.
-enum class ImportSource { Accepted, IsMaster, NotCompatible };
+enum class ImportSource {
+    Accepted,
+    IsMaster,
+    NotCompatible,
+    Unreadable, // the disk failed to read it: not known to be of another format
+};
 
 // A copy or one of its lookups failed. Names the routine for the error reporter; the
 // master is as it was before the import began.
@@ -21,6 +26,9 @@ struct ImportFailure {
     QString procedure;
     int number = 0;
     QString description;
+    // The chosen file, when it failed as it was read (a damaged page, a read its disk failed, a
+    // lock another program holds on it); empty for a failure of the master.
+    QString sourceFile;
 };
 
 // True when path names the master file, however it is spelt (links, "..", relative parts).
@@ -30,8 +38,10 @@ bool isMasterFile(const QString& path, const QString& masterPath);
 bool hasImportTables(db::Connection& source);
 
 // Opens path read-only into source when it is not the master, exists, is a database and holds
-// the three tables; otherwise source is left closed and the file untouched.
-ImportSource openImportSource(const QString& path, const QString& masterPath, db::Connection& source);
+// the three tables; otherwise source is left closed and the file untouched. When the disk failed
+// to read it, why (if given) gets what was reported.
+ImportSource openImportSource(const QString& path, const QString& masterPath, db::Connection& source,
+                              QString* why = nullptr);
 
 // Copies what was chosen from source into master as one transaction and returns the number of
 // rows added. With ImportChoice::All the captains go first, then the clubs (whose owners may be
@@ -40,6 +50,14 @@ int importRecords(db::Connection& master, db::Connection& source, ImportChoice c
 
 // The box that reports how many rows an import added.
 QString importResultMessage(int count);
+
+// The box that tells a failure of the chosen file as that file's (damaged, not read, or what it
+// reported), saying that nothing was imported and the master is not affected; empty when the
+// failure is the master's or the program's own, for the error reporter.
+QString sourceFaultMessage(const ImportFailure& failure);
+
+// The box that tells that the disk failed to read the file at path, with what was reported.
+QString sourceUnreadableMessage(const QString& path, const QString& reported);
 
 // The order the copies walk both lists in and match keys by: text compared as the database
 // compares it, letter case ignored for A to Z, otherwise by character code, a text that is the

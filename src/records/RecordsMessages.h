@@ -28,5 +28,19 @@ inline constexpr QLatin1StringView OneRecordImported = " record was imported."_L
 inline constexpr QLatin1StringView RecordsImported = " records were imported."_L1;
 inline constexpr QLatin1StringView ImportFailed =
     "There was an unexpected error during to import procss.\nThe data was not successfully imported."_L1;
+// The chosen file failed as it was read: its own fault, told as that file's, so that no one
+// restores a backup over Heatsmith's own database, which is sound. "%1" is the chosen file, "%2"
+// what was reported. A damaged page:
+inline constexpr QLatin1StringView SourceDamaged =
+    "The file you chose is damaged:\n%1\n\nThe database reported:\n\n%2\n\n"
+    "Nothing was imported. Heatsmith's own database is not affected."_L1;
+// A read its disk failed (a memory stick pulled out, a failing disk), at Browse or at Import:
+inline constexpr QLatin1StringView SourceUnreadable =
+    "The file you chose could not be read:\n%1\n\nThe system reported:\n\n%2\n\n"
+    "Nothing was imported. Heatsmith's own database is not affected."_L1;
+// Anything else it met (another program holding it locked, a table gone since it was chosen):
+inline constexpr QLatin1StringView SourceFailed =
+    "The file you chose could not be imported from:\n%1\n\nThe database reported:\n\n%2\n\n"
+    "Nothing was imported. Heatsmith's own database is not affected."_L1;
 
 } // namespace msg::records

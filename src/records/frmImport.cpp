@@ -117,7 +117,7 @@ void frmImport::cmdBrowse_Click() {
         } else {
             lblFileName->setText(QString(msg::records::NotSelected));
             ImportConn.close();
-            if (!ImportIsMaster)
+            if (!ImportIsMaster && !unreadable_)
                 formhelpers::tellError(msg::records::NotCompatible);
         }
     } catch (const std::exception&) {
@@ -127,7 +127,9 @@ void frmImport::cmdBrowse_Click() {
 bool frmImport::OpenImportDB(const QString& path) {
     // On SQLite a database is named by its path alone, as MasterConnString is.
     ImportConnString = path;
-    switch (records::openImportSource(path, mdlProgCode::MasterConnString, ImportConn)) {
+    unreadable_ = false;
+    QString why;
+    switch (records::openImportSource(path, mdlProgCode::MasterConnString, ImportConn, &why)) {
     case records::ImportSource::Accepted:
         ImportFileOK = true;
         ImportIsMaster = false;
@@ -136,6 +138,13 @@ bool frmImport::OpenImportDB(const QString& path) {
         formhelpers::tellError(msg::records::CannotImportMaster);
         ImportFileOK = false;
         ImportIsMaster = true;
+        return false;
+    case records::ImportSource::Unreadable:
+        // Not known to be of another format: told as what it is, in its own box.
+        formhelpers::tellError(records::sourceUnreadableMessage(path, why));
+        ImportFileOK = false;
+        ImportIsMaster = false;
+        unreadable_ = true;
         return false;
     case records::ImportSource::NotCompatible:
         break;
@@ -158,7 +167,13 @@ void frmImport::cmdImport_Click() {
         try {
             ImportCount = records::importRecords(mdlProgCode::MasterConn, ImportConn, choice);
         } catch (const records::ImportFailure& failure) {
-            // The import was one transaction and is already undone; the copy reports as its own.
+            // The import was one transaction and is already undone. A failure of the chosen file
+            // is told as that file's: the master's reporter would take it for the master's own.
+            if (const QString told = records::sourceFaultMessage(failure); !told.isEmpty()) {
+                formhelpers::tellError(told);
+                return;
+            }
+            // The copy reports as its own.
             mdlProgCode::ReportCriticalError(failure.procedure, failure.description, failure.number);
             return;
         }

@@ -53,6 +53,9 @@ public slots:
 private:
     void Form_Load();
     void Form_Unload();
+
+    // The last choice was refused because the disk failed to read it, which was told.
+    bool unreadable_ = false;
 };
 
 namespace records {

@@ -10,6 +10,7 @@
 #include "core/mdlProgCode.h"
 #include "platform/db/Errors.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/system/FileMessages.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -282,6 +283,95 @@ private slots:
         QCOMPARE(fileBytes(folder->masterPath()), before);
         QVERIFY(!QFileInfo::exists(target));
         QVERIFY(mdimain::instance());
+
+        script->clear();
+        script->answerFile(target).answer(Answer::Ok);
+        trigger("mnuToolsBkp");
+        QCOMPARE(script->messages(), QStringList{QString(msg::maint::BackupCompleted)});
+    }
+
+    // A backup chosen to restore on a disk that fails its reads (a stick pulled out): the box
+    // names the file and says it could not be read, with the system's reason, never "Bad file
+    // format." nor the advice given for the master; the master stays as it was. The disk fails at
+    // once (the file's first look) or only further on (the copy over the master).
+    void aRestoreFromADiskThatFailsReadsSaysTheFileCouldNotBeRead_data() {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("every read fails") << true;
+        QTest::newRow("reads fail past the first pages") << false;
+    }
+    void aRestoreFromADiskThatFailsReadsSaysTheFileCouldNotBeRead() {
+        QFETCH(bool, atOnce);
+        prepareProgram();
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        for (int i = 0; i < 40; ++i)
+            mdlProgCode::MasterConn.execute(
+                QString("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
+                {QString("Ann"), QString(300, QChar('x'))});
+        const QString backup = folder->file(QString("friday.hxb"));
+        script->answerFile(backup).answer(Answer::Ok);
+        trigger("mnuToolsBkp");
+        mdlProgCode::MasterConn.execute(QString("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
+                                        {QString("Late"), QString("Entry")});
+        const int had = captains();
+        script->clear();
+        const QByteArray before = fileBytes(folder->masterPath());
+        {
+            DiskFault disk("friday.hxb");
+            disk.fail(DiskFault::Kind::Vanished, atOnce ? 0 : QFileInfo(backup).size() - 4096);
+            script->answerFile(backup).answer(Answer::Ok);
+            trigger("mnuToolsRestore");
+        }
+        const QString reported = QString(db::FileStepFailed)
+                                     .arg(QString("disk I/O error"), QDir::toNativeSeparators(backup),
+                                          QString::fromLocal8Bit(std::strerror(EIO)));
+        QCOMPARE(script->messages(),
+                 QStringList{
+                     QString(msg::maint::RestoreUnreadable).arg(QDir::toNativeSeparators(backup), reported)});
+        QCOMPARE(script->shown().last().icon, dialogs::Icon::Critical);
+        QVERIFY(script->unexpected().isEmpty());
+        QCOMPARE(fileBytes(folder->masterPath()), before);
+        QVERIFY(mdlProgCode::MasterConn.isOpen());
+        QCOMPARE(captains(), had);
+    }
+
+    // The disk under a backup's target fails to read the copy back for its check: Tools > Backup
+    // and the numbered backup a repair asks for say that the backup file was not saved, with the
+    // system's reason, never that the master could not be read; the master stays as it was, no
+    // copy is left, and the program goes on.
+    void aBackupWhoseTargetFailsSaysItWasNotSaved() {
+        prepareProgram();
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        script->clear();
+        const QByteArray before = fileBytes(folder->masterPath());
+        const QStringList filesBefore = QDir(folder->path()).entryList(QDir::Files | QDir::Hidden);
+        const QString eio = QString::fromLocal8Bit(std::strerror(EIO));
+        const QString target = folder->file(QString("friday.hxb"));
+        {
+            DiskFault disk("friday.hxb");
+            disk.fail(DiskFault::Kind::Vanished);
+            script->answerFile(target).answer(Answer::Ok);
+            trigger("mnuToolsBkp");
+        }
+        QCOMPARE(script->messages(), QStringList{QString(msg::maint::BackupNotCompleted) +
+                                                 QString(msg::maint::BackupNotCompletedReason) +
+                                                 QString(files::msg::NotSaved).arg(target, eio)});
+        script->clear();
+        const QString numbered = folder->file(QString("hxdbkp01.hxb"));
+        {
+            DiskFault disk("hxdbkp01.hxb");
+            disk.fail(DiskFault::Kind::Vanished);
+            script->answer(Answer::Yes).answer(Answer::Ok);
+            trigger("mnuToolsRepair"); // stops where the backup asked for was not made
+        }
+        QCOMPARE(script->messages(), QStringList({QString(msg::maint::BackupFirstQuestion),
+                                                  QString(msg::maint::RepairFailed) +
+                                                      QString(files::msg::NotSaved).arg(numbered, eio)}));
+        QVERIFY(script->unexpected().isEmpty());
+        QCOMPARE(fileBytes(folder->masterPath()), before);
+        QCOMPARE(QDir(folder->path()).entryList(QDir::Files | QDir::Hidden), filesBefore);
+        QVERIFY(mdlProgCode::MasterConn.isOpen());
 
         script->clear();
         script->answerFile(target).answer(Answer::Ok);

@@ -1,6 +1,8 @@
 #include "help/HelpRules.h"
+#include "platform/system/FileMessages.h"
 #include "platform/system/FileVersion.h"
 #include "platform/system/Registry.h"
+#include "platform/system/SavedFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,6 +41,27 @@ TEST(Registry, ValuesByNameWithoutCase) {
     EXPECT_FALSE(again.deleteValue(Hive::LocalMachine, key, QStringLiteral("HXHELP.CHM")));
     EXPECT_FALSE(again.value(Hive::LocalMachine, key, QStringLiteral("HXHELP.chm")));
     EXPECT_FALSE(again.setValue(Hive::None, key, QStringLiteral("x"), QStringLiteral("y")));
+}
+
+// A registry file that cannot be saved says so, with the file and the system's reason, as every
+// settings file does; what was there stays.
+TEST(Registry, AFileNotSavedRaisesWhy) {
+    QTemporaryDir dir;
+    const QString key = QStringLiteral("Software\\Microsoft\\Windows\\HTML Help");
+    QFile blocker(dir.filePath(QStringLiteral("config")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    Registry reg(dir.filePath(QStringLiteral("config/registry.ini")));
+    try {
+        reg.setValue(Hive::LocalMachine, key, QStringLiteral("HXHELP.chm"), QStringLiteral("/opt/hx/"));
+        FAIL() << "nothing raised";
+    } catch (const files::SaveError& e) {
+        EXPECT_EQ(e.number(), ErrNo::NotSaved);
+        EXPECT_TRUE(e.description().startsWith(QString(files::msg::SettingsNotSaved)))
+            << e.description().toStdString();
+        EXPECT_FALSE(e.why().isEmpty());
+    }
+    EXPECT_FALSE(reg.keyExists(Hive::LocalMachine, key));
 }
 
 TEST(Registry, BuiltInComponentsAnswerTheirFixedVersions) {

@@ -235,11 +235,71 @@ TEST_F(ImportTest, AFailureMidwayLeavesTheMasterAsItWas) {
         EXPECT_EQ(failure.procedure, QString("ImportDogs"));
         EXPECT_EQ(failure.description, QString("disk trouble"));
         EXPECT_NE(failure.number, 0);
+        EXPECT_TRUE(failure.sourceFile.isEmpty()); // the master's, for its reporter
+        EXPECT_TRUE(records::sourceFaultMessage(failure).isEmpty());
     }
     EXPECT_EQ(count("Captains"), 1);
     EXPECT_EQ(count("Clubs"), 1);
     EXPECT_EQ(count("Dogs"), 1);
     EXPECT_FALSE(master.inTransaction());
+}
+
+// Damage met reading the chosen file is that file's: the failure names it, and its box says so.
+TEST_F(ImportTest, DamageInTheChosenFileIsThatFilesAndUndoesTheImport) {
+    const qint64 owner = addCaptain(other, QString("Fay"), QString("Gale"));
+    fixtures::addClub(other, QString("500"), QString("Gales"), owner);
+    addDog(other, QString("500001"), QString("Dog"), QString("500"));
+    other.close();
+    damageTablePage(otherPath, QString("Dogs"));
+
+    try {
+        importOther(ImportChoice::All);
+        FAIL() << "the import did not fail";
+    } catch (const records::ImportFailure& failure) {
+        EXPECT_EQ(failure.procedure, QString("ImportDogs"));
+        EXPECT_EQ(failure.sourceFile, otherPath);
+        EXPECT_EQ(records::sourceFaultMessage(failure),
+                  QString(msg::records::SourceDamaged)
+                      .arg(QDir::toNativeSeparators(otherPath), QString("database disk image is malformed")));
+    }
+    EXPECT_EQ(count("Captains"), 1);
+    EXPECT_EQ(count("Clubs"), 1);
+    EXPECT_FALSE(master.inTransaction());
+}
+
+// How a failure of the chosen file is told, by what it met; the program's own mistakes and the
+// master's failures are left to the error reporter.
+TEST(ImportText, TheChosenFilesFaultsAreToldAsItsOwn) {
+    const QString file("/media/stick/club.hxd");
+    struct Case {
+        const char* name;
+        records::ImportFailure failure;
+        QString told;
+    };
+    const Case cases[] = {
+        {"the master's", {QString("ImportDogs"), 5, QString("database is locked"), QString()}, QString()},
+        {"the program's own statement",
+         {QString("ImportDogs"), 1, QString("near \"FORM\": syntax error"), file},
+         QString()},
+        {"locked by another program",
+         {QString("ImportDogs"), 5, QString("database is locked"), file},
+         QString(msg::records::SourceFailed).arg(file, QString("database is locked"))},
+        {"a table gone since it was chosen",
+         {QString("ImportClubs"), 1, QString("no such table: Clubs"), file},
+         QString(msg::records::SourceFailed).arg(file, QString("no such table: Clubs"))},
+        {"a read the disk failed",
+         {QString("ImportCaptains"), 266,
+          QString("disk I/O error: /media/stick/club.hxd: Input/output error"), file},
+         QString(msg::records::SourceUnreadable)
+             .arg(file, QString("disk I/O error: /media/stick/club.hxd: Input/output error"))},
+        {"damaged",
+         {QString("ImportDogs"), 11, QString("database disk image is malformed"), file},
+         QString(msg::records::SourceDamaged).arg(file, QString("database disk image is malformed"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(records::sourceFaultMessage(c.failure), c.told);
+    }
 }
 
 TEST(ImportText, TheCountIsReportedInTheRightWords) {

@@ -85,7 +85,7 @@ bool passes(const QStringList& findings) {
 // finds beyond the quick one is in indexes, which REINDEX builds afresh from their tables: a copy
 // that passes after it lost nothing its tables hold. A copy of rows that break a UNIQUE index
 // cannot be rebuilt so, and stays damaged.
-Mended checkCopy(const QString& path, const QString& what, CopyCheck check) {
+Mended checkCopyAsItIs(const QString& path, const QString& what, CopyCheck check) {
     try {
         // Only the full check may rebuild the copy's indexes; the quick one only reads it.
         Handle copy(path, check == CopyCheck::Full ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY);
@@ -119,25 +119,56 @@ Mended checkCopy(const QString& path, const QString& what, CopyCheck check) {
     }
 }
 
-void backup(const QString& fromPath, const QString& toPath) {
-    Handle source(fromPath, SQLITE_OPEN_READONLY);
-    Handle target(toPath, SQLITE_OPEN_READWRITE);
-    sqlite3_backup* job = sqlite3_backup_init(target.get(), "main", source.get(), "main");
-    if (!job)
-        throw target.errorOf(sqlite3_errcode(target.get()));
-    const int stepped = sqlite3_backup_step(job, -1);
-    const int finished = sqlite3_backup_finish(job);
-    if (stepped != SQLITE_DONE) {
-        // A source that is not a database fails on the source side; report what failed there.
-        // A read the disk failed there is told as that, not as damage.
-        const int sourceCode = sqlite3_errcode(source.get());
-        throw unlessUnreadable(sourceCode != SQLITE_OK
-                                   ? source.errorOf(sourceCode)
-                                   : AppError(stepped, QString::fromUtf8(sqlite3_errstr(stepped))),
-                               fromPath);
+// Inside the catch of a step on a copy being written: a copy its disk cannot read back is a file
+// not saved, named by the target it was for, with the system's reason. So neither a read error nor
+// damage a copy raises is ever of the copy: a caller tells both as its source's.
+void raiseIfCopyUnreadable(const QString& copyPath, const QString& target) {
+    if (const QString why = whyUnreadable(copyPath); !why.isEmpty())
+        throw files::SaveError(target, why);
+}
+
+Mended checkCopy(const QString& path, const QString& what, CopyCheck check, const QString& target) {
+    try {
+        return checkCopyAsItIs(path, what, check);
+    } catch (const AppError&) {
+        raiseIfCopyUnreadable(path, target);
+        throw;
     }
-    if (finished != SQLITE_OK)
-        throw target.errorOf(finished);
+}
+
+// The online backup of fromPath into copyPath, the copy for target. A failure on the source's side
+// is the source's: a read its disk failed as that read (never as damage), damage met there as the
+// source's DamagedDatabase. One on the copy's side is the copy's.
+void backup(const QString& fromPath, const QString& copyPath, const QString& target) {
+    Handle source(fromPath, SQLITE_OPEN_READONLY);
+    int stepped = SQLITE_DONE;
+    int sourceCode = SQLITE_OK;
+    try {
+        Handle copy(copyPath, SQLITE_OPEN_READWRITE);
+        sqlite3_backup* job = sqlite3_backup_init(copy.get(), "main", source.get(), "main");
+        if (!job)
+            throw copy.errorOf(sqlite3_errcode(copy.get()));
+        stepped = sqlite3_backup_step(job, -1);
+        const int finished = sqlite3_backup_finish(job);
+        sourceCode = sqlite3_errcode(source.get());
+        if (stepped == SQLITE_DONE && finished != SQLITE_OK)
+            throw copy.errorOf(finished);
+    } catch (const AppError&) {
+        raiseIfCopyUnreadable(copyPath, target);
+        throw;
+    }
+    if (stepped == SQLITE_DONE)
+        return;
+    // A source that is not a database fails on the source side; report what failed there.
+    const AppError error = unlessUnreadable(
+        sourceCode != SQLITE_OK ? source.errorOf(sourceCode)
+                                : AppError(stepped, QString::fromUtf8(sqlite3_errstr(stepped))),
+        fromPath);
+    if (sourceCode != SQLITE_OK && isDamage(error))
+        throw DamagedDatabase(QFileInfo(fromPath).fileName(), {error.description()});
+    if (sourceCode == SQLITE_OK && faultOf(error.number(), error.description()) != Fault::NotRead)
+        raiseIfCopyUnreadable(copyPath, target); // no side named: perhaps the copy's
+    throw error;
 }
 
 // The source's pages copied as they lie in its file, under a read transaction so that no writer
@@ -201,9 +232,9 @@ Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck ch
     // From here SQLite works on the copy by its name.
     copy.releaseToLibrary();
     if (!copied)
-        backup(fromPath, temp);
+        backup(fromPath, temp, toPath);
     const Mended mended =
-        checkCopy(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()), check);
+        checkCopy(temp, QStringLiteral("The copy of %1").arg(QFileInfo(fromPath).fileName()), check, toPath);
     copy.commit();
     return mended;
 }
@@ -243,7 +274,8 @@ Mended compactDatabase(const QString& fromPath, const QString& toPath, Connectio
                 throw DamagedDatabase(QFileInfo(fromPath).fileName(), findings);
             }
         }
-        const Mended mended = checkCopy(toPath, QStringLiteral("The compacted database"), CopyCheck::Full);
+        const Mended mended =
+            checkCopy(toPath, QStringLiteral("The compacted database"), CopyCheck::Full, toPath);
         // VACUUM INTO does not sync what it writes, and a rename is only as safe as the data
         // under the new name.
         if (const int err = files::syncPath(toPath))

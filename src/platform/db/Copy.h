@@ -48,15 +48,18 @@ private:
 // is written beside toPath under the program's temporary name (files::PendingFile: a copy left
 // by a killed run is cleared as a save's is), checked, flushed to disk and renamed over it, so a
 // failure leaves toPath as it was. The source is only read and never created. Raises
-// DamagedDatabase when the copy fails its check; files::SaveError naming toPath, with the system's
-// reason, when the file copy cannot be written (a full disk, the file-size limit); AppError on any
-// other failure (SQLite's own words: a locked source, a full disk under the online backup).
+// DamagedDatabase when the copy fails its check or the source is damaged; files::SaveError naming
+// toPath, with the system's reason, when the copy cannot be written (a full disk, the file-size
+// limit) or read back for its check (its disk failing); AppError on any other failure (SQLite's own
+// words: a locked source, a read the source's disk failed, a full disk under the online backup).
+// So a read error raised is always the source's, never the copy's.
 Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check = CopyCheck::Full);
 
 // Writes a compacted copy of fromPath to toPath (which must not exist) with VACUUM INTO,
 // checks the copy in full, rebuilding its indexes when they are at fault (VACUUM copies an
 // index's entries as they are, a stale one included), and flushes it to disk. On failure toPath
-// is removed; DamagedDatabase when the damage remains. The source is opened read-only and
+// is removed; DamagedDatabase when the damage remains, files::SaveError naming toPath when the copy
+// cannot be read back (its disk failing). The source is opened read-only and
 // never changed; or it is read through `through`, a connection open on it that holds it (its
 // locking mode exclusive) so that no other program reads or writes it until the copy replaces it.
 Mended compactDatabase(const QString& fromPath, const QString& toPath, Connection* through = nullptr);

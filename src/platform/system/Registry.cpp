@@ -118,7 +118,7 @@ QList<Registry::Key> Registry::load() const {
     return keys;
 }
 
-bool Registry::save(const QList<Key>& keys) const {
+void Registry::save(const QList<Key>& keys) const {
     QString text = QStringLiteral("; Registry settings of Heatsmith\n");
     for (const Key& key : keys) {
         text += QLatin1Char('[') + escape(key.path, QStringLiteral("[]")) + QStringLiteral("]\n");
@@ -128,12 +128,7 @@ bool Registry::save(const QList<Key>& keys) const {
             text += name + QLatin1Char('=') + escape(v.data, QString()) + QLatin1Char('\n');
         }
     }
-    try {
-        files::saveSettings(file_, text.toUtf8());
-        return true;
-    } catch (const files::SaveError&) {
-        return false;
-    }
+    files::saveSettings(file_, text.toUtf8());
 }
 
 bool Registry::keyExists(Hive hive, const QString& key) const {
@@ -184,7 +179,8 @@ bool Registry::createKey(Hive hive, const QString& key) {
         if (sameName(k.path, path))
             return true;
     keys.append(Key{path, {}});
-    return save(keys);
+    save(keys);
+    return true;
 }
 
 bool Registry::setValue(Hive hive, const QString& key, const QString& name, const QString& data) {
@@ -203,10 +199,12 @@ bool Registry::setValue(Hive hive, const QString& key, const QString& name, cons
     for (Value& v : target->values)
         if (sameName(v.name, name)) {
             v.data = data;
-            return save(keys);
+            save(keys);
+            return true;
         }
     target->values.append(Value{name, data});
-    return save(keys);
+    save(keys);
+    return true;
 }
 
 bool Registry::deleteValue(Hive hive, const QString& key, const QString& name) {
@@ -216,8 +214,10 @@ bool Registry::deleteValue(Hive hive, const QString& key, const QString& name) {
         if (!sameName(k.path, path))
             continue;
         const auto removed = k.values.removeIf([&](const Value& v) { return sameName(v.name, name); });
-        if (removed > 0)
-            return save(keys);
+        if (removed > 0) {
+            save(keys);
+            return true;
+        }
     }
     return false;
 }

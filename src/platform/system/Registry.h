@@ -29,8 +29,9 @@ public:
     QList<Value> values(Hive hive, const QString& key) const;
     std::optional<Value> value(Hive hive, const QString& key, const QString& name) const;
 
-    // Each writes the whole file through a temporary file; false when the file cannot be written
-    // or the root is None.
+    // Each writes the whole file through a temporary file (files::saveSettings), and raises its
+    // files::SaveError, the settings not saved with the file and the system's reason, when the file
+    // cannot be written; false when the root is None.
     bool createKey(Hive hive, const QString& key);
     bool setValue(Hive hive, const QString& key, const QString& name, const QString& data);
     // False also when the value was not there.
@@ -42,7 +43,7 @@ private:
         QList<Value> values;
     };
     QList<Key> load() const;
-    bool save(const QList<Key>& keys) const;
+    void save(const QList<Key>& keys) const;
 
     QString file_;
 };
