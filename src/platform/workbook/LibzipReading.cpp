@@ -1,5 +1,6 @@
 #include "platform/workbook/LibzipReading.h"
 
+#include "platform/workbook/PerThread.h"
 #include "platform/workbook/Unpack.h"
 
 #include <QFile>

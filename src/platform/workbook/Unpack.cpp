@@ -1,5 +1,9 @@
 #include "platform/workbook/Unpack.h"
 
+#include "platform/workbook/PerThread.h"
+
+#include <zip.h>
+
 namespace workbook::package {
 
 Unpackers::~Unpackers() {
