@@ -187,7 +187,8 @@ private slots:
     void updateRefusesWhatItCannotTake_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("box");
-        const QString reasonHuge = u"xl/worksheets/sheet1.xml expands to more than 32 MB"_s;
+        const QString reasonHuge =
+            QString(workbook::msg::PartExpandsTooFar).arg(u"xl/worksheets/sheet1.xml"_s).arg(32);
         const QString path = out.filePath(u"sheets.xlsx"_s); // the rows are made before init
         QTest::newRow("zip bomb") << u"bomb"_s
                                   << QString(workbook::msg::UpdateNotWorkbook).arg(path, reasonHuge);

@@ -1,6 +1,12 @@
 #include "platform/workbook/Package.h"
 
+#include "platform/workbook/WorkbookMessages.h"
+
 namespace workbook::package {
+
+Failure expandsTooFar(const QString& part, std::uint64_t limit) {
+    return Failure{QString(msg::PartExpandsTooFar).arg(part).arg(limit / (1024 * 1024)), true};
+}
 
 // The entries of a package mostly share one time, and each conversion asks the system for its
 // time zone again: the last is kept.

@@ -44,11 +44,6 @@ Failure cannotUnpack() {
     return Failure{QStringLiteral("the decompressor could not start")};
 }
 
-Failure expandsTooFar(const QString& part, std::uint64_t limit) {
-    return Failure{QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)),
-                   true};
-}
-
 namespace {
 
 // libdeflate unpacks a whole part at once into room for what its header says, a few times

@@ -47,8 +47,6 @@ constexpr std::uint64_t mostUnpacked(std::uint64_t packed) {
 Unpackers& unpackers();
 
 Failure cannotUnpack();
-// A part that expands past limit (or would, by what its header says).
-Failure expandsTooFar(const QString& part, std::uint64_t limit);
 
 // Unpacks a raw deflate stream through zlib a piece at a time, keeping none: each piece goes to
 // onPiece (data, size), which answers false to stop there. Answers zlib's last code, which is

@@ -203,6 +203,11 @@ bool sameFileState(const QFileInfo& info, const QDateTime& modified, qint64 size
     refuse(msg::UpdateTooLarge, path, why);
 }
 
+// The parts read and checked come to more than the book may unpack to.
+[[noreturn]] void partsTooLarge(const QString& path) {
+    refuse(msg::UpdateNotWorkbook, path, QString(msg::PartsExpandTooFar).arg(BookLimit / MiB));
+}
+
 // A package failure as opening or reading a part tells it: a part that is there but does not
 // read is damage.
 [[noreturn]] void refuseRead(const QString& path, const package::Failure& f) {
@@ -430,7 +435,7 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
     modified_ = info.lastModified();
     size_ = info.size();
     if (std::uint64_t(size_) > BookLimit)
-        refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it is larger than %1 MB").arg(BookLimit / MiB));
+        refuse(msg::UpdateNotWorkbook, path, QString(msg::FileTooLarge).arg(BookLimit / MiB));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -544,8 +549,7 @@ std::string XlsxPatcher::readPart(const std::string& part) const {
         return data;
     } catch (const package::Failure& f) {
         if (f.tooLarge && left < PartLimit)
-            refuse(msg::UpdateNotWorkbook, path_,
-                   QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
+            partsTooLarge(path_);
         refuseRead(path_, f);
     }
 }
@@ -608,8 +612,7 @@ namespace {
     if (!f.damagedPart.isEmpty())
         refuse(msg::UpdatePartDamaged, path, f.damagedPart);
     if (f.tooLarge)
-        refuse(msg::UpdateNotWorkbook, path,
-               QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
+        partsTooLarge(path);
     refuse(msg::UpdateSaveFailed, path, f.why);
 }
 

@@ -566,16 +566,16 @@ TEST_F(Patcher, DamagedOrHostilePartsAreRefusedWhenRead) {
         std::string part;
         std::string data;
         std::optional<std::uint32_t> claimed;
-        const char* reason;
+        QString reason;
     } cases[] = {
         {"a zip bomb whose header lies", "xl/worksheets/sheet1.xml", hugeSheet(), 2000,
-         "xl/worksheets/sheet1.xml expands to more than 32 MB"},
+         QString(msg::PartExpandsTooFar).arg(QString("xl/worksheets/sheet1.xml")).arg(32)},
         {"a huge sheet", "xl/worksheets/sheet1.xml", hugeSheet(), std::nullopt,
-         "xl/worksheets/sheet1.xml expands to more than 32 MB"},
+         QString(msg::PartExpandsTooFar).arg(QString("xl/worksheets/sheet1.xml")).arg(32)},
         {"huge shared strings", "xl/sharedStrings.xml", hugeSheet(), 100,
-         "xl/sharedStrings.xml expands to more than 32 MB"},
+         QString(msg::PartExpandsTooFar).arg(QString("xl/sharedStrings.xml")).arg(32)},
         {"a sheet cut in half", "xl/worksheets/sheet1.xml", sheet1.substr(0, sheet1.size() / 2), std::nullopt,
-         "the sheet \"Alpha\" is not XML"},
+         QString("the sheet \"Alpha\" is not XML")},
     };
     const std::string original = readAll(path).toStdString();
     for (const auto& c : cases) {
@@ -588,7 +588,7 @@ TEST_F(Patcher, DamagedOrHostilePartsAreRefusedWhenRead) {
             book.sheet(1).text(3, 1);
             ADD_FAILURE() << "read";
         } catch (const UpdateRefused& e) {
-            EXPECT_EQ(e.description(), QString(msg::UpdateNotWorkbook).arg(path, QString(c.reason)));
+            EXPECT_EQ(e.description(), QString(msg::UpdateNotWorkbook).arg(path, c.reason));
         }
         EXPECT_EQ(readAll(path), before);
     }
@@ -600,9 +600,9 @@ TEST_F(Patcher, AHostileWorkbookPartIsRefusedOnOpening) {
         XlsxPatcher book(path);
         ADD_FAILURE() << "opened";
     } catch (const UpdateRefused& e) {
-        EXPECT_EQ(
-            e.description(),
-            QString(msg::UpdateNotWorkbook).arg(path, QString("xl/workbook.xml expands to more than 32 MB")));
+        EXPECT_EQ(e.description(),
+                  QString(msg::UpdateNotWorkbook)
+                      .arg(path, QString(msg::PartExpandsTooFar).arg(QString("xl/workbook.xml")).arg(32)));
     }
 }
 
