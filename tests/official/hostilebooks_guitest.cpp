@@ -187,7 +187,8 @@ private slots:
     void updateRefusesWhatItCannotTake_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("box");
-        const QString reasonHuge = u"xl/worksheets/sheet1.xml expands to more than 32 MB"_s;
+        const QString reasonHuge =
+            QString(workbook::msg::PartExpandsTooFar).arg(u"xl/worksheets/sheet1.xml"_s).arg(32);
         const QString path = out.filePath(u"sheets.xlsx"_s); // the rows are made before init
         QTest::newRow("zip bomb") << u"bomb"_s
                                   << QString(workbook::msg::UpdateNotWorkbook).arg(path, reasonHuge);
@@ -226,6 +227,23 @@ private slots:
             << u"tiny"_s
             << QString(workbook::msg::UpdateTooLarge)
                    .arg(path, QString(workbook::msg::PartTooLarge).arg(u"xl/workbook.xml"_s));
+        // A cell XFE60 after AG60 of a sheet the update writes was taken for AH60, and saved there
+        // with the success box; a row numbered with twenty digits was taken for row 2,147,483,647,
+        // its cell saved as A2147483647.
+        QTest::newRow("cell past column XFD carrying its reference")
+            << u"pastXFD"_s
+            << QString(workbook::msg::UpdateNotWorkbook)
+                   .arg(path, QString(workbook::msg::SheetPastItsEnd).arg(u"Beta"_s));
+        QTest::newRow("row numbered with twenty digits")
+            << u"digits"_s
+            << QString(workbook::msg::UpdateNotWorkbook)
+                   .arg(path, QString(workbook::msg::SheetPastItsEnd).arg(u"Beta"_s));
+        // "MWLQKWW3" is column 2^32 + 1: counted in 32 bits it wraps round to A3, which says the
+        // sheets are official; taken for the next cell, it was saved as B3.
+        QTest::newRow("reference too long for the sheet")
+            << u"longref"_s
+            << QString(workbook::msg::UpdateNotWorkbook)
+                   .arg(path, QString(workbook::msg::SheetPastItsEnd).arg(u"Alpha"_s));
         QTest::newRow("sheet protection of two billion rounds")
             << u"spin"_s
             << QString(workbook::msg::UpdateNotWorkbook)
@@ -235,8 +253,9 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, box);
         makeBook(kind == u"spin"_s ? u"Judge"_s : u"C.2"_s);
+        const bool beta = kind == u"cut2"_s || kind == u"pastXFD"_s || kind == u"digits"_s;
         const std::string sheet =
-            partOf(path, kind == u"cut2"_s ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml");
+            partOf(path, beta ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml");
         if (kind == u"bomb"_s)
             replacePart(path, "xl/worksheets/sheet1.xml", hugeSheet(), 2000);
         if (kind == u"huge"_s)
@@ -246,6 +265,23 @@ private slots:
                         sheet.substr(0, sheet.size() / 2), std::nullopt);
         if (kind == u"theme"_s)
             handzip::flipBit(path, "xl/theme/theme1.xml");
+        if (kind == u"pastXFD"_s)
+            replacePart(path, "xl/worksheets/sheet2.xml",
+                        withBefore(sheet, "</sheetData>",
+                                   R"(<row r="60"><c r="AG60"><v>1</v></c><c r="XFE60" t="inlineStr">)"
+                                   R"(<is><t>forged</t></is></c></row>)"));
+        if (kind == u"digits"_s)
+            replacePart(
+                path, "xl/worksheets/sheet2.xml",
+                withBefore(sheet, "</sheetData>", R"(<row r="12345678901234567890"><c><v>1</v></c></row>)"));
+        if (kind == u"longref"_s) {
+            const std::size_t row3 = sheet.find("<row r=\"3\"");
+            QVERIFY(row3 != std::string::npos);
+            std::string changed = sheet;
+            changed.insert(sheet.find("</row>", row3),
+                           R"(<c r="MWLQKWW3" t="inlineStr"><is><t>Judge</t></is></c>)");
+            replacePart(path, "xl/worksheets/sheet1.xml", changed);
+        }
         if (kind == u"strings"_s) {
             std::string empty;
             for (int i = 0; i < 6000000; ++i)
@@ -312,15 +348,13 @@ private slots:
     // it walked billions of cells, overflowed its stack, converted a start that does not fit,
     // searched a text of millions of characters again for every formula, or made, parsed and
     // kept a text of its own for every follower of a shared formula longer than the spreadsheet
-    // keeps. A cell reference too long for the sheet is not taken for another cell (A3, which
-    // says the sheets are official).
+    // keeps.
     void updateTakesHostileFormulas_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QStringList>("noResult"); // cells of Alpha stored without a result
         QTest::newRow("sum of the whole sheet") << u"sum"_s << QStringList{u"XFD1048576"_s};
         QTest::newRow("chain of 60,000 formulas") << u"chain"_s << QStringList{u"Z1000"_s, u"Z1001"_s};
         QTest::newRow("FIND from far past the text") << u"find"_s << QStringList{u"Z999"_s};
-        QTest::newRow("reference too long for the sheet") << u"longref"_s << QStringList{};
         QTest::newRow("2,000 searches of a text of 2,000,000 characters")
             << u"search"_s << QStringList{u"BG2999"_s};
         QTest::newRow("shared formula of 18,000 characters, 500 followers")
@@ -357,17 +391,7 @@ private slots:
                 rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"Z" + std::to_string(r) +
                         "\"><f t=\"shared\" si=\"0\"/><v>0</v></c></row>";
         }
-        if (kind == u"longref"_s) {
-            // "MWLQKWW3" is column 2^32 + 1: counted in 32 bits it wraps round to A3.
-            const std::size_t row3 = sheet.find("<row r=\"3\"");
-            QVERIFY(row3 != std::string::npos);
-            const std::size_t end = sheet.find("</row>", row3);
-            std::string changed = sheet;
-            changed.insert(end, R"(<c r="MWLQKWW3" t="inlineStr"><is><t>Judge</t></is></c>)");
-            replacePart(path, part, changed);
-        } else {
-            replacePart(path, part, withBefore(sheet, "</sheetData>", rows));
-        }
+        replacePart(path, part, withBefore(sheet, "</sheetData>", rows));
 
         QPointer<frmUpdateTS> form = new frmUpdateTS;
         QVERIFY(loadActive(form));

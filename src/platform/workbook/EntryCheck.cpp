@@ -144,21 +144,40 @@ void EntryCheck::settle(std::vector<Entry>& batch) {
 }
 
 void EntryCheck::start() {
-    first_ = nextBatch();
-    running_ = parallel::inBackground([this] { unpack(first_); });
+    try {
+        first_ = nextBatch();
+        running_ = parallel::inBackground([this] { unpack(first_); });
+    } catch (...) {
+        stopped_ = std::current_exception();
+        throw;
+    }
 }
 
 std::uint64_t EntryCheck::finish(const std::function<bool(std::size_t)>& matters) {
+    // A batch whose work ended in an exception is settled all the same, what it found kept, and
+    // the exception answered only then; the check stops there, and every later call answers it
+    // too, since the entries it did not reach were never checked.
     if (running_.valid()) {
-        running_.get();
+        try {
+            running_.get();
+        } catch (...) {
+            stopped_ = std::current_exception();
+        }
         settle(first_);
-        first_.clear();
+        std::vector<Entry>().swap(first_);
     }
-    while (next_ < indexes_.size()) {
-        std::vector<Entry> batch = nextBatch();
-        unpack(batch);
+    while (!stopped_ && next_ < indexes_.size()) {
+        std::vector<Entry> batch;
+        try {
+            batch = nextBatch();
+            unpack(batch);
+        } catch (...) {
+            stopped_ = std::current_exception();
+        }
         settle(batch);
     }
+    if (stopped_)
+        std::rethrow_exception(stopped_);
     for (const auto& [index, failure] : failures_)
         if (!matters || matters(index))
             throw failure;

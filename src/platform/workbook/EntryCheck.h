@@ -1,8 +1,9 @@
 #pragma once
 
-#include "platform/workbook/ZipIndex.h"
+#include "platform/workbook/Archive.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <future>
 #include <utility>
@@ -16,11 +17,13 @@ namespace workbook::package {
 // the caller's thread) and has them unpacked on the background thread with the helpers
 // (parallel::inBackground, forEach); finish() waits for that, checks the rest the same way (once:
 // a later call answers from what was found), and raises the Failure of the first entry, in the
-// order given, that fails and that `matters` (every one, without it). An entry of a method other
-// than deflate or none is checked by libzip, in order. The sizes the headers give may come to no
-// more than limit together, and no entry is unpacked past its own: an entry past the limit fails
-// as too large. The packed bytes held at once are bounded (a batch); going out of scope waits
-// for the work begun.
+// order given, that fails and that `matters` (every one, without it). An exception that ended
+// the check before every entry was checked (memory run out) is raised instead, by that call and
+// every later one, what the check found before it kept. An entry of a method other than deflate
+// or none is checked by libzip, in order. The sizes the headers give may come to no more than
+// limit together, and no entry is unpacked past its own: an entry past the limit fails as too
+// large. The packed bytes held at once are bounded (a batch); going out of scope waits for the
+// work begun.
 class EntryCheck {
 public:
     EntryCheck(const Archive& archive, std::vector<std::size_t> indexes, std::uint64_t limit = NoLimit);
@@ -47,6 +50,7 @@ private:
     std::vector<std::pair<std::size_t, Failure>> failures_; // in the order given
     std::vector<Entry> first_;
     std::future<void> running_;
+    std::exception_ptr stopped_; // what ended the check before every entry was checked
 };
 
 } // namespace workbook::package

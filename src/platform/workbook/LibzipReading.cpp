@@ -1,5 +1,6 @@
 #include "platform/workbook/LibzipReading.h"
 
+#include "platform/workbook/PerThread.h"
 #include "platform/workbook/Unpack.h"
 
 #include <QFile>
@@ -70,8 +71,7 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
     zip_stat_init(&st);
     if (zip_stat(z, name.c_str(), 0, &st) != 0)
         throw Failure{QStringLiteral("%1 is missing").arg(part)};
-    const Failure tooLarge{
-        QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)), true};
+    const Failure tooLarge = expandsTooFar(part, limit);
     const bool sized = st.valid & ZIP_STAT_SIZE;
     if (sized && st.size > limit)
         throw tooLarge;
@@ -130,8 +130,7 @@ std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit) {
         throw Failure{zipError(z)};
     const QString part = QString::fromUtf8(st.name);
     const Failure damaged{QStringLiteral("%1 is damaged").arg(part), false, part};
-    const Failure tooLarge{
-        QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)), true};
+    const Failure tooLarge = expandsTooFar(part, limit);
     const bool sized = st.valid & ZIP_STAT_SIZE;
     if (sized && st.size > limit)
         throw tooLarge;

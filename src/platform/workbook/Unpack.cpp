@@ -1,5 +1,9 @@
 #include "platform/workbook/Unpack.h"
 
+#include "platform/workbook/PerThread.h"
+
+#include <zip.h>
+
 namespace workbook::package {
 
 Unpackers::~Unpackers() {
@@ -38,11 +42,6 @@ Unpackers& unpackers() {
 
 Failure cannotUnpack() {
     return Failure{QStringLiteral("the decompressor could not start")};
-}
-
-Failure expandsTooFar(const QString& part, std::uint64_t limit) {
-    return Failure{QStringLiteral("%1 expands to more than %2 MB").arg(part).arg(limit / (1024 * 1024)),
-                   true};
 }
 
 namespace {

@@ -1,38 +1,18 @@
 #pragma once
 
-#include "platform/workbook/LibzipReading.h"
+#include "platform/workbook/Package.h"
 
+#include <QString>
 #include <algorithm>
 #include <cstdint>
 #include <libdeflate.h>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <vector>
 #include <zlib.h>
 
-// The unpackers the package code shares, and what a thread keeps of them from one part to the
-// next. For the package code only.
+// The unpackers the package code shares, each thread's kept from one part to the next
+// (PerThread.h). For the package code only.
 namespace workbook::package {
-
-// What a thread keeps from one part to the next, made as it first needs it and kept to the end
-// of the program (the threads that unpack and pack parts are started once and kept). Not a
-// thread_local with a destructor: the C library takes memory to register that destructor as the
-// thread first uses it, and when the memory has run out just then it ends the program, where
-// std::bad_alloc lets the update refuse the book as too large.
-template <class T> T& perThread() {
-    static std::mutex mutex;
-    static std::vector<std::unique_ptr<T>> kept;
-    thread_local T* mine = nullptr;
-    if (!mine) {
-        auto made = std::make_unique<T>();
-        const std::lock_guard lock(mutex);
-        kept.push_back(std::move(made));
-        mine = kept.back().get();
-    }
-    return *mine;
-}
 
 // One unpacker of each kind per thread, kept from one part to the next, and the room they
 // unpack into. Each is made as it is first needed, and made again the next time when the memory
@@ -67,8 +47,6 @@ constexpr std::uint64_t mostUnpacked(std::uint64_t packed) {
 Unpackers& unpackers();
 
 Failure cannotUnpack();
-// A part that expands past limit (or would, by what its header says).
-Failure expandsTooFar(const QString& part, std::uint64_t limit);
 
 // Unpacks a raw deflate stream through zlib a piece at a time, keeping none: each piece goes to
 // onPiece (data, size), which answers false to stop there. Answers zlib's last code, which is

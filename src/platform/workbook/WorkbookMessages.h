@@ -56,6 +56,21 @@ inline constexpr QLatin1StringView SheetsShareAPart =
     "its sheets \"%1\" and \"%2\" are stored in the same part"_L1;
 inline constexpr QLatin1StringView SheetPastItsEnd =
     "the sheet \"%1\" holds a row or a cell past the last one a sheet can have"_L1;
+inline constexpr QLatin1StringView SheetRowNotNumbered =
+    "the sheet \"%1\" holds a row numbered with something other than a row number"_L1;
+// "%2" the row.
+inline constexpr QLatin1StringView SheetCellNotACell =
+    "the sheet \"%1\" holds in row %2 a cell whose reference names no cell"_L1;
+// "%2" the row, "%3" the cell its reference names.
+inline constexpr QLatin1StringView SheetCellInAnotherRow =
+    "the sheet \"%1\" holds in row %2 the cell %3 of another row"_L1;
+inline constexpr QLatin1StringView SheetColumnsNotColumns =
+    "the sheet \"%1\" gives a style to columns that no sheet has"_L1;
+// Reasons given with UpdateNotWorkbook for a package that unpacks past what the update reads:
+// a part ("%1") past "%2" MB, the parts together past "%1" MB, the file itself past "%1" MB.
+inline constexpr QLatin1StringView PartExpandsTooFar = "%1 expands to more than %2 MB"_L1;
+inline constexpr QLatin1StringView PartsExpandTooFar = "its parts expand to more than %1 MB"_L1;
+inline constexpr QLatin1StringView FileTooLarge = "it is larger than %1 MB"_L1;
 inline constexpr QLatin1StringView UpdateSaveFailed = "The workbook \"%1\" could not be saved: %2"_L1;
 // A part the update copies as it lies whose data do not unpack to what its header says (a
 // flipped bit, a cut): "%2" the part.

@@ -108,16 +108,6 @@ QString qs(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
-// "AB12" into column 28, row 12; false when it is not one cell's reference.
-bool parseRef(std::string_view ref, int& row, int& col) {
-    const std::optional<Reference> r = readReference(ref);
-    if (!r || r->end != ref.size() || r->row == 0 || r->col == 0)
-        return false;
-    row = r->row;
-    col = r->col;
-    return true;
-}
-
 std::string cellRef(int row, int col) {
     return cellAddress(row, col).toStdString();
 }
@@ -201,6 +191,11 @@ bool sameFileState(const QFileInfo& info, const QDateTime& modified, qint64 size
 
 [[noreturn]] void tooLarge(const QString& path, const QString& why) {
     refuse(msg::UpdateTooLarge, path, why);
+}
+
+// The parts read and checked come to more than the book may unpack to.
+[[noreturn]] void partsTooLarge(const QString& path) {
+    refuse(msg::UpdateNotWorkbook, path, QString(msg::PartsExpandTooFar).arg(BookLimit / MiB));
 }
 
 // A package failure as opening or reading a part tells it: a part that is there but does not
@@ -430,7 +425,7 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
     modified_ = info.lastModified();
     size_ = info.size();
     if (std::uint64_t(size_) > BookLimit)
-        refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it is larger than %1 MB").arg(BookLimit / MiB));
+        refuse(msg::UpdateNotWorkbook, path, QString(msg::FileTooLarge).arg(BookLimit / MiB));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -544,8 +539,7 @@ std::string XlsxPatcher::readPart(const std::string& part) const {
         return data;
     } catch (const package::Failure& f) {
         if (f.tooLarge && left < PartLimit)
-            refuse(msg::UpdateNotWorkbook, path_,
-                   QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
+            partsTooLarge(path_);
         refuseRead(path_, f);
     }
 }
@@ -608,8 +602,7 @@ namespace {
     if (!f.damagedPart.isEmpty())
         refuse(msg::UpdatePartDamaged, path, f.damagedPart);
     if (f.tooLarge)
-        refuse(msg::UpdateNotWorkbook, path,
-               QStringLiteral("its parts expand to more than %1 MB").arg(BookLimit / MiB));
+        partsTooLarge(path);
     refuse(msg::UpdateSaveFailed, path, f.why);
 }
 
@@ -731,12 +724,79 @@ PatchedSheet::~PatchedSheet() = default;
 
 namespace {
 
-// A row or a cell without its reference after the sheet's last: it has no place on the sheet.
-struct PastTheSheet {};
+// A row or a cell that has no place on the sheet, and where it was met.
+struct Misplaced {
+    enum Kind { PastTheEnd, RowNotNumbered, CellNotACell, CellInAnotherRow, ColumnsNotColumns } kind;
+    int row = 0;
+    int cellRow = 0, cellCol = 0; // the cell another row's reference names
+};
+
+bool isXmlBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// The number a row's "r" or a column range's "min" and "max" give, as XML writes an unsigned
+// number (blanks around it and a plus sign allowed): nothing when the text is no number above 0,
+// and max + 1 for any larger than max, however many digits it has (they are counted, never
+// converted past it).
+std::optional<int> numberUpTo(std::string_view text, int max) {
+    while (!text.empty() && isXmlBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isXmlBlank(text.back()))
+        text.remove_suffix(1);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    int n = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = std::min(n * 10 + (c - '0'), max + 1);
+    }
+    if (n == 0)
+        return std::nullopt;
+    return n;
+}
+
+// Where a cell's "r" places it. The one reader of references takes what lies on the sheet; what
+// it refuses that is written as a reference ([$]letters[$]digits) naming a column past XFD or a
+// row past 1,048,576, however long, lies past the sheet's end; anything else names no cell.
+CellRef cellPlace(std::string_view ref, int row) {
+    if (const std::optional<Reference> r = readReference(ref);
+        r && r->end == ref.size() && r->row != 0 && r->col != 0)
+        return {r->row, r->col};
+    std::size_t at = 0;
+    const auto skip = [&](auto is) {
+        const std::size_t from = at;
+        while (at < ref.size() && is(ref[at]))
+            ++at;
+        return ref.substr(from, at - from);
+    };
+    const auto anchor = [&] {
+        if (at < ref.size() && ref[at] == '$')
+            ++at;
+    };
+    anchor();
+    const std::string_view letters = skip([](char c) { return isLetter(QChar::fromLatin1(c)); });
+    anchor();
+    const std::string_view digits = skip([](char c) { return c >= '0' && c <= '9'; });
+    if (at != ref.size() || letters.empty() || digits.empty())
+        throw Misplaced{Misplaced::CellNotACell, row};
+    int col = 0;
+    for (const char c : letters)
+        col = std::min(col * 26 + (QChar::fromLatin1(c).toUpper().unicode() - u'A' + 1), MaxCol + 1);
+    const std::optional<int> cellRow = numberUpTo(digits, MaxRow);
+    if (col > MaxCol || (cellRow && *cellRow > MaxRow))
+        throw Misplaced{Misplaced::PastTheEnd, row};
+    throw Misplaced{Misplaced::CellNotACell, row};
+}
 
 // Walks the cells of a sheet's data in order, each with its row and column; rows and cells a
 // writer left without their reference take the next one's (and, when fix, are given it). Raises
-// PastTheSheet where there is no next one. Answers the references given.
+// Misplaced for a row or a cell that has no place on the sheet: one past its end, with or
+// without its reference, a reference that is none, a cell whose reference is another row's.
+// Answers the references given.
 template <class OnRow, class OnCell>
 std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell onCell) {
     std::uint64_t given = 0;
@@ -744,13 +804,19 @@ std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell 
     for (pugi::xml_node r = sheetData.first_child(); r; r = r.next_sibling()) {
         if (localName(r.name()) != "row")
             continue;
-        int row = r.attribute("r").as_int();
-        if (row <= 0) {
+        int row = 0;
+        if (const pugi::xml_attribute number = r.attribute("r")) {
+            const std::optional<int> n = numberUpTo(number.value(), MaxRow);
+            if (!n)
+                throw Misplaced{Misplaced::RowNotNumbered};
+            if (*n > MaxRow)
+                throw Misplaced{Misplaced::PastTheEnd};
+            row = *n;
+        } else {
             if (lastRow >= MaxRow)
-                throw PastTheSheet{};
+                throw Misplaced{Misplaced::PastTheEnd};
             row = lastRow + 1;
             if (fix) {
-                r.remove_attribute("r");
                 made(r.prepend_attribute("r")) = row;
                 ++given;
             }
@@ -761,13 +827,17 @@ std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell 
         for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
             if (localName(c.name()) != "c")
                 continue;
-            int cr = 0, col = 0;
-            if (!parseRef(c.attribute("r").value(), cr, col)) {
+            int col = 0;
+            if (const pugi::xml_attribute ref = c.attribute("r")) {
+                const CellRef at = cellPlace(ref.value(), row);
+                if (at.row != row)
+                    throw Misplaced{Misplaced::CellInAnotherRow, row, at.row, at.col};
+                col = at.col;
+            } else {
                 if (lastCol >= MaxCol)
-                    throw PastTheSheet{};
+                    throw Misplaced{Misplaced::PastTheEnd, row};
                 col = lastCol + 1;
                 if (fix) {
-                    c.remove_attribute("r");
                     made(c.prepend_attribute("r")) = cellRef(row, col).c_str();
                     ++given;
                 }
@@ -779,13 +849,42 @@ std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell 
     return given;
 }
 
-// walkCells, refusing a sheet that holds a row or a cell past its last.
-template <class... Walk> std::uint64_t walkSheet(const QString& path, const QString& sheet, Walk&&... walk) {
-    try {
-        return walkCells(std::forward<Walk>(walk)...);
-    } catch (const PastTheSheet&) {
-        refuse(msg::UpdateNotWorkbook, path, QString(msg::SheetPastItsEnd).arg(sheet));
+// Why a sheet is refused for what Misplaced met.
+QString misplacedReason(const Misplaced& m, const QString& sheet) {
+    switch (m.kind) {
+    case Misplaced::PastTheEnd:
+        break;
+    case Misplaced::RowNotNumbered:
+        return QString(msg::SheetRowNotNumbered).arg(sheet);
+    case Misplaced::CellNotACell:
+        return QString(msg::SheetCellNotACell).arg(sheet).arg(m.row);
+    case Misplaced::CellInAnotherRow:
+        return QString(msg::SheetCellInAnotherRow)
+            .arg(sheet)
+            .arg(m.row)
+            .arg(cellAddress(m.cellRow, m.cellCol));
+    case Misplaced::ColumnsNotColumns:
+        return QString(msg::SheetColumnsNotColumns).arg(sheet);
     }
+    return QString(msg::SheetPastItsEnd).arg(sheet);
+}
+
+// Runs walk, refusing a sheet that holds a row, a cell or columns that have no place on it.
+template <class Walk> decltype(auto) placedOnSheet(const QString& path, const QString& sheet, Walk&& walk) {
+    try {
+        return walk();
+    } catch (const Misplaced& m) {
+        refuse(msg::UpdateNotWorkbook, path, misplacedReason(m, sheet));
+    }
+}
+
+// The columns a sheet's <col> gives a style to: each number a column of the sheet.
+std::pair<int, int> columnRange(pugi::xml_node col) {
+    const std::optional<int> min = numberUpTo(col.attribute("min").value(), MaxCol);
+    const std::optional<int> max = numberUpTo(col.attribute("max").value(), MaxCol);
+    if (!min || !max || *min > MaxCol || *max > MaxCol)
+        throw Misplaced{Misplaced::ColumnsNotColumns};
+    return {*min, *max};
 }
 
 } // namespace
@@ -813,15 +912,18 @@ PatchedSheet::Xml& PatchedSheet::xml() const {
     const pugi::xml_node format = child(x->worksheet, "sheetFormatPr");
     const std::string_view zero = format.attribute("zeroHeight").value();
     x->zeroHeight = zero == "1" || zero == "true";
-    for (pugi::xml_node c = child(x->worksheet, "cols").first_child(); c; c = c.next_sibling())
-        if (localName(c.name()) == "col" && c.attribute("style"))
-            x->columnStyles.push_back(
-                {c.attribute("min").as_int(), c.attribute("max").as_int(), c.attribute("style").value()});
-    const std::uint64_t given = walkSheet(
-        path, name_, x->sheetData, true, [&](int row, pugi::xml_node r) { x->rows[row] = r; },
-        [&](int row, int col, pugi::xml_node c) {
-            x->cells[{row, col}] = c;
-        });
+    const std::uint64_t given = placedOnSheet(path, name_, [&] {
+        for (pugi::xml_node c = child(x->worksheet, "cols").first_child(); c; c = c.next_sibling())
+            if (localName(c.name()) == "col" && c.attribute("style")) {
+                const auto [min, max] = columnRange(c);
+                x->columnStyles.push_back({min, max, c.attribute("style").value()});
+            }
+        return walkCells(
+            x->sheetData, true, [&](int row, pugi::xml_node r) { x->rows[row] = r; },
+            [&](int row, int col, pugi::xml_node c) {
+                x->cells[{row, col}] = c;
+            });
+    });
     cost += IndexEntryBytes * (x->rows.size() + x->cells.size()) + GivenReferenceBytes * given;
     if (written + cost > WrittenLimit)
         tooLarge(path, QString(msg::SheetsTooLargeTogether));
@@ -884,30 +986,28 @@ const PatchedSheet::View& PatchedSheet::view() const {
         refuse(msg::UpdateNotWorkbook, path, QStringLiteral("the sheet \"%1\" has no cells").arg(name_));
     auto v = std::make_unique<View>();
     bool ordered = true;
-    walkSheet(
-        path, name_, sheetData, false, [](int, pugi::xml_node) {},
-        [&](int row, int col, pugi::xml_node c) {
-            // Rows and columns past the sheet's (the spreadsheet refuses such a book) are
-            // nowhere a read can reach.
-            if (row > MaxRow || col > MaxCol)
-                return;
-            View::Cell cell = viewCell(c, v->texts);
-            cell.row = std::uint32_t(row);
-            cell.col = std::uint16_t(col);
-            const bool nothing = cell.kind == View::Cell::Nothing && !cell.formula;
-            if (!v->cells.empty() && v->cells.back().key() == cell.key()) {
-                // The same cell again, next to itself: the last counts, as in the parsed sheet.
+    placedOnSheet(path, name_, [&] {
+        return walkCells(
+            sheetData, false, [](int, pugi::xml_node) {},
+            [&](int row, int col, pugi::xml_node c) {
+                View::Cell cell = viewCell(c, v->texts);
+                cell.row = std::uint32_t(row);
+                cell.col = std::uint16_t(col);
+                const bool nothing = cell.kind == View::Cell::Nothing && !cell.formula;
+                if (!v->cells.empty() && v->cells.back().key() == cell.key()) {
+                    // The same cell again, next to itself: the last counts, as in the parsed sheet.
+                    if (nothing)
+                        v->cells.pop_back();
+                    else
+                        v->cells.back() = cell;
+                    return;
+                }
                 if (nothing)
-                    v->cells.pop_back();
-                else
-                    v->cells.back() = cell;
-                return;
-            }
-            if (nothing)
-                return; // empty cells cost the view nothing
-            ordered = ordered && (v->cells.empty() || v->cells.back().key() < cell.key());
-            v->cells.push_back(cell);
-        });
+                    return; // empty cells cost the view nothing
+                ordered = ordered && (v->cells.empty() || v->cells.back().key() < cell.key());
+                v->cells.push_back(cell);
+            });
+    });
     if (!ordered) {
         // Out of order: the last of a cell written twice counts, as it does for the parsed sheet
         // (where the last of them is empty and apart from the others, theirs is read here).

@@ -21,7 +21,9 @@ namespace workbook {
 class XlsxPatcher;
 
 // A workbook the update cannot go on with, and why (number 1004). Raised on opening, by a sheet
-// read later (a sheet whose XML is damaged) and by a save that failed.
+// read later (a sheet whose XML is damaged, or that holds a row or a cell with no place on a
+// sheet: past its end, numbered with no number, or a cell whose reference is another row's)
+// and by a save that failed.
 class UpdateRefused : public Refusal {
 public:
     using Refusal::Refusal;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/workbook/ZipIndex.h"
+#include "platform/workbook/Archive.h"
 
 #include <cstdint>
 #include <ctime>

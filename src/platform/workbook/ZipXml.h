@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/workbook/Archive.h"
 #include "platform/workbook/EntryCheck.h"
 #include "platform/workbook/LibzipReading.h"
+#include "platform/workbook/Package.h"
 #include "platform/workbook/ZipIndex.h"
 #include "platform/workbook/ZipWriter.h"
 
@@ -10,10 +12,11 @@
 #include <string>
 #include <zip.h>
 
-// The pieces of an .xlsx package the writer's finishing step and the patcher share: an open
-// archive (LibzipReading.h, and the program's own index of a plain one, ZipIndex.h), the check
-// of its entries (EntryCheck.h), its XML parts read (here), and an archive written front to back
-// in one pass (ZipWriter.h).
+// The pieces of an .xlsx package the writer's finishing step and the patcher share: what they
+// all speak of (Package.h), an open archive (Archive.h, read through the program's own index of
+// a plain one, ZipIndex.h, or through libzip, LibzipReading.h), the check of its entries
+// (EntryCheck.h), its XML parts read (here), and an archive written front to back in one pass
+// (ZipWriter.h).
 namespace workbook::package {
 
 // An XML entry parsed, whitespace kept so text round-trips; raises Failure.

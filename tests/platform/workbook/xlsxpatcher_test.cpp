@@ -262,23 +262,30 @@ TEST(PatcherPasswords, ProtectionFarCostlierThanAnyRealOneIsRefused) {
 }
 
 // A cell's reference too long for the sheet ("MWLQKWW5" is column 2^32 + 1, which a 32-bit count
-// wraps round to A) is not taken for another cell: A5 reads and writes as itself.
+// wraps round to A) is not taken for another cell: the book is refused, left as it was. Taken
+// for the next cell, it was saved under B5's reference.
 TEST(PatcherVariants, AReferenceTooLongForTheSheetIsNoOtherCell) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString("long.xlsx"));
-    writeOneSheetBook(
-        path,
-        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="5"><c r="A5" t="inlineStr"><is><t>real</t></is></c><c r="MWLQKWW5" t="inlineStr"><is><t>hostile</t></is></c><c r=")" +
-            std::string(40, 'Q') +
-            R"(5" t="inlineStr"><is><t>long</t></is></c></row></sheetData></worksheet>)");
-    {
-        XlsxPatcher book(path);
-        EXPECT_EQ(book.sheet(1).text(5, 1), QString("real"));
-        book.sheet(1).writeText(5, 1, QString("new"));
-        EXPECT_TRUE(book.save());
+    for (const std::string& reference : {std::string("MWLQKWW5"), std::string(40, 'Q') + "5"}) {
+        SCOPED_TRACE(reference);
+        writeOneSheetBook(
+            path,
+            R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData><row r="5"><c r="A5" t="inlineStr"><is><t>real</t></is></c><c r=")" +
+                reference + R"(" t="inlineStr"><is><t>hostile</t></is></c></row></sheetData></worksheet>)");
+        const QByteArray before = readAll(path);
+        QString told;
+        try {
+            XlsxPatcher book(path);
+            book.sheet(1).writeText(5, 1, QString("new"));
+            book.save();
+        } catch (const UpdateRefused& e) {
+            told = e.description();
+        }
+        EXPECT_EQ(told,
+                  QString(msg::UpdateNotWorkbook).arg(path, QString(msg::SheetPastItsEnd).arg(QString("S"))));
+        EXPECT_EQ(readAll(path), before);
     }
-    XlsxFile file(path);
-    EXPECT_EQ(file.cell(QString("S"), QString("A5")).value, QString("new"));
 }
 
 TEST_F(Patcher, RefusalsLeaveTheFileAsItWas) {
@@ -566,16 +573,16 @@ TEST_F(Patcher, DamagedOrHostilePartsAreRefusedWhenRead) {
         std::string part;
         std::string data;
         std::optional<std::uint32_t> claimed;
-        const char* reason;
+        QString reason;
     } cases[] = {
         {"a zip bomb whose header lies", "xl/worksheets/sheet1.xml", hugeSheet(), 2000,
-         "xl/worksheets/sheet1.xml expands to more than 32 MB"},
+         QString(msg::PartExpandsTooFar).arg(QString("xl/worksheets/sheet1.xml")).arg(32)},
         {"a huge sheet", "xl/worksheets/sheet1.xml", hugeSheet(), std::nullopt,
-         "xl/worksheets/sheet1.xml expands to more than 32 MB"},
+         QString(msg::PartExpandsTooFar).arg(QString("xl/worksheets/sheet1.xml")).arg(32)},
         {"huge shared strings", "xl/sharedStrings.xml", hugeSheet(), 100,
-         "xl/sharedStrings.xml expands to more than 32 MB"},
+         QString(msg::PartExpandsTooFar).arg(QString("xl/sharedStrings.xml")).arg(32)},
         {"a sheet cut in half", "xl/worksheets/sheet1.xml", sheet1.substr(0, sheet1.size() / 2), std::nullopt,
-         "the sheet \"Alpha\" is not XML"},
+         QString("the sheet \"Alpha\" is not XML")},
     };
     const std::string original = readAll(path).toStdString();
     for (const auto& c : cases) {
@@ -588,7 +595,7 @@ TEST_F(Patcher, DamagedOrHostilePartsAreRefusedWhenRead) {
             book.sheet(1).text(3, 1);
             ADD_FAILURE() << "read";
         } catch (const UpdateRefused& e) {
-            EXPECT_EQ(e.description(), QString(msg::UpdateNotWorkbook).arg(path, QString(c.reason)));
+            EXPECT_EQ(e.description(), QString(msg::UpdateNotWorkbook).arg(path, c.reason));
         }
         EXPECT_EQ(readAll(path), before);
     }
@@ -600,9 +607,9 @@ TEST_F(Patcher, AHostileWorkbookPartIsRefusedOnOpening) {
         XlsxPatcher book(path);
         ADD_FAILURE() << "opened";
     } catch (const UpdateRefused& e) {
-        EXPECT_EQ(
-            e.description(),
-            QString(msg::UpdateNotWorkbook).arg(path, QString("xl/workbook.xml expands to more than 32 MB")));
+        EXPECT_EQ(e.description(),
+                  QString(msg::UpdateNotWorkbook)
+                      .arg(path, QString(msg::PartExpandsTooFar).arg(QString("xl/workbook.xml")).arg(32)));
     }
 }
 
@@ -1174,6 +1181,14 @@ void changePart(const QString& path, const std::string& part,
     writeAll(path, QByteArray::fromStdString(handzip::bytesOf(parts)));
 }
 
+// A sheet part with rows put in at the end of its data.
+void atSheetDataEnd(const QString& path, const std::string& part, const std::string& rows) {
+    changePart(path, part, [&rows](const std::string& text) {
+        std::string out = text;
+        return out.insert(out.find("</sheetData>"), rows);
+    });
+}
+
 // text with more put in just after the first element's opening tag.
 std::string afterRootTag(const std::string& text, const std::string& more) {
     std::size_t at = text.find('<');
@@ -1250,6 +1265,11 @@ void zip64FieldChanged(const QString& path, const std::string& part, std::size_t
 // - Two sheets in one part: the save kept the writes of one of them.
 // - A row after row 2,147,483,647 without its number overflowed and was saved as row
 //   -2,147,483,648; a cell after column XFD without its reference was saved as XFE.
+// - A cell XFE60 after AG60 was taken for the next cell, and the book saved with its value in
+//   AH60; a row numbered with twenty digits was taken for row 2,147,483,647, and its cell without
+//   a reference saved as A2147483647. A row past row 1,048,576 was taken as it stood, a cell
+//   whose reference names another row indexed there, and a row whose number is no number (or 0)
+//   numbered after the one before; columns past XFD lent their style to new cells.
 // - One flipped byte making a packed size of 3 GB: the check of the book allocated all of it
 //   (4.1 GB at its peak, 6.1 GB for three such parts), or, for a part the update reads, the save
 //   said the part "could not be read". Here the address space allows 1 GB more than the test has.
@@ -1310,6 +1330,44 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
              });
          },
          notWorkbook(QString(msg::SheetPastItsEnd).arg(QString("Beta")))},
+        {"a cell past column XFD carrying its reference, at the end of its row",
+         [&] {
+             atSheetDataEnd(
+                 path, beta,
+                 R"(<row r="60"><c r="AG60"><v>1</v></c><c r="XFE60" t="inlineStr"><is><t>forged</t></is></c></row>)");
+         },
+         notWorkbook(QString(msg::SheetPastItsEnd).arg(QString("Beta")))},
+        {"a row numbered with twenty digits, its cell without a reference",
+         [&] { atSheetDataEnd(path, beta, R"(<row r="12345678901234567890"><c><v>1</v></c></row>)"); },
+         notWorkbook(QString(msg::SheetPastItsEnd).arg(QString("Beta")))},
+        {"a row past row 1,048,576, its cell carrying its reference",
+         [&] { atSheetDataEnd(path, beta, R"(<row r="1048577"><c r="A1048577"><v>1</v></c></row>)"); },
+         notWorkbook(QString(msg::SheetPastItsEnd).arg(QString("Beta")))},
+        {"a cell past row 1,048,576 in a row of the sheet",
+         [&] {
+             atSheetDataEnd(path, beta, R"(<row r="60"><c r="A99999999999999999999"><v>1</v></c></row>)");
+         },
+         notWorkbook(QString(msg::SheetPastItsEnd).arg(QString("Beta")))},
+        {"a cell whose reference is another row's",
+         [&] { atSheetDataEnd(path, beta, R"(<row r="60"><c r="B61"><v>1</v></c></row>)"); },
+         notWorkbook(QString(msg::SheetCellInAnotherRow).arg(QString("Beta")).arg(60).arg(QString("B61")))},
+        {"a row numbered with no number",
+         [&] { atSheetDataEnd(path, beta, R"(<row r="60x"><c><v>1</v></c></row>)"); },
+         notWorkbook(QString(msg::SheetRowNotNumbered).arg(QString("Beta")))},
+        {"a row numbered 0", [&] { atSheetDataEnd(path, beta, R"(<row r="0"><c><v>1</v></c></row>)"); },
+         notWorkbook(QString(msg::SheetRowNotNumbered).arg(QString("Beta")))},
+        {"a cell whose reference names no cell",
+         [&] { atSheetDataEnd(path, beta, R"(<row r="60"><c r="A0"><v>1</v></c></row>)"); },
+         notWorkbook(QString(msg::SheetCellNotACell).arg(QString("Beta")).arg(60))},
+        {"columns past XFD given a style",
+         [&] {
+             changePart(path, beta, [](const std::string& text) {
+                 std::string out = text;
+                 return out.insert(out.find("<sheetData"),
+                                   R"(<cols><col min="1" max="99999999999" width="9" style="1"/></cols>)");
+             });
+         },
+         notWorkbook(QString(msg::SheetColumnsNotColumns).arg(QString("Beta")))},
         {"a packed size of 3 GB in a part copied",
          [&] { changeBytes(path, [&](std::string& p) { claimGigabytes(p, theme); }); }, damaged(theme)},
         {"packed sizes of 3 GB in three parts",
