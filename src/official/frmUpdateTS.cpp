@@ -270,12 +270,17 @@ UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
         leftAlone_ << QString(omsg::LeftAlone).arg(u'"' + alias + u'"', plan.races.reason);
         return Next::Go;
     }
+    // The name the sheet was first written under, read before the fill writes the new one.
+    const QString firstName =
+        races.empty() ? QString()
+                      : official::firstNameOf(plan.blocks, team->teamNum, races.front().identity.team);
     if (refillSheet(index, *team, plan) == Next::Stop)
         return Next::Stop;
     job_->step();
     const official::PageTwo page2 = official::pageTwoOf(kind_);
     if (sheet.lastWrittenRow() >= page2.firstRow && !plan.hasPageTwo)
         needPageTwo_ << alias;
+    official::keepFirstName(sheet, plan.layout, int(races.size()), firstName);
     official::keepHostOpponents(sheet, plan.layout, plan.races);
     official::clearStaleRaces(sheet, plan.layout, plan.blocks, int(races.size()));
     return cancel_ ? Next::Stop : Next::Go;
@@ -292,8 +297,10 @@ void UpdateRun::readBookTeams(int index) {
 }
 
 // What the book's other sheets were written with is read (once a run, from every sheet not yet
-// rewritten) only when a sheet's plan may turn on it: an older identity naming its opponent by
-// name alone (a club renamed since), or a block beside an identity of another number (pasted).
+// rewritten) only when a sheet's plan may turn on it: an identity naming its opponent by name
+// alone (a club renamed since), or a block beside an identity it does not agree with (pasted).
+// Such a sheet is always planned with the whole book read, whatever it came to without it, so
+// the answer never depends on which sheets were planned before it.
 official::SheetPlan UpdateRun::planSheet(int index, const std::vector<official::ListedRace>& races) {
     if (!context_)
         context_ = official::placementContext(
