@@ -137,6 +137,11 @@ inline constexpr QLatin1StringView TextTooLong =
 inline constexpr QLatin1StringView NoSheetForTeam =
     "The workbook has no sheet for the team \"%1\": it was entered or placed in this division after the "
     "workbook was made.  File > Create > Time Sheets makes its sheet."_L1;
+// A copy of a chosen team's sheet ("%1", the sheet "%2" copied inside the book) holding typed
+// results: the update reads and writes only the team's own sheet, so they stay where they are.
+inline constexpr QLatin1StringView CopyNotRead =
+    "The sheet %1 was not read: it is a copy of the sheet %2 and holds typed results, which the update "
+    "does not read; copy them to %2 by hand."_L1;
 inline constexpr QLatin1StringView NeedSecondPage =
     "These sheets were updated, but their races no longer fit on one page and an update does not add a "
     "second page:\n%1\nRe-create these time sheets to print every race."_L1;

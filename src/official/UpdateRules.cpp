@@ -1074,4 +1074,33 @@ bool bookShowsTeam(workbook::XlsxPatcher& book, SheetKind kind, const QString& t
     return false;
 }
 
+QSet<QString> teamSheetNames(db::Connection& conn, const QString& eventNum) {
+    QSet<QString> names;
+    db::Recordset rs = conn.query(u"SELECT teamalias FROM Teams WHERE eventnum = ?"_s, {eventNum});
+    for (; !rs.eof(); rs.moveNext())
+        names.insert(rs.text(0));
+    return names;
+}
+
+bool copyWithResults(const workbook::PatchedSheet& sheet, SheetKind kind, int teamNum,
+                     const QString& teamName) {
+    if (sheetKind(sheet.text(3, 1)) != kind)
+        return false;
+    const std::vector<RaceBlock> blocks = readRaceBlocks(sheet, raceLayoutOf(kind));
+    if (std::none_of(blocks.begin(), blocks.end(), [](const RaceBlock& b) { return b.hasResults; }))
+        return false;
+    bool named = false;
+    for (const RaceBlock& b : blocks) {
+        const std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
+        if (!id || id->firstVersion || id->teamNum <= 0)
+            continue;
+        if (id->teamNum != teamNum)
+            return false;
+        named = true;
+    }
+    // The team name stands in C7 of an official sheet and C5 of an enhanced one.
+    return named || (!teamName.trimmed().isEmpty() &&
+                     sameEntry(sheet.text(kind == SheetKind::Official ? 7 : 5, C), teamName));
+}
+
 } // namespace official

@@ -249,4 +249,13 @@ SheetKind bookKind(workbook::XlsxPatcher& book);
 bool bookShowsTeam(workbook::XlsxPatcher& book, SheetKind kind, const QString& teamName,
                    const QString& raceName);
 
+// The names of the event's teams' sheets (their short names).
+QSet<QString> teamSheetNames(db::Connection& conn, const QString& eventNum);
+
+// Whether a sheet of the kind, named as no team's sheet is, is a copy of the team's sheet holding
+// typed results: every identity of ours it holds names the team by number, or, holding none that
+// names a team, it shows the team's name where the kind puts it; and a race block holds results.
+bool copyWithResults(const workbook::PatchedSheet& sheet, SheetKind kind, int teamNum,
+                     const QString& teamName);
+
 } // namespace official

@@ -37,6 +37,9 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <pugixml.hpp>
+#include <sstream>
+#include <zip.h>
 
 using namespace Qt::Literals::StringLiterals;
 using dialogs::Answer;
@@ -308,6 +311,81 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         deleteForm(form);
         script->clear();
         return saved;
+    }
+
+    // The sheet copied inside the book under another name, its cells (the hidden ones too) as
+    // they are, as a spreadsheet's Move/Copy makes it (a LibreOffice save afterwards writes the
+    // book as that program writes it).
+    static void copySheetInBook(const QString& path, const QString& from, const QString& to) {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &err);
+        QVERIFY(z);
+        std::vector<std::string> kept; // the buffers libzip writes from when it closes
+        const auto read = [&](const std::string& name) {
+            zip_stat_t st;
+            std::string data;
+            if (zip_stat(z, name.c_str(), 0, &st) != 0)
+                return data;
+            data.resize(st.size);
+            zip_file_t* f = zip_fopen(z, name.c_str(), 0);
+            if (f && zip_fread(f, data.data(), st.size) == zip_int64_t(st.size))
+                zip_fclose(f);
+            return data;
+        };
+        const auto write = [&](const std::string& name, std::string data) {
+            kept.push_back(std::move(data));
+            zip_source_t* src = zip_source_buffer(z, kept.back().data(), kept.back().size(), 0);
+            return src && zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE) >= 0;
+        };
+        const auto xml = [](pugi::xml_document& doc) {
+            std::ostringstream out;
+            doc.save(out, "", pugi::format_raw);
+            return out.str();
+        };
+        kept.reserve(8);
+        pugi::xml_document workbookXml, rels, types;
+        QVERIFY(workbookXml.load_string(read("xl/workbook.xml").c_str()));
+        QVERIFY(rels.load_string(read("xl/_rels/workbook.xml.rels").c_str()));
+        QVERIFY(types.load_string(read("[Content_Types].xml").c_str()));
+        pugi::xml_node sheets = workbookXml.child("workbook").child("sheets");
+        pugi::xml_node original;
+        int lastId = 0;
+        for (pugi::xml_node sheet : sheets.children("sheet")) {
+            lastId = std::max(lastId, sheet.attribute("sheetId").as_int());
+            if (QString::fromUtf8(sheet.attribute("name").value()) == from)
+                original = sheet;
+        }
+        QVERIFY(original);
+        std::string target;
+        for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
+            if (std::string(r.attribute("Id").value()) == original.attribute("r:id").value())
+                target = r.attribute("Target").value();
+        QVERIFY(!target.empty());
+        pugi::xml_node copy = sheets.insert_copy_after(original, original);
+        copy.attribute("name").set_value(to.toUtf8().constData());
+        copy.attribute("sheetId").set_value(lastId + 1);
+        copy.attribute("r:id").set_value("rIdCopied");
+        pugi::xml_node rel = rels.child("Relationships").append_child("Relationship");
+        rel.append_attribute("Id") = "rIdCopied";
+        rel.append_attribute("Type") =
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+        rel.append_attribute("Target") = "worksheets/copied.xml";
+        pugi::xml_node type = types.child("Types").append_child("Override");
+        type.append_attribute("PartName") = "/xl/worksheets/copied.xml";
+        type.append_attribute("ContentType") =
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+        const std::string part = (target.front() == '/' ? target.substr(1) : "xl/" + target);
+        const std::string sheetXml = read(part);
+        QVERIFY(!sheetXml.empty());
+        const std::string sheetRels =
+            read(part.substr(0, part.rfind('/')) + "/_rels" + part.substr(part.rfind('/')) + ".rels");
+        QVERIFY(write("xl/worksheets/copied.xml", sheetXml));
+        if (!sheetRels.empty())
+            QVERIFY(write("xl/worksheets/_rels/copied.xml.rels", sheetRels));
+        QVERIFY(write("xl/workbook.xml", xml(workbookXml)));
+        QVERIFY(write("xl/_rels/workbook.xml.rels", xml(rels)));
+        QVERIFY(write("[Content_Types].xml", xml(types)));
+        QVERIFY(zip_close(z) == 0);
     }
 
     // Update of the named teams of the division through the window: the others unticked with
@@ -1051,6 +1129,39 @@ private slots:
         // Then every team of the division.
         updateAndCheck(path, {u"Regular 1"_s}, typed, {}, {},
                        {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s});
+    }
+
+    // A team's sheet copied inside the book with the spreadsheet's Move/Copy and typed into: the
+    // update reads only the team's own sheet, and names the copy holding typed results in its
+    // closing box instead of telling success; a copy without results is no matter.
+    void copiedSheet_data() { changeRows({"typed into", "not typed into"}, {"typed into"}); }
+    void copiedSheet() {
+        QFETCH(bool, enhanced);
+        QFETCH(QString, change);
+        if (noLibreOffice())
+            QSKIP("LibreOffice (soffice) is not installed");
+        writeEvent(1, false);
+        QVERIFY(makeSchedule());
+        const QString path = createSheets(enhanced);
+        QVERIFY(!path.isEmpty());
+        copySheetInBook(path, u"Alpha"_s, u"Alpha_2"_s);
+        if (QTest::currentTestFailed())
+            return;
+        if (change == u"typed into")
+            typeIntoBook(path, u"Alpha_2"_s, {{u"H21"_s, 1346.0}, {u"I21"_s, 31.25}});
+        libreOfficeResave(path);
+        QVERIFY(XlsxFile(path).sheetNames().contains(u"Alpha_2"_s));
+        // The schedule renumbered, so the update rewrites the sheets.
+        Ring ring;
+        ring.moveToEnd(0);
+        QVERIFY(ring.save());
+        const QByteArray copyBefore = sheetBytes(path, u"Alpha_2"_s);
+        const QStringList notRead{change == u"typed into"
+                                      ? QString(omsg::CopyNotRead).arg(u"\"Alpha_2\""_s, u"\"Alpha\""_s)
+                                      : QString()};
+        updateAndCheck(path, {u"Regular 1"_s}, {}, {}, {}, {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s}, {},
+                       change == u"typed into" ? notRead : QStringList{});
+        QCOMPARE(sheetBytes(path, u"Alpha_2"_s), copyBefore);
     }
 };
 
