@@ -92,6 +92,22 @@ inline constexpr QLatin1StringView LanesCannotTell =
 inline constexpr QLatin1StringView LeftBracketRace =
     "race %1 against %2 cannot be placed: the team no longer runs in that bracket race, which is now "
     "race %3, %4 against %5"_L1;
+// A round-robin race typed against a team ("%2") whose entry was deleted since: a team deleted and
+// entered again is a new entry, so its races are not the typed ones. "%3": the team the race of
+// that number now runs against.
+inline constexpr QLatin1StringView OpponentNotEntered =
+    "race %1 against %2 cannot be placed: %2 is no longer entered (a team deleted and entered again "
+    "is a new entry, whose results do not follow it by themselves)"_L1;
+inline constexpr QLatin1StringView OpponentEnteredAgain =
+    "race %1 against %2 cannot be placed: %2 is no longer entered, and race %1 is now against %3 (a "
+    "team deleted and entered again is a new entry, whose results do not follow it by themselves)"_L1;
+// The same race (number and opponent) shown by two blocks of the sheet ("%3", "%4" their rows):
+// one was pasted over the other.
+inline constexpr QLatin1StringView RaceShownTwice = "it shows race %1 against %2 twice, in rows %3 and %4"_L1;
+// The visible columns of a block of another division's sheet pasted over one of this sheet: the
+// opponent shown ("%2") races in another division ("%3", its long name).
+inline constexpr QLatin1StringView CopiedFromOtherDivision =
+    "race %1 against %2 was copied from another division's sheet: %2 races in %3"_L1;
 inline constexpr QLatin1StringView NoBlockForRace =
     "race %1 against %2 would move past the sheet's last race block"_L1;
 inline constexpr QLatin1StringView ResultsUnderNoRace =
@@ -121,6 +137,11 @@ inline constexpr QLatin1StringView TextTooLong =
 inline constexpr QLatin1StringView NoSheetForTeam =
     "The workbook has no sheet for the team \"%1\": it was entered or placed in this division after the "
     "workbook was made.  File > Create > Time Sheets makes its sheet."_L1;
+// A copy of a chosen team's sheet ("%1", the sheet "%2" copied inside the book) holding typed
+// results: the update reads and writes only the team's own sheet, so they stay where they are.
+inline constexpr QLatin1StringView CopyNotRead =
+    "The sheet %1 was not read: it is a copy of the sheet %2 and holds typed results, which the update "
+    "does not read; copy them to %2 by hand."_L1;
 inline constexpr QLatin1StringView NeedSecondPage =
     "These sheets were updated, but their races no longer fit on one page and an update does not add a "
     "second page:\n%1\nRe-create these time sheets to print every race."_L1;

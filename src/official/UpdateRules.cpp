@@ -194,17 +194,21 @@ namespace {
 //     writes them together, so an identity beside another number, or a round-robin meeting's
 //     beside another opponent, was pasted or edited (an opponent erased still agrees). A text
 //     that is not an identity counts as none. An identity of this team's race beside the number
-//     and opponent of another team's race shows the visible columns of that team's block pasted
-//     over it: the block has no race here.
+//     and opponent of another team's race, or beside an opponent of another division, shows the
+//     visible columns of another sheet's block pasted over it: the block has no race here.
 //  3. A block whose identity names another team was copied from that team's sheet: it has no
 //     race here.
 //  4. A block with its identity is that race: the same day, class and division, and the same
 //     bracket row, or for a round-robin meeting the same opponent, known by its team number (an
-//     older identity's opponent by the number the book's sheets give its name), so a club
-//     renamed since finds its races. A lane and meeting tell the pair's meetings apart only
-//     where they meet more than once that day, so a corrected seeding that swaps lanes finds
-//     every meeting; and there only while they agree with the running order, since a seeding
-//     corrected and two meetings traded by hand show the same lanes.
+//     older identity's opponent by the number the book's sheets give the name it was first
+//     written under), so a club renamed since finds its races; by its name only where that
+//     number is no longer entered (a team deleted and entered again under it). A lane and
+//     meeting tell the pair's meetings apart only where the sheet shows or the schedule lists
+//     more than one meeting that day (every block showing that opponent counts, whatever its
+//     hidden cell), so a corrected seeding that swaps lanes finds every meeting; and there only
+//     while the lanes agree with the running order, or, where the count of meetings changed,
+//     while no other meeting keeps the block's number: a seeding corrected with the numbers kept
+//     and two meetings traded by hand show the same lanes.
 //  5. A block without one is told by its number and opponent shown (an opponent still to be
 //     decided by the kind of entry its lane was made from): it is the listed race where number,
 //     opponent and k-th meeting agree, or the k-th meeting while the team meets that opponent as
@@ -259,6 +263,12 @@ QString blockKey(const RaceBlock& b, const std::vector<ListedRace>& races, const
         if (sameEntry(races[i].opponent, b.opponent))
             named.insert(keys[i]);
     return named.size() == 1 ? *named.begin() : nameKey(b.opponent);
+}
+
+// A race name as the book's team index holds it: compared as sameEntry compares; nothing for
+// one longer than any entry.
+QString teamKey(const QString& raceName) {
+    return raceName.size() > MaxEntryLength ? QString() : raceName.trimmed().toCaseFolded();
 }
 
 // Whether a name can stand for the listed race's opponent still to be decided: a team that can
@@ -341,6 +351,18 @@ public:
         return byShown(p, reason); // rules 5 and 6
     }
 
+    // Why two blocks that show the same race number and opponent cannot both be placed; empty
+    // when they show different ones.
+    QString shownTwice(int first, int second) const {
+        const RaceBlock &a = block(first), &b = block(second);
+        if (a.race != b.race || !sameEntry(a.opponent, b.opponent))
+            return {};
+        return QString(msg::RaceShownTwice)
+            .arg(printed(b.race, MaxRaceNumberLength), printed(b.opponent))
+            .arg(a.row)
+            .arg(b.row);
+    }
+
     // Whether block p's name over its opponent is the host's: not what the program wrote there.
     bool hostWroteOpponent(int p) const {
         const std::optional<RaceIdentity>& id = identities_[std::size_t(p)];
@@ -371,15 +393,16 @@ private:
         return false;
     }
 
-    // Rule 2: why an identity of this team's race beside another number is a paste of another
-    // team's block: a sheet of the book was written with a block of that number and opponent for
-    // its team; or, where no identity of this sheet was written with that number (the sheet's own
-    // hidden cells exchanged), the schedule runs the opponent shown against another team in that
-    // race. Empty when it is not so.
+    // Rule 2: why an identity of this team's race beside another number or opponent is a paste of
+    // another sheet's block: a sheet of the book was written with a block of that number and
+    // opponent for its team; or, where no identity of this sheet was written with that number and
+    // opponent (the sheet's own hidden cells exchanged), the opponent shown races in another
+    // division, or the schedule runs it against another team in that race. Empty when it is not
+    // so.
     QString pastedOver(const std::vector<RaceBlock>& blocks, const RaceBlock& b,
                        const RaceIdentity& id) const {
-        if (id.firstVersion || b.race.isEmpty() || b.race == QString::number(id.raceNum) ||
-            b.opponent.trimmed().isEmpty() || !knowsTeam() || !id.namesTeam(teamNum_, team_))
+        if (id.firstVersion || b.race.isEmpty() || b.opponent.trimmed().isEmpty() || !knowsTeam() ||
+            !id.namesTeam(teamNum_, team_))
             return {};
         const auto copied = [&](const QString& from) {
             return QString(msg::TypedOnOtherSheet).arg(b.race, printed(b.opponent), printed(from));
@@ -390,8 +413,13 @@ private:
                 return copied(written.team);
         for (const RaceBlock& other : blocks)
             if (const auto mine = RaceIdentity::fromText(other.identity);
-                mine && QString::number(mine->raceNum) == b.race)
+                mine && QString::number(mine->raceNum) == b.race &&
+                (mine->firstVersion || mine->bracketRow > 0 || sameEntry(mine->opponent, b.opponent)))
                 return {};
+        if (const std::optional<std::pair<int, int>> other =
+                sameEntry(b.opponent, id.opponent) ? std::nullopt : otherDivisionOf(b.opponent, id))
+            return QString(msg::CopiedFromOtherDivision)
+                .arg(b.race, printed(b.opponent), timesheets::longDivisionName(other->first, other->second));
         for (const ScheduledRace& r : context_.schedule) {
             if (r.race != b.race || !sameEntry(r.day, id.day))
                 continue;
@@ -405,19 +433,66 @@ private:
         return {};
     }
 
-    // The listed races of the identity's pairing; where its opponent's number names some of them,
-    // those only (another team may hold the name it had).
-    std::vector<int> pairingOf(const RaceIdentity& id) const {
-        std::vector<int> all, byNumber;
-        for (int i = 0; i < int(races_.size()); ++i) {
-            const RaceIdentity& listed = races_[std::size_t(i)].identity;
-            if (!listed.samePairing(id))
+    // The one division other than the identity's in which the schedule runs a team of this name,
+    // when it runs it in no race of the identity's division.
+    std::optional<std::pair<int, int>> otherDivisionOf(const QString& name, const RaceIdentity& id) const {
+        std::optional<std::pair<int, int>> other;
+        for (const ScheduledRace& r : context_.schedule) {
+            if (!sameEntry(r.left, name) && !sameEntry(r.right, name))
                 continue;
-            all.push_back(i);
-            if (id.bracketRow == 0 && id.opponentNum > 0 && listed.opponentNum == id.opponentNum)
-                byNumber.push_back(i);
+            const std::pair<int, int> division{r.classCode, r.division};
+            if (division == std::pair{id.classCode, id.division} || (other && *other != division))
+                return std::nullopt;
+            other = division;
         }
-        return byNumber.empty() ? all : byNumber;
+        return other;
+    }
+
+    // Whether the event still has the team of this number (taken as so when not known).
+    bool stillEntered(int teamNum) const { return !context_.entered || context_.entered->contains(teamNum); }
+
+    // The listed races of the identity's pairing. A round-robin opponent known by a number the
+    // event still has is that team only, whatever another team is called now; by its name only
+    // where that entry is gone.
+    std::vector<int> pairingOf(const RaceIdentity& id) const {
+        const bool byNumber = id.bracketRow == 0 && id.opponentNum > 0 && stillEntered(id.opponentNum);
+        std::vector<int> pairing;
+        for (int i = 0; i < int(races_.size()); ++i)
+            if (const RaceIdentity& listed = races_[std::size_t(i)].identity;
+                listed.samePairing(id) && (!byNumber || listed.opponentNum == id.opponentNum))
+                pairing.push_back(i);
+        return pairing;
+    }
+
+    // The positions of the blocks of the round-robin identity's pairing on the sheet, in their
+    // order: those whose identity counts and names it, and every other numbered block showing its
+    // opponent (a number retyped or a block pasted leaves its identity uncounted, not its race),
+    // unless its hidden cell says it is another day's.
+    std::vector<int> pairingOnSheet(const RaceIdentity& id) const {
+        std::vector<int> onSheet;
+        for (int q = 0; q < int(blocks_.size()); ++q) {
+            const RaceBlock& b = block(q);
+            if (b.race.isEmpty())
+                continue;
+            if (const auto& counted = identities_[std::size_t(q)]) {
+                if (counted->bracketRow == 0 && counted->samePairing(id))
+                    onSheet.push_back(q);
+                continue;
+            }
+            const std::optional<RaceIdentity> hidden = RaceIdentity::fromText(b.identity);
+            if (sameEntry(b.opponent, id.opponent) && (!hidden || sameEntry(hidden->day, id.day)))
+                onSheet.push_back(q);
+        }
+        return onSheet;
+    }
+
+    // Why a round-robin race typed against a team no longer entered has no race here.
+    QString opponentGone(const RaceBlock& b, const RaceIdentity& id, const QString& label) const {
+        for (const ListedRace& r : races_)
+            if (r.race == b.race && sameEntry(r.identity.day, id.day) && r.identity.bracketRow == 0)
+                return QString(msg::OpponentEnteredAgain)
+                    .arg(label, printed(b.opponent), printed(r.opponent));
+        return QString(msg::OpponentNotEntered).arg(label, printed(b.opponent));
     }
 
     // The bracket race of the identity's row that day, when the schedule still holds it.
@@ -444,6 +519,10 @@ private:
                                    printed(now->right));
                 return -1;
             }
+        if (pairing.empty() && id.bracketRow == 0 && id.opponentNum > 0 && !stillEntered(id.opponentNum)) {
+            *reason = opponentGone(b, id, label);
+            return -1;
+        }
         if (pairing.empty())
             return fail(msg::RaceGone);
         if (id.bracketRow > 0) {
@@ -460,22 +539,22 @@ private:
             }
             return i;
         }
-        std::vector<int> onSheet; // the positions of the pairing's blocks, in their order
-        for (int q = 0; q < int(identities_.size()); ++q)
-            if (const auto& other = identities_[std::size_t(q)];
-                other && other->bracketRow == 0 && other->samePairing(id))
-                onSheet.push_back(q);
+        const std::vector<int> onSheet = pairingOnSheet(id);
         if (pairing.size() == 1 && onSheet.size() == 1)
             return pairing.front();
         for (const int i : pairing) {
             if (!races_[std::size_t(i)].identity.sameRace(id))
                 continue;
             // As many meetings as before: the k-th block's meeting is the k-th, unless the lanes
-            // alone say otherwise, which cannot be told from a trade.
+            // alone say otherwise, which cannot be told from a trade. Another count: a meeting that
+            // keeps the block's number while the lanes point to another is the same picture.
             if (onSheet.size() == pairing.size()) {
                 const auto k = std::size_t(std::find(onSheet.begin(), onSheet.end(), p) - onSheet.begin());
                 if (k < pairing.size() && pairing[k] != i)
                     return fail(msg::LanesCannotTell);
+            } else if (std::any_of(pairing.begin(), pairing.end(),
+                                   [&](int j) { return j != i && races_[std::size_t(j)].race == b.race; })) {
+                return fail(msg::LanesCannotTell);
             }
             return i;
         }
@@ -499,6 +578,17 @@ private:
         // A name the host wrote over a placeholder needs both.
         if (hostWritten_[std::size_t(p)] ? sameNumber && sameCount : sameNumber || sameCount)
             return now[std::size_t(meeting)];
+        // One more meeting on the sheet than in the list, shown as an earlier block shows it: a
+        // block pasted over another of the sheet.
+        if (const auto twice = std::find_if(before.begin(), before.end(),
+                                            [&](int q) {
+                                                return q < p && block(q).race == b.race &&
+                                                       sameEntry(block(q).opponent, b.opponent);
+                                            });
+            twice != before.end() && before.size() > now.size()) {
+            *reason = shownTwice(*twice, p);
+            return -1;
+        }
         *reason =
             QString(now.empty() ? msg::RaceGone : msg::MeetingsChanged).arg(b.race, printed(b.opponent));
         return -1;
@@ -583,8 +673,11 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
             return refuse(reason);
         if (to != p && to >= usable)
             return refuse(QString(msg::NoBlockForRace).arg(b.race, printed(b.opponent)));
-        if (!taken.emplace(to, p).second)
-            return refuse(QString(msg::RaceAmbiguous).arg(b.race, printed(b.opponent)));
+        if (const auto [at, placed] = taken.emplace(to, p); !placed) {
+            const QString twice = placement.shownTwice(at->second, p);
+            return refuse(!twice.isEmpty() ? twice
+                                           : QString(msg::RaceAmbiguous).arg(b.race, printed(b.opponent)));
+        }
         targets[std::size_t(p)] = to;
         if (to != p)
             plan.moves.emplace_back(p, to);
@@ -882,23 +975,16 @@ std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum,
     return out;
 }
 
-namespace {
-
-// A race name as the book's team index holds it: compared as sameEntry compares; nothing for
-// one longer than any entry.
-QString teamKey(const QString& raceName) {
-    return raceName.size() > MaxEntryLength ? QString() : raceName.trimmed().toCaseFolded();
-}
-
-} // namespace
-
 int bookTeamNumber(const PlacementContext& context, const QString& raceName) {
     const QString key = teamKey(raceName);
     return key.isEmpty() ? 0 : context.bookTeams.value(key, 0);
 }
 
 void addBookIdentity(PlacementContext& context, const RaceIdentity& id) {
-    const QString key = teamKey(id.team);
+    // By the name the sheet was first written under, not the one it was last rewritten under: an
+    // older identity on another sheet was written before any rewrite, and another team may hold
+    // that name now, so the index is the same whichever sheets were rewritten first.
+    const QString key = teamKey(id.firstName());
     if (id.teamNum <= 0 || key.isEmpty())
         return;
     context.book.push_back(id);
@@ -913,14 +999,36 @@ void addBookIdentities(PlacementContext& context, const std::vector<RaceBlock>& 
 }
 
 bool wantsWholeBook(const SheetPlan& plan) {
-    const bool refused = plan.races.kind == RacePlan::Kind::Refuse;
     return std::any_of(plan.blocks.begin(), plan.blocks.end(), [&](const RaceBlock& b) {
         const std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
-        if (!id || id->firstVersion)
+        if (!id)
             return false;
-        return (refused && id->bracketRow == 0 && id->opponentNum == 0) ||
-               (b.hasResults && !b.race.isEmpty() && b.race != QString::number(id->raceNum));
+        return (id->bracketRow == 0 && id->opponentNum == 0) ||
+               (!id->firstVersion && !b.race.isEmpty() && !agrees(b, *id));
     });
+}
+
+QString firstNameOf(const std::vector<RaceBlock>& blocks, int teamNum, const QString& raceName) {
+    for (const RaceBlock& b : blocks)
+        if (const std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
+            id && !id->firstVersion && id->teamNum > 0 && id->teamNum == teamNum)
+            return sameEntry(id->firstName(), raceName) ? QString() : id->firstName();
+    return {};
+}
+
+void keepFirstName(workbook::PatchedSheet& sheet, const RaceLayout& layout, int raceCount,
+                   const QString& firstName) {
+    if (firstName.isEmpty())
+        return;
+    for (int p = 0; p < std::min(raceCount, layout.positions()); ++p) {
+        const int row = layout.raceRow(p);
+        std::optional<RaceIdentity> id =
+            RaceIdentity::fromText(sheet.text(row, timesheets::RaceIdentityColumn));
+        if (!id || id->firstVersion)
+            continue;
+        id->writtenAs = firstName;
+        sheet.writeText(row, timesheets::RaceIdentityColumn, id->text());
+    }
 }
 
 PlacementContext placementContext(db::Connection& conn, const QString& eventNum, const QString& nextDay) {
@@ -964,6 +1072,35 @@ bool bookShowsTeam(workbook::XlsxPatcher& book, SheetKind kind, const QString& t
                 return true;
     }
     return false;
+}
+
+QSet<QString> teamSheetNames(db::Connection& conn, const QString& eventNum) {
+    QSet<QString> names;
+    db::Recordset rs = conn.query(u"SELECT teamalias FROM Teams WHERE eventnum = ?"_s, {eventNum});
+    for (; !rs.eof(); rs.moveNext())
+        names.insert(rs.text(0));
+    return names;
+}
+
+bool copyWithResults(const workbook::PatchedSheet& sheet, SheetKind kind, int teamNum,
+                     const QString& teamName) {
+    if (sheetKind(sheet.text(3, 1)) != kind)
+        return false;
+    const std::vector<RaceBlock> blocks = readRaceBlocks(sheet, raceLayoutOf(kind));
+    if (std::none_of(blocks.begin(), blocks.end(), [](const RaceBlock& b) { return b.hasResults; }))
+        return false;
+    bool named = false;
+    for (const RaceBlock& b : blocks) {
+        const std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
+        if (!id || id->firstVersion || id->teamNum <= 0)
+            continue;
+        if (id->teamNum != teamNum)
+            return false;
+        named = true;
+    }
+    // The team name stands in C7 of an official sheet and C5 of an enhanced one.
+    return named || (!teamName.trimmed().isEmpty() &&
+                     sameEntry(sheet.text(kind == SheetKind::Official ? 7 : 5, C), teamName));
 }
 
 } // namespace official

@@ -138,7 +138,9 @@ struct PlacementContext {
     // name, so a name an older identity gives an opponent is known by its number after a rename,
     // and each tells which team's block showed a race number and opponent.
     std::vector<timesheets::RaceIdentity> book{};
-    // Their teams' numbers by race name (trimmed and case-folded); 0 where two numbers share one.
+    // Their teams' numbers by the race name each sheet was first written under (trimmed and
+    // case-folded), the name older identities know it by whichever sheets were rewritten since;
+    // 0 where two numbers share one.
     QHash<QString, int> bookTeams{};
     // Every race of the days the list can hold, every division's.
     std::vector<ScheduledRace> schedule{};
@@ -201,9 +203,11 @@ struct SheetPlan {
     bool hasPageTwo = false;
     RacePlan races;
 };
-// Whether the sheet's plan may turn on the book's other sheets: a refusal where an identity names
-// its opponent by name alone (the book may know the team's number), or a block with results
-// beside an identity of another number (the book may show whose block it was).
+// Whether the sheet's plan may turn on the book's other sheets, whatever it came to without them:
+// a round-robin identity that names its opponent by name alone (the book may know the team's
+// number), or a numbered block beside an identity it does not agree with (the book may show whose
+// block it was). Such a sheet is planned with every sheet of the book read, so no answer depends
+// on which sheets were read before it.
 bool wantsWholeBook(const SheetPlan& plan);
 SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind, const std::vector<ListedRace>& races,
                     const PlacementContext& context = {});
@@ -215,6 +219,15 @@ void moveResults(workbook::PatchedSheet& sheet, const RaceLayout& layout, const 
 // Writes back the names the host wrote over placeholder opponents. Call after the races are
 // written.
 void keepHostOpponents(workbook::PatchedSheet& sheet, const RaceLayout& layout, const RacePlan& plan);
+
+// The race name the team's sheet was first written under, from the identities it holds before it
+// is rewritten (those that name the team): empty when it is raceName, the team's name now.
+QString firstNameOf(const std::vector<RaceBlock>& blocks, int teamNum, const QString& raceName);
+// Puts that name into the identities the fill wrote for the first raceCount races, so the book
+// keeps the name older identities on its other sheets know the team by. Call after the races
+// are written.
+void keepFirstName(workbook::PatchedSheet& sheet, const RaceLayout& layout, int raceCount,
+                   const QString& firstName);
 
 // Empties the race number, opponent and identity of the blocks after the new list's last race
 // that still show an old race, so no race stands twice. Call after the races are written.
@@ -235,5 +248,14 @@ SheetKind bookKind(workbook::XlsxPatcher& book);
 // A team the book never shows was entered or placed after the book was made.
 bool bookShowsTeam(workbook::XlsxPatcher& book, SheetKind kind, const QString& teamName,
                    const QString& raceName);
+
+// The names of the event's teams' sheets (their short names).
+QSet<QString> teamSheetNames(db::Connection& conn, const QString& eventNum);
+
+// Whether a sheet of the kind, named as no team's sheet is, is a copy of the team's sheet holding
+// typed results: every identity of ours it holds names the team by number, or, holding none that
+// names a team, it shows the team's name where the kind puts it; and a race block holds results.
+bool copyWithResults(const workbook::PatchedSheet& sheet, SheetKind kind, int teamNum,
+                     const QString& teamName);
 
 } // namespace official

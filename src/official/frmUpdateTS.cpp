@@ -104,6 +104,7 @@ private:
     void tellMissingSheet(const official::TeamItem& item, const std::optional<official::UpdateTeam>& team,
                           const QString& alias);
     Next refillSheet(int index, const official::UpdateTeam& team, const official::SheetPlan& plan);
+    void findCopiesWithResults();
     bool saveWorkbook();
     void tellOutcome();
 
@@ -120,6 +121,13 @@ private:
     QSet<int> unknownTeams_; // the chosen teams the book shows nowhere
     QStringList needPageTwo_;
     QStringList leftAlone_; // one line each: the sheet and why it was left as it was
+    QStringList notRead_;   // one line each: a copy of a chosen team's sheet holding typed results
+    struct FoundSheet {
+        int teamNum;
+        QString teamName;
+        QString alias;
+    };
+    std::vector<FoundSheet> foundSheets_;
     // The schedule and entries the placement looks up, read once; the identities of the book's
     // sheets, each read before it is rewritten (all of them once a sheet needs it).
     std::optional<official::PlacementContext> context_;
@@ -254,6 +262,7 @@ UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
         return Next::Go;
     }
     ++found_;
+    foundSheets_.push_back({team->teamNum, item.teamName, alias});
     if (job_->test())
         return Next::Stop;
     if (kind_ == SheetKind::Enhanced && !sheet.passwordIs(password_)) {
@@ -270,15 +279,40 @@ UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
         leftAlone_ << QString(omsg::LeftAlone).arg(u'"' + alias + u'"', plan.races.reason);
         return Next::Go;
     }
+    // The name the sheet was first written under, read before the fill writes the new one.
+    const QString firstName =
+        races.empty() ? QString()
+                      : official::firstNameOf(plan.blocks, team->teamNum, races.front().identity.team);
     if (refillSheet(index, *team, plan) == Next::Stop)
         return Next::Stop;
     job_->step();
     const official::PageTwo page2 = official::pageTwoOf(kind_);
     if (sheet.lastWrittenRow() >= page2.firstRow && !plan.hasPageTwo)
         needPageTwo_ << alias;
+    official::keepFirstName(sheet, plan.layout, int(races.size()), firstName);
     official::keepHostOpponents(sheet, plan.layout, plan.races);
     official::clearStaleRaces(sheet, plan.layout, plan.blocks, int(races.size()));
     return cancel_ ? Next::Stop : Next::Go;
+}
+
+// A chosen team's sheet copied inside the book (the spreadsheet's Move or Copy) and typed into is
+// not the sheet the update reads: its results are named, so they are not taken as read.
+void UpdateRun::findCopiesWithResults() {
+    if (foundSheets_.empty())
+        return;
+    // A team's own sheet is no copy, whatever it holds.
+    const QSet<QString> teamSheets = official::teamSheetNames(mdlProgCode::MasterConn, choice_.eventNum);
+    for (int i = 1; i <= book_->sheetCount(); ++i) {
+        const workbook::PatchedSheet& sheet = book_->sheet(i);
+        if (teamSheets.contains(sheet.name()))
+            continue;
+        for (const FoundSheet& found : foundSheets_)
+            if (official::copyWithResults(sheet, kind_, found.teamNum, found.teamName)) {
+                notRead_
+                    << QString(omsg::CopyNotRead).arg(u'"' + sheet.name() + u'"', u'"' + found.alias + u'"');
+                break;
+            }
+    }
 }
 
 void UpdateRun::readBookTeams(int index) {
@@ -292,8 +326,10 @@ void UpdateRun::readBookTeams(int index) {
 }
 
 // What the book's other sheets were written with is read (once a run, from every sheet not yet
-// rewritten) only when a sheet's plan may turn on it: an older identity naming its opponent by
-// name alone (a club renamed since), or a block beside an identity of another number (pasted).
+// rewritten) only when a sheet's plan may turn on it: an identity naming its opponent by name
+// alone (a club renamed since), or a block beside an identity it does not agree with (pasted).
+// Such a sheet is always planned with the whole book read, whatever it came to without it, so
+// the answer never depends on which sheets were planned before it.
 official::SheetPlan UpdateRun::planSheet(int index, const std::vector<official::ListedRace>& races) {
     if (!context_)
         context_ = official::placementContext(
@@ -365,12 +401,12 @@ void UpdateRun::tellOutcome() {
     // A team the book never had was told so already; the closing boxes speak of the others.
     if (found_ == 0 && (missing_ > 0 || neverHad_ == 0))
         box(QString(omsg::NoTeamsInFile), Icon::Warning);
-    else if (found_ == chosen && needPageTwo_.isEmpty() && leftAlone_.isEmpty())
+    else if (found_ == chosen && needPageTwo_.isEmpty() && leftAlone_.isEmpty() && notRead_.isEmpty())
         box(QString(omsg::UpdatedSuccessfully), Icon::Information);
     else if (found_ > 0 && missing_ > 0)
         box(QString(omsg::SomeTeamsMissing), Icon::Warning);
-    if (!leftAlone_.isEmpty())
-        box(leftAlone_.join(u'\n'), Icon::Warning);
+    if (!leftAlone_.isEmpty() || !notRead_.isEmpty())
+        box((leftAlone_ + notRead_).join(u'\n'), Icon::Warning);
     if (!needPageTwo_.isEmpty()) {
         QStringList quoted;
         for (const QString& a : needPageTwo_)
@@ -399,6 +435,8 @@ void UpdateRun::run(const std::function<void(frmProgress&)>& shapeProgress) {
         for (const official::TeamItem& item : choice_.teams)
             if (updateTeam(item) == Next::Stop)
                 break;
+        if (!cancel_)
+            findCopiesWithResults();
     }
     if (!cancel_ && hasSheets && !saveWorkbook())
         return;

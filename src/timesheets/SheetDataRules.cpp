@@ -206,9 +206,12 @@ bool sameEntry(const QString& a, const QString& b) {
 namespace {
 
 // Versioned, so a later program can read what this one wrote. Fields are separated by '|'; the
-// texts among them (the team, the day and the opponent) have '%' and '|' escaped. The second
-// version had no opponent's number; the first held the day, class, division and race fields only,
-// its opponent last and unescaped.
+// texts among them (the team, the day and the opponent) have '%' and '|' escaped. The fourth
+// version is the third with the name the sheet was first written under after the team's; it is
+// written only where that name differs, so a sheet whose team kept its name reads as it always
+// did. The second version had no opponent's number; the first held the day, class, division and
+// race fields only, its opponent last and unescaped.
+constexpr QLatin1StringView RenamedIdentityTag = "HSRACE4"_L1;
 constexpr QLatin1StringView IdentityTag = "HSRACE3"_L1;
 constexpr QLatin1StringView SecondIdentityTag = "HSRACE2"_L1;
 constexpr QLatin1StringView FirstIdentityTag = "HSRACE1"_L1;
@@ -274,15 +277,13 @@ std::optional<RaceIdentity> fromFirstVersion(const QStringList& f) {
 } // namespace
 
 QString RaceIdentity::text() const {
-    QStringList fields{IdentityTag,
-                       QString::number(teamNum),
-                       escaped(team),
-                       escaped(day),
-                       QString::number(classCode),
-                       QString::number(division),
-                       QString::number(raceNum),
-                       escaped(opponent),
-                       QString::number(opponentNum)};
+    const bool renamed = !writtenAs.isEmpty();
+    QStringList fields{renamed ? RenamedIdentityTag : IdentityTag, QString::number(teamNum), escaped(team)};
+    if (renamed)
+        fields << escaped(writtenAs);
+    fields << QStringList{
+        escaped(day),      QString::number(classCode),  QString::number(division), QString::number(raceNum),
+        escaped(opponent), QString::number(opponentNum)};
     if (bracketRow > 0)
         fields << u"E"_s << QString::number(bracketRow);
     else
@@ -294,14 +295,23 @@ std::optional<RaceIdentity> RaceIdentity::fromText(const QString& text) {
     // What the cell holds is input: nothing longer than an identity can be is split or parsed.
     if (text.size() > MaxIdentityLength)
         return std::nullopt;
-    const QStringList f = text.split(u'|');
+    QStringList f = text.split(u'|');
     if (f.size() > 1 && f[0] == FirstIdentityTag)
         return fromFirstVersion(f);
-    // The second version's race fields follow the opponent; this one's its number.
+    // The fourth version is the third with the name the sheet was first written under.
+    std::optional<QString> writtenAs;
+    if (f[0] == RenamedIdentityTag && f.size() > 3) {
+        writtenAs = unescaped(f.takeAt(3));
+        if (!writtenAs || writtenAs->isEmpty())
+            return std::nullopt;
+        f[0] = IdentityTag;
+    }
+    // The second version's race fields follow the opponent; the third's its number.
     const qsizetype at = f[0] == IdentityTag ? 9 : f[0] == SecondIdentityTag ? 8 : 0;
     if (at == 0 || f.size() < at + 2)
         return std::nullopt;
     RaceIdentity id;
+    id.writtenAs = writtenAs.value_or(QString());
     const std::optional<QString> team = unescaped(f[2]), day = unescaped(f[3]), opponent = unescaped(f[7]);
     if (!team || !day || !opponent || day->isEmpty() || !readNumber(f[1], 0, &id.teamNum) ||
         !readNumber(f[4], 0, &id.classCode) || !readNumber(f[5], 0, &id.division) ||

@@ -131,9 +131,12 @@ bool sameEntry(const QString& a, const QString& b);
 // and its race name) and the race number and opponent written beside it, the opponent with its
 // team number too, so a club or team renamed since still names the same team. The program writes
 // them together, so an identity that disagrees with its block was pasted or edited, and one naming
-// another team came from that team's sheet. Texts of the second version ("HSRACE2") hold no
-// opponent's number; those of the first ("HSRACE1") none of these, nor a bracket race's opponent;
-// both are still read.
+// another team came from that team's sheet. Where the team's race name changed since its sheet was
+// first written, the name it was written under goes with them (the fourth version, "HSRACE4"; a
+// text without it is the third's, "HSRACE3"): older texts on the book's other sheets know their
+// opponents by that name alone. Texts of the second version ("HSRACE2") hold no opponent's
+// number; those of the first ("HSRACE1") none of these, nor a bracket race's opponent; every
+// version is still read.
 struct RaceIdentity {
     QString day;
     int classCode = 0;
@@ -142,10 +145,11 @@ struct RaceIdentity {
     QString opponent;    // the other lane's entry as written (empty for a first-version bracket race)
     int opponentNum = 0; // the team it names; 0 for a placeholder, an older text or a name not entered
     bool leftLane = true;
-    int meeting = 1; // round robin: from 1
-    int teamNum = 0; // the sheet's team; 0 when not known
-    QString team;    // its race name
-    int raceNum = 0; // the race number written beside it
+    int meeting = 1;   // round robin: from 1
+    int teamNum = 0;   // the sheet's team; 0 when not known
+    QString team;      // its race name
+    QString writtenAs; // the race name its sheet was first written under; empty when it is team
+    int raceNum = 0;   // the race number written beside it
     bool firstVersion = false;
 
     // The hidden cell's text, and back; nothing for a text that is not one of ours, whatever its
@@ -161,13 +165,15 @@ struct RaceIdentity {
     // Whether it was written on the sheet of this team: by number, or by race name (a team
     // entered again under its name). A first-version text cannot tell and names any team.
     bool namesTeam(int teamNum, const QString& raceName) const;
+    // The race name the sheet's team had when its sheet was first written.
+    const QString& firstName() const { return writtenAs.isEmpty() ? team : writtenAs; }
 };
 // The hidden cell beside each block's race row that holds its race's identity: column P, inside
 // the columns both kinds of sheet hide and outside the print area.
 inline constexpr int RaceIdentityColumn = 16;
-// The longest text the hidden cell is read as an identity: two entries of MaxEntryLength, each
+// The longest text the hidden cell is read as an identity: three entries of MaxEntryLength, each
 // character escaped, and the fixed fields.
-inline constexpr int MaxIdentityLength = 2048;
+inline constexpr int MaxIdentityLength = 3072;
 
 struct TeamRace {
     QString eventnum;

@@ -5,6 +5,8 @@
 #include "XlsxReader.h"
 #include "core/GridRoutines.h"
 #include "core/mdlProgCode.h"
+#include "divisions/DivisionMessages.h"
+#include "divisions/frmDivisions.h"
 #include "official/UpdateMessages.h"
 #include "official/UpdateRules.h"
 #include "official/frmUpdateTS.h"
@@ -34,6 +36,10 @@
 #include <array>
 #include <functional>
 #include <map>
+#include <optional>
+#include <pugixml.hpp>
+#include <sstream>
+#include <zip.h>
 
 using namespace Qt::Literals::StringLiterals;
 using dialogs::Answer;
@@ -54,10 +60,11 @@ int raceRow(int k) {
     return 21 + 6 * k;
 }
 
-// The team's races now, as its sheet lists them: number, opponent and identity.
-std::vector<official::ListedRace> listedRaces(const QString& team) {
+// The races now of the team whose sheet this is, as its sheet lists them: number, opponent and
+// identity.
+std::vector<official::ListedRace> listedRaces(const QString& sheet) {
     const int teamNum =
-        MasterConn.scalar(u"SELECT teamnum FROM Teams WHERE eventnum = ? AND teamname = ?"_s, {Event, team})
+        MasterConn.scalar(u"SELECT teamnum FROM Teams WHERE eventnum = ? AND teamalias = ?"_s, {Event, sheet})
             .toInt();
     return official::teamRaces(MasterConn, Event, teamNum);
 }
@@ -258,6 +265,158 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         }
     }
 
+    // The book's hidden race identities as the first version wrote them: the race fields alone,
+    // a round-robin meeting's opponent last.
+    static void writeFirstIdentities(const QString& path) {
+        const XlsxFile file(path);
+        for (const QString& sheet : file.sheetNames()) {
+            QList<TypedValue> first;
+            for (int k = 0; k < 7; ++k) {
+                const QString address = workbook::cellAddress(raceRow(k), timesheets::RaceIdentityColumn);
+                const auto id = timesheets::RaceIdentity::fromText(file.cell(sheet, address).value);
+                if (!id)
+                    continue;
+                QStringList f{u"HSRACE1"_s, id->day, QString::number(id->classCode),
+                              QString::number(id->division)};
+                if (id->bracketRow > 0)
+                    f << u"E"_s << QString::number(id->bracketRow);
+                else
+                    f << u"R"_s << (id->leftLane ? u"L"_s : u"R"_s) << QString::number(id->meeting)
+                      << id->opponent;
+                first << TypedValue{address, f.join(u'|')};
+            }
+            if (!first.isEmpty())
+                typeIntoBook(path, sheet, first);
+        }
+    }
+
+    // A division's number of rounds (1 to 4) chosen in Divisions Setup, then Save.
+    bool setRounds(const QString& division, int rounds) {
+        auto* form = new frmDivisions;
+        if (!loadActive(form) || !chooseListItem(form->cboEventNum, Event))
+            return false;
+        int item = -1;
+        for (int i = 0; i < form->cboPopDiv->ListCount(); ++i)
+            if (form->cboPopDiv->List(i) == division)
+                item = i;
+        if (item < 0) {
+            QTest::qFail(qPrintable(u"no division "_s + division), __FILE__, __LINE__);
+            return false;
+        }
+        form->cboPopDiv->setListIndex(item);
+        form->optRR[std::size_t(rounds - 1)]->click();
+        script->answer(Answer::Ok);
+        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        const bool saved = checkBoxes({QString(msg::divisions::Saved)});
+        deleteForm(form);
+        script->clear();
+        return saved;
+    }
+
+    // The sheet copied inside the book under another name, its cells (the hidden ones too) as
+    // they are, as a spreadsheet's Move/Copy makes it (a LibreOffice save afterwards writes the
+    // book as that program writes it).
+    static void copySheetInBook(const QString& path, const QString& from, const QString& to) {
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), 0, &err);
+        QVERIFY(z);
+        std::vector<std::string> kept; // the buffers libzip writes from when it closes
+        const auto read = [&](const std::string& name) {
+            zip_stat_t st;
+            std::string data;
+            if (zip_stat(z, name.c_str(), 0, &st) != 0)
+                return data;
+            data.resize(st.size);
+            zip_file_t* f = zip_fopen(z, name.c_str(), 0);
+            if (f && zip_fread(f, data.data(), st.size) == zip_int64_t(st.size))
+                zip_fclose(f);
+            return data;
+        };
+        const auto write = [&](const std::string& name, std::string data) {
+            kept.push_back(std::move(data));
+            zip_source_t* src = zip_source_buffer(z, kept.back().data(), kept.back().size(), 0);
+            return src && zip_file_add(z, name.c_str(), src, ZIP_FL_OVERWRITE) >= 0;
+        };
+        const auto xml = [](pugi::xml_document& doc) {
+            std::ostringstream out;
+            doc.save(out, "", pugi::format_raw);
+            return out.str();
+        };
+        kept.reserve(8);
+        pugi::xml_document workbookXml, rels, types;
+        QVERIFY(workbookXml.load_string(read("xl/workbook.xml").c_str()));
+        QVERIFY(rels.load_string(read("xl/_rels/workbook.xml.rels").c_str()));
+        QVERIFY(types.load_string(read("[Content_Types].xml").c_str()));
+        pugi::xml_node sheets = workbookXml.child("workbook").child("sheets");
+        pugi::xml_node original;
+        int lastId = 0;
+        for (pugi::xml_node sheet : sheets.children("sheet")) {
+            lastId = std::max(lastId, sheet.attribute("sheetId").as_int());
+            if (QString::fromUtf8(sheet.attribute("name").value()) == from)
+                original = sheet;
+        }
+        QVERIFY(original);
+        std::string target;
+        for (pugi::xml_node r : rels.child("Relationships").children("Relationship"))
+            if (std::string(r.attribute("Id").value()) == original.attribute("r:id").value())
+                target = r.attribute("Target").value();
+        QVERIFY(!target.empty());
+        pugi::xml_node copy = sheets.insert_copy_after(original, original);
+        copy.attribute("name").set_value(to.toUtf8().constData());
+        copy.attribute("sheetId").set_value(lastId + 1);
+        copy.attribute("r:id").set_value("rIdCopied");
+        pugi::xml_node rel = rels.child("Relationships").append_child("Relationship");
+        rel.append_attribute("Id") = "rIdCopied";
+        rel.append_attribute("Type") =
+            "http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet";
+        rel.append_attribute("Target") = "worksheets/copied.xml";
+        pugi::xml_node type = types.child("Types").append_child("Override");
+        type.append_attribute("PartName") = "/xl/worksheets/copied.xml";
+        type.append_attribute("ContentType") =
+            "application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml";
+        const std::string part = (target.front() == '/' ? target.substr(1) : "xl/" + target);
+        const std::string sheetXml = read(part);
+        QVERIFY(!sheetXml.empty());
+        const std::string sheetRels =
+            read(part.substr(0, part.rfind('/')) + "/_rels" + part.substr(part.rfind('/')) + ".rels");
+        QVERIFY(write("xl/worksheets/copied.xml", sheetXml));
+        if (!sheetRels.empty())
+            QVERIFY(write("xl/worksheets/_rels/copied.xml.rels", sheetRels));
+        QVERIFY(write("xl/workbook.xml", xml(workbookXml)));
+        QVERIFY(write("xl/_rels/workbook.xml.rels", xml(rels)));
+        QVERIFY(write("[Content_Types].xml", xml(types)));
+        QVERIFY(zip_close(z) == 0);
+    }
+
+    // Update of the named teams of the division through the window: the others unticked with
+    // Ctrl and a click; the boxes it shows.
+    QStringList updateTeams(const QString& path, const QString& division, const QStringList& teams,
+                            int boxes) {
+        auto* form = new frmUpdateTS;
+        script->clear();
+        if (!loadActive(form) || !fillUpdateForm(form, Event, division, path))
+            return {u"the window could not be filled"_s};
+        for (int i = 0; i < form->lstTeams->count(); ++i) {
+            QListWidgetItem* item = form->lstTeams->item(i);
+            if (item->isSelected() != teams.contains(item->text()))
+                QTest::mouseClick(form->lstTeams->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                  form->lstTeams->visualItemRect(item).center());
+        }
+        QStringList chosen;
+        for (const QListWidgetItem* item : form->lstTeams->selectedItems())
+            chosen << item->text();
+        chosen.sort();
+        QStringList wanted = teams;
+        wanted.sort();
+        if (chosen != wanted)
+            return {u"chosen: "_s + chosen.join(u", "_s)};
+        for (int i = 0; i < boxes; ++i)
+            script->answer(Answer::Ok);
+        QTest::mouseClick(form->cmdUpdate, Qt::LeftButton);
+        deleteForm(form);
+        return script->messages();
+    }
+
     // Types results into the blocks of the sheet whose race wants: dogs, two heat times, a win
     // and a loss (and a clean mark on the enhanced sheet).
     QList<TypedBlock> typeResults(const QString& path, const QString& sheet, bool enhanced,
@@ -310,22 +469,25 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     // sheet left alone byte for byte what it was; every other sheet listing its team's races as
     // the schedule has them now, each with its identity, and every typed block standing under the
     // race it was typed for.
+    // after: the boxes that follow the closing one (sheets whose races need a second page);
+    // notRead: the lines naming copied sheets with typed results, after those of sheets left alone.
     void updateAndCheck(const QString& path, const QStringList& divisions, const QList<TypedBlock>& typed,
                         const QMap<QString, QString>& leftAlone, const QStringList& during,
-                        const QStringList& sheets) {
+                        const QStringList& sheets, const QStringList& after = {},
+                        const QStringList& notRead = {}) {
         QMap<QString, QByteArray> bytesBefore;
         for (const QString& sheet : XlsxFile(path).sheetNames())
             bytesBefore[sheet] = sheetBytes(path, sheet);
-        QString ending = QString(omsg::UpdatedSuccessfully);
-        if (!leftAlone.isEmpty()) {
+        QStringList ending{QString(omsg::UpdatedSuccessfully)};
+        if (!leftAlone.isEmpty() || !notRead.isEmpty()) {
             QStringList lines;
             for (auto it = leftAlone.cbegin(); it != leftAlone.cend(); ++it)
                 lines << QString(omsg::LeftAlone).arg(u'"' + it.key() + u'"', it.value());
-            ending = lines.join(u'\n');
+            ending = QStringList{(lines + notRead).join(u'\n')};
         }
+        ending += after;
         for (const QString& division : divisions) {
-            const QStringList expected =
-                (division == divisions.front() ? during : QStringList{}) + QStringList{ending};
+            const QStringList expected = (division == divisions.front() ? during : QStringList{}) + ending;
             const QStringList boxes = update(path, division, int(expected.size()));
             QCOMPARE(boxes.join(u"\n|"_s), expected.join(u"\n|"_s));
         }
@@ -335,7 +497,8 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
             QMap<QString, QByteArray> bytesUpdated;
             for (const QString& sheet : XlsxFile(path).sheetNames())
                 bytesUpdated[sheet] = sheetBytes(path, sheet);
-            QCOMPARE(update(path, divisions.back(), 1), QStringList{ending});
+            QCOMPARE(update(path, divisions.back(), int(ending.size())).join(u"\n|"_s),
+                     ending.join(u"\n|"_s));
             for (const QString& sheet : XlsxFile(path).sheetNames())
                 QVERIFY2(sheetBytes(path, sheet) == bytesUpdated[sheet], qPrintable(sheet + u" changed"_s));
         }
@@ -369,7 +532,14 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
                     if (b.sheet == sheet && !b.hostOpponent.isEmpty() &&
                         sameRace(b.identity, race.identity.text()) && official::isPlaceholder(race.opponent))
                         opponent = b.hostOpponent;
-                QCOMPARE(identityAt(sheet, k), race.identity.text());
+                // What the block was written with, and the name the sheet was first written
+                // under where its team has another now.
+                std::optional<timesheets::RaceIdentity> written =
+                    timesheets::RaceIdentity::fromText(identityAt(sheet, k));
+                QVERIFY2(written, qPrintable(sheet + u": "_s + identityAt(sheet, k)));
+                QCOMPARE(written->writtenAs, firstNames_.value(sheet));
+                written->writtenAs.clear();
+                QCOMPARE(written->text(), race.identity.text());
                 for (int h = 0; h < 5; ++h) {
                     QCOMPARE(at(sheet, raceRow(k) + h, 3), race.race);
                     QCOMPARE(at(sheet, raceRow(k) + h, 6), opponent);
@@ -422,6 +592,8 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
 
     int typedSoFar_ = 0;
     bool lanesCorrected_ = false; // seeds corrected: every pairing may run in the other lanes
+    // The race name each sheet was first written under, where its team is called otherwise now.
+    QMap<QString, QString> firstNames_;
     // The typed and re-saved book of each kind of event, and what was typed into it.
     QMap<QString, std::pair<QByteArray, QList<TypedBlock>>> resaved_;
 
@@ -432,6 +604,7 @@ private slots:
         MasterConn.execute(u"UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"_s, {folder_->path()});
         typedSoFar_ = 0;
         lanesCorrected_ = false;
+        firstNames_.clear();
     }
     void cleanup() {
         const QStringList unexpected = closeSession();
@@ -596,6 +769,8 @@ private slots:
             QVERIFY(remakeScheduleInWindow());
             for (TypedBlock& b : typed)
                 b.opponent.replace(u"Rockets ~ "_s, u"Comets ~ "_s);
+            for (const QString& sheet : {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s})
+                firstNames_[sheet] = raceName(sheet);
         } else if (change == u"a block copied from another team's sheet" ||
                    change == u"a block pasted without its hidden column") {
             // Bravo's typed block against Charlie pasted over Alpha's (its values and its hidden
@@ -812,6 +987,181 @@ private slots:
             QVERIFY(ring.save());
             updateAndCheck(path, divisions, typed, leftAlone, {}, sheets);
         }
+    }
+
+    // A double round robin made triple in Divisions Setup, two seeds corrected and the schedule
+    // made again in its window: Alpha and Bravo keep races numbered as their two meetings were,
+    // each in the other lanes, and meet a third time. Which typed result is which meeting cannot
+    // be told (the lanes point one way, the numbers the other), so Alpha's sheet is left alone,
+    // naming the first typed meeting; the others are updated and told to need a second page.
+    void roundsChanged_data() {
+        changeRows({"both meetings typed", "the first meeting typed", "the second meeting typed",
+                    "first identities"},
+                   {"both meetings typed", "the first meeting typed"});
+    }
+    void roundsChanged() {
+        QFETCH(bool, enhanced);
+        QFETCH(QString, change);
+        if (noLibreOffice())
+            QSKIP("LibreOffice (soffice) is not installed");
+        writeEvent(2, false);
+        QVERIFY(makeSchedule());
+        const QString path = createSheets(enhanced);
+        QVERIFY(!path.isEmpty());
+        int meeting = 0;
+        const QList<TypedBlock> typed = typeResults(path, u"Alpha"_s, enhanced, [&](const TypedBlock& b) {
+            if (b.opponent != raceName(u"Bravo"_s))
+                return false;
+            ++meeting;
+            return change == u"the first meeting typed"    ? meeting == 1
+                   : change == u"the second meeting typed" ? meeting == 2
+                                                           : true;
+        });
+        QCOMPARE(meeting, 2);
+        QVERIFY(!typed.isEmpty());
+        if (change == u"first identities")
+            writeFirstIdentities(path);
+        libreOfficeResave(path);
+
+        // Alpha's meetings with Bravo: number and lane.
+        const auto meetings = [] {
+            QStringList out;
+            for (const official::ListedRace& r : listedRaces(u"Alpha"_s))
+                if (r.opponent == raceName(u"Bravo"_s))
+                    out << r.race + (r.identity.leftLane ? u" left"_s : u" right"_s);
+            return out;
+        };
+        const QStringList before = meetings();
+        QVERIFY(setRounds(u"Regular Division 1"_s, 3));
+        MasterConn.execute(u"UPDATE Teams SET seedtime = CASE teamname WHEN 'Alpha' THEN 21 ELSE 20 END "
+                           u"WHERE eventnum = ? AND teamname IN ('Alpha', 'Bravo')"_s,
+                           {Event});
+        QVERIFY(remakeScheduleInWindow());
+        // The two meetings kept their numbers, each in the other lanes, and a third came.
+        const QStringList now = meetings();
+        QCOMPARE(now.size(), 3);
+        QCOMPARE(before.size(), 2);
+        for (int k = 0; k < 2; ++k) {
+            QCOMPARE(now[k].section(u' ', 0, 0), before[k].section(u' ', 0, 0));
+            QVERIFY(now[k].section(u' ', 1) != before[k].section(u' ', 1));
+        }
+
+        QMap<QString, QString> leftAlone;
+        leftAlone[u"Alpha"_s] =
+            QString(omsg::LanesCannotTell).arg(typed.front().race, typed.front().opponent);
+        // Nine races each: the sheets updated show them below their first page.
+        const QStringList after{QString(omsg::NeedSecondPage).arg(u"\"Bravo\", \"Charlie\", \"Delta\""_s)};
+        updateAndCheck(path, {u"Regular 1"_s}, typed, leftAlone, {},
+                       {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s}, after);
+    }
+
+    // A club renamed and the schedule made again, in a book whose identities are of the previous
+    // version (they know opponents by name): however the host picks the sheets to update (the
+    // renamed club's teams first, or a sheet alone while another team holds the renamed one's old
+    // name), every typed block follows its race and no sheet is refused.
+    void renamedClubInAnyOrder_data() {
+        changeRows({"the renamed club's teams first", "another team given the old name"},
+                   {"the renamed club's teams first", "another team given the old name"});
+    }
+    void renamedClubInAnyOrder() {
+        QFETCH(bool, enhanced);
+        QFETCH(QString, change);
+        if (noLibreOffice())
+            QSKIP("LibreOffice (soffice) is not installed");
+        const bool nameTaken = change == u"another team given the old name";
+        writeEvent(1, false);
+        // Charlie and Delta are Flyers' teams; with another name taken, Jets have a Charlie too
+        // (its sheet "Charlie J").
+        fixtures::addHostClub(MasterConn, u"456"_s, u"Flyers"_s);
+        MasterConn.execute(u"UPDATE Teams SET clubnum = '456' WHERE eventnum = ? AND teamname IN "
+                           u"('Charlie', 'Delta')"_s,
+                           {Event});
+        if (nameTaken) {
+            fixtures::addHostClub(MasterConn, u"789"_s, u"Jets"_s);
+            fixtures::addTeam(MasterConn, Event, u"Charlie"_s, 0, 24, 1, u"789"_s);
+            MasterConn.execute(u"UPDATE Teams SET teamalias = 'Charlie J' WHERE clubnum = '789'"_s);
+        }
+        QVERIFY(makeSchedule());
+        const QString path = createSheets(enhanced);
+        QVERIFY(!path.isEmpty());
+        // Alpha's races and Charlie's. Where Alpha's sheet is updated alone first, only those its
+        // first update can place by what the book says (against Bravo and Flyers' Charlie): a race
+        // whose opponent's name is no team's now would have the whole book read anyway.
+        QList<TypedBlock> typed = typeResults(path, u"Alpha"_s, enhanced, [&](const TypedBlock& b) {
+            return !nameTaken || b.opponent == raceName(u"Bravo"_s) || b.opponent == u"Flyers ~ Charlie";
+        });
+        typed += typeResults(path, u"Charlie"_s, enhanced, [](const TypedBlock&) { return true; });
+        writePreviousIdentities(path);
+        libreOfficeResave(path);
+
+        // Flyers renamed Comets (and Jets renamed Flyers: "Flyers ~ Charlie" is Jets' team now),
+        // and the schedule made again.
+        QVERIFY(renameClub(u"456"_s, u"Comets"_s));
+        if (nameTaken)
+            QVERIFY(renameClub(u"789"_s, u"Flyers"_s));
+        QVERIFY(remakeScheduleInWindow());
+        for (TypedBlock& b : typed) {
+            b.opponent.replace(u"Flyers ~ "_s, u"Comets ~ "_s);
+            b.opponent.replace(u"Jets ~ "_s, u"Flyers ~ "_s);
+        }
+        firstNames_[u"Charlie"_s] = u"Flyers ~ Charlie"_s;
+        firstNames_[u"Delta"_s] = u"Flyers ~ Delta"_s;
+
+        // The first run: the renamed club's teams, or Alpha's sheet alone.
+        const QStringList first = nameTaken ? QStringList{u"Alpha"_s} : QStringList{u"Charlie"_s, u"Delta"_s};
+        QCOMPARE(updateTeams(path, u"Regular 1"_s, first, 1),
+                 QStringList{QString(omsg::UpdatedSuccessfully)});
+        if (nameTaken) {
+            // Alpha's results against Charlie stand under its race against Comets ~ Charlie.
+            const XlsxFile file(path);
+            int placed = 0;
+            for (const TypedBlock& b : typed) {
+                if (b.sheet != u"Alpha" || b.opponent != u"Comets ~ Charlie")
+                    continue;
+                for (int k = 0; k < 7; ++k)
+                    if (file.cell(u"Alpha"_s, u"I%1"_s.arg(raceRow(k))).value.toDouble() == b.time) {
+                        ++placed;
+                        QCOMPARE(file.cell(u"Alpha"_s, u"F%1"_s.arg(raceRow(k))).value, b.opponent);
+                    }
+            }
+            QCOMPARE(placed, 1);
+        }
+        // Then every team of the division.
+        updateAndCheck(path, {u"Regular 1"_s}, typed, {}, {},
+                       {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s});
+    }
+
+    // A team's sheet copied inside the book with the spreadsheet's Move/Copy and typed into: the
+    // update reads only the team's own sheet, and names the copy holding typed results in its
+    // closing box instead of telling success; a copy without results is no matter.
+    void copiedSheet_data() { changeRows({"typed into", "not typed into"}, {"typed into"}); }
+    void copiedSheet() {
+        QFETCH(bool, enhanced);
+        QFETCH(QString, change);
+        if (noLibreOffice())
+            QSKIP("LibreOffice (soffice) is not installed");
+        writeEvent(1, false);
+        QVERIFY(makeSchedule());
+        const QString path = createSheets(enhanced);
+        QVERIFY(!path.isEmpty());
+        copySheetInBook(path, u"Alpha"_s, u"Alpha_2"_s);
+        if (QTest::currentTestFailed())
+            return;
+        if (change == u"typed into")
+            typeIntoBook(path, u"Alpha_2"_s, {{u"H21"_s, 1346.0}, {u"I21"_s, 31.25}});
+        libreOfficeResave(path);
+        QVERIFY(XlsxFile(path).sheetNames().contains(u"Alpha_2"_s));
+        // The schedule renumbered, so the update rewrites the sheets.
+        Ring ring;
+        ring.moveToEnd(0);
+        QVERIFY(ring.save());
+        const QByteArray copyBefore = sheetBytes(path, u"Alpha_2"_s);
+        const QStringList notRead{change == u"typed into"
+                                      ? QString(omsg::CopyNotRead).arg(u"\"Alpha_2\""_s, u"\"Alpha\""_s)
+                                      : QString()};
+        updateAndCheck(path, {u"Regular 1"_s}, {}, {}, {}, {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s}, {},
+                       change == u"typed into" ? notRead : QStringList{});
+        QCOMPARE(sheetBytes(path, u"Alpha_2"_s), copyBefore);
     }
 };
 

@@ -446,16 +446,25 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
 namespace {
 
 // What the book and the schedule tell beyond the list, from a compact text: "book:Name=39" a
-// sheet of the book written for team 39 under that name; "wrote:d/n/Opponent@Name=39" that
-// sheet's block of race n of day d against Opponent; "race:d/n/Left/Right" race n of day d in the
-// schedule now (class 0, division 1), "race:d/n/Left/Right/Er" a bracket race of row r;
-// "entered:1,3" the event's teams. Names may hold blanks written as '_'.
+// sheet of the book written for team 39 under that name, "book:Name=39<First" one rewritten under
+// that name since it was first written under First; "wrote:d/n/Opponent@Name=39" that sheet's
+// block of race n of day d against Opponent; "race:d/n/Left/Right" race n of day d in the
+// schedule now (class 0, division 1), "race:d/n/Left/Right/Er" a bracket race of row r,
+// "race:d/n/Left/Right/Dc.v" a race of class c, division v; "entered:1,3" the event's teams.
+// Names may hold blanks written as '_'.
 official::PlacementContext contextOf(const QString& text) {
     official::PlacementContext context;
     for (QString item : text.split(u' ', Qt::SkipEmptyParts)) {
         item.replace(u'_', u' ');
         const QString value = item.section(u':', 1);
-        if (item.startsWith(u"book:") || item.startsWith(u"wrote:")) {
+        if (item.startsWith(u"book:") && value.contains(u'<')) {
+            // As the hidden cell holds it: the sheet's team, the name it was first written under.
+            const QString text = u"HSRACE4|%1|%2|%3|E1|0|1|1|X|0|R|L|1"_s.arg(
+                value.section(u'<', 0, 0).section(u'=', 1), value.section(u'=', 0, 0),
+                value.section(u'<', 1));
+            if (const auto id = timesheets::RaceIdentity::fromText(text))
+                official::addBookIdentity(context, *id);
+        } else if (item.startsWith(u"book:") || item.startsWith(u"wrote:")) {
             timesheets::RaceIdentity id;
             const QString team = item.startsWith(u"book:") ? value : value.section(u'@', 1);
             id.team = team.section(u'=', 0, 0);
@@ -471,8 +480,11 @@ official::PlacementContext contextOf(const QString& text) {
             official::addBookIdentity(context, id);
         } else if (item.startsWith(u"race:")) {
             const QStringList f = value.split(u'/');
-            context.schedule.push_back(
-                {u'E' + f[0], 0, 1, f[1], f.size() > 4 ? f[4].mid(1).toInt() : 0, f[2], f[3]});
+            const QString more = f.value(4);
+            const int cls = more.startsWith(u'D') ? more.mid(1).section(u'.', 0, 0).toInt() : 0;
+            const int division = more.startsWith(u'D') ? more.section(u'.', 1).toInt() : 1;
+            context.schedule.push_back({u'E' + f[0], cls, division, f[1],
+                                        more.startsWith(u'E') ? more.mid(1).toInt() : 0, f[2], f[3]});
         } else if (item.startsWith(u"entered:")) {
             context.entered.emplace();
             for (const QString& n : value.split(u','))
@@ -540,6 +552,83 @@ TEST(UpdateRacePlan, RenamesPastesAndReseedsToldTruly) {
          "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
          "is which cannot be told"},
         {"meetings renumbered in their lanes", "3/A{1L1}* 9/A{1R1}*", "4/A{1L1} 10/A{1R1}", "", "keep"},
+        // A double round robin made triple and its seeds corrected: the two meetings keep their
+        // numbers and swap lanes, and a third comes. The lanes alone would trade them.
+        {"meetings' lanes swapped, a meeting added", "1/Bravo{1L1}* 7/Bravo{1R1}*",
+         "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
+         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day and "
+         "these "
+         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
+         "is which cannot be told"},
+        {"meetings' lanes swapped, a meeting added, one typed", "1/Bravo{1L1}* 7/Bravo{1R1}",
+         "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
+         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day and "
+         "these "
+         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
+         "is which cannot be told"},
+        {"meetings' lanes swapped, a meeting added, the other typed", "1/Bravo{1L1} 7/Bravo{1R1}*",
+         "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
+         "refuse: race 7 against Bravo cannot be placed: the team meets Bravo more than once that day and "
+         "these "
+         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
+         "is which cannot be told"},
+        {"meetings' lanes swapped, a meeting added, first-version identities",
+         "1/Bravo{first:1L1}* 7/Bravo{first:1R1}*", "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
+         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day and "
+         "these "
+         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
+         "is which cannot be told"},
+        {"a meeting added, lanes as they were", "1/Bravo{1L1}* 7/Bravo{1R1}*",
+         "1/Bravo{1L1} 7/Bravo{1R1} 13/Bravo{1L2}", "", "keep"},
+        {"a meeting added, all renumbered in their lanes", "1/Bravo{1L1}* 7/Bravo{1R1}*",
+         "2/Bravo{1L1} 8/Bravo{1R1} 14/Bravo{1L2}", "", "keep"},
+        // A meeting gone, and the number of the other's empty block retyped by hand: that block
+        // still shows the pairing, so the pair still meets twice on the sheet.
+        {"a meeting gone", "3/A{1L1} 9/A{1R1}*", "3/A{1L1}", "",
+         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
+        {"a meeting gone, the other's number retyped", "4/A{1L1=3/A} 9/A{1R1}*", "3/A{1L1}", "",
+         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
+        // The sheet's own block (with its hidden cell) pasted over its other block.
+        {"a block pasted over another of the sheet", "3/A{1L1}* 3/A{1L1}*", "3/A 9/B", "",
+         "refuse: it shows race 3 against A twice, in rows 21 and 27"},
+        {"a block pasted over another of the sheet, without identities", "3/A* 3/A*", "3/A 9/B", "",
+         "refuse: it shows race 3 against A twice, in rows 21 and 27"},
+        // The visible columns of a block of another division's book pasted over this team's: the
+        // opponent shown races in that division. Its number another ring's, or this block's own.
+        {"a block pasted from another division's book", "3/A{1L1} 14/Golf{1L1=9/B}*", "3/A 9/B",
+         "race:1/15/Echo/Golf/D0.2",
+         "refuse: race 14 against Golf was copied from another division's sheet: Golf races in Regular "
+         "Division 2"},
+        {"a block pasted from another division's book, the number the same", "3/A{1L1} 9/Golf{1L1=9/B}*",
+         "3/A 9/B", "race:1/9/Echo/Golf/D0.2 race:1/9/Alpha/B",
+         "refuse: race 9 against Golf was copied from another division's sheet: Golf races in Regular "
+         "Division 2"},
+        // An opponent known by its number: another team holding its old name now is not it, while
+        // that number is entered; a team entered again is a new entry.
+        {"an opponent still entered, its old name another team's now", "19/Flyers~T39{1L1#39}* 22/B{1L1#2}",
+         "22/B{1L1#2} 25/Flyers~T39{1L1#40}", "entered:1,2,39,40",
+         "refuse: race 19 against Flyers~T39 is no longer in the schedule"},
+        {"an opponent no longer entered, a team of its name entered since",
+         "19/Flyers~T39{1L1#39}* 22/B{1L1#2}", "22/B{1L1#2} 25/Flyers~T39{1L1#40}", "entered:1,2,40",
+         "move 0>1"},
+        {"an opponent entered again under a new name", "30/Zoomers~T12{1L1#12}* 33/B{1L1#2}",
+         "30/Zoomers~T12b{1L1#70} 33/B{1L1#2}", "entered:1,2,70",
+         "refuse: race 30 against Zoomers~T12 cannot be placed: Zoomers~T12 is no longer entered, and race "
+         "30 "
+         "is now against Zoomers~T12b (a team deleted and entered again is a new entry, whose results do not "
+         "follow it by themselves)"},
+        {"an opponent no longer entered, its race gone", "30/Zoomers~T12{1L1#12}* 33/B{1L1#2}", "33/B{1L1#2}",
+         "entered:1,2",
+         "refuse: race 30 against Zoomers~T12 cannot be placed: Zoomers~T12 is no longer entered (a team "
+         "deleted and entered again is a new entry, whose results do not follow it by themselves)"},
+        // A book of the previous version, the renamed team's sheet rewritten since under its new
+        // name: it keeps the name it was first written under, which the older identities know.
+        {"previous identities, the opponent's sheet rewritten under its new name",
+         "19/Flyers~T39{second:1L1}* 22/B{second:1L1}*", "20/B{1L1#2} 21/Rockets~T39{1L1#39}",
+         "book:Rockets~T39=39<Flyers~T39", "move 0>1 1>0"},
+        {"previous identities, another team given the opponent's old name since",
+         "19/Flyers~T39{second:1L1}*", "19/Rockets~T39{1L1#39} 25/Flyers~T39{1L1#40}",
+         "book:Rockets~T39=39<Flyers~T39 book:Flyers~T39=40<Jets~T40", "keep"},
         // Seeds corrected in a single elimination: the team now runs in row 2; row 1 is still race 20.
         {"a team seeded elsewhere in the bracket", "20/Charlie{1E1}*", "21/Beta{1E2:5}",
          "race:1/20/Yankee/Charlie/E1 race:1/21/Alpha/Beta/E2",
@@ -711,6 +800,85 @@ TEST(UpdateRaceIdentity, TextRoundTrip) {
         EXPECT_FALSE(timesheets::RaceIdentity::fromText(QString::fromLatin1(text))) << text;
     EXPECT_TRUE(timesheets::RaceIdentity::fromText(u"HSRACE2|1|A|E1|0|1|3|B|E|3"_s));
     EXPECT_TRUE(timesheets::RaceIdentity::fromText(u"HSRACE3|1|A|E1|0|1|3|B|0|E|3"_s));
+}
+
+// A sheet whose team's race name changed since it was first written keeps that first name with
+// its identities (the fourth version); one whose team kept its name is written as before.
+TEST(UpdateRaceIdentity, TheNameASheetWasFirstWrittenUnder) {
+    timesheets::RaceIdentity id;
+    id.day = u"E1"_s;
+    id.division = 1;
+    id.teamNum = 39;
+    id.team = u"Rockets ~ T39"_s;
+    id.raceNum = 19;
+    id.opponent = u"Jets ~ B"_s;
+    id.opponentNum = 2;
+    EXPECT_EQ(id.text(), u"HSRACE3|39|Rockets ~ T39|E1|0|1|19|Jets ~ B|2|R|L|1"_s);
+    EXPECT_EQ(id.firstName(), id.team);
+    id.writtenAs = u"Flyers | 100% ~ T39"_s;
+    EXPECT_EQ(id.text(), u"HSRACE4|39|Rockets ~ T39|Flyers %7C 100%25 ~ T39|E1|0|1|19|Jets ~ B|2|R|L|1"_s);
+    const auto back = timesheets::RaceIdentity::fromText(id.text());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->writtenAs, id.writtenAs);
+    EXPECT_EQ(back->firstName(), id.writtenAs);
+    EXPECT_EQ(back->team, id.team);
+    EXPECT_TRUE(back->sameRace(id));
+    EXPECT_EQ(back->text(), id.text());
+    for (const char* text : {"HSRACE4|39|A||E1|0|1|19|B|2|R|L|1", "HSRACE4|39|A|F%|E1|0|1|19|B|2|R|L|1",
+                             "HSRACE4|39|A|F|E1|0|1|19|B|R|L|1", "HSRACE4|39|A", "HSRACE4"})
+        EXPECT_FALSE(timesheets::RaceIdentity::fromText(QString::fromLatin1(text))) << text;
+    // The longest: three entries of the longest length, every character escaped.
+    id.team = id.writtenAs = id.opponent = QString(timesheets::MaxEntryLength, u'%');
+    id.day = u"20300601"_s;
+    EXPECT_LE(id.text().size(), timesheets::MaxIdentityLength);
+    EXPECT_TRUE(timesheets::RaceIdentity::fromText(id.text()));
+
+    // What the update keeps of a sheet it rewrites: the name its identities were first written
+    // under, where the team has another now.
+    std::vector<official::RaceBlock> blocks = blocksOf(u"19/B* 22/C"_s);
+    const auto second = [](const char* team, int num) {
+        return u"HSRACE2|%1|%2|E1|0|1|19|B|R|L|1"_s.arg(num).arg(QString::fromLatin1(team));
+    };
+    blocks[0].identity = second("Flyers ~ T39", 39);
+    EXPECT_EQ(official::firstNameOf(blocks, 39, u"Rockets ~ T39"_s), u"Flyers ~ T39"_s);
+    EXPECT_EQ(official::firstNameOf(blocks, 39, u" flyers ~ t39"_s), QString());
+    EXPECT_EQ(official::firstNameOf(blocks, 40, u"Rockets ~ T39"_s), QString()); // another team's
+    timesheets::RaceIdentity rewritten;
+    rewritten.day = u"E1"_s;
+    rewritten.division = 1;
+    rewritten.teamNum = 39;
+    rewritten.team = u"Rockets ~ T39"_s;
+    rewritten.writtenAs = u"Flyers ~ T39"_s;
+    rewritten.raceNum = 19;
+    rewritten.opponent = u"B"_s;
+    blocks[0].identity = rewritten.text();
+    EXPECT_EQ(official::firstNameOf(blocks, 39, u"Comets ~ T39"_s), u"Flyers ~ T39"_s);
+}
+
+// A sheet whose placement may turn on the book's other sheets is planned with all of them read,
+// whatever it comes to without them: an identity that knows its opponent by name alone, or a block
+// beside an identity it does not agree with.
+TEST(UpdateRacePlan, SheetsThatTurnOnTheBookReadItFirst) {
+    const struct {
+        const char* blocks;
+        bool wants;
+    } cases[] = {
+        {"19/Flyers~T39{second:1L1}*", true},
+        {"19/Flyers~T39{second:1L1}", true},
+        {"19/Flyers~T39{1L1}*", true},
+        {"19/Flyers~T39{first:1L1}*", true},
+        {"19/Flyers~T39{1L1#39}*", false},
+        {"8/T24{1L1#24=6/T24}*", true},
+        {"9/Golf{1L1#2=9/B}*", true},
+        {"58/Winner_of_Race_16{1E4}*", false},
+        {"58/Kites{1E4^Winner_of_Race_16}*", false},
+        {"3/A*", false},
+    };
+    for (const auto& c : cases) {
+        official::SheetPlan plan;
+        plan.blocks = blocksOf(QString::fromLatin1(c.blocks));
+        EXPECT_EQ(official::wantsWholeBook(plan), c.wants) << c.blocks;
+    }
 }
 
 // On a saved official sheet: the results of races 17 and 30 move up with their races, the
@@ -917,8 +1085,9 @@ TEST(UpdateSheetLayout, HeatRowsSortedAreToldSo) {
             *c.reason ? QString(official::msg::HeatRowsSorted).arg(c.firstRow).arg(c.firstRow + 4)
                       : QString(official::msg::RowsMoved);
         EXPECT_EQ(plan.races.reason.toStdString(), expected.toStdString()) << c.name;
-        if (*c.reason)
+        if (*c.reason) {
             EXPECT_TRUE(plan.races.reason.startsWith(QString::fromLatin1(c.reason))) << c.name;
+        }
     }
 }
 

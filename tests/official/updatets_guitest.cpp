@@ -232,6 +232,12 @@ private slots:
         QTest::newRow("enhanced after a blank sheet")
             << QString("Notes:,Alpha:Judge,Beta:Judge,Gamma:Judge")
             << QStringList{QString(omsg::UpdatedSuccessfully)} << true;
+        // A sheet copied inside the book and typed into (every sheet here holds a typed time):
+        // not read, and named so instead of a success.
+        QTest::newRow("a copy of a team's sheet")
+            << QString("Alpha:C.2,Alpha_2:C.2:Alpha,Beta:C.2,Gamma:C.2")
+            << QStringList{QString(omsg::CopyNotRead).arg(QString("\"Alpha_2\""), QString("\"Alpha\""))}
+            << true;
         // A team entered after the book was made: the book shows it nowhere.
         QTest::newRow("a team the book never had")
             << QString("Alpha:C.2,Beta:C.2")

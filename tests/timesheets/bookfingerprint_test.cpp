@@ -227,10 +227,10 @@ QString dataFile(const char* name) {
     return QStringLiteral(HEATSMITH_SOURCE_DIR "/tests/timesheets/data/") + QLatin1String(name);
 }
 
-// Two days; the first has two rings, a Regular round robin, a Regular single elimination
-// and a Multibreed double elimination run over both days, so the books hold one-page and
-// two-page sheets, ring titles, next-day races, a roster with a skipped system dog and a dog
-// without a jump height, break-out times and colour bands.
+// Two days; the first has two rings, a Regular round robin (two of its teams meeting once), a
+// Regular single elimination and a Multibreed double elimination run over both days, so the
+// books hold one-page and two-page sheets, ring titles, next-day races, a roster with a skipped
+// system dog and a dog without a jump height, break-out times and colour bands.
 void writeEvent(db::Connection& c) {
     db::Transaction tx(c);
     c.execute(u"INSERT INTO Captains (capnum, capfname, caplname, capphone) VALUES (3, 'Bea', 'Quinn', "
@@ -291,6 +291,10 @@ void writeEvent(db::Connection& c) {
             ++race;
         }
     }
+    // Flash and Bolt meet in race 2 (Bolt's race 10 gone, so each lists as many races as
+    // before): an identity whose opponent is entered carries its number.
+    c.execute(u"UPDATE RS SET teamleft = 'Jumpers ~ Bolt' WHERE eventnum = ? AND racenum = 2"_s, {Event});
+    c.execute(u"DELETE FROM RS WHERE eventnum = ? AND racenum = 10"_s, {Event});
     // Lanes that name no team yet.
     c.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
               u"VALUES (?, 90, 0, 2, 'Seed 1', 'Winner of Race 12')"_s,
