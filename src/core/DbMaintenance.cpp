@@ -134,17 +134,45 @@ QString damageRemainsText(const QStringList& problems) {
 }
 
 // Opens as a database and holds every table and column of the program; only read. Whether it is
-// whole is checked on its copy, which may rebuild its indexes. A read the disk failed is raised,
-// for the restore to tell as the chosen file's.
+// whole is checked on its copy, which may rebuild its indexes. A read the disk failed, or a lock
+// another program holds on the file, is raised, for the restore to tell as the chosen file's.
 bool hasProgramTables(const QString& path) {
     try {
         db::Connection candidate;
         candidate.openReadOnly(path);
         return db::hasColumns(candidate, dbmaint::programTables());
     } catch (const AppError& e) {
-        if (isUnreadable(e))
+        if (isUnreadable(e) || isLocked(e))
             throw;
         return false;
+    }
+}
+
+// Raises the lock another program holds on the file at path, if any; the file is only read.
+void raiseIfHeld(const QString& path) {
+    try {
+        db::Connection look;
+        look.openReadOnly(path);
+    } catch (const AppError& e) {
+        if (isLocked(e))
+            throw;
+    }
+}
+
+// A lock met on the backup chosen to restore: another program holds that file, not the master.
+class ChosenInUse : public AppError {
+public:
+    explicit ChosenInUse(const AppError& lock) : AppError(lock) {}
+};
+
+// Runs a step that reads the backup chosen to restore: a lock it meets is that file's.
+template <typename F> auto readingChosen(F&& step) -> decltype(step()) {
+    try {
+        return step();
+    } catch (const AppError& e) {
+        if (isLocked(e))
+            throw ChosenInUse(e);
+        throw;
     }
 }
 
@@ -154,6 +182,13 @@ void tellChosenUnreadable(const QString& chosen, const AppError& e) {
     dialogs::msgBox(
         QString(msg::maint::RestoreUnreadable).arg(QDir::toNativeSeparators(chosen), e.description()),
         Buttons::Ok, Icon::Critical);
+}
+
+// The backup chosen to restore is held by another program: in use, neither of another format nor
+// the master's own lock, which would send the host after the wrong file. The master is as it was.
+void tellChosenInUse(const QString& chosen) {
+    dialogs::msgBox(QString(msg::maint::RestoreInUse).arg(QDir::toNativeSeparators(chosen)), Buttons::Ok,
+                    Icon::Critical);
 }
 
 // The numbered backup before a repair met a damaged master: no backup, and the repair goes on.
@@ -203,8 +238,8 @@ bool IsValidDatabase(const QString& path) {
     } catch (const AppError& e) {
         MasterConn.close();
         // SQLite tells a read the disk failed as damage or as no database at all: the file is not
-        // known to be of another format.
-        if (isUnreadable(e))
+        // known to be of another format. Nor is one that another program holds locked.
+        if (isUnreadable(e) || isLocked(e))
             throw;
         dialogs::msgBox(QString(msg::maint::BadFileFormat), Buttons::Ok, Icon::Critical);
         return false;
@@ -295,14 +330,22 @@ void mnuToolsRestore_Click() {
             throw AppError(ErrNo::FileIo, QString(msg::maint::RestoreFromItself));
         // A file without the program's tables would pass the version test and then fail at the
         // first window that reads it.
-        if (!mdlProgCode::IsValidDatabase(chosen) ||
-            mdlProgCode::CheckVersion(chosen) != dbmaint::ProgramDbVersion || !hasProgramTables(chosen)) {
+        const bool compatible = readingChosen([&] {
+            return mdlProgCode::IsValidDatabase(chosen) &&
+                   mdlProgCode::CheckVersion(chosen) == dbmaint::ProgramDbVersion && hasProgramTables(chosen);
+        });
+        if (!compatible) {
+            // The version look tells a file another program took meanwhile as one of no version.
+            readingChosen([&] { raiseIfHeld(chosen); });
             dialogs::msgBox(QString(msg::maint::NotCompatible), Buttons::Ok, Icon::Critical);
         } else {
             // A file from outside: checked in full before it becomes the master. A backup of a
-            // master whose index fell out of step with its table gets its indexes rebuilt.
+            // master whose index fell out of step with its table gets its indexes rebuilt. The
+            // master's own lock is met here, before the copy, and told as the master's.
             const std::unique_ptr<db::Connection> held = holdMaster();
-            const db::Mended mended = db::copyDatabase(chosen, masterPath(), db::CopyCheck::Full);
+            // A lock the copy raises is its source's (the copy's own is the master not saved).
+            const db::Mended mended =
+                readingChosen([&] { return db::copyDatabase(chosen, masterPath(), db::CopyCheck::Full); });
             dialogs::msgBox(
                 QString(msg::maint::RestoreCompleted) +
                     (mended == db::Mended::Indexes ? QString(msg::maint::RestoreRebuiltIndexes) : QString()),
@@ -314,6 +357,8 @@ void mnuToolsRestore_Click() {
         dialogs::msgBox(QString(msg::maint::NotCompatible) + QString(msg::maint::RestoreDamaged) +
                             dbmaint::findingLines(e.problems()),
                         Buttons::Ok, Icon::Critical);
+    } catch (const ChosenInUse&) {
+        tellChosenInUse(dlg.FileName);
     } catch (const AppError& e) {
         // A cancel ends the command quietly; a copy that failed left the master file whole. Only
         // the chosen file is read here (the copy's own read errors are raised as not saved), so a

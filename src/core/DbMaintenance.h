@@ -16,8 +16,8 @@ void BackupDatabase();
 
 // True when path opens as a database. Borrows MasterConn for the look and closes it again,
 // so the caller closes it first. Shows "Bad file format." when the file does not open; a file the
-// disk fails to read is no format it is not: that read error is raised, for the caller to tell as
-// the file's.
+// disk fails to read, or one another program holds locked, is no format it is not: that read error
+// or lock is raised, for the caller to tell as the file's.
 bool IsValidDatabase(const QString& path);
 
 } // namespace mdlProgCode

@@ -67,6 +67,12 @@ inline constexpr QLatin1StringView RestoreFromItself = "The file you chose is th
 inline constexpr QLatin1StringView RestoreUnreadable =
     "The file you chose could not be read:\n%1\n\nThe system reported:\n\n%2\n\n"
     "The database was not successfully restored; it was left as it was."_L1;
+// Another program holds the file chosen to restore locked (a database tool writing it, or holding
+// it in exclusive locking mode): that file is in use, the database is not. "%1" is the file.
+inline constexpr QLatin1StringView RestoreInUse =
+    "The file you chose is in use by another program, which holds it locked:\n%1\n\n"
+    "Please try again once that program has let it go.\n\n"
+    "The database was not successfully restored; it was left as it was."_L1;
 
 // The database could not be opened again after a repair or restore; followed by the reason.
 inline constexpr QLatin1StringView ReopenFailed = "The database could not be opened again:\n"_L1;

@@ -352,6 +352,10 @@ QString sourceUnreadableMessage(const QString& path, const QString& reported) {
     return QString(msg::records::SourceUnreadable).arg(QDir::toNativeSeparators(path), reported);
 }
 
+QString sourceInUseMessage(const QString& path) {
+    return QString(msg::records::SourceInUse).arg(QDir::toNativeSeparators(path));
+}
+
 QString sourceFaultMessage(const ImportFailure& failure) {
     if (failure.sourceFile.isEmpty())
         return {};
@@ -360,6 +364,9 @@ QString sourceFaultMessage(const ImportFailure& failure) {
         return {}; // the program's own statement at fault
     case db::Fault::NotRead:
         return sourceUnreadableMessage(failure.sourceFile, failure.description);
+    case db::Fault::Locked:
+        // SQLite's "database is locked" would read as Heatsmith's own database.
+        return sourceInUseMessage(failure.sourceFile);
     case db::Fault::Damaged:
         return QString(msg::records::SourceDamaged)
             .arg(QDir::toNativeSeparators(failure.sourceFile), failure.description);
@@ -399,11 +406,17 @@ ImportSource openImportSource(const QString& path, const QString& masterPath, db
             return ImportSource::Accepted;
     } catch (const AppError& e) {
         // SQLite tells a read the disk failed as damage or as no database at all.
-        if (db::faultOf(e.number(), e.description()) == db::Fault::NotRead) {
+        switch (db::faultOf(e.number(), e.description())) {
+        case db::Fault::NotRead:
             source.close();
             if (why)
                 *why = e.description();
             return ImportSource::Unreadable;
+        case db::Fault::Locked:
+            source.close();
+            return ImportSource::InUse;
+        default:
+            break;
         }
     }
     source.close();

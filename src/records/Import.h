@@ -18,6 +18,7 @@ enum class ImportSource {
     IsMaster,
     NotCompatible,
     Unreadable, // the disk failed to read it: not known to be of another format
+    InUse,      // another program holds it locked: a database all the same
 };
 
 // A copy or one of its lookups failed. Names the routine for the error reporter; the
@@ -39,7 +40,8 @@ bool hasImportTables(db::Connection& source);
 
 // Opens path read-only into source when it is not the master, exists, is a database and holds
 // the three tables; otherwise source is left closed and the file untouched. When the disk failed
-// to read it, why (if given) gets what was reported.
+// to read it, why (if given) gets what was reported. A file another program holds locked is in
+// use, never taken for one of another format.
 ImportSource openImportSource(const QString& path, const QString& masterPath, db::Connection& source,
                               QString* why = nullptr);
 
@@ -51,13 +53,16 @@ int importRecords(db::Connection& master, db::Connection& source, ImportChoice c
 // The box that reports how many rows an import added.
 QString importResultMessage(int count);
 
-// The box that tells a failure of the chosen file as that file's (damaged, not read, or what it
-// reported), saying that nothing was imported and the master is not affected; empty when the
-// failure is the master's or the program's own, for the error reporter.
+// The box that tells a failure of the chosen file as that file's (damaged, not read, in use by
+// another program, or what it reported), saying that nothing was imported and the master is not
+// affected; empty when the failure is the master's or the program's own, for the error reporter.
 QString sourceFaultMessage(const ImportFailure& failure);
 
 // The box that tells that the disk failed to read the file at path, with what was reported.
 QString sourceUnreadableMessage(const QString& path, const QString& reported);
+
+// The box that tells that another program holds the file at path locked.
+QString sourceInUseMessage(const QString& path);
 
 // The order the copies walk both lists in and match keys by: text compared as the database
 // compares it, letter case ignored for A to Z, otherwise by character code, a text that is the

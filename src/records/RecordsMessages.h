@@ -38,7 +38,13 @@ inline constexpr QLatin1StringView SourceDamaged =
 inline constexpr QLatin1StringView SourceUnreadable =
     "The file you chose could not be read:\n%1\n\nThe system reported:\n\n%2\n\n"
     "Nothing was imported. Heatsmith's own database is not affected."_L1;
-// Anything else it met (another program holding it locked, a table gone since it was chosen):
+// Another program holds it locked (a club's database open in a database tool that is writing it or
+// holds it in exclusive locking mode), at Browse or at Import: a database all the same, in use.
+inline constexpr QLatin1StringView SourceInUse =
+    "The file you chose is in use by another program, which holds it locked:\n%1\n\n"
+    "Please try again once that program has let it go.\n\n"
+    "Nothing was imported. Heatsmith's own database is not affected."_L1;
+// Anything else it met (a table gone since it was chosen):
 inline constexpr QLatin1StringView SourceFailed =
     "The file you chose could not be imported from:\n%1\n\nThe database reported:\n\n%2\n\n"
     "Nothing was imported. Heatsmith's own database is not affected."_L1;

@@ -117,7 +117,7 @@ void frmImport::cmdBrowse_Click() {
         } else {
             lblFileName->setText(QString(msg::records::NotSelected));
             ImportConn.close();
-            if (!ImportIsMaster && !unreadable_)
+            if (!ImportIsMaster && !refusalTold_)
                 formhelpers::tellError(msg::records::NotCompatible);
         }
     } catch (const std::exception&) {
@@ -127,7 +127,7 @@ void frmImport::cmdBrowse_Click() {
 bool frmImport::OpenImportDB(const QString& path) {
     // On SQLite a database is named by its path alone, as MasterConnString is.
     ImportConnString = path;
-    unreadable_ = false;
+    refusalTold_ = false;
     QString why;
     switch (records::openImportSource(path, mdlProgCode::MasterConnString, ImportConn, &why)) {
     case records::ImportSource::Accepted:
@@ -144,7 +144,14 @@ bool frmImport::OpenImportDB(const QString& path) {
         formhelpers::tellError(records::sourceUnreadableMessage(path, why));
         ImportFileOK = false;
         ImportIsMaster = false;
-        unreadable_ = true;
+        refusalTold_ = true;
+        return false;
+    case records::ImportSource::InUse:
+        // A database all the same: told as in use, in its own box, and chosen again once free.
+        formhelpers::tellError(records::sourceInUseMessage(path));
+        ImportFileOK = false;
+        ImportIsMaster = false;
+        refusalTold_ = true;
         return false;
     case records::ImportSource::NotCompatible:
         break;

@@ -54,8 +54,9 @@ private:
     void Form_Load();
     void Form_Unload();
 
-    // The last choice was refused because the disk failed to read it, which was told.
-    bool unreadable_ = false;
+    // The last choice was refused for a reason already told (its disk failed to read it, another
+    // program holds it locked): no "not compatible" box follows.
+    bool refusalTold_ = false;
 };
 
 namespace records {

@@ -247,6 +247,11 @@ TEST_F(DbMaintenanceTest, ABackupThatFailsSaysWhy) {
         {"the database locked by another program",
          [this] { return std::make_shared<DatabaseLock>(folder.masterPath()); },
          QString(msg::DatabaseLockedRead)},
+        // The backup's copy, taken by another program as it is read back for its check, is the
+        // backup file not saved: the database's own lock is not at stake.
+        {"its copy locked by another program",
+         [] { return std::make_shared<LockedWhenOpened>("friday.hxb", 1); },
+         QStringLiteral("The file \"%1\" could not be saved: database is locked").arg(target)},
         // The copy reads the master's pages through SQLite's file handle: a read the disk fails
         // there is no "not an error".
         {"a read of the database failing", [this] { return failingReadsOf(folder.masterPath()); },
@@ -641,10 +646,11 @@ TEST_F(DbMaintenanceTest, ABackupBeforeARepairOfADamagedMasterIsToldAndTheRepair
         EXPECT_TRUE(backupBox.endsWith(QString(msg::maint::BackupOfDamagedTail))) << backupBox.toStdString();
         EXPECT_GT(backupBox.size(),
                   msg::maint::BackupOfDamaged.size() + msg::maint::BackupOfDamagedTail.size());
-        if (c.firstPage)
+        if (c.firstPage) {
             EXPECT_EQ(backupBox, QString(msg::maint::BackupOfDamaged) +
                                      QStringLiteral("file is not a database") +
                                      QString(msg::maint::BackupOfDamagedTail));
+        }
         EXPECT_EQ(script.shown()[1].icon, Icon::Warning);
         EXPECT_TRUE(script.messages()[2].startsWith(QString(msg::maint::DamageRemains)));
         EXPECT_TRUE(script.messages()[2].endsWith(QString(msg::maint::DamageRemainsAdvice)));

@@ -335,6 +335,66 @@ private slots:
         QCOMPARE(captains(), had);
     }
 
+    // A backup chosen to restore that another program holds locked (open in a database tool that
+    // is writing it, or holding it in exclusive locking mode) is in use, not of another format and
+    // not the database's own lock: the box names the file and says it is in use by another
+    // program; the master stays as it was, the program goes on, and once the other program lets
+    // the file go the same restore works. The other program takes the file as the restore comes to
+    // it at each of its looks and at its copy over the master (after every look).
+    void aRestoreFromAFileAnotherProgramHoldsSaysItIsInUse_data() {
+        QTest::addColumn<int>("hold");
+        QTest::newRow("writing it") << int(DatabaseLock::Hold::Transaction);
+        QTest::newRow("in exclusive locking mode") << int(DatabaseLock::Hold::LockingMode);
+    }
+    void aRestoreFromAFileAnotherProgramHoldsSaysItIsInUse() {
+        QFETCH(int, hold);
+        prepareProgram();
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        const QString backup = folder->file(QString("friday.hxb"));
+        script->answerFile(backup).answer(Answer::Ok);
+        trigger("mnuToolsBkp");
+
+        // How many times a restore opens the file, its copy last.
+        int opens = 0;
+        {
+            FileOpens counted("friday.hxb", [](int, const QString&) {});
+            script->answerFile(backup).answer(Answer::Ok);
+            trigger("mnuToolsRestore");
+            opens = counted.count();
+        }
+        QCOMPARE(script->messages().last(), QString(msg::maint::RestoreCompleted));
+        QVERIFY(opens >= 2);
+
+        mdlProgCode::MasterConn.execute(QString("INSERT INTO Captains (capfname, caplname) VALUES (?, ?)"),
+                                        {QString("Late"), QString("Entry")});
+        const int had = captains();
+        const QString inUse = QString(msg::maint::RestoreInUse).arg(QDir::toNativeSeparators(backup));
+        for (int at = 1; at <= opens; ++at) {
+            const QString which = QString("held from the restore's open %1 of %2").arg(at).arg(opens);
+            script->clear();
+            const QByteArray before = fileBytes(folder->masterPath());
+            {
+                LockedWhenOpened other("friday.hxb", at, DatabaseLock::Hold(hold));
+                script->answerFile(backup).answer(Answer::Ok);
+                trigger("mnuToolsRestore");
+            }
+            QVERIFY2(script->unexpected().isEmpty(), qPrintable(which));
+            QVERIFY2(script->messages() == QStringList{inUse},
+                     qPrintable(which + QString(": ") + script->messages().join(QString(" | "))));
+            QCOMPARE(script->shown().last().icon, dialogs::Icon::Critical);
+            QVERIFY2(fileBytes(folder->masterPath()) == before, qPrintable(which));
+            QVERIFY(mdlProgCode::MasterConn.isOpen());
+            QCOMPARE(captains(), had);
+        }
+
+        script->clear();
+        script->answerFile(backup).answer(Answer::Ok);
+        trigger("mnuToolsRestore");
+        QCOMPARE(script->messages(), QStringList{QString(msg::maint::RestoreCompleted)});
+        QCOMPARE(captains(), had - 1);
+    }
+
     // The disk under a backup's target fails to read the copy back for its check: Tools > Backup
     // and the numbered backup a repair asks for say that the backup file was not saved, with the
     // system's reason, never that the master could not be read; the master stays as it was, no

@@ -2,6 +2,7 @@
 #include "FullDisk.h"
 #include "platform/db/Copy.h"
 #include "platform/db/Database.h"
+#include "platform/db/Errors.h"
 #include "platform/system/SavedFile.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/wait.h>
 
 namespace {
@@ -117,6 +119,42 @@ TEST(DbCopy, ACopyThatCannotBeWrittenSaysWhyNamingItsTarget) {
     EXPECT_EQ(bytesOf(target), QByteArray("an older file in the way"));
     EXPECT_EQ(f.entries(), QStringList({QStringLiteral("copy.hxb"), QStringLiteral("source.hxd")}));
     EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Hidden | QDir::Files).size(), 2);
+}
+
+// Another program holding a file a copy works on: a lock the copy raises is its source's (for the
+// caller to tell as that file's), never its own copy's, which is the target not saved, with
+// SQLite's words; the target stays as it was. Both ways of copying and checking.
+TEST(DbCopy, ALockIsTheSourcesAndTheCopysOwnIsTheTargetNotSaved) {
+    for (const db::CopyCheck check : {db::CopyCheck::Quick, db::CopyCheck::Full}) {
+        for (const bool sourceHeld : {true, false}) {
+            SCOPED_TRACE(std::string(check == db::CopyCheck::Quick ? "quick" : "full") +
+                         (sourceHeld ? ", the source held" : ", the copy held"));
+            Folder f;
+            const QString target = f.file("copy.hxb");
+            writeText(target, "an older file in the way");
+            try {
+                DatabaseLock source;
+                std::optional<LockedWhenOpened> copy;
+                if (sourceHeld)
+                    source.lock(f.source);
+                else
+                    copy.emplace("copy.hxb", 1); // the copy under its temporary name
+                db::copyDatabase(f.source, target, check);
+                ADD_FAILURE() << "copied a file another program holds";
+            } catch (const files::SaveError& e) {
+                EXPECT_FALSE(sourceHeld) << e.description().toStdString();
+                EXPECT_EQ(e.path(), target);
+                EXPECT_EQ(e.why(), QStringLiteral("database is locked"));
+            } catch (const AppError& e) {
+                EXPECT_TRUE(sourceHeld) << e.description().toStdString();
+                EXPECT_TRUE(db::isLockedError(e.number(), e.description())) << e.description().toStdString();
+            }
+            EXPECT_EQ(bytesOf(target), QByteArray("an older file in the way"));
+            EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Hidden | QDir::Files),
+                      QStringList({QStringLiteral("copy.hxb"), QStringLiteral("source.hxd")}));
+            EXPECT_EQ(rowsIn(f.source), 3);
+        }
+    }
 }
 
 // A file whose index no longer matches its table: every page and record is well formed, so the

@@ -65,6 +65,9 @@ TEST_F(ImportTest, ChosenFilesAreJudgedBeforeAnythingIsRead) {
                 "capphone, capemail); CREATE TABLE Clubs (clubnum, clubname, capnum);"
                 "CREATE TABLE Dogs (crn, dogname, dogbreed, handlername, clubnum);"));
     const QString relative = QDir::current().relativeFilePath(folder.masterPath());
+    // A database of the program that another program holds locked.
+    TestProgramFolder::makeDatabase(folder.file(QString("held.hxd")));
+    const DatabaseLock held(folder.file(QString("held.hxd")));
 
     const struct {
         QString path;
@@ -81,6 +84,7 @@ TEST_F(ImportTest, ChosenFilesAreJudgedBeforeAnythingIsRead) {
         {folder.file(QString("short.hxd")), ImportSource::NotCompatible}, // Dogs lacks dogjumpheight
         {folder.file(QString("missing.hxd")), ImportSource::NotCompatible},
         {folder.path(), ImportSource::NotCompatible},
+        {folder.file(QString("held.hxd")), ImportSource::InUse},
         {otherPath, ImportSource::Accepted},
     };
     for (const auto& c : cases) {
@@ -283,7 +287,7 @@ TEST(ImportText, TheChosenFilesFaultsAreToldAsItsOwn) {
          QString()},
         {"locked by another program",
          {QString("ImportDogs"), 5, QString("database is locked"), file},
-         QString(msg::records::SourceFailed).arg(file, QString("database is locked"))},
+         QString(msg::records::SourceInUse).arg(file)},
         {"a table gone since it was chosen",
          {QString("ImportClubs"), 1, QString("no such table: Clubs"), file},
          QString(msg::records::SourceFailed).arg(file, QString("no such table: Clubs"))},

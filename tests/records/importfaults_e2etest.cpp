@@ -4,6 +4,7 @@
 #include "RecordRows.h"
 #include "app/Startup.h"
 #include "app/mdimain.h"
+#include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/db/Errors.h"
 #include "platform/dialogs/ScriptedDialogs.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -131,6 +133,130 @@ private slots:
         QCOMPARE(count("Clubs"), clubs);
         QCOMPARE(count("Dogs"), dogs);
         QCOMPARE(fileBytes(folder->masterPath()), masterBefore);
+    }
+
+    // A club's database that another program holds locked (open in a database tool that is
+    // writing it, or holding it in exclusive locking mode) is a database all the same: the box
+    // names the file and says it is in use by another program, never "Bad file format." nor what
+    // the database reported as if it were Heatsmith's own; nothing is imported, the program's own
+    // database is untouched, and once the other program lets it go the same import works. The
+    // lock is there when the file is chosen, or taken once it was chosen and met by the import's
+    // reads.
+    void aFileAnotherProgramHoldsIsToldAsInUse_data() {
+        QTest::addColumn<bool>("atBrowse");
+        QTest::addColumn<int>("hold");
+        const int transaction = int(DatabaseLock::Hold::Transaction);
+        const int lockingMode = int(DatabaseLock::Hold::LockingMode);
+        QTest::newRow("writing it, when it is chosen") << true << transaction;
+        QTest::newRow("in exclusive locking mode, when it is chosen") << true << lockingMode;
+        QTest::newRow("writing it, once it was chosen") << false << transaction;
+        QTest::newRow("in exclusive locking mode, once it was chosen") << false << lockingMode;
+    }
+    void aFileAnotherProgramHoldsIsToldAsInUse() {
+        QFETCH(bool, atBrowse);
+        QFETCH(int, hold);
+        prepareProgram();
+        const QString club = folder->file(QString("club.hxd"));
+        makeClubFile(club);
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        script->clear();
+        const QByteArray masterBefore = fileBytes(folder->masterPath());
+        const int captains = count("Captains"), clubs = count("Clubs"), dogs = count("Dogs");
+
+        const QString inUse = QString(msg::records::SourceInUse).arg(native(club));
+        const QString imported = QString(msg::records::ImportSucceeded) + QString("7") +
+                                 QString(msg::records::RecordsImported); // Gil Hale, his club, five dogs
+        DatabaseLock other;
+        QString labelWhileHeld, labelAfter;
+        QByteArray masterWhileHeld;
+        int captainsWhileHeld = 0, clubsWhileHeld = 0, dogsWhileHeld = 0;
+        script->answerDialog([&](QDialog& shown) {
+            auto& dlg = dynamic_cast<frmImport&>(shown);
+            if (atBrowse)
+                other.lock(club, DatabaseLock::Hold(hold));
+            script->answerFile(club);
+            if (atBrowse)
+                script->answer(Answer::Ok);
+            QTest::mouseClick(dlg.cmdBrowse, Qt::LeftButton);
+            dlg.optData[3]->click(); // all: captains, clubs, then dogs
+            if (!atBrowse) {
+                other.lock(club, DatabaseLock::Hold(hold));
+                script->answer(Answer::Ok);
+                QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
+            }
+            labelWhileHeld = dlg.lblFileName->text();
+            masterWhileHeld = fileBytes(folder->masterPath());
+            captainsWhileHeld = count("Captains");
+            clubsWhileHeld = count("Clubs");
+            dogsWhileHeld = count("Dogs");
+
+            // The other program lets it go: the same choice imports.
+            other.unlock();
+            if (atBrowse) {
+                script->answerFile(club);
+                QTest::mouseClick(dlg.cmdBrowse, Qt::LeftButton);
+            }
+            script->answer(Answer::Ok);
+            QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
+            labelAfter = dlg.lblFileName->text();
+            QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+        });
+        mdimain::instance()->findChild<QAction*>(QString("mnuToolsImport"))->trigger();
+
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+        QCOMPARE(script->messages(), QStringList({inUse, imported}));
+        const auto boxes = script->shown();
+        const auto told =
+            std::find_if(boxes.begin(), boxes.end(), [&](const auto& b) { return b.text == inUse; });
+        QVERIFY(told != boxes.end());
+        QCOMPARE(told->icon, Icon::Critical);
+        QCOMPARE(told->caption, QString("Heatsmith"));
+        QCOMPARE(labelWhileHeld, atBrowse ? QString(msg::records::NotSelected) : club);
+        QCOMPARE(labelAfter, club);
+        QCOMPARE(script->pending(), 0);
+
+        // Nothing imported while it was held, the master as it was; the program ran on.
+        QCOMPARE(masterWhileHeld, masterBefore);
+        QCOMPARE(captainsWhileHeld, captains);
+        QCOMPARE(clubsWhileHeld, clubs);
+        QCOMPARE(dogsWhileHeld, dogs);
+        QVERIFY(mdimain::instance());
+        QCOMPARE(count("Captains"), captains + 1);
+        QCOMPARE(count("Clubs"), clubs + 1);
+        QCOMPARE(count("Dogs"), dogs + 5);
+    }
+
+    // Heatsmith's own database held by another program while a sound file is imported: that lock is
+    // the database's own and is told so, as every window tells it, never as the chosen file's.
+    void theDatabasesOwnLockIsToldAsItsOwn() {
+        prepareProgram();
+        const QString club = folder->file(QString("club.hxd"));
+        makeClubFile(club);
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        script->clear();
+        const int captains = count("Captains"), clubs = count("Clubs"), dogs = count("Dogs");
+        script->answerDialog([&](QDialog& shown) {
+            auto& dlg = dynamic_cast<frmImport&>(shown);
+            script->answerFile(club);
+            QTest::mouseClick(dlg.cmdBrowse, Qt::LeftButton);
+            dlg.optData[3]->click();
+            {
+                const DatabaseLock other(folder->masterPath());
+                script->answer(Answer::Ok);
+                QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
+            }
+            QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+        });
+        mdimain::instance()->findChild<QAction*>(QString("mnuToolsImport"))->trigger();
+
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+        QCOMPARE(script->messages(), QStringList{QString(msg::DatabaseLocked)});
+        QVERIFY(mdimain::instance());
+        QCOMPARE(count("Captains"), captains);
+        QCOMPARE(count("Clubs"), clubs);
+        QCOMPARE(count("Dogs"), dogs);
     }
 };
 

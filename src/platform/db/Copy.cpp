@@ -127,13 +127,31 @@ void raiseIfCopyUnreadable(const QString& copyPath, const QString& target) {
         throw files::SaveError(target, why);
 }
 
+// The same for an error met on the copy; a lock another program holds on the copy is the target not
+// saved as well, with SQLite's words, so that a lock a copy raises is always its source's.
+void raiseIfCopyAtFault(const QString& copyPath, const QString& target, const AppError& error) {
+    if (isLockedError(error.number(), error.description()))
+        throw files::SaveError(target, error.description());
+    raiseIfCopyUnreadable(copyPath, target);
+}
+
 Mended checkCopy(const QString& path, const QString& what, CopyCheck check, const QString& target) {
     try {
         return checkCopyAsItIs(path, what, check);
-    } catch (const AppError&) {
-        raiseIfCopyUnreadable(path, target);
+    } catch (const AppError& e) {
+        raiseIfCopyAtFault(path, target, e);
         throw;
     }
+}
+
+// A failure the source met before the copy began: a read its disk failed as that read (never as
+// damage), damage as the source's DamagedDatabase, anything else (a lock another program holds on
+// it) as it is.
+[[noreturn]] void raiseSourceFault(const AppError& met, const QString& fromPath) {
+    const AppError error = unlessUnreadable(met, fromPath);
+    if (isDamage(error))
+        throw DamagedDatabase(QFileInfo(fromPath).fileName(), {error.description()});
+    throw error;
 }
 
 // The online backup of fromPath into copyPath, the copy for target. A failure on the source's side
@@ -141,6 +159,15 @@ Mended checkCopy(const QString& path, const QString& what, CopyCheck check, cons
 // source's DamagedDatabase. One on the copy's side is the copy's.
 void backup(const QString& fromPath, const QString& copyPath, const QString& target) {
     Handle source(fromPath, SQLITE_OPEN_READONLY);
+    // The source is read before the copy is locked, and stays locked for reading until the handle
+    // closes: a lock another program holds on it is met here, as the source's, and a lock the
+    // backup meets after this can only be on the copy.
+    try {
+        source.run("BEGIN");
+        source.run("PRAGMA schema_version");
+    } catch (const AppError& e) {
+        raiseSourceFault(e, fromPath);
+    }
     int stepped = SQLITE_DONE;
     int sourceCode = SQLITE_OK;
     try {
@@ -153,8 +180,8 @@ void backup(const QString& fromPath, const QString& copyPath, const QString& tar
         sourceCode = sqlite3_errcode(source.get());
         if (stepped == SQLITE_DONE && finished != SQLITE_OK)
             throw copy.errorOf(finished);
-    } catch (const AppError&) {
-        raiseIfCopyUnreadable(copyPath, target);
+    } catch (const AppError& e) {
+        raiseIfCopyAtFault(copyPath, target, e);
         throw;
     }
     if (stepped == SQLITE_DONE)
@@ -167,7 +194,7 @@ void backup(const QString& fromPath, const QString& copyPath, const QString& tar
     if (sourceCode != SQLITE_OK && isDamage(error))
         throw DamagedDatabase(QFileInfo(fromPath).fileName(), {error.description()});
     if (sourceCode == SQLITE_OK && faultOf(error.number(), error.description()) != Fault::NotRead)
-        raiseIfCopyUnreadable(copyPath, target); // no side named: perhaps the copy's
+        raiseIfCopyAtFault(copyPath, target, error); // no side named: perhaps the copy's
     throw error;
 }
 

@@ -50,18 +50,20 @@ private:
 // failure leaves toPath as it was. The source is only read and never created. Raises
 // DamagedDatabase when the copy fails its check or the source is damaged; files::SaveError naming
 // toPath, with the system's reason, when the copy cannot be written (a full disk, the file-size
-// limit) or read back for its check (its disk failing); AppError on any other failure (SQLite's own
-// words: a locked source, a read the source's disk failed, a full disk under the online backup).
-// So a read error raised is always the source's, never the copy's.
+// limit) or read back for its check (its disk failing, another program holding it locked); AppError
+// on any other failure (SQLite's own words: a source another program holds locked, a read the
+// source's disk failed, a full disk under the online backup). So a read error or a lock raised is
+// always the source's, never the copy's.
 Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check = CopyCheck::Full);
 
 // Writes a compacted copy of fromPath to toPath (which must not exist) with VACUUM INTO,
 // checks the copy in full, rebuilding its indexes when they are at fault (VACUUM copies an
 // index's entries as they are, a stale one included), and flushes it to disk. On failure toPath
 // is removed; DamagedDatabase when the damage remains, files::SaveError naming toPath when the copy
-// cannot be read back (its disk failing). The source is opened read-only and
-// never changed; or it is read through `through`, a connection open on it that holds it (its
-// locking mode exclusive) so that no other program reads or writes it until the copy replaces it.
+// cannot be read back (its disk failing, another program holding it locked). The source is opened
+// read-only and never changed; or it is read through `through`, a connection open on it that holds
+// it (its locking mode exclusive) so that no other program reads or writes it until the copy
+// replaces it.
 Mended compactDatabase(const QString& fromPath, const QString& toPath, Connection* through = nullptr);
 
 // Renames fromPath over toPath in one step. An existing target's permissions carry over
