@@ -7,7 +7,6 @@
 #include <array>
 
 class QAction;
-class QKeySequence;
 class QLabel;
 class QStatusBar;
 class QTimer;

@@ -58,8 +58,8 @@ frmBrowser::frmBrowser()
     for (const auto& b : buttons) {
         QAction* action = tbToolBar->addAction(style()->standardIcon(b.icon), QString());
         keyButton(action, QString::fromLatin1(b.key));
-        // Tab reaches the buttons as every other control: from the page, along the toolbar, to
-        // the address box and back to the page. The toolbar's own buttons take no focus.
+        // Tab reaches the buttons as every other control (a toolbar's buttons take no focus
+        // unless told): from the page along the toolbar to the address box, and to the page again.
         QWidget* button = tbToolBar->widgetForAction(action);
         button->setFocusPolicy(Qt::TabFocus);
         setTabOrder(previous, button);
