@@ -4,6 +4,8 @@
 #include "platform/web/WebControl.h"
 #include "platform/widgets/Twips.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTimer>
@@ -17,6 +19,22 @@ constexpr int StatePanelTwips = 1440;
 constexpr int TickMs = 500;
 constexpr int BrowserLeft = 45;
 constexpr int BrowserMargin = 50;
+
+// None takes a letter: Alt with a letter opens the main window's menus.
+QKeySequence browserKey(const QString& key) {
+    static const struct {
+        const char* key;
+        QKeyCombination keys;
+    } known[] = {
+        {"Back", Qt::ALT | Qt::Key_Left},          {"Forward", Qt::ALT | Qt::Key_Right},
+        {"Stop", QKeyCombination(Qt::Key_Escape)}, {"Refresh", QKeyCombination(Qt::Key_F5)},
+        {"Home", Qt::ALT | Qt::Key_Home},          {"Search", Qt::CTRL | Qt::Key_E},
+    };
+    for (const auto& k : known)
+        if (key == QLatin1String(k.key))
+            return QKeySequence(k.keys);
+    return QKeySequence();
+}
 
 } // namespace
 
@@ -74,6 +92,17 @@ QTimer* WebViewForm::makeClock(const QString& name) {
 void WebViewForm::placeBrowser(int topTwips, int heightTwips) {
     placeTwips(brwWebBrowser, BrowserLeft, topTwips, qMax(0, twips::fromPixels(width()) - BrowserMargin),
                qMax(0, heightTwips));
+}
+
+void WebViewForm::keyButton(QAction* action, const QString& key) {
+    action->setObjectName(key);
+    action->setText(key);
+    action->setShortcut(browserKey(key));
+    // The key of the window the keyboard is in, with both web views open.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    action->setToolTip(
+        QStringLiteral("%1 (%2)").arg(key, action->shortcut().toString(QKeySequence::NativeText)));
+    addAction(action);
 }
 
 void WebViewForm::unloadLater() {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 
+class QAction;
 class QLabel;
 class QStatusBar;
 class QTimer;
@@ -44,6 +45,10 @@ protected:
     void placeBrowser(int topTwips, int heightTwips);
     // Unloads the window once the running handler has returned.
     void unloadLater();
+    // Gives action, a browser button keyed key ("Back", "Forward", "Stop", "Refresh", "Home",
+    // "Search"), its name and the key a browser user knows for it (Alt+Left, Alt+Right, Escape,
+    // F5; Alt+Home, Ctrl+E), which works wherever the keyboard is in this window and in no other.
+    void keyButton(QAction* action, const QString& key);
 
     bool navError = false;
     int step = 0;

@@ -49,24 +49,21 @@ frmBrowser::frmBrowser()
     const struct {
         const char* key;
         QStyle::StandardPixmap icon;
-        QKeySequence keys;
     } buttons[] = {
-        {"Back", QStyle::SP_ArrowBack, QKeySequence::Back},
-        {"Forward", QStyle::SP_ArrowForward, QKeySequence::Forward},
-        {"Stop", QStyle::SP_BrowserStop, QKeySequence(Qt::Key_Escape)},
-        {"Refresh", QStyle::SP_BrowserReload, QKeySequence::Refresh},
-        {"Home", QStyle::SP_DirHomeIcon, QKeySequence(Qt::ALT | Qt::Key_Home)},
-        {"Search", QStyle::SP_FileDialogContentsView, QKeySequence(Qt::CTRL | Qt::Key_E)},
+        {"Back", QStyle::SP_ArrowBack},   {"Forward", QStyle::SP_ArrowForward},
+        {"Stop", QStyle::SP_BrowserStop}, {"Refresh", QStyle::SP_BrowserReload},
+        {"Home", QStyle::SP_DirHomeIcon}, {"Search", QStyle::SP_FileDialogContentsView},
     };
+    QWidget* previous = brwWebBrowser;
     for (const auto& b : buttons) {
-        QAction* action = tbToolBar->addAction(style()->standardIcon(b.icon), QString::fromLatin1(b.key));
-        action->setObjectName(QString::fromLatin1(b.key));
-        // Toolbar buttons take no keyboard focus; their keys work anywhere in the window.
-        action->setShortcut(b.keys);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        action->setToolTip(
-            QStringLiteral("%1 (%2)").arg(action->text(), b.keys.toString(QKeySequence::NativeText)));
-        addAction(action);
+        QAction* action = tbToolBar->addAction(style()->standardIcon(b.icon), QString());
+        keyButton(action, QString::fromLatin1(b.key));
+        // Tab reaches the buttons as every other control (a toolbar's buttons take no focus
+        // unless told): from the page along the toolbar to the address box, and to the page again.
+        QWidget* button = tbToolBar->widgetForAction(action);
+        button->setFocusPolicy(Qt::TabFocus);
+        setTabOrder(previous, button);
+        previous = button;
     }
     connect(tbToolBar, &QToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
 
@@ -110,6 +107,7 @@ frmBrowser::frmBrowser()
     tbToolBar->addWidget(Text1);
     tbToolBar->addWidget(cboAddress);
     tbToolBar->addWidget(rightMargin);
+    setTabOrder(previous, cboAddress);
 
     connect(Timer1, &QTimer::timeout, this, &frmBrowser::Timer1_Timer);
 
@@ -119,7 +117,6 @@ frmBrowser::frmBrowser()
     connect(brwWebBrowser, &web::WebControl::NavigateError, this, &frmBrowser::brwWebBrowser_NavigateError);
     connect(brwWebBrowser, &web::WebControl::DocumentComplete, this,
             &frmBrowser::brwWebBrowser_DocumentComplete);
-    setTabOrder(cboAddress, brwWebBrowser);
 }
 
 void frmBrowser::Navigate(const QString& url) {

@@ -7,6 +7,7 @@
 #include "platform/web/WebControl.h"
 #include "platform/widgets/Twips.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QStatusBar>
@@ -25,6 +26,11 @@ frmBrowser2::frmBrowser2()
     : WebViewForm(QStringLiteral("frmBrowser2"), webmsg::FormsCaption),
       timTimer(makeClock(QStringLiteral("timTimer"))) {
     connect(timTimer, &QTimer::timeout, this, &frmBrowser2::timTimer_Timer);
+    for (const char* key : {"Back", "Forward", "Stop", "Refresh"}) {
+        auto* action = new QAction(this);
+        keyButton(action, QString::fromLatin1(key));
+        connect(action, &QAction::triggered, this, [this, action] { browserKey(action); });
+    }
     connect(brwWebBrowser, &web::WebControl::DownloadBegin, this, &frmBrowser2::brwWebBrowser_DownloadBegin);
     connect(brwWebBrowser, &web::WebControl::NavigateError, this, &frmBrowser2::brwWebBrowser_NavigateError);
     connect(brwWebBrowser, &web::WebControl::DocumentComplete, this,
@@ -101,6 +107,22 @@ void frmBrowser2::offerLocalCopy(const QString& url) {
     } else {
         timTimer->stop();
         unloadLater();
+    }
+}
+
+void frmBrowser2::browserKey(QAction* key) {
+    const QString name = key->objectName();
+    if (name == QLatin1String("Back")) {
+        brwWebBrowser->GoBack();
+    } else if (name == QLatin1String("Forward")) {
+        brwWebBrowser->GoForward();
+    } else if (name == QLatin1String("Refresh")) {
+        brwWebBrowser->Refresh();
+    } else if (name == QLatin1String("Stop") && brwWebBrowser->Busy()) {
+        // A stopped load tells nothing more: the animation would otherwise run on.
+        timTimer->stop();
+        brwWebBrowser->Stop();
+        setPanels(webmsg::Stopped, QString());
     }
 }
 

@@ -2,12 +2,15 @@
 
 #include "help/WebViewForm.h"
 
+class QAction;
 class QTimer;
 
 namespace help {
 
 // The association's forms, "VARO Forms": one form page at a time. When a page cannot be
 // reached it offers the copy of the form kept in the program folder's VaroForms, or closes.
+// It has no toolbar; a browser's keys go back, forward, stop and refresh as the general view's
+// buttons do.
 class frmBrowser2 : public WebViewForm {
     Q_OBJECT
 public:
@@ -29,6 +32,8 @@ public slots:
     void timTimer_Timer();
 
 private:
+    // A browser key pressed: its action is keyed as the general view's button.
+    void browserKey(QAction* key);
     // Offers the local copy of the form at url, once the failing load has been told.
     void offerLocalCopy(const QString& url);
 

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -324,6 +325,141 @@ private slots:
         QCOMPARE(web->calls(),
                  QStringList({"GoBack", "GoForward", "Refresh", "Navigate " + B, "Navigate " + A}));
         QVERIFY(form->Timer1->isActive());
+    }
+
+    // Tab reaches every toolbar button, in their order, from the page; then the address box and the
+    // page again. A button reached so is pressed with Space.
+    void tabReachesEveryToolbarButton() {
+        frmBrowser* form = openBrowserAtA();
+        auto* page = form->brwWebBrowser->findChild<QWidget*>(QStringLiteral("view"));
+        QVERIFY(page);
+        // The window opens with the keyboard in the page.
+        QTRY_COMPARE(QApplication::focusWidget(), page);
+        QList<QWidget*> ring;
+        for (const char* key : {"Back", "Forward", "Stop", "Refresh", "Home", "Search"})
+            ring << form->tbToolBar->widgetForAction(action(*form, key));
+        ring << form->cboAddress << page;
+        for (QWidget* next : ring) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), next);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), form->cboAddress);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), ring[5]);
+
+        FakeWebControl* web = fakeOf(form);
+        web->clearCalls();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), ring[4]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), ring[3]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(web->calls(), QStringList({QStringLiteral("Navigate ") + A, QStringLiteral("Refresh")}));
+    }
+
+    // Alt+Left, Alt+Right, F5 and Escape do what Back, Forward, Refresh and Stop do, in the web view
+    // the keyboard is in, with the other one open too, and in no other window.
+    void browserKeysActOnTheWindowWithTheKeyboard_data() {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("call");
+        const struct {
+            const char* name;
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* call;
+        } keys[] = {
+            {"Alt+Left", Qt::Key_Left, Qt::AltModifier, "GoBack"},
+            {"Alt+Right", Qt::Key_Right, Qt::AltModifier, "GoForward"},
+            {"F5", Qt::Key_F5, Qt::NoModifier, "Refresh"},
+            {"Escape", Qt::Key_Escape, Qt::NoModifier, "Stop"},
+        };
+        for (const char* window : {"frmBrowser", "frmBrowser2", "frmTourny"})
+            for (const auto& k : keys)
+                QTest::addRow("%s %s", window, k.name)
+                    << QString::fromLatin1(window) << int(k.key) << int(k.modifiers)
+                    << (QLatin1String(window) == QLatin1String("frmTourny") ? QString()
+                                                                            : QString::fromLatin1(k.call));
+    }
+    void browserKeysActOnTheWindowWithTheKeyboard() {
+        QFETCH(QString, window);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(QString, call);
+        // The window the keys go to opens last, and has the keyboard.
+        const QStringList items = {QStringLiteral("mnuFOTourny"), QStringLiteral("mnuFOForms_c1"),
+                                   QStringLiteral("mnuFOBrowser")};
+        const QString last = window == QLatin1String("frmBrowser")    ? items[2]
+                             : window == QLatin1String("frmBrowser2") ? items[1]
+                                                                      : items[0];
+        for (const QString& item : items)
+            if (item != last)
+                action(*main, item.toLatin1().constData())->trigger();
+        action(*main, last.toLatin1().constData())->trigger();
+        DataForm* target = main->ActiveForm();
+        QVERIFY(target && target->Name() == window);
+        QTRY_VERIFY(target->isAncestorOf(QApplication::focusWidget()));
+        QList<help::WebViewForm*> views{browser(), formsView()};
+        for (help::WebViewForm* view : views) {
+            QVERIFY(view);
+            fakeOf(view)->setBusy(true);
+            fakeOf(view)->clearCalls();
+        }
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        for (help::WebViewForm* view : views) {
+            const bool targeted = view == static_cast<QWidget*>(target);
+            QCOMPARE(fakeOf(view)->calls(), targeted ? QStringList{call} : QStringList());
+            if (targeted && call == QLatin1String("Stop"))
+                QCOMPARE(view->panelText(1), webmsg::Stopped);
+        }
+        if (window == QLatin1String("frmTourny"))
+            QCOMPARE(main->ActiveForm(), target);
+    }
+
+    // No key of a web view takes a letter of the main menus: from the page, a toolbar button or
+    // the address box, Alt with a menu's letter opens that menu, and the view does nothing.
+    void altLetterStillOpensTheMainMenus_data() {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("menu");
+        for (const char* item : {"mnuFOBrowser", "mnuFOForms_c1"})
+            for (const char* menu : {"mnuFile", "mnuTools", "mnuWindow", "mnuHelp"})
+                QTest::addRow("%s %s", item, menu) << QString::fromLatin1(item) << QString::fromLatin1(menu);
+    }
+    void altLetterStillOpensTheMainMenus() {
+        QFETCH(QString, item);
+        QFETCH(QString, menu);
+        action(*main, item.toLatin1().constData())->trigger();
+        auto* view = dynamic_cast<help::WebViewForm*>(main->ActiveForm());
+        QVERIFY(view);
+        QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()));
+        auto* shown = main->findChild<QMenu*>(menu);
+        QVERIFY(shown);
+        const QKeyCombination letter = QKeySequence::mnemonic(shown->title())[0];
+        QCOMPARE(letter.keyboardModifiers(), Qt::AltModifier);
+        fakeOf(view)->setBusy(true);
+        // Every place the keyboard can be in the view, as Tab goes round it.
+        QList<QWidget*> places;
+        for (QWidget* at = QApplication::focusWidget(); at && !places.contains(at);
+             at = QApplication::focusWidget()) {
+            places << at;
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        QVERIFY(places.size() >= (qobject_cast<frmBrowser*>(view) ? 8 : 1));
+        // Twice at each: a key two take is handed to each in turn.
+        for (QWidget* at : places)
+            for (int press = 1; press <= 2; ++press) {
+                at->setFocus(Qt::TabFocusReason);
+                fakeOf(view)->clearCalls();
+                QTest::keyClick(at, letter.key(), letter.keyboardModifiers());
+                QTRY_VERIFY2(shown->isVisible(), qPrintable(at->objectName()));
+                QVERIFY(fakeOf(view)->calls().isEmpty());
+                QTest::keyClick(shown, Qt::Key_Escape);
+                QTRY_VERIFY(!shown->isVisible());
+            }
     }
 
     void searchWithoutAnAddressIsAFailedNavigation() {

@@ -1,10 +1,16 @@
 #include "platform/web/WebEngineControl.h"
 
 #include "platform/dialogs/Dialogs.h"
+#include "platform/system/FileMessages.h"
+#include "platform/system/SavedFile.h"
+#include "platform/web/WebControlMessages.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QMetaEnum>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -23,6 +29,10 @@ namespace web {
 namespace {
 
 constexpr int FirstHttpErrorStatus = 400;
+// What the engine's folder for a download holds: the download, under this name, and its own
+// file of the part received so far.
+const QString ReceivedName = QStringLiteral("download");
+constexpr qint64 CopyChunk = 1 << 20;
 
 bool failed(const QWebEngineLoadingInfo& info) {
     if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
@@ -53,7 +63,50 @@ public:
     }
 };
 
+// Writes what the engine received into the file being saved and puts it in its target's place;
+// the reason it could not (the file is then gone), empty when it was saved.
+QString saveReceived(const QString& received, files::PendingFile& file) {
+    // Marked read-only while the download ran: the file stays the user's.
+    if (const QString why = files::whyReadOnly(file.target()); !why.isEmpty())
+        return why;
+    QFile in(received);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    try {
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(CopyChunk);
+            if (in.error() != QFileDevice::NoError)
+                return in.errorString();
+            file.write(chunk.constData(), chunk.size());
+        }
+        file.commit();
+    } catch (const files::SaveError& e) {
+        return e.why();
+    }
+    return QString();
+}
+
+// Why a download the engine gave up was not received. Its words where it names the reason; it
+// names some of its reasons wrongly (a server that sent less than it said is "canceled by the
+// user"), and no one here cancels a download once it is accepted.
+QString whyNotReceived(const QWebEngineDownloadRequest& request) {
+    using Request = QWebEngineDownloadRequest;
+    const Request::DownloadInterruptReason reason = request.interruptReason();
+    const bool named = QMetaEnum::fromType<Request::DownloadInterruptReason>().valueToKey(reason) != nullptr;
+    if (!named || reason == Request::NoReason || reason == Request::UserCanceled)
+        return QString(msg::DownloadBrokenOff);
+    return request.interruptReasonString();
+}
+
 } // namespace
+
+// A download accepted: the file it replaces, the program's temporary file beside it, and the
+// engine's folder for it. The temporary file and the folder go with it, whatever its end.
+struct WebEngineControl::Download {
+    QString target;
+    std::unique_ptr<files::PendingFile> file;
+    std::unique_ptr<QTemporaryDir> received;
+};
 
 WebEngineControl::WebEngineControl(QWidget* parent) : WebControl(parent) {
     disableSandboxForRoot();
@@ -94,9 +147,14 @@ WebEngineControl::WebEngineControl(QWidget* parent) : WebControl(parent) {
 }
 
 WebEngineControl::~WebEngineControl() {
-    // The page must go before its profile.
+    // A download still under way ends with the control, untold; its files go with downloads_.
+    for (QWebEngineDownloadRequest* request : profile_->findChildren<QWebEngineDownloadRequest*>())
+        request->disconnect(this);
+    // The page must go before its profile, and the profile, which ends its downloads, before the
+    // folders they are written in.
     view_->setPage(nullptr);
     delete page_;
+    delete profile_;
 }
 
 void WebEngineControl::Navigate(const QString& url) {
@@ -167,24 +225,84 @@ void WebEngineControl::finishLoad(bool ok, const QString& failedUrl) {
     emit DocumentComplete();
 }
 
-void WebEngineControl::saveDownload(QWebEngineDownloadRequest* download) {
+void WebEngineControl::saveDownload(QWebEngineDownloadRequest* request) {
+    // The engine asks again where a download goes when it starts it over after a network
+    // failure: where the user chose the first time.
+    if (const auto known = downloads_.constFind(request->id()); known != downloads_.cend()) {
+        receive(request, *known);
+        return;
+    }
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     if (folder.isEmpty())
         folder = QDir::homePath();
-    dialogs::FileRequest request;
-    request.title = QStringLiteral("Save As");
-    request.filter = QStringLiteral("All Files (*.*)|*.*");
-    request.fileName = download->suggestedFileName();
-    request.initialDir = folder;
-    const std::optional<QString> path = dialogs::current().saveFile(request);
+    dialogs::FileRequest fileRequest;
+    fileRequest.title = QStringLiteral("Save As");
+    fileRequest.filter = QStringLiteral("All Files (*.*)|*.*");
+    fileRequest.fileName = request->suggestedFileName();
+    fileRequest.initialDir = folder;
+    const std::optional<QString> path = dialogs::current().saveFile(fileRequest);
     if (!path || path->isEmpty()) {
-        download->cancel();
+        request->cancel();
         return;
     }
-    const QFileInfo target(*path);
-    download->setDownloadDirectory(target.absolutePath());
-    download->setDownloadFileName(target.fileName());
-    download->accept();
+    auto download = std::make_shared<Download>();
+    download->target = QFileInfo(*path).absoluteFilePath();
+    // A file or folder that cannot be written is told before anything is received.
+    QString why = files::whyReadOnly(download->target);
+    try {
+        if (why.isEmpty())
+            download->file = std::make_unique<files::PendingFile>(download->target);
+    } catch (const files::SaveError& e) {
+        why = e.why();
+    }
+    if (why.isEmpty()) {
+        download->received = std::make_unique<QTemporaryDir>(
+            QDir(QDir::tempPath()).filePath(QStringLiteral("heatsmith-download-XXXXXX")));
+        if (!download->received->isValid())
+            why = download->received->errorString();
+    }
+    if (!why.isEmpty()) {
+        request->cancel();
+        tellNotSaved(download->target, why);
+        return;
+    }
+    downloads_.insert(request->id(), download);
+    receive(request, download);
+}
+
+void WebEngineControl::receive(QWebEngineDownloadRequest* request,
+                               const std::shared_ptr<Download>& download) {
+    request->setDownloadDirectory(download->received->path());
+    request->setDownloadFileName(ReceivedName);
+    const quint32 id = request->id();
+    connect(request, &QWebEngineDownloadRequest::stateChanged, this,
+            [this, id, request] { downloadStateChanged(id, request); });
+    request->accept();
+}
+
+void WebEngineControl::downloadStateChanged(quint32 id, QWebEngineDownloadRequest* request) {
+    const QWebEngineDownloadRequest::DownloadState state = request->state();
+    if (state == QWebEngineDownloadRequest::DownloadRequested ||
+        state == QWebEngineDownloadRequest::DownloadInProgress)
+        return;
+    // Taken once: its temporary file and the engine's folder go when it ends here.
+    const std::shared_ptr<Download> download = downloads_.take(id);
+    if (!download)
+        return;
+    const QString why =
+        state == QWebEngineDownloadRequest::DownloadCompleted
+            ? saveReceived(QDir(request->downloadDirectory()).filePath(request->downloadFileName()),
+                           *download->file)
+            : whyNotReceived(*request);
+    if (!why.isEmpty())
+        tellNotSaved(download->target, why);
+}
+
+void WebEngineControl::tellNotSaved(const QString& path, const QString& why) {
+    QTimer::singleShot(0, this, [path, why] {
+        dialogs::msgBox(QString(files::msg::NotSaved).arg(path, why), dialogs::Buttons::Ok,
+                        dialogs::Icon::Critical);
+    });
 }
 
 } // namespace web

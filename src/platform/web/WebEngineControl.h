@@ -2,6 +2,9 @@
 
 #include "platform/web/WebControl.h"
 
+#include <QHash>
+#include <memory>
+
 class QWebEngineDownloadRequest;
 class QWebEngineLoadingInfo;
 class QWebEnginePage;
@@ -15,7 +18,11 @@ void disableSandboxForRoot();
 
 // The browser control on the web engine. It keeps nothing between runs (an off-the-record
 // profile), shows PDF files itself, opens pages that ask for a new window in the same view and
-// saves a download only where the user chose in the save dialog, never opening it.
+// saves a download only where the user chose in the save dialog, never opening it. A download
+// is saved as every file of the program is (files::PendingFile): the engine writes it into a
+// folder of its own among the temporary files, and only a download received whole replaces the
+// file chosen. One that cannot be saved (the file or its folder cannot be written, the disk is
+// full, the network or the server failed) is told with the reason, and leaves nothing behind.
 class WebEngineControl : public WebControl {
     Q_OBJECT
 public:
@@ -34,7 +41,13 @@ private:
     void loadingChanged(const QWebEngineLoadingInfo& info);
     // Ends a load: a failure names the address asked for, then the load's end follows.
     void finishLoad(bool ok, const QString& failedUrl);
-    void saveDownload(QWebEngineDownloadRequest* download);
+    struct Download;
+    void saveDownload(QWebEngineDownloadRequest* request);
+    // Lets the engine write the download into its own folder, following how it goes.
+    void receive(QWebEngineDownloadRequest* request, const std::shared_ptr<Download>& download);
+    void downloadStateChanged(quint32 id, QWebEngineDownloadRequest* request);
+    // Tells, once the engine's call has returned, that the file at path was not saved and why.
+    void tellNotSaved(const QString& path, const QString& why);
 
     QWebEngineProfile* profile_;
     QWebEnginePage* page_;
@@ -43,6 +56,8 @@ private:
     int loadsRunning_ = 0;
     // Counts navigations, so the events of one that a newer one replaced are dropped.
     unsigned generation_ = 0;
+    // The downloads accepted and not yet ended, by the engine's number.
+    QHash<quint32, std::shared_ptr<Download>> downloads_;
 };
 
 } // namespace web

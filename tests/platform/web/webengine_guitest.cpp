@@ -1,10 +1,13 @@
 #include "LocalHttpServer.h"
 #include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/system/FileMessages.h"
+#include "platform/web/WebControlMessages.h"
 #include "platform/web/WebEngineControl.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -13,6 +16,7 @@
 #include <QWebEngineView>
 #include <QtTest>
 #include <memory>
+#include <sys/mount.h>
 
 using dialogs::ScriptedDialogs;
 
@@ -67,7 +71,76 @@ const char* const SelfSignedKey = "-----BEGIN PRIVATE KEY-----\n"
                                   "ygspSuNxl76z80suwSGb6w==\n"
                                   "-----END PRIVATE KEY-----\n";
 
+// A disk of its own for a folder, a small tmpfs mounted on it while alive; mounted() is false where
+// this process may not mount one.
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, int kibibytes) : folder_(QFile::encodeName(folder)) {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0,
+                           QByteArray("size=" + QByteArray::number(kibibytes) + "k").constData()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_)
+            ::umount2(folder_.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return mounted_; }
+    // From now on nothing on it can be written, as on a write-protected stick.
+    bool makeReadOnly() {
+        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+};
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& data) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.flush();
+}
+
+// The process's temporary files go to a folder of the test's own while alive.
+class OwnTemporaries {
+public:
+    OwnTemporaries() : was_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(dir_.path())); }
+    ~OwnTemporaries() {
+        if (was_.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", was_);
+    }
+    OwnTemporaries(const OwnTemporaries&) = delete;
+    OwnTemporaries& operator=(const OwnTemporaries&) = delete;
+    // What is left there but the engine's own files.
+    QStringList leftOver() const {
+        const QStringList names =
+            QDir(dir_.path())
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return names.filter(QRegularExpression(QStringLiteral("^(?!\\.org\\.chromium\\.)")));
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray was_;
+};
+
+// What keeps a download from being saved.
+enum class Fault { ReadOnlyFile, ReadOnlyFolder, FullDisk, CutShort };
+
+// Every name in a folder, hidden ones included.
+QStringList everyName(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
 } // namespace
+Q_DECLARE_METATYPE(Fault)
 using web::WebControl;
 
 // The web engine against a server of the test's own on 127.0.0.1; no other network is used.
@@ -257,6 +330,7 @@ window.onload = function () {
     void downloadGoesWhereTheSaveDialogSays() {
         routeDownload();
         QTemporaryDir dir;
+        const OwnTemporaries temporaries;
         const QString target = dir.filePath("saved.xls");
         script->answerFile(target);
         control->Navigate(server->url("/c2.xls"));
@@ -267,6 +341,9 @@ window.onload = function () {
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         QCOMPARE(saved.readAll(), QByteArray("race data"));
+        // Nothing the download was written through is left.
+        QCOMPARE(everyName(dir.path()), QStringList{QStringLiteral("saved.xls")});
+        QCOMPARE(temporaries.leftOver(), QStringList());
     }
 
     // A download over a file asks first, of the name as chosen (no extension is added): No keeps
@@ -306,6 +383,58 @@ window.onload = function () {
             }
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("saved.xls")});
+    }
+
+    // A download that cannot be saved is told, naming the file and the reason, and leaves no
+    // part-written file: the file that was there stays as it was, and nothing else is left in its
+    // folder or among the temporary files.
+    void downloadThatFailsIsTold_data() {
+        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << Fault::ReadOnlyFile << QString(files::msg::ReadOnly);
+        QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << QStringLiteral("Read-only file system");
+        QTest::newRow("full disk") << Fault::FullDisk << QStringLiteral("No space left on device");
+        QTest::newRow("cut short by the server") << Fault::CutShort << QString(web::msg::DownloadBrokenOff);
+    }
+    void downloadThatFailsIsTold() {
+        QFETCH(Fault, fault);
+        QFETCH(QString, reason);
+        LocalHttpServer::Reply file;
+        file.contentType = "application/octet-stream";
+        file.body = QByteArray(256 * 1024, 'r'); // more than the small disk holds
+        file.extraHeaders = "Content-Disposition: attachment; filename=\"c2.xls\"\r\n";
+        if (fault == Fault::CutShort)
+            file.cutAfter = 1000;
+        server->route("/c2.xls", file);
+        QTemporaryDir dir;
+        const OwnTemporaries temporaries;
+        const QString folder = dir.filePath(QStringLiteral("usb"));
+        QVERIFY(QDir().mkpath(folder));
+        std::optional<SmallDisk> disk;
+        if (fault == Fault::ReadOnlyFolder || fault == Fault::FullDisk) {
+            disk.emplace(folder, 64);
+            if (!disk->mounted())
+                QSKIP("no tmpfs can be mounted here");
+        }
+        const QString target = folder + QStringLiteral("/saved.xls");
+        QVERIFY(writeFile(target, "the club's own file"));
+        if (fault == Fault::ReadOnlyFile)
+            QVERIFY(QFile::setPermissions(target, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        if (fault == Fault::ReadOnlyFolder)
+            QVERIFY(disk->makeReadOnly());
+
+        script->answerTyped(target).answer(dialogs::Answer::Yes).answer(dialogs::Answer::Ok);
+        control->Navigate(server->url("/c2.xls"));
+        QTRY_COMPARE_WITH_TIMEOUT(script->shown().size(), 3, 30000);
+        QCOMPARE(script->messages(), QStringList({dialogs::replaceQuestion(target),
+                                                  QString(files::msg::NotSaved).arg(target, reason)}));
+        QCOMPARE(script->shown()[2].icon, dialogs::Icon::Critical);
+        // Nor is anything written afterwards.
+        QTest::qWait(1000);
+        QCOMPARE(readFile(target), QByteArray("the club's own file"));
+        QCOMPARE(everyName(folder), QStringList{QStringLiteral("saved.xls")});
+        QCOMPARE(temporaries.leftOver(), QStringList());
+        QCOMPARE(script->shown().size(), 3);
     }
 
     void cancelledDownloadSavesNothing() {
