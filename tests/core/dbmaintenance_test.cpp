@@ -12,6 +12,7 @@
 #include "platform/db/Errors.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 
+#include "SmallDisk.h"
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,7 +22,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
-#include <sys/mount.h>
 
 using dialogs::Answer;
 using dialogs::Buttons;
@@ -282,28 +282,6 @@ TEST_F(DbMaintenanceTest, ABackupThatFailsSaysWhy) {
         QFile::remove(target);
     }
 }
-
-// A disk of its own, a small tmpfs mounted on a folder while alive; mounted() is false where this
-// process may not mount one.
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, int kibibytes) : folder_(QFile::encodeName(folder)) {
-        QDir().mkpath(folder);
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0,
-                           QByteArray("size=" + QByteArray::number(kibibytes) + "k").constData()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 TEST_F(DbMaintenanceTest, ABackupOnAFullDiskSaysTheDiskIsFull) {
     const QString usb = folder.file(QStringLiteral("usb"));

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "SmallDisk.h"
 #include "core/ErrorReporters.h"
 #include "core/mdlProgCode.h"
 #include "official/AutoNameRules.h"
@@ -18,8 +19,6 @@
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QtTest>
-#include <sched.h>
-#include <sys/mount.h>
 
 using dialogs::Answer;
 
@@ -47,33 +46,7 @@ void choose(QComboBox* combo, int index) {
 // The drive list shows the system's mounted volumes. The test mounts drives of its own in a mount
 // namespace of its own, which no other program sees. It is entered before main, while the test
 // has no other thread: a thread keeps the namespace it was started in.
-const bool OwnMounts = [] {
-    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-}();
-
-// A drive of the test's own: a small tmpfs mounted on a new folder while alive, or until
-// unmounted (its folder left or removed, as a drive taken away leaves it).
-class TestDrive {
-public:
-    explicit TestDrive(const QString& folder) : path_(QDir::cleanPath(folder)) {
-        QDir().mkpath(path_);
-        mounted_ = ::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", 0, "size=64k") == 0;
-    }
-    ~TestDrive() { unmount(); }
-    TestDrive(const TestDrive&) = delete;
-    TestDrive& operator=(const TestDrive&) = delete;
-    bool mounted() const { return mounted_; }
-    const QString& path() const { return path_; }
-    void unmount() {
-        if (mounted_)
-            ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
-        mounted_ = false;
-    }
-
-private:
-    QString path_;
-    bool mounted_ = false;
-};
+const bool OwnMounts = ownMountNamespace();
 
 } // namespace
 
@@ -340,7 +313,7 @@ private slots:
         if (!OwnMounts)
             QSKIP("this test may not mount drives of its own");
         QTemporaryDir place;
-        TestDrive usb(place.filePath("usb"));
+        SmallDisk usb(place.filePath("usb"), 64);
         QVERIFY(usb.mounted());
         storePattern("1,3,4,0,1", saves.path());
         frmBrowseFolders dlg;

@@ -4,6 +4,7 @@
 #include "platform/web/WebControlMessages.h"
 #include "platform/web/WebEngineControl.h"
 
+#include "SmallDisk.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <QWebEngineView>
 #include <QtTest>
 #include <memory>
-#include <sys/mount.h>
 
 using dialogs::ScriptedDialogs;
 
@@ -70,31 +70,6 @@ const char* const SelfSignedKey = "-----BEGIN PRIVATE KEY-----\n"
                                   "RsXa6IJh7LkHca/EcNJMtxjnLBmHqiLAdRdejHz5KQygPJSPaGvt5/5+TAEGFS0w\n"
                                   "ygspSuNxl76z80suwSGb6w==\n"
                                   "-----END PRIVATE KEY-----\n";
-
-// A disk of its own for a folder, a small tmpfs mounted on it while alive; mounted() is false where
-// this process may not mount one.
-class SmallDisk {
-public:
-    SmallDisk(const QString& folder, int kibibytes) : folder_(QFile::encodeName(folder)) {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0,
-                           QByteArray("size=" + QByteArray::number(kibibytes) + "k").constData()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_)
-            ::umount2(folder_.constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-    bool mounted() const { return mounted_; }
-    // From now on nothing on it can be written, as on a write-protected stick.
-    bool makeReadOnly() {
-        return ::mount(nullptr, folder_.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-    }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-};
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
