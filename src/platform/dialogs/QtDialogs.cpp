@@ -1,7 +1,9 @@
 #include "platform/dialogs/QtDialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -20,6 +22,8 @@
 #include <QTextDocument>
 #include <QTreeView>
 #include <QWindow>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace dialogs {
@@ -293,6 +297,44 @@ private:
     QPointer<QWidget> control_;
 };
 
+// The name in a save dialog is the host's, as offered or typed, whatever file type is chosen. Qt's
+// dialog puts the extension of the type chosen in place of the name's own, so "results.zip"
+// offered under "All Files (*.*)" would be saved as "results.*", and a backup offered as "book.v2"
+// under "*.hxb" as "book.hxb". The name is taken as it stands just before each choice of a type
+// (the list dropped down, or the type changed by a key or the wheel) and put back once Qt has
+// handled the choice.
+class KeepsTheName : public QObject {
+public:
+    explicit KeepsTheName(QFileDialog& dialog)
+        : name_(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))),
+          types_(dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        if (!name_ || !types_)
+            return;
+        connect(types_, &QComboBox::currentIndexChanged, this, [this] { kept_ = name_->text(); });
+        if (QWidget* list = types_->view() ? types_->view()->window() : nullptr;
+            list && list != types_->window())
+            list->installEventFilter(this);
+        // Connected after Qt's own handling of the choice, so it runs after it.
+        connect(types_, &QComboBox::activated, this, [this] {
+            if (kept_ && name_->text() != *kept_)
+                name_->setText(*kept_);
+            kept_.reset();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            kept_ = name_->text();
+        return false;
+    }
+
+private:
+    QPointer<QLineEdit> name_;
+    QPointer<QComboBox> types_;
+    std::optional<QString> kept_;
+};
+
 // The file dialog of a request. A save whose file type has an extension adds it to the name typed
 // before it accepts the name, so that its question about replacing a file is asked of the file
 // that will be written: "exist" typed beside "exist.xlsx" is asked about "exist.xlsx". Qt's own
@@ -304,10 +346,16 @@ public:
     FileDialog(const FileRequest& r, QFileDialog::AcceptMode mode)
         : QFileDialog(parentWindow(), r.title, startPath(r), toQtFilter(r.filter)),
           extension_(mode == QFileDialog::AcceptSave ? r.extension : QString()) {
-        setAcceptMode(mode);
-        setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!extension_.isEmpty())
             setOption(QFileDialog::DontUseNativeDialog);
+        // The type is chosen before the dialog becomes a save, which would put the type's extension
+        // in the name offered.
+        if (const QString filter = selectedFilter(r); !filter.isEmpty())
+            selectNameFilter(filter);
+        setAcceptMode(mode);
+        setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (mode == QFileDialog::AcceptSave)
+            keepsTheName_ = std::make_unique<KeepsTheName>(*this);
     }
 
     void accept() override {
@@ -326,14 +374,12 @@ public:
 
 private:
     QString extension_;
+    std::unique_ptr<KeepsTheName> keepsTheName_;
 };
 
 std::optional<QString> fileDialog(const FileRequest& r, QFileDialog::AcceptMode mode) {
     const FocusComesBack focusBack;
     FileDialog dialog(r, mode);
-    const QString filter = selectedFilter(r);
-    if (!filter.isEmpty())
-        dialog.selectNameFilter(filter);
     ShowsWholeNames wholeNames(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
