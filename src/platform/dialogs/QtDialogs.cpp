@@ -267,19 +267,70 @@ private:
     bool watchesWindow_ = false;
 };
 
+// An Alt key that was down as a dialog opened (the Alt+X that opened it) or as it closed belongs to
+// that chord, and ends after the dialog: its release, and a press of it again before the release,
+// are not Alt tapped alone. Qt's menu bar would take them for the host asking for the menus and
+// take the keyboard away from the control the dialog gave it back to; the host, who pressed no
+// Alt on its own, is left on a menu bar showing nothing. A desktop that keeps Alt+Escape for itself
+// makes a host holding Alt lift it for the Escape, and its press again may come only once the
+// dialog has gone. So the program does not see the Alt key until it is released, or until another
+// key or a mouse button is pressed, which begins something new.
+class AltChordEnds : public QObject {
+public:
+    static void start() {
+        static QPointer<AltChordEnds> running;
+        if (running)
+            return;
+        running = new AltChordEnds;
+        qApp->installEventFilter(running);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+                if (event->type() == QEvent::KeyRelease)
+                    end();
+                return true;
+            }
+            // The release of the key that closed the dialog begins nothing.
+            if (event->type() != QEvent::KeyRelease)
+                end();
+            return false;
+        case QEvent::MouseButtonPress:
+            end();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void end() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+};
+
 // The window a dialog was opened from gets the keyboard back when the dialog is done: the window
 // made active and the control that had the focus (the Browse button, say) given it again, here,
-// by the program. Left to the window manager and to Qt, the focus can be lost for good: a file
-// dialog accepted with Enter while its name-completion list is open hides before that list
-// closes, and an activation of the window that arrives in between (the manager's, handled at once
-// when anything runs the event loop there, as an accessibility client's questions do) is dropped
-// by Qt while a pop-up is open. The window then has no focused control, takes no key, and Tab
-// wanders into other windows. Declared before the dialog, so that it acts once the dialog and its
-// pop-ups are gone.
+// by the program, however the keys that opened and closed the dialog were released. Left to the
+// window manager and to Qt, the focus can be lost for good: a file dialog accepted with Enter
+// while its name-completion list is open hides before that list closes, and an activation of the
+// window that arrives in between (the manager's, handled at once when anything runs the event loop
+// there, as an accessibility client's questions do) is dropped by Qt while a pop-up is open. The
+// window then has no focused control, takes no key, and Tab wanders into other windows. Declared
+// before the dialog, so that it acts once the dialog and its pop-ups are gone.
 class FocusComesBack {
 public:
-    FocusComesBack() : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()) {}
+    FocusComesBack()
+        : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()), altDown_(altDown()) {}
     ~FocusComesBack() {
+        if (altDown_ || altDown())
+            AltChordEnds::start();
         if (!window_ || !window_->isVisible())
             return;
         window_->activateWindow();
@@ -293,8 +344,13 @@ public:
     FocusComesBack& operator=(const FocusComesBack&) = delete;
 
 private:
+    // As the keys handled so far left it, so that the answer follows the order of the keys, not
+    // when they are handled.
+    static bool altDown() { return QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier); }
+
     QPointer<QWidget> window_;
     QPointer<QWidget> control_;
+    bool altDown_;
 };
 
 // The name in a save dialog is the host's, as offered or typed, whatever file type is chosen. Qt's
@@ -390,6 +446,7 @@ std::optional<QString> fileDialog(const FileRequest& r, QFileDialog::AcceptMode 
 } // namespace
 
 Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& caption) {
+    const FocusComesBack focusBack;
     QWidget* parent = parentWindow();
     QMessageBox box(toQt(icon), caption, text, toQt(buttons), parent);
     // A box grows with its text and would push its buttons off the screen: it shows what fits,
