@@ -3,6 +3,7 @@
 #include "platform/dialogs/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -189,4 +190,33 @@ TEST(ScriptedDialogs, ATypedSaveNameMeetsTheReplaceQuestionOfItsFinalName) {
     request.extension = QStringLiteral("xlsx");
     script.answerFile(dir.filePath(QStringLiteral("new")));
     EXPECT_EQ(current().saveFile(request), std::optional<QString>(dir.filePath(QStringLiteral("new.xlsx"))));
+}
+
+// A name typed that is a folder opens it, in a save and in an open dialog, as the real dialog
+// does: the next name typed lies there.
+TEST(ScriptedDialogs, ATypedFolderIsOpened) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("sheets")));
+    const QString sheets = dir.filePath(QStringLiteral("sheets"));
+    FileRequest request{QString(), QStringLiteral("Excel Files (*.xlsx)|*.xlsx"),
+                        QString(), dir.path(),
+                        1,         QStringLiteral("xlsx")};
+
+    ScriptedDialogs script;
+    script.answerTyped(QStringLiteral("sheets")).answerTyped(QStringLiteral("day1"));
+    EXPECT_EQ(current().saveFile(request), std::optional<QString>(sheets + QStringLiteral("/day1.xlsx")));
+    EXPECT_TRUE(script.messages().isEmpty());
+
+    // Left open in the folder, with nothing more queued: told.
+    script.clear();
+    script.answerTyped(QStringLiteral("sheets"));
+    EXPECT_EQ(current().saveFile(request), std::nullopt);
+    EXPECT_EQ(script.unexpected().size(), 1);
+
+    script.clear();
+    request.extension.clear();
+    script.answerTyped(QStringLiteral("sheets")).answerTyped(QStringLiteral("old.xlsx"));
+    EXPECT_EQ(current().openFile(request), std::optional<QString>(sheets + QStringLiteral("/old.xlsx")));
+    EXPECT_TRUE(script.unexpected().isEmpty());
 }

@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -261,6 +262,74 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), bytes);
         }
+    }
+
+    // A save's name, offered or typed, is answered as it stands whatever file type is chosen: the
+    // type the dialog opens with, or one the host chooses from its list by keys (the same one again,
+    // or another) puts no extension of its own in the name.
+    void aFileTypeKeepsTheName_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("typed"); // typed over the name offered; empty: the name offered kept
+        QTest::addColumn<QList<int>>(
+            "choices"); // keys pressed on the type list; Return: chosen from its list
+        QTest::addColumn<QString>("answered");
+        const QString all = QStringLiteral("All Files (*.*)|*.*");
+        const QString backups = QStringLiteral("Database Backup Files (*.hxb)|*.hxb");
+        const QList<int> none;
+        const QList<int> again{Qt::Key_Return};
+        QTest::newRow("a download under All Files")
+            << all << QStringLiteral("results.zip") << QString() << none << QStringLiteral("results.zip");
+        QTest::newRow("a backup name chosen before")
+            << backups << QStringLiteral("book.v2") << QString() << none << QStringLiteral("book.v2");
+        QTest::newRow("a download, its type chosen again")
+            << all << QStringLiteral("results.zip") << QString() << again << QStringLiteral("results.zip");
+        QTest::newRow("a typed backup name, its type chosen again")
+            << backups << QString() << QStringLiteral("day1.v2") << again << QStringLiteral("day1.v2");
+        QTest::newRow("another type and back, by keys")
+            << backups + u'|' + all << QStringLiteral("book.v2") << QString()
+            << QList<int>{Qt::Key_Down, Qt::Key_Up} << QStringLiteral("book.v2");
+    }
+    void aFileTypeKeepsTheName() {
+        QFETCH(QString, filter);
+        QFETCH(QString, offered);
+        QFETCH(QString, typed);
+        QFETCH(QList<int>, choices);
+        QFETCH(QString, answered);
+        QTemporaryDir saves;
+        QVERIFY(saves.isValid());
+        QStringList names; // the name box after each step
+        const dialogs::FileRequest request{
+            QStringLiteral("Save As"), filter, offered, saves.path(), 1, QString()};
+        const auto answer = withDialog(true, request, [&](QFileDialog& dialog) {
+            auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            QVERIFY(nameBox && types);
+            names << nameBox->text();
+            if (!typed.isEmpty()) {
+                nameBox->clear();
+                QTest::keyClicks(nameBox, typed);
+            }
+            for (int key : choices) {
+                types->setFocus();
+                if (key == Qt::Key_Return) {
+                    // Dropped down and its type chosen again.
+                    QTest::keyClick(types, Qt::Key_Down, Qt::AltModifier);
+                    if (!QTest::qWaitFor([&] { return types->view()->isVisible(); }, 5000))
+                        names << QStringLiteral("(the type list did not drop down)");
+                    QTest::keyClick(types->view(), Qt::Key_Return);
+                    if (!QTest::qWaitFor([&] { return !types->view()->isVisible(); }, 5000))
+                        names << QStringLiteral("(the type list stayed down)");
+                } else {
+                    QTest::keyClick(types, Qt::Key(key));
+                }
+                names << nameBox->text();
+            }
+            QTest::keyClick(nameBox, Qt::Key_Return);
+        });
+        const QString name = typed.isEmpty() ? offered : typed;
+        QCOMPARE(names, QStringList(QStringList() << offered) + QStringList(choices.size(), name));
+        QCOMPARE(answer, std::optional<QString>(saves.filePath(answered)));
     }
 };
 

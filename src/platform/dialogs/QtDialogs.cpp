@@ -1,7 +1,9 @@
 #include "platform/dialogs/QtDialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -20,6 +22,8 @@
 #include <QTextDocument>
 #include <QTreeView>
 #include <QWindow>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace dialogs {
@@ -263,19 +267,70 @@ private:
     bool watchesWindow_ = false;
 };
 
+// An Alt key that was down as a dialog opened (the Alt+X that opened it) or as it closed belongs to
+// that chord, and ends after the dialog: its release, and a press of it again before the release,
+// are not Alt tapped alone. Qt's menu bar would take them for the host asking for the menus and
+// take the keyboard away from the control the dialog gave it back to; the host, who pressed no
+// Alt on its own, is left on a menu bar showing nothing. A desktop that keeps Alt+Escape for itself
+// makes a host holding Alt lift it for the Escape, and its press again may come only once the
+// dialog has gone. So the program does not see the Alt key until it is released, or until another
+// key or a mouse button is pressed, which begins something new.
+class AltChordEnds : public QObject {
+public:
+    static void start() {
+        static QPointer<AltChordEnds> running;
+        if (running)
+            return;
+        running = new AltChordEnds;
+        qApp->installEventFilter(running);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+                if (event->type() == QEvent::KeyRelease)
+                    end();
+                return true;
+            }
+            // The release of the key that closed the dialog begins nothing.
+            if (event->type() != QEvent::KeyRelease)
+                end();
+            return false;
+        case QEvent::MouseButtonPress:
+            end();
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void end() {
+        qApp->removeEventFilter(this);
+        deleteLater();
+    }
+};
+
 // The window a dialog was opened from gets the keyboard back when the dialog is done: the window
 // made active and the control that had the focus (the Browse button, say) given it again, here,
-// by the program. Left to the window manager and to Qt, the focus can be lost for good: a file
-// dialog accepted with Enter while its name-completion list is open hides before that list
-// closes, and an activation of the window that arrives in between (the manager's, handled at once
-// when anything runs the event loop there, as an accessibility client's questions do) is dropped
-// by Qt while a pop-up is open. The window then has no focused control, takes no key, and Tab
-// wanders into other windows. Declared before the dialog, so that it acts once the dialog and its
-// pop-ups are gone.
+// by the program, however the keys that opened and closed the dialog were released. Left to the
+// window manager and to Qt, the focus can be lost for good: a file dialog accepted with Enter
+// while its name-completion list is open hides before that list closes, and an activation of the
+// window that arrives in between (the manager's, handled at once when anything runs the event loop
+// there, as an accessibility client's questions do) is dropped by Qt while a pop-up is open. The
+// window then has no focused control, takes no key, and Tab wanders into other windows. Declared
+// before the dialog, so that it acts once the dialog and its pop-ups are gone.
 class FocusComesBack {
 public:
-    FocusComesBack() : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()) {}
+    FocusComesBack()
+        : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()), altDown_(altDown()) {}
     ~FocusComesBack() {
+        if (altDown_ || altDown())
+            AltChordEnds::start();
         if (!window_ || !window_->isVisible())
             return;
         window_->activateWindow();
@@ -289,8 +344,51 @@ public:
     FocusComesBack& operator=(const FocusComesBack&) = delete;
 
 private:
+    // As the keys handled so far left it, so that the answer follows the order of the keys, not
+    // when they are handled.
+    static bool altDown() { return QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier); }
+
     QPointer<QWidget> window_;
     QPointer<QWidget> control_;
+    bool altDown_;
+};
+
+// The name in a save dialog is the host's, as offered or typed, whatever file type is chosen. Qt's
+// dialog puts the extension of the type chosen in place of the name's own, so "results.zip"
+// offered under "All Files (*.*)" would be saved as "results.*", and a backup offered as "book.v2"
+// under "*.hxb" as "book.hxb". The name is taken as it stands just before each choice of a type
+// (the list dropped down, or the type changed by a key or the wheel) and put back once Qt has
+// handled the choice.
+class KeepsTheName : public QObject {
+public:
+    explicit KeepsTheName(QFileDialog& dialog)
+        : name_(dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))),
+          types_(dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+        if (!name_ || !types_)
+            return;
+        connect(types_, &QComboBox::currentIndexChanged, this, [this] { kept_ = name_->text(); });
+        if (QWidget* list = types_->view() ? types_->view()->window() : nullptr;
+            list && list != types_->window())
+            list->installEventFilter(this);
+        // Connected after Qt's own handling of the choice, so it runs after it.
+        connect(types_, &QComboBox::activated, this, [this] {
+            if (kept_ && name_->text() != *kept_)
+                name_->setText(*kept_);
+            kept_.reset();
+        });
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            kept_ = name_->text();
+        return false;
+    }
+
+private:
+    QPointer<QLineEdit> name_;
+    QPointer<QComboBox> types_;
+    std::optional<QString> kept_;
 };
 
 // The file dialog of a request. A save whose file type has an extension adds it to the name typed
@@ -304,10 +402,16 @@ public:
     FileDialog(const FileRequest& r, QFileDialog::AcceptMode mode)
         : QFileDialog(parentWindow(), r.title, startPath(r), toQtFilter(r.filter)),
           extension_(mode == QFileDialog::AcceptSave ? r.extension : QString()) {
-        setAcceptMode(mode);
-        setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
         if (!extension_.isEmpty())
             setOption(QFileDialog::DontUseNativeDialog);
+        // The type is chosen before the dialog becomes a save, which would put the type's extension
+        // in the name offered.
+        if (const QString filter = selectedFilter(r); !filter.isEmpty())
+            selectNameFilter(filter);
+        setAcceptMode(mode);
+        setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+        if (mode == QFileDialog::AcceptSave)
+            keepsTheName_ = std::make_unique<KeepsTheName>(*this);
     }
 
     void accept() override {
@@ -326,14 +430,12 @@ public:
 
 private:
     QString extension_;
+    std::unique_ptr<KeepsTheName> keepsTheName_;
 };
 
 std::optional<QString> fileDialog(const FileRequest& r, QFileDialog::AcceptMode mode) {
     const FocusComesBack focusBack;
     FileDialog dialog(r, mode);
-    const QString filter = selectedFilter(r);
-    if (!filter.isEmpty())
-        dialog.selectNameFilter(filter);
     ShowsWholeNames wholeNames(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
@@ -344,6 +446,7 @@ std::optional<QString> fileDialog(const FileRequest& r, QFileDialog::AcceptMode 
 } // namespace
 
 Answer QtDialogs::message(const QString& text, Buttons buttons, Icon icon, const QString& caption) {
+    const FocusComesBack focusBack;
     QWidget* parent = parentWindow();
     QMessageBox box(toQt(icon), caption, text, toQt(buttons), parent);
     // A box grows with its text and would push its buttons off the screen: it shows what fits,

@@ -128,6 +128,9 @@ Answer ScriptedDialogs::message(const QString& text, Buttons buttons, Icon icon,
 
 std::optional<QString> ScriptedDialogs::fileAnswer(const Shown& shown, bool save) {
     const FileRequest& r = shown.request;
+    // The folder the dialog shows: a folder typed is opened, as the real dialog does, and a name
+    // typed next lies there.
+    QString shownFolder = r.initialDir;
     for (bool stillOpen = false;; stillOpen = true) {
         if (!queue_.isEmpty() && std::holds_alternative<FileAnswer>(queue_.front())) {
             const std::optional<QString> path = std::get<FileAnswer>(queue_.takeFirst()).path;
@@ -136,20 +139,27 @@ std::optional<QString> ScriptedDialogs::fileAnswer(const Shown& shown, bool save
             return withExtension(*path, r.extension);
         }
         if (queue_.isEmpty() || !std::holds_alternative<TypedAnswer>(queue_.front())) {
-            unexpected_ << (stillOpen
-                                ? QStringLiteral("%1 left open after No to its question").arg(describe(shown))
-                                : QStringLiteral("unexpected %1").arg(describe(shown)));
+            const QString fault =
+                stillOpen ? QStringLiteral("%1 left open (after No to its question, or in a folder typed)")
+                          : QStringLiteral("unexpected %1");
+            unexpected_ << fault.arg(describe(shown));
             return std::nullopt;
         }
         const TypedAnswer a = std::get<TypedAnswer>(queue_.takeFirst());
-        const QString folder = a.offered && !a.folder.isEmpty() ? a.folder : r.initialDir;
+        const QString folder = a.offered && !a.folder.isEmpty() ? a.folder : shownFolder;
         const QString typed = pathOf(a.offered ? r.fileName : a.name, folder);
+        if (QFileInfo(typed).isDir()) {
+            shownFolder = typed;
+            continue;
+        }
         if (!save)
             return typed;
         const QString path = withExtension(typed, r.extension);
-        // A folder is opened, not answered: the dialog stays open.
-        if (QFileInfo(path).isDir())
+        // A name that is a folder once the extension is added is opened too.
+        if (QFileInfo(path).isDir()) {
+            shownFolder = path;
             continue;
+        }
         if (!QFileInfo::exists(path) ||
             message(replaceQuestion(path), Buttons::YesNo, Icon::Warning, saveDialogTitle(r)) == Answer::Yes)
             return path;

@@ -41,7 +41,9 @@ public:
     // final name exists, the dialog asks its replace question (a Warning box with Yes and No,
     // captioned with the dialog's title), answered by the next queued answer. Yes answers the
     // final name; No leaves the dialog open, for the next file answer queued (answerFile(nullopt)
-    // for its Cancel). An open dialog answers the path of the name typed or offered.
+    // for its Cancel). An open dialog answers the path of the name typed or offered. A name that is
+    // an existing folder (as typed, or once a save's extension is added) opens that folder, as the
+    // real dialog does: the dialog stays open there, for the next answer queued.
     ScriptedDialogs& answerTyped(const QString& name);
     ScriptedDialogs& answerOffered(const QString& folder = {});
     ScriptedDialogs& answerFolder(std::optional<QString> path);
