@@ -86,8 +86,11 @@ class FileDialogTest : public QObject {
     // Runs the real dialog of that kind on the folder while body handles it; the dialog's answer.
     std::optional<QString> withDialog(bool save, const std::function<void(QFileDialog&)>& body) {
         const dialogs::FileRequest request{QStringLiteral("Time sheets"),
-                                           QStringLiteral("Excel Files (*.xlsx)|*.xlsx"), QString(),
-                                           folder.path(), 1};
+                                           QStringLiteral("Excel Files (*.xlsx)|*.xlsx"),
+                                           QString(),
+                                           folder.path(),
+                                           1,
+                                           QString()};
         return withDialog(save, request, body);
     }
     std::optional<QString> withDialog(bool save, const dialogs::FileRequest& request,
