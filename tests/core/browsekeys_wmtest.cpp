@@ -4,6 +4,7 @@
 #include "ReportFixture.h"
 #include "ScreenReader.h"
 #include "UpdateForm.h"
+#include "XKeys.h"
 #include "app/mdimain.h"
 #include "official/frmBrowseFolders.h"
 #include "official/frmUpdateTS.h"
@@ -25,7 +26,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,17 +45,8 @@ db::Connection& master() {
     return mdlProgCode::MasterConn;
 }
 
-// Keys through the X server, as the keyboard gives them: to whatever window has the focus there.
-bool xkeys(const QStringList& args) {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
-
-QString describe(const QWidget* w) {
-    if (!w)
-        return QStringLiteral("nothing");
-    return QStringLiteral("%1 (%2) in %3")
-        .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()), w->window()->objectName());
-}
+using fixtures::describe;
+using fixtures::xdotool;
 
 // Runs body on the dialog of type T once the window system shows it active, in a turn of the event
 // loop of its own; what goes wrong goes to faults. Call just before the action that opens it: a
@@ -268,13 +259,13 @@ private slots:
             [&](QFileDialog& dialog) {
                 auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
                 name->clear();
-                if (!xkeys(
+                if (!xdotool(
                         {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), b.typed}))
                     faults << QStringLiteral("xdotool did not type");
                 if (!QTest::qWaitFor(
                         [&] { return name->completer() && name->completer()->popup()->isVisible(); }, 5000))
                     faults << QStringLiteral("the name's completion list did not drop down");
-                xkeys({QStringLiteral("key"), QStringLiteral("Return")});
+                xdotool({QStringLiteral("key"), QStringLiteral("Return")});
             },
             faults);
         QTest::keyClick(b.control, Qt::Key_Space);
@@ -288,7 +279,7 @@ private slots:
         const QString gone = lostWithin(b.control);
         QVERIFY2(gone.isEmpty(), qPrintable(gone));
         // Tab, as the keyboard sends it, goes on to the next control of the same window.
-        QVERIFY(xkeys({QStringLiteral("key"), QStringLiteral("Tab")}));
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Tab")}));
         static_cast<void>(QTest::qWaitFor(
             [&] { return QApplication::focusWidget() && QApplication::focusWidget() != b.control; }, 3000));
         QWidget* next = QApplication::focusWidget();

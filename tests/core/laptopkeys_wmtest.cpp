@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "FormRoads.h"
 #include "OffscreenScreen.h"
+#include "XKeys.h"
 #include "app/frmAbout.h"
 #include "app/mdimain.h"
 #include "core/DataForm.h"
@@ -25,7 +26,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
@@ -45,16 +45,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// Keys through the X server, to whatever window has the focus there.
-bool xkeys(const QStringList& keys) {
-    QStringList args{u"key"_s, u"--delay"_s, u"30"_s};
-    return QProcess::execute(u"xdotool"_s, args + keys) == 0;
-}
+using fixtures::describe;
 
-QString describe(const QWidget* w) {
-    if (!w)
-        return u"nothing"_s;
-    return u"%1 (%2)"_s.arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+// Keys pressed one after another through the X server, to whatever window has the focus there.
+bool xkeys(const QStringList& keys) {
+    return fixtures::xdotool(QStringList{u"key"_s, u"--delay"_s, u"30"_s} + keys);
 }
 
 // Waits until the window system has placed the window: its frame the same for a fifth of a second.

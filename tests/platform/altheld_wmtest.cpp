@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "RealBoxes.h"
 #include "ReportFixture.h"
+#include "XKeys.h"
 #include "app/mdimain.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/Dialogs.h"
@@ -19,7 +20,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -45,17 +45,8 @@ namespace {
 
 constexpr int Rounds = 6;
 
-// Keys through the X server, to whatever window has the focus there.
-bool xkeys(const QStringList& args) {
-    return QProcess::execute(QStringLiteral("xdotool"), args) == 0;
-}
-
-QString describe(const QWidget* w) {
-    if (!w)
-        return QStringLiteral("nothing");
-    return QStringLiteral("%1 (%2) in %3")
-        .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()), w->window()->objectName());
-}
+using fixtures::describe;
+using fixtures::xdotool;
 
 // Every key sent through the X server so far has been handled: a Shift pressed last was seen
 // going by.
@@ -64,7 +55,7 @@ public:
     [[nodiscard]] bool wait() {
         seen_ = false;
         qApp->installEventFilter(this);
-        const bool sent = xkeys({QStringLiteral("key"), QStringLiteral("shift")});
+        const bool sent = xdotool({QStringLiteral("key"), QStringLiteral("shift")});
         const bool ok = sent && QTest::qWaitFor([&] { return seen_; }, 10000);
         qApp->removeEventFilter(this);
         return ok;
@@ -104,7 +95,7 @@ public:
             if (steps_.isEmpty() || !steps_.first().up())
                 return;
             for (const QStringList& keys : steps_.takeFirst().keys)
-                if (!xkeys(keys))
+                if (!xdotool(keys))
                     faults_ << QStringLiteral("xdotool %1 failed").arg(keys.join(u' '));
         });
         poll_.start(30);
@@ -221,18 +212,18 @@ class AltHeldTest : public QObject, FormSession {
         for (int round = 1; round <= Rounds; ++round) {
             const QString when = QStringLiteral("round %1: ").arg(round);
             DialogKeys keys(steps());
-            QVERIFY(xkeys(AltDown));
-            QVERIFY(xkeys(key(letter)));
+            QVERIFY(xdotool(AltDown));
+            QVERIFY(xdotool(key(letter)));
             QVERIFY2(keys.finished(), qPrintable(when + keys.faults().join(u'\n')));
             QVERIFY2(windowHasTheKeys(), qPrintable(when + lost(control)));
             if (lifted)
-                QVERIFY(xkeys(AltDown));
-            QVERIFY(xkeys(AltUp));
+                QVERIFY(xdotool(AltDown));
+            QVERIFY(xdotool(AltUp));
             QVERIFY(handled.wait());
             QVERIFY2(lost(control).isEmpty(), qPrintable(when + lost(control)));
 
             DialogKeys reopened({{up, {key(again)}}});
-            QVERIFY(xkeys(key(QStringLiteral("alt+") + letter)));
+            QVERIFY(xdotool(key(QStringLiteral("alt+") + letter)));
             QVERIFY2(reopened.finished(), qPrintable(when + QStringLiteral("Alt+%1 again: ").arg(letter) +
                                                      reopened.faults().join(u'\n')));
             QVERIFY(handled.wait());
