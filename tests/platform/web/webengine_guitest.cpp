@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
+#include <functional>
 #include <memory>
 
 using dialogs::ScriptedDialogs;
@@ -70,6 +71,17 @@ const char* const SelfSignedKey = "-----BEGIN PRIVATE KEY-----\n"
                                   "RsXa6IJh7LkHca/EcNJMtxjnLBmHqiLAdRdejHz5KQygPJSPaGvt5/5+TAEGFS0w\n"
                                   "ygspSuNxl76z80suwSGb6w==\n"
                                   "-----END PRIVATE KEY-----\n";
+
+// Whether check stays true for three seconds, asked every tenth of one while the events run: a
+// download refused must stay unsaved, not only be unsaved once.
+[[nodiscard]] bool holdsFor(const std::function<bool()>& check) {
+    for (int i = 0; i < 30; ++i) {
+        if (!check())
+            return false;
+        QTest::qWait(100);
+    }
+    return check();
+}
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -352,10 +364,7 @@ window.onload = function () {
             QTRY_COMPARE_WITH_TIMEOUT(read(), QByteArray("race data"), 20000);
         } else {
             // The download must stay unsaved, not only be unsaved once.
-            for (int i = 0; i < 30; ++i) {
-                QCOMPARE(read(), QByteArray("the club's own file"));
-                QTest::qWait(100);
-            }
+            QVERIFY(holdsFor([&] { return read() == QByteArray("the club's own file"); }));
         }
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("saved.xls")});
     }
@@ -404,10 +413,11 @@ window.onload = function () {
         QCOMPARE(script->messages(), QStringList({dialogs::replaceQuestion(target),
                                                   QString(files::msg::NotSaved).arg(target, reason)}));
         QCOMPARE(script->shown()[2].icon, dialogs::Icon::Critical);
-        // Nor is anything written afterwards.
-        QTest::qWait(1000);
-        QCOMPARE(readFile(target), QByteArray("the club's own file"));
-        QCOMPARE(everyName(folder), QStringList{QStringLiteral("saved.xls")});
+        // Nor is anything written afterwards: the file and its folder stay as they were.
+        QVERIFY(holdsFor([&] {
+            return readFile(target) == QByteArray("the club's own file") &&
+                   everyName(folder) == QStringList{QStringLiteral("saved.xls")};
+        }));
         QCOMPARE(temporaries.leftOver(), QStringList());
         QCOMPARE(script->shown().size(), 3);
     }
