@@ -333,6 +333,13 @@ private slots:
         QCOMPARE(fileBytes(folder->masterPath()), before);
         QVERIFY(mdlProgCode::MasterConn.isOpen());
         QCOMPARE(captains(), had);
+
+        // The disk put back, the same restore works.
+        script->clear();
+        script->answerFile(backup).answer(Answer::Ok);
+        trigger("mnuToolsRestore");
+        QCOMPARE(script->messages(), QStringList{QString(msg::maint::RestoreCompleted)});
+        QCOMPARE(captains(), had - 1);
     }
 
     // A backup chosen to restore that another program holds locked (open in a database tool that

@@ -133,6 +133,28 @@ private slots:
         QCOMPARE(count("Clubs"), clubs);
         QCOMPARE(count("Dogs"), dogs);
         QCOMPARE(fileBytes(folder->masterPath()), masterBefore);
+
+        // The disk put back, the same import works.
+        if (fault == DamagedPage)
+            return;
+        disk.heal();
+        script->clear();
+        script->answerDialog([&](QDialog& shown) {
+            auto& dlg = dynamic_cast<frmImport&>(shown);
+            script->answerFile(club);
+            QTest::mouseClick(dlg.cmdBrowse, Qt::LeftButton);
+            dlg.optData[3]->click();
+            script->answer(Answer::Ok);
+            QTest::mouseClick(dlg.cmdImport, Qt::LeftButton);
+            QTest::mouseClick(dlg.cmdCancel, Qt::LeftButton);
+        });
+        mdimain::instance()->findChild<QAction*>(QString("mnuToolsImport"))->trigger();
+        QVERIFY2(script->unexpected().isEmpty(), qPrintable(script->unexpected().join(QLatin1Char('\n'))));
+        QCOMPARE(script->messages(), QStringList{QString(msg::records::ImportSucceeded) + QString("7") +
+                                                 QString(msg::records::RecordsImported)});
+        QCOMPARE(count("Captains"), captains + 1);
+        QCOMPARE(count("Clubs"), clubs + 1);
+        QCOMPARE(count("Dogs"), dogs + 5);
     }
 
     // A club's database that another program holds locked (open in a database tool that is
