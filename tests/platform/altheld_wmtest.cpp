@@ -252,6 +252,8 @@ private slots:
         QTest::addColumn<bool>("lifted");     // Alt lifted for that key (else held throughout)
         QTest::newRow("message box, Escape") << "m"
                                              << "Escape" << true;
+        QTest::newRow("message box, Enter") << "m"
+                                            << "Return" << true;
         QTest::newRow("question, No") << "q"
                                       << "n" << true;
         QTest::newRow("question, Alt+N") << "q"
@@ -262,6 +264,8 @@ private slots:
                                              << "F4" << false;
         QTest::newRow("own dialog, Escape") << "d"
                                             << "Escape" << true;
+        QTest::newRow("own dialog, Enter") << "d"
+                                           << "Return" << true;
         QTest::newRow("own dialog, Alt+F4") << "d"
                                             << "F4" << false;
     }
