@@ -41,6 +41,14 @@ class ToolsMenuRoad : public QObject, ProgramSession {
         return mdlProgCode::MasterConn.scalar(QString("SELECT count(*) FROM Captains")).toInt();
     }
 
+    // Tools > Restore from backup, answered OK: the boxes it shows.
+    QStringList restoreFrom(const QString& backup) {
+        script->clear();
+        script->answerFile(backup).answer(Answer::Ok);
+        trigger("mnuToolsRestore");
+        return script->messages();
+    }
+
 private slots:
     void cleanup() { QVERIFY(stopProgram().isEmpty()); }
 
@@ -335,10 +343,7 @@ private slots:
         QCOMPARE(captains(), had);
 
         // The disk put back, the same restore works.
-        script->clear();
-        script->answerFile(backup).answer(Answer::Ok);
-        trigger("mnuToolsRestore");
-        QCOMPARE(script->messages(), QStringList{QString(msg::maint::RestoreCompleted)});
+        QCOMPARE(restoreFrom(backup), QStringList{QString(msg::maint::RestoreCompleted)});
         QCOMPARE(captains(), had - 1);
     }
 
@@ -395,10 +400,7 @@ private slots:
             QCOMPARE(captains(), had);
         }
 
-        script->clear();
-        script->answerFile(backup).answer(Answer::Ok);
-        trigger("mnuToolsRestore");
-        QCOMPARE(script->messages(), QStringList{QString(msg::maint::RestoreCompleted)});
+        QCOMPARE(restoreFrom(backup), QStringList{QString(msg::maint::RestoreCompleted)});
         QCOMPARE(captains(), had - 1);
     }
 
