@@ -7,6 +7,7 @@
 // Aim: well under a second a book; memory that does not grow with the texts.
 #include "BenchSupport.h"
 #include "HandMadeZip.h"
+#include "official/UpdateReaders.h"
 #include "official/UpdateRules.h"
 #include "platform/workbook/XlsxPatcher.h"
 

@@ -5,6 +5,7 @@
 #include "core/ListRoutines.h"
 #include "core/mdlProgCode.h"
 #include "official/UpdateMessages.h"
+#include "official/UpdateReaders.h"
 #include "official/UpdateRules.h"
 #include "official/mdExcelCodeOfficial.h"
 #include "platform/dialogs/Dialogs.h"
@@ -342,7 +343,7 @@ official::SheetPlan UpdateRun::planSheet(int index, const std::vector<official::
         teamsRead_.insert(index);
         official::addBookIdentities(*context_, plan.blocks);
     }
-    if (allTeamsRead_ || !official::wantsWholeBook(plan))
+    if (allTeamsRead_ || !official::wantsWholeBook(plan.blocks))
         return plan;
     allTeamsRead_ = true;
     for (int i = 1; i <= book_->sheetCount(); ++i)

@@ -8,6 +8,7 @@
 #include "divisions/DivisionMessages.h"
 #include "divisions/frmDivisions.h"
 #include "official/UpdateMessages.h"
+#include "official/UpdateReaders.h"
 #include "official/UpdateRules.h"
 #include "official/frmUpdateTS.h"
 #include "platform/widgets/FlexGridModel.h"

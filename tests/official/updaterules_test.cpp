@@ -3,6 +3,7 @@
 #include "XlsxReader.h"
 #include "core/mdlProgCode.h"
 #include "official/UpdateMessages.h"
+#include "official/UpdateReaders.h"
 #include "official/UpdateRules.h"
 #include "official/mdExcelCodeOfficial.h"
 #include "platform/workbook/Workbook.h"
@@ -875,9 +876,7 @@ TEST(UpdateRacePlan, SheetsThatTurnOnTheBookReadItFirst) {
         {"3/A*", false},
     };
     for (const auto& c : cases) {
-        official::SheetPlan plan;
-        plan.blocks = blocksOf(QString::fromLatin1(c.blocks));
-        EXPECT_EQ(official::wantsWholeBook(plan), c.wants) << c.blocks;
+        EXPECT_EQ(official::wantsWholeBook(blocksOf(QString::fromLatin1(c.blocks))), c.wants) << c.blocks;
     }
 }
 
