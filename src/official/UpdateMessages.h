@@ -81,12 +81,39 @@ inline constexpr QLatin1StringView RaceAmbiguous =
 // A bracket race whose lane came from a seed, typed against one team, now against another ("%3").
 inline constexpr QLatin1StringView BracketReseeded =
     "race %1 against %2 cannot be placed: its bracket race is now against %3"_L1;
-// A pair that meets more than once that day whose meetings changed lanes: a seeding corrected and
-// the two races traded show the same, so the lanes cannot tell which result is which.
+// A pair that meets more than once that day, whose block is named by its lane and meeting as one
+// race ("%3") and by its place among the pair's races as another ("%4"): a corrected seeding, a
+// changed number of rounds and races traded by hand each make this, so which result is which
+// cannot be told.
 inline constexpr QLatin1StringView LanesCannotTell =
-    "race %1 against %2 cannot be placed: the team meets %2 more than once that day and these races "
-    "changed lanes, which a corrected seeding and races traded by hand both do, so which result is "
-    "which cannot be told"_L1;
+    "race %1 against %2 cannot be placed: the team meets %2 more than once that day, and by its lane "
+    "it is race %3 now while by its order among those races it is race %4 (a corrected seeding, a "
+    "changed number of rounds and races traded by hand all do this), so which result is which cannot "
+    "be told"_L1;
+// In a book without race marks: by the number and opponent shown one race ("%3"), by its place
+// among the team's races against that opponent another ("%4").
+inline constexpr QLatin1StringView NumberAndOrderDisagree =
+    "race %1 against %2 cannot be placed: by its number it is race %3 now, but by its order among the "
+    "team's races against %2 it is race %4, so which is its race cannot be told"_L1;
+// The race a block would go under ("%3") is still shown by another block of the sheet ("%4" its
+// row), which is not placed elsewhere for sure: which of the two is gone cannot be told.
+inline constexpr QLatin1StringView RaceStillShown =
+    "race %1 against %2 cannot be placed: it would come under race %3, which row %4 still shows, so "
+    "which of the two races is gone cannot be told"_L1;
+// Two typed blocks ("%1" against "%2", "%3" against "%4") that would come under one race ("%5").
+inline constexpr QLatin1StringView TwoBlocksOneRace =
+    "race %1 against %2 and race %3 against %4 would both come under race %5"_L1;
+// A club or team renamed and the schedule not made again since: the schedule still shows the team
+// now called "%3" by the name it had ("%4").
+inline constexpr QLatin1StringView ScheduleNotMadeAgain =
+    "race %1 against %2 cannot be placed: the schedule still names %3 by its old name, %4; make the "
+    "schedule again, then update the sheet"_L1;
+// A block whose race mark names its opponent by name alone (a sheet written before the marks held
+// team numbers), a name no team entered now has: renamed or withdrawn since.
+inline constexpr QLatin1StringView OpponentNameNotEntered =
+    "race %1 against %2 cannot be placed: no team entered now is named %2, and the sheet was written "
+    "before it named teams by number, so it cannot tell which team that is now; if %2 was renamed, "
+    "give it that name again, make the schedule again and update this sheet, then rename it"_L1;
 // A bracket race the schedule still holds, without the sheet's team since its seeding or a winner
 // changed: "%3" its number now, "%4" and "%5" its lanes.
 inline constexpr QLatin1StringView LeftBracketRace =

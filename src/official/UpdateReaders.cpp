@@ -251,7 +251,7 @@ bool blocksWhereLaidOut(const workbook::PatchedSheet& sheet, SheetKind kind) {
 }
 
 SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind, const std::vector<ListedRace>& races,
-                    const PlacementContext& context) {
+                    const PlacementContext& context, int teamNum) {
     SheetPlan plan;
     plan.layout = raceLayoutOf(kind);
     if (const QString fault = layoutFault(sheet, kind); !fault.isEmpty()) {
@@ -261,8 +261,9 @@ SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind, const s
     const PageTwo page2 = pageTwoOf(kind);
     plan.blocks = readRaceBlocks(sheet, plan.layout);
     plan.hasPageTwo = sheet.text(page2.kindRow, 1) == QLatin1String(page2.kindText);
-    plan.races = planRaces(plan.blocks, races,
-                           plan.hasPageTwo ? plan.layout.positions() : plan.layout.page1Blocks, context);
+    plan.races =
+        planRaces(plan.blocks, races, plan.hasPageTwo ? plan.layout.positions() : plan.layout.page1Blocks,
+                  context, teamNum);
     return plan;
 }
 
@@ -471,10 +472,14 @@ PlacementContext placementContext(db::Connection& conn, const QString& eventNum,
         context.schedule.push_back({races.text(0), races.value(1).toInt(), races.value(2).toInt(),
                                     QString::number(races.value(3).toInt()), races.value(4).toInt(),
                                     races.text(5), races.text(6)});
-    db::Recordset teams = conn.query(u"SELECT teamnum FROM Teams WHERE eventnum = ?"_s, {eventNum});
+    db::Recordset teams = conn.query(u"SELECT t.teamnum, c.clubname, t.teamname FROM Teams t "
+                                     u"LEFT JOIN Clubs c ON c.clubnum = t.clubnum WHERE t.eventnum = ?"_s,
+                                     {eventNum});
     context.entered.emplace();
-    for (; !teams.eof(); teams.moveNext())
+    for (; !teams.eof(); teams.moveNext()) {
         context.entered->insert(teams.value(0).toInt());
+        context.names.insert(teams.value(0).toInt(), teams.text(1) + u" ~ "_s + teams.text(2));
+    }
     return context;
 }
 

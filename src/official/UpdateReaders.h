@@ -100,7 +100,7 @@ struct SheetPlan {
     RacePlan races;
 };
 SheetPlan planSheet(const workbook::PatchedSheet& sheet, SheetKind kind, const std::vector<ListedRace>& races,
-                    const PlacementContext& context = {});
+                    const PlacementContext& context = {}, int teamNum = 0);
 
 // Carries out a Move plan: the moving blocks' typed cells go to their new blocks, and a block
 // they leave takes the layout's texts again. Values only: the cells keep their formats.

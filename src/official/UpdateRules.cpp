@@ -35,37 +35,25 @@ namespace {
 // --- where a typed block goes -----------------------------------------------------------------
 //
 // A sheet is first checked as a whole: when the identities its blocks agree with name only other
-// teams, or a block shows the sheet's own team as its opponent, it holds another team's races.
-// Then each block with results is placed by these rules, in this order:
-//  1. A block showing no race number stands under no race, whatever its hidden cell holds; its
-//     results stay only where no race comes to stand.
-//  2. Its hidden identity counts only where it agrees with what the block shows: the program
-//     writes them together, so an identity beside another number, or a round-robin meeting's
-//     beside another opponent, was pasted or edited (an opponent erased still agrees). A text
-//     that is not an identity counts as none. An identity of this team's race beside the number
-//     and opponent of another team's race, or beside an opponent of another division, shows the
-//     visible columns of another sheet's block pasted over it: the block has no race here.
-//  3. A block whose identity names another team was copied from that team's sheet: it has no
-//     race here.
-//  4. A block with its identity is that race: the same day, class and division, and the same
-//     bracket row, or for a round-robin meeting the same opponent, known by its team number (an
-//     older identity's opponent by the number the book's sheets give the name it was first
-//     written under), so a club renamed since finds its races; by its name only where that
-//     number is no longer entered (a team deleted and entered again under it). A lane and
-//     meeting tell the pair's meetings apart only where the sheet shows or the schedule lists
-//     more than one meeting that day (every block showing that opponent counts, whatever its
-//     hidden cell), so a corrected seeding that swaps lanes finds every meeting; and there only
-//     while the lanes agree with the running order, or, where the count of meetings changed,
-//     while no other meeting keeps the block's number: a seeding corrected with the numbers kept
-//     and two meetings traded by hand show the same lanes.
-//  5. A block without one is told by its number and opponent shown (an opponent still to be
-//     decided by the kind of entry its lane was made from): it is the listed race where number,
-//     opponent and k-th meeting agree, or the k-th meeting while the team meets that opponent as
-//     many times as the sheet shows.
-//  6. A name shown above the number of a race still to be decided is one the host wrote over the
-//     placeholder when that team can be what the placeholder stands for: the block is that race
-//     when its number, its meeting and the count of such races all agree.
-// A block that no rule places leaves the sheet alone, with the reason of the rule it came to.
+// teams, or a block without one shows the sheet's own team as its opponent, it holds another
+// team's races. Then every typed block is placed by one rule:
+//
+//   A typed block has several readings, and each that applies names one listed race or says its
+//   race is gone: its identity (day, class and division; the bracket row, or the pairing with its
+//   opponent by number while that number is entered), counted only while the block still shows
+//   the number and opponent written with it; where the pair meets more than once that day, on the
+//   sheet or in the list, its lane and meeting, and its place in running order among the pair's
+//   blocks on the sheet; in a book without identities, its number and opponent shown, and its
+//   place among the blocks against that opponent. The block is placed only where every reading
+//   that applies names the same listed race; no two typed blocks go under one race; and none goes
+//   under a race whose number and opponent another block of the sheet still shows, unless every
+//   reading of that other block names another listed race. Anything else leaves the sheet alone,
+//   with a reason that names the disagreement.
+//
+// This holds whatever the count of meetings did: a round added or taken away changes neither
+// reading of the meetings both schedules share. Results under no race number stay only where no
+// race comes to stand; a block whose identity names another team, or whose visible columns came
+// from another sheet's block, has no race here.
 
 // What a block of a book without identities is matched by: a team by its name; an opponent still
 // to be decided (or decided since, in the schedule or by the host on the sheet) by the kind of
@@ -127,7 +115,7 @@ bool canBe(const ListedRace& r, const QString& name) {
                        [&](const QString& team) { return sameEntry(team, name); });
 }
 
-// Rule 2: whether a block still shows what the program wrote beside its identity: its number, and
+// Whether a block still shows what the program wrote beside its identity: its number, and
 // a round-robin meeting's opponent (a bracket race's is the schedule's or the host's to fill in).
 // A first-version text holds no number.
 bool agrees(const RaceBlock& b, const RaceIdentity& id) {
@@ -136,14 +124,23 @@ bool agrees(const RaceBlock& b, const RaceIdentity& id) {
     return id.bracketRow > 0 || b.opponent.trimmed().isEmpty() || sameEntry(b.opponent, id.opponent);
 }
 
+// What the readings of one numbered block name: a listed race, or none, with the reason.
+struct Verdict {
+    int race = -1;
+    QString reason{};
+};
+
 class Placement {
 public:
     Placement(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races,
-              const PlacementContext& context)
+              const PlacementContext& context, int teamNum)
         : blocks_(blocks), races_(races), context_(context) {
         if (!races.empty()) {
             teamNum_ = races.front().identity.teamNum;
             team_ = races.front().identity.team;
+        } else if (teamNum > 0) {
+            teamNum_ = teamNum;
+            team_ = context.names.value(teamNum);
         }
         for (const ListedRace& r : races)
             listedKeys_.push_back(listedKey(r));
@@ -152,6 +149,7 @@ public:
             pasted_.push_back(id && !agrees(b, *id) ? pastedOver(blocks, b, *id) : QString());
             if (id && id->bracketRow == 0 && id->opponentNum == 0)
                 id->opponentNum = bookTeamNumber(context, id->opponent);
+            hidden_.push_back(id);
             identities_.push_back(id && agrees(b, *id) ? id : std::nullopt);
             blockKeys_.push_back(b.race.isEmpty() ? QString() : blockKey(b, races, listedKeys_));
         }
@@ -159,9 +157,13 @@ public:
         for (int p = 0; p < int(blocks.size()); ++p)
             if (!identities_[std::size_t(p)])
                 takeAsWrittenOverPlaceholder(p);
+        for (int p = 0; p < int(blocks.size()); ++p)
+            readings_.push_back(block(p).race.isEmpty() ? Verdict{} : read(p));
     }
 
     // Why the sheet holds another team's races; empty when it is this team's (or cannot tell).
+    // A block's identity is read before the name it shows: a block naming its opponent by number
+    // shows, after two clubs swapped names, the name the sheet's own team has now.
     QString otherTeamsSheet() const {
         if (!knowsTeam())
             return {};
@@ -175,41 +177,51 @@ public:
         if (!ours && !other.isEmpty())
             return QString(notEntered(other) ? msg::SheetTeamNotEntered : msg::SheetOfOtherTeam)
                 .arg(printed(other));
-        for (int p = 0; p < int(blocks_.size()); ++p)
-            if (const RaceBlock& b = block(p);
-                !b.race.isEmpty() && pasted_[std::size_t(p)].isEmpty() && sameEntry(b.opponent, team_))
+        for (int p = 0; p < int(blocks_.size()); ++p) {
+            const RaceBlock& b = block(p);
+            const std::optional<RaceIdentity>& id = identities_[std::size_t(p)];
+            if (b.race.isEmpty() || !pasted_[std::size_t(p)].isEmpty() || (id && !id->firstVersion))
+                continue;
+            if (sameEntry(b.opponent, team_))
                 return QString(msg::OwnTeamAsOpponent)
                     .arg(printed(b.race, MaxRaceNumberLength), printed(team_));
+        }
         return {};
     }
 
-    // The list position of numbered block p's race; -1 with the reason when it has none for sure.
-    int target(int p, QString* reason) const {
+    // Where numbered block p goes: the listed race every reading of it names, unless another block
+    // shows that race as its own or the block repeats another of the sheet.
+    Verdict place(int p) const {
         const RaceBlock& b = block(p);
-        if (const QString& pasted = pasted_[std::size_t(p)]; !pasted.isEmpty()) { // rule 2
-            *reason = pasted;
-            return -1;
+        for (int q = 0; q < int(blocks_.size()); ++q)
+            if (q != p && showsSameRace(q, p))
+                return {-1, shownTwice(std::min(p, q), std::max(p, q))};
+        const Verdict& v = readings_[std::size_t(p)];
+        if (v.race < 0)
+            return v;
+        const ListedRace& r = races_[std::size_t(v.race)];
+        for (int q = 0; q < int(blocks_.size()); ++q) {
+            const RaceBlock& other = block(q);
+            if (q == p || other.race != r.race || !sameEntry(other.opponent, r.opponent) ||
+                !sameDayAs(q, r.identity.day))
+                continue;
+            if (const int elsewhere = readings_[std::size_t(q)].race; elsewhere >= 0 && elsewhere != v.race)
+                continue;
+            return {-1, arg(msg::RaceStillShown,
+                            {label(p), printed(b.opponent), raceLabel(r.race, r.identity.day),
+                             QString::number(other.row)})};
         }
-        if (const std::optional<RaceIdentity>& id = identities_[std::size_t(p)]) {
-            if (knowsTeam() && !id->namesTeam(teamNum_, team_)) { // rule 3
-                *reason = QString(msg::TypedOnOtherSheet).arg(b.race, printed(b.opponent), printed(id->team));
-                return -1;
-            }
-            return byIdentity(p, *id, reason); // rule 4
-        }
-        return byShown(p, reason); // rules 5 and 6
+        return v;
     }
 
-    // Why two blocks that show the same race number and opponent cannot both be placed; empty
-    // when they show different ones.
-    QString shownTwice(int first, int second) const {
-        const RaceBlock &a = block(first), &b = block(second);
-        if (a.race != b.race || !sameEntry(a.opponent, b.opponent))
-            return {};
-        return QString(msg::RaceShownTwice)
-            .arg(printed(b.race, MaxRaceNumberLength), printed(b.opponent))
-            .arg(a.row)
-            .arg(b.row);
+    // Why two typed blocks cannot both go under the listed race i.
+    QString twoUnderOne(int first, int second, int i) const {
+        if (showsSameRace(first, second))
+            return shownTwice(first, second);
+        const ListedRace& r = races_[std::size_t(i)];
+        return arg(msg::TwoBlocksOneRace,
+                   {label(first), printed(block(first).opponent), label(second),
+                    printed(block(second).opponent), raceLabel(r.race, r.identity.day)});
     }
 
     // Whether block p's name over its opponent is the host's: not what the program wrote there.
@@ -218,17 +230,79 @@ public:
         return !id || id->firstVersion || !sameEntry(block(p).opponent, id->opponent);
     }
 
+    const Verdict& reading(int p) const { return readings_[std::size_t(p)]; }
+
 private:
     const RaceBlock& block(int p) const { return blocks_[std::size_t(p)]; }
-    // The sheet's team is known from its races' identities; a team without races names none.
+    // The sheet's team is known from its races' identities, or from the team asked for.
     bool knowsTeam() const { return teamNum_ > 0 || !team_.isEmpty(); }
+
+    static QString arg(QLatin1StringView text, std::initializer_list<QString> values) {
+        // One pass over the text, so a name holding "%1" is never read as a place for another value.
+        QString out = text;
+        switch (values.size()) {
+        case 2:
+            return out.arg(values.begin()[0], values.begin()[1]);
+        case 3:
+            return out.arg(values.begin()[0], values.begin()[1], values.begin()[2]);
+        case 4:
+            return out.arg(values.begin()[0], values.begin()[1], values.begin()[2], values.begin()[3]);
+        case 5:
+            return out.arg(values.begin()[0], values.begin()[1], values.begin()[2], values.begin()[3],
+                           values.begin()[4]);
+        default:
+            return out.arg(values.begin()[0]);
+        }
+    }
 
     // The race as the reasons name it: its number, and its day when the list holds two.
     QString raceLabel(const QString& race, const QString& day) const {
         for (const ListedRace& r : races_)
             if (!r.day.isEmpty() && sameEntry(r.identity.day, day))
                 return QString(msg::RaceOfDay).arg(race, r.day);
-        return race;
+        return printed(race, MaxRaceNumberLength);
+    }
+    // Block p's race as the reasons name it, with its day where its identity tells it.
+    QString label(int p) const {
+        const std::optional<RaceIdentity>& id = hidden_[std::size_t(p)];
+        return id ? raceLabel(block(p).race, id->day) : printed(block(p).race, MaxRaceNumberLength);
+    }
+
+    // Whether block q may stand on the day given: its hidden cell says no other.
+    bool sameDayAs(int q, const QString& day) const {
+        const std::optional<RaceIdentity>& id = hidden_[std::size_t(q)];
+        return !id || id->firstVersion || sameEntry(id->day, day);
+    }
+
+    // How many listed races show block b's number and opponent: two days may each have one.
+    int listedTimes(const RaceBlock& b) const {
+        return int(std::count_if(races_.begin(), races_.end(), [&](const ListedRace& r) {
+            return r.race == b.race && sameEntry(r.opponent, b.opponent);
+        }));
+    }
+
+    // Whether two blocks show one race twice: the same number and opponent on the same day. Where
+    // either has no identity to tell its day, only blocks with no other number between them, whose
+    // number and opponent the list does not show twice (two days may each have that race).
+    bool showsSameRace(int first, int second) const {
+        if (first > second)
+            std::swap(first, second);
+        const RaceBlock &a = block(first), &b = block(second);
+        if (a.race.isEmpty() || a.race != b.race || !sameEntry(a.opponent, b.opponent))
+            return false;
+        const std::optional<RaceIdentity>&x = hidden_[std::size_t(first)], &y = hidden_[std::size_t(second)];
+        if (x && y && !x->firstVersion && !y->firstVersion)
+            return sameEntry(x->day, y->day);
+        for (int q = first + 1; q < second; ++q)
+            if (!block(q).race.isEmpty() && block(q).race != a.race)
+                return false;
+        return listedTimes(a) < 2;
+    }
+
+    QString shownTwice(int first, int second) const {
+        const RaceBlock& b = block(second);
+        return arg(msg::RaceShownTwice, {printed(b.race, MaxRaceNumberLength), printed(b.opponent),
+                                         QString::number(block(first).row), QString::number(b.row)});
     }
 
     // Whether the sheet's races were written for a team the event no longer has: told only by a
@@ -242,19 +316,18 @@ private:
         return false;
     }
 
-    // Rule 2: why an identity of this team's race beside another number or opponent is a paste of
-    // another sheet's block: a sheet of the book was written with a block of that number and
-    // opponent for its team; or, where no identity of this sheet was written with that number and
-    // opponent (the sheet's own hidden cells exchanged), the opponent shown races in another
-    // division, or the schedule runs it against another team in that race. Empty when it is not
-    // so.
+    // Why an identity of this team's race beside another number or opponent is a paste of another
+    // sheet's block: a sheet of the book was written with a block of that number and opponent for
+    // its team; or, where no identity of this sheet was written with that number and opponent (the
+    // sheet's own hidden cells exchanged), the opponent shown races in another division, or the
+    // schedule runs it against another team in that race. Empty when it is not so.
     QString pastedOver(const std::vector<RaceBlock>& blocks, const RaceBlock& b,
                        const RaceIdentity& id) const {
         if (id.firstVersion || b.race.isEmpty() || b.opponent.trimmed().isEmpty() || !knowsTeam() ||
             !id.namesTeam(teamNum_, team_))
             return {};
         const auto copied = [&](const QString& from) {
-            return QString(msg::TypedOnOtherSheet).arg(b.race, printed(b.opponent), printed(from));
+            return arg(msg::TypedOnOtherSheet, {b.race, printed(b.opponent), printed(from)});
         };
         for (const RaceIdentity& written : context_.book)
             if (QString::number(written.raceNum) == b.race && sameEntry(written.day, id.day) &&
@@ -267,8 +340,9 @@ private:
                 return {};
         if (const std::optional<std::pair<int, int>> other =
                 sameEntry(b.opponent, id.opponent) ? std::nullopt : otherDivisionOf(b.opponent, id))
-            return QString(msg::CopiedFromOtherDivision)
-                .arg(b.race, printed(b.opponent), timesheets::longDivisionName(other->first, other->second));
+            return arg(
+                msg::CopiedFromOtherDivision,
+                {b.race, printed(b.opponent), timesheets::longDivisionName(other->first, other->second)});
         for (const ScheduledRace& r : context_.schedule) {
             if (r.race != b.race || !sameEntry(r.day, id.day))
                 continue;
@@ -299,10 +373,17 @@ private:
 
     // Whether the event still has the team of this number (taken as so when not known).
     bool stillEntered(int teamNum) const { return !context_.entered || context_.entered->contains(teamNum); }
+    // Whether an entered team has this race name now (taken as so when not known).
+    bool nameEntered(const QString& name) const {
+        if (!context_.entered)
+            return true;
+        return std::any_of(context_.names.begin(), context_.names.end(),
+                           [&](const QString& now) { return sameEntry(now, name); });
+    }
 
-    // The listed races of the identity's pairing. A round-robin opponent known by a number the
-    // event still has is that team only, whatever another team is called now; by its name only
-    // where that entry is gone.
+    // The listed races of the identity's pairing, in running order. A round-robin opponent known
+    // by a number the event still has is that team only, whatever another team is called now; by
+    // its name only where that entry is gone.
     std::vector<int> pairingOf(const RaceIdentity& id) const {
         const bool byNumber = id.bracketRow == 0 && id.opponentNum > 0 && stillEntered(id.opponentNum);
         std::vector<int> pairing;
@@ -313,10 +394,11 @@ private:
         return pairing;
     }
 
-    // The positions of the blocks of the round-robin identity's pairing on the sheet, in their
-    // order: those whose identity counts and names it, and every other numbered block showing its
-    // opponent (a number retyped or a block pasted leaves its identity uncounted, not its race),
-    // unless its hidden cell says it is another day's.
+    // The numbered blocks of the round-robin identity's pairing on the sheet, in their order: those
+    // whose identity counts and names it; every other block showing its opponent (a number retyped
+    // or a block pasted leaves its identity uncounted, not its race), unless its hidden cell says
+    // it is another day's; and a block whose own hidden identity names the pairing beside the
+    // number it still shows (its opponent retyped).
     std::vector<int> pairingOnSheet(const RaceIdentity& id) const {
         std::vector<int> onSheet;
         for (int q = 0; q < int(blocks_.size()); ++q) {
@@ -328,20 +410,46 @@ private:
                     onSheet.push_back(q);
                 continue;
             }
-            const std::optional<RaceIdentity> hidden = RaceIdentity::fromText(b.identity);
-            if (sameEntry(b.opponent, id.opponent) && (!hidden || sameEntry(hidden->day, id.day)))
+            const std::optional<RaceIdentity>& hidden = hidden_[std::size_t(q)];
+            const bool retyped = hidden && !hidden->firstVersion && hidden->bracketRow == 0 &&
+                                 b.race == QString::number(hidden->raceNum) && hidden->samePairing(id) &&
+                                 hidden->namesTeam(teamNum_, team_);
+            if (retyped ||
+                (sameEntry(b.opponent, id.opponent) && (!hidden || sameEntry(hidden->day, id.day))))
                 onSheet.push_back(q);
         }
         return onSheet;
     }
 
     // Why a round-robin race typed against a team no longer entered has no race here.
-    QString opponentGone(const RaceBlock& b, const RaceIdentity& id, const QString& label) const {
+    QString opponentGone(int p, const RaceIdentity& id) const {
+        const RaceBlock& b = block(p);
         for (const ListedRace& r : races_)
             if (r.race == b.race && sameEntry(r.identity.day, id.day) && r.identity.bracketRow == 0)
-                return QString(msg::OpponentEnteredAgain)
-                    .arg(label, printed(b.opponent), printed(r.opponent));
-        return QString(msg::OpponentNotEntered).arg(label, printed(b.opponent));
+                return arg(msg::OpponentEnteredAgain, {label(p), printed(b.opponent), printed(r.opponent)});
+        return arg(msg::OpponentNotEntered, {label(p), printed(b.opponent)});
+    }
+
+    // A round-robin pairing gone from the list while the schedule still shows the race by a name a
+    // club or team renamed since had: the schedule was not made again. Empty when it is not so.
+    QString scheduleNotMadeAgain(int p, const RaceIdentity& id) const {
+        const QString now = context_.names.value(id.opponentNum);
+        const bool opponentRenamed =
+            id.opponentNum > 0 && !now.isEmpty() && !sameEntry(now, id.opponent) && !nameEntered(id.opponent);
+        const bool teamRenamed = teamNum_ > 0 && !team_.isEmpty() && !id.firstVersion && !id.team.isEmpty() &&
+                                 !sameEntry(team_, id.team) && !nameEntered(id.team);
+        if (!opponentRenamed && !teamRenamed)
+            return {};
+        const QString& self = teamRenamed ? id.team : team_;
+        for (const ScheduledRace& r : context_.schedule)
+            if (r.bracketRow == 0 && r.classCode == id.classCode && r.division == id.division &&
+                sameEntry(r.day, id.day) &&
+                ((sameEntry(r.left, self) && sameEntry(r.right, id.opponent)) ||
+                 (sameEntry(r.right, self) && sameEntry(r.left, id.opponent))))
+                return arg(msg::ScheduleNotMadeAgain,
+                           {label(p), printed(block(p).opponent), printed(opponentRenamed ? now : team_),
+                            printed(opponentRenamed ? id.opponent : id.team)});
+        return {};
     }
 
     // The bracket race of the identity's row that day, when the schedule still holds it.
@@ -353,64 +461,89 @@ private:
         return nullptr;
     }
 
-    int byIdentity(int p, const RaceIdentity& id, QString* reason) const {
+    // What block p's readings name, before the sheet's other blocks are looked at.
+    Verdict read(int p) const {
+        const RaceBlock& b = block(p);
+        if (const QString& pasted = pasted_[std::size_t(p)]; !pasted.isEmpty())
+            return {-1, pasted};
+        const std::optional<RaceIdentity>& id = identities_[std::size_t(p)];
+        if (!id)
+            return byShown(p);
+        if (knowsTeam() && !id->namesTeam(teamNum_, team_))
+            return {-1, arg(msg::TypedOnOtherSheet, {b.race, printed(b.opponent), printed(id->team)})};
+        return id->bracketRow > 0 ? byBracket(p, *id) : byMeetings(p, *id);
+    }
+
+    // A bracket race is its row that day, whatever its lanes show now, unless the team it was
+    // typed against came from a seed and the seeding now gives another team.
+    Verdict byBracket(int p, const RaceIdentity& id) const {
         const RaceBlock& b = block(p);
         const std::vector<int> pairing = pairingOf(id);
-        const QString label = raceLabel(b.race, id.day), opponent = printed(b.opponent);
-        const auto fail = [&](QLatin1StringView why) {
-            *reason = QString(why).arg(label, opponent);
-            return -1;
-        };
-        if (pairing.empty() && id.bracketRow > 0)
-            if (const ScheduledRace* now = bracketRaceNow(id)) {
-                *reason = QString(msg::LeftBracketRace)
-                              .arg(label, opponent, raceLabel(now->race, now->day), printed(now->left),
-                                   printed(now->right));
-                return -1;
-            }
-        if (pairing.empty() && id.bracketRow == 0 && id.opponentNum > 0 && !stillEntered(id.opponentNum)) {
-            *reason = opponentGone(b, id, label);
-            return -1;
+        const QString opponent = printed(b.opponent);
+        if (pairing.empty()) {
+            const ScheduledRace* now = bracketRaceNow(id);
+            if (now && teamNum_ > 0 && !sameEntry(team_, id.team) && !nameEntered(id.team) &&
+                (sameEntry(now->left, id.team) || sameEntry(now->right, id.team)))
+                return {-1, arg(msg::ScheduleNotMadeAgain,
+                                {label(p), opponent, printed(team_), printed(id.team)})};
+            if (now)
+                return {-1, arg(msg::LeftBracketRace, {label(p), opponent, raceLabel(now->race, now->day),
+                                                       printed(now->left), printed(now->right)})};
+            return {-1, arg(msg::RaceGone, {label(p), opponent})};
         }
-        if (pairing.empty())
-            return fail(msg::RaceGone);
-        if (id.bracketRow > 0) {
-            if (pairing.size() > 1)
-                return fail(msg::RaceAmbiguous);
-            // A bracket race keeps its row whatever its lanes show now, unless the team it was
-            // typed against came from a seed and the seeding now gives another team.
-            const int i = pairing.front();
-            const ListedRace& r = races_[std::size_t(i)];
-            if (listedKeys_[std::size_t(i)].startsWith(u'=') && !isPlaceholder(b.opponent) &&
-                !b.opponent.trimmed().isEmpty() && !sameEntry(r.opponent, b.opponent)) {
-                *reason = QString(msg::BracketReseeded).arg(label, opponent, printed(r.opponent));
-                return -1;
-            }
-            return i;
+        if (pairing.size() > 1)
+            return {-1, arg(msg::RaceAmbiguous, {label(p), opponent})};
+        const int i = pairing.front();
+        const ListedRace& r = races_[std::size_t(i)];
+        if (listedKeys_[std::size_t(i)].startsWith(u'=') && !isPlaceholder(b.opponent) &&
+            !b.opponent.trimmed().isEmpty() && !sameEntry(r.opponent, b.opponent))
+            return {-1, arg(msg::BracketReseeded, {label(p), opponent, printed(r.opponent)})};
+        return {i};
+    }
+
+    // A round-robin meeting. Where the pair meets once that day, on the sheet and in the list, the
+    // pairing is the race. Where it meets more often, two readings tell the meeting: its lane and
+    // meeting (the k-th in that lane), and its place among the pair's blocks on the sheet (the k-th
+    // in running order); the block goes where both name the same race, whatever the count did.
+    Verdict byMeetings(int p, const RaceIdentity& id) const {
+        const RaceBlock& b = block(p);
+        const std::vector<int> pairing = pairingOf(id);
+        const QString opponent = printed(b.opponent);
+        if (pairing.empty()) {
+            if (id.opponentNum > 0 && !stillEntered(id.opponentNum))
+                return {-1, opponentGone(p, id)};
+            if (const QString old = scheduleNotMadeAgain(p, id); !old.isEmpty())
+                return {-1, old};
+            if (id.opponentNum == 0 && context_.entered && !nameEntered(id.opponent) &&
+                !isPlaceholder(id.opponent))
+                return {-1, arg(msg::OpponentNameNotEntered, {label(p), opponent})};
+            return {-1, arg(msg::RaceGone, {label(p), opponent})};
         }
         const std::vector<int> onSheet = pairingOnSheet(id);
         if (pairing.size() == 1 && onSheet.size() == 1)
-            return pairing.front();
-        for (const int i : pairing) {
-            if (!races_[std::size_t(i)].identity.sameRace(id))
-                continue;
-            // As many meetings as before: the k-th block's meeting is the k-th, unless the lanes
-            // alone say otherwise, which cannot be told from a trade. Another count: a meeting that
-            // keeps the block's number while the lanes point to another is the same picture.
-            if (onSheet.size() == pairing.size()) {
-                const auto k = std::size_t(std::find(onSheet.begin(), onSheet.end(), p) - onSheet.begin());
-                if (k < pairing.size() && pairing[k] != i)
-                    return fail(msg::LanesCannotTell);
-            } else if (std::any_of(pairing.begin(), pairing.end(),
-                                   [&](int j) { return j != i && races_[std::size_t(j)].race == b.race; })) {
-                return fail(msg::LanesCannotTell);
-            }
-            return i;
-        }
-        return fail(onSheet.size() == pairing.size() ? msg::RaceAmbiguous : msg::MeetingsChanged);
+            return {pairing.front()};
+        const auto lane = std::find_if(pairing.begin(), pairing.end(),
+                                       [&](int i) { return races_[std::size_t(i)].identity.sameRace(id); });
+        const int byLane = lane == pairing.end() ? -1 : *lane;
+        const auto k = std::size_t(std::find(onSheet.begin(), onSheet.end(), p) - onSheet.begin());
+        const int byOrder = k < pairing.size() ? pairing[k] : -1;
+        if (byLane >= 0 && byLane == byOrder)
+            return {byLane};
+        if (byLane < 0 || byOrder < 0)
+            return {-1, arg(msg::MeetingsChanged, {label(p), opponent})};
+        const ListedRace &atLane = races_[std::size_t(byLane)], &atOrder = races_[std::size_t(byOrder)];
+        return {-1,
+                arg(msg::LanesCannotTell, {label(p), opponent, raceLabel(atLane.race, atLane.identity.day),
+                                           raceLabel(atOrder.race, atOrder.identity.day)})};
     }
 
-    int byShown(int p, QString* reason) const {
+    // A block without an identity, told by what it shows: its number and opponent name one listed
+    // race, and its place among the sheet's blocks against that opponent (an opponent still to be
+    // decided by the kind of entry its lane was made from) names the k-th such race of the list.
+    // Where the team meets that opponent as many times as the sheet shows, the place is enough;
+    // where the count changed, the number must name the same race; either way they may not
+    // disagree. A name the host wrote over a placeholder needs both.
+    Verdict byShown(int p) const {
         const RaceBlock& b = block(p);
         const QString& key = blockKeys_[std::size_t(p)];
         std::vector<int> before, now;
@@ -420,47 +553,48 @@ private:
         for (int i = 0; i < int(races_.size()); ++i)
             if (listedKeys_[std::size_t(i)] == key)
                 now.push_back(i);
-        const int meeting = int(std::find(before.begin(), before.end(), p) - before.begin());
-        const bool sameNumber =
-            meeting < int(now.size()) && races_[std::size_t(now[std::size_t(meeting)])].race == b.race;
-        const bool sameCount = before.size() == now.size() && meeting < int(now.size());
-        // A name the host wrote over a placeholder needs both.
-        if (hostWritten_[std::size_t(p)] ? sameNumber && sameCount : sameNumber || sameCount)
-            return now[std::size_t(meeting)];
-        // One more meeting on the sheet than in the list, shown as an earlier block shows it: a
-        // block pasted over another of the sheet.
-        if (const auto twice = std::find_if(before.begin(), before.end(),
-                                            [&](int q) {
-                                                return q < p && block(q).race == b.race &&
-                                                       sameEntry(block(q).opponent, b.opponent);
-                                            });
-            twice != before.end() && before.size() > now.size()) {
-            *reason = shownTwice(*twice, p);
-            return -1;
+        const QString opponent = printed(b.opponent);
+        if (now.empty())
+            return {-1, arg(msg::RaceGone, {label(p), opponent})};
+        const auto k = std::size_t(std::find(before.begin(), before.end(), p) - before.begin());
+        const int byOrder = k < now.size() ? now[k] : -1;
+        std::vector<int> byNumber;
+        for (const int i : now)
+            if (races_[std::size_t(i)].race == b.race)
+                byNumber.push_back(i);
+        const bool numberAgrees = std::find(byNumber.begin(), byNumber.end(), byOrder) != byNumber.end();
+        const bool sameCount = before.size() == now.size();
+        if (byOrder >= 0 && numberAgrees && (sameCount || !hostWritten_[std::size_t(p)]))
+            return {byOrder};
+        if (byOrder >= 0 && sameCount && byNumber.empty() && !hostWritten_[std::size_t(p)])
+            return {byOrder};
+        if (byOrder >= 0 && sameCount && byNumber.size() == 1) {
+            const ListedRace &atNumber = races_[std::size_t(byNumber.front())],
+                             &atOrder = races_[std::size_t(byOrder)];
+            return {-1, arg(msg::NumberAndOrderDisagree,
+                            {label(p), opponent, raceLabel(atNumber.race, atNumber.identity.day),
+                             raceLabel(atOrder.race, atOrder.identity.day)})};
         }
-        *reason =
-            QString(now.empty() ? msg::RaceGone : msg::MeetingsChanged).arg(b.race, printed(b.opponent));
-        return -1;
+        return {-1, arg(msg::MeetingsChanged, {label(p), opponent})};
     }
 
-    // Rule 6: a name placed nowhere by what it shows, above the number of a race still to be
-    // decided (or decided since), is taken as written over the placeholder when that team can be
-    // what it stands for and the race's number, meeting and count all agree.
+    // A name placed nowhere by what it shows, above the number of a race still to be decided (or
+    // decided since), is taken as written over the placeholder when that team can be what it
+    // stands for and the race's number, meeting and count all agree.
     void takeAsWrittenOverPlaceholder(int p) {
         const RaceBlock& b = block(p);
         if (b.race.isEmpty() || isPlaceholder(b.opponent))
             return;
-        QString ignored;
         for (std::size_t i = 0; i < races_.size(); ++i) {
             const ListedRace& r = races_[i];
             if (r.race != b.race || !listedKeys_[i].startsWith(u'#') || sameEntry(r.opponent, b.opponent))
                 continue;
-            if (!canBe(r, b.opponent) || byShown(p, &ignored) >= 0)
+            if (!canBe(r, b.opponent) || byShown(p).race >= 0)
                 return;
             const QString asShown = blockKeys_[std::size_t(p)];
             blockKeys_[std::size_t(p)] = listedKeys_[i];
             hostWritten_[std::size_t(p)] = true;
-            if (byShown(p, &ignored) < 0) {
+            if (byShown(p).race < 0) {
                 blockKeys_[std::size_t(p)] = asShown;
                 hostWritten_[std::size_t(p)] = false;
             }
@@ -475,8 +609,10 @@ private:
     QString team_;
     std::vector<QString> listedKeys_, blockKeys_;
     std::vector<QString> pasted_; // a block's reason when another team's block was pasted over it
-    std::vector<std::optional<RaceIdentity>> identities_;
+    std::vector<std::optional<RaceIdentity>> hidden_;     // what each hidden cell holds
+    std::vector<std::optional<RaceIdentity>> identities_; // those that count: they agree with the block
     std::vector<bool> hostWritten_;
+    std::vector<Verdict> readings_;
 };
 
 bool tooLong(const RaceBlock& b) {
@@ -486,7 +622,7 @@ bool tooLong(const RaceBlock& b) {
 } // namespace
 
 RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable,
-                   const PlacementContext& context) {
+                   const PlacementContext& context, int teamNum) {
     RacePlan plan;
     const int written = std::min(int(races.size()), int(blocks.size()));
     const auto refuse = [](const QString& reason) {
@@ -494,7 +630,7 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
     };
     const bool anyResults =
         std::any_of(blocks.begin(), blocks.end(), [](const RaceBlock& b) { return b.hasResults; });
-    const Placement placement(blocks, races, context);
+    const Placement placement(blocks, races, context, teamNum);
     if (const QString otherTeams = anyResults ? placement.otherTeamsSheet() : QString();
         !otherTeams.isEmpty())
         return refuse(otherTeams);
@@ -508,28 +644,23 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
             return refuse(QString(msg::FormulaTyped).arg(b.formulaCell));
         if (tooLong(b))
             return refuse(QString(msg::TextTooLong).arg(b.row));
-        if (b.race.isEmpty()) { // rule 1
+        if (b.race.isEmpty()) { // results under no race stay only where no race comes to stand
             if (p < written)
-                return refuse(QString(msg::ResultsUnderNoRace)
-                                  .arg(b.row)
-                                  .arg(b.row + 4)
-                                  .arg(races[std::size_t(p)].race));
+                return refuse(
+                    QString(msg::ResultsUnderNoRace)
+                        .arg(QString::number(b.row), QString::number(b.row + 4), races[std::size_t(p)].race));
             continue;
         }
-        QString reason;
-        const int to = placement.target(p, &reason);
-        if (to < 0)
-            return refuse(reason);
-        if (to != p && to >= usable)
+        const Verdict v = placement.place(p);
+        if (v.race < 0)
+            return refuse(v.reason);
+        if (v.race != p && v.race >= usable)
             return refuse(QString(msg::NoBlockForRace).arg(b.race, printed(b.opponent)));
-        if (const auto [at, placed] = taken.emplace(to, p); !placed) {
-            const QString twice = placement.shownTwice(at->second, p);
-            return refuse(!twice.isEmpty() ? twice
-                                           : QString(msg::RaceAmbiguous).arg(b.race, printed(b.opponent)));
-        }
-        targets[std::size_t(p)] = to;
-        if (to != p)
-            plan.moves.emplace_back(p, to);
+        if (const auto [at, placed] = taken.emplace(v.race, p); !placed)
+            return refuse(placement.twoUnderOne(at->second, p, v.race));
+        targets[std::size_t(p)] = v.race;
+        if (v.race != p)
+            plan.moves.emplace_back(p, v.race);
     }
     // A name the host wrote over an opponent still to be decided goes with its race, results or
     // none, until the schedule names a team there; one the program wrote there goes when the
@@ -539,8 +670,7 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
         const RaceBlock& b = blocks[std::size_t(p)];
         if (b.race.isEmpty() || b.opponent.trimmed().isEmpty() || isPlaceholder(b.opponent))
             continue;
-        QString ignored;
-        const int to = b.hasResults ? targets[std::size_t(p)] : placement.target(p, &ignored);
+        const int to = b.hasResults ? targets[std::size_t(p)] : placement.reading(p).race;
         if (to < 0 || to >= usable || to >= written)
             continue;
         const ListedRace& race = races[std::size_t(to)];

@@ -82,6 +82,8 @@ struct PlacementContext {
     std::vector<ScheduledRace> schedule{};
     // The team numbers the event has entered; nothing when not known.
     std::optional<QSet<int>> entered{};
+    // Their race names now, by number.
+    QHash<int, QString> names{};
 };
 
 // The team number the book's identities give a race name: 0 when none does, or two numbers do.
@@ -106,19 +108,14 @@ struct RacePlan {
 };
 
 // races: the races the sheet lists now, in order (their identities name the sheet's team);
-// usable: the positions the sheet has blocks for (page 2's only when it has that page). A block
-// with results is the race it was typed for. A block carrying its race's identity, while it still
-// shows what the program wrote with it, goes under the listed race of that identity: the same
-// day, class and division, and the same bracket row or the same pairing (told apart by lane and
-// meeting where a pair meets more than once that day). In a book without identities a block is
-// told by its number and opponent shown: it goes under the listed race where number, opponent and
-// k-th meeting agree, or, when the team meets that opponent as many times as the sheet shows,
-// under the k-th meeting; a name the host wrote over a placeholder only where that team can be
-// what it stands for. A race that cannot be placed for sure, a block from another team's sheet or
-// a sheet of another team leaves the sheet alone, never under another race. Results under no race
-// number stay only where no race comes to stand. The rules are listed in order in UpdateRules.cpp.
+// usable: the positions the sheet has blocks for (page 2's only when it has that page); teamNum:
+// the sheet's team, needed only where it has no race listed. A block with results is the race it
+// was typed for: it goes under the listed race that every reading of it names (its identity, its
+// lane and meeting, its place among the pair's blocks, or, in a book without identities, its
+// number and opponent shown), or leaves the sheet alone with the reason the readings disagree or
+// the race is gone. The rule is written out in UpdateRules.cpp.
 RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable,
-                   const PlacementContext& context = {});
+                   const PlacementContext& context = {}, int teamNum = 0);
 
 // Whether a sheet's plan may turn on the book's other sheets, whatever it came to without them:
 // a round-robin identity that names its opponent by name alone (the book may know the team's

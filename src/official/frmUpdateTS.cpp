@@ -135,7 +135,7 @@ private:
     QSet<int> teamsRead_; // the sheets whose identities are in context_->book
     bool allTeamsRead_ = false;
     void readBookTeams(int index);
-    official::SheetPlan planSheet(int index, const std::vector<official::ListedRace>& races);
+    official::SheetPlan planSheet(int index, const std::vector<official::ListedRace>& races, int teamNum);
 };
 
 void UpdateRun::end() {
@@ -275,7 +275,7 @@ UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
     // and named at the end with the reason.
     const std::vector<official::ListedRace> races =
         official::teamRaces(mdlProgCode::MasterConn, choice_.eventNum, team->teamNum);
-    const official::SheetPlan plan = planSheet(index, races);
+    const official::SheetPlan plan = planSheet(index, races, team->teamNum);
     if (plan.races.kind == official::RacePlan::Kind::Refuse) {
         leftAlone_ << QString(omsg::LeftAlone).arg(u'"' + alias + u'"', plan.races.reason);
         return Next::Go;
@@ -331,14 +331,15 @@ void UpdateRun::readBookTeams(int index) {
 // alone (a club renamed since), or a block beside an identity it does not agree with (pasted).
 // Such a sheet is always planned with the whole book read, whatever it came to without it, so
 // the answer never depends on which sheets were planned before it.
-official::SheetPlan UpdateRun::planSheet(int index, const std::vector<official::ListedRace>& races) {
+official::SheetPlan UpdateRun::planSheet(int index, const std::vector<official::ListedRace>& races,
+                                         int teamNum) {
     if (!context_)
         context_ = official::placementContext(
             mdlProgCode::MasterConn, choice_.eventNum,
             timesheets::nextDayEvent(mdlProgCode::MasterConn,
                                      timesheets::readSheetEvent(mdlProgCode::MasterConn, choice_.eventNum),
                                      choice_.classCode));
-    official::SheetPlan plan = official::planSheet(book_->sheet(index), kind_, races, *context_);
+    official::SheetPlan plan = official::planSheet(book_->sheet(index), kind_, races, *context_, teamNum);
     if (!teamsRead_.contains(index)) {
         teamsRead_.insert(index);
         official::addBookIdentities(*context_, plan.blocks);
@@ -348,7 +349,7 @@ official::SheetPlan UpdateRun::planSheet(int index, const std::vector<official::
     allTeamsRead_ = true;
     for (int i = 1; i <= book_->sheetCount(); ++i)
         readBookTeams(i);
-    return official::planSheet(book_->sheet(index), kind_, races, *context_);
+    return official::planSheet(book_->sheet(index), kind_, races, *context_, teamNum);
 }
 
 // The typed results go with their races, then the kind's fill writes the header, roster and

@@ -306,8 +306,11 @@ TEST(UpdateRacePlan, ResultsStayWithTheirRaces) {
         {"renumbered by one", "3/A* 9/B* 15/C", "4/A 10/B 16/C", 8, "keep"},
         {"a double round robin renumbered", "3/A* 9/B 15/A*", "4/A 10/B 16/A", 8, "keep"},
         {"two meetings and a race between swapped", "3/A* 9/B* 15/A*", "3/A 9/A 15/B", 8, "move 1>2 2>1"},
-        // The second meeting is the second meeting still: numbers that cross are no reason to stop.
-        {"meetings whose numbers cross", "3/A 4/A*", "4/A 5/A", 8, "keep"},
+        // Numbers that cross: by its number the typed block is the first meeting now, by its order
+        // the second. A race inserted before both and two meetings traded by hand show the same.
+        {"meetings whose numbers cross", "3/A 4/A*", "4/A 5/A", 8,
+         "refuse: race 4 against A cannot be placed: by its number it is race 4 now, but by its order among "
+         "the team's races against A it is race 5, so which is its race cannot be told"},
         {"a late team in a re-made schedule", "19/B* 22/T19*", "19/B 22/T99", 8,
          "refuse: race 22 against T19 is no longer in the schedule"},
         {"a moved team's race", "19/B* 22/T19", "19/B 22/T99", 8, "keep"},
@@ -344,9 +347,10 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
         // A double round robin's two meetings trade places and are renumbered.
         // Lanes alone would trade them; a seeding corrected shows the same lanes.
         {"double round robin trade, with identities", "24/T48{1L1}* 61/T48{1R1}*", "24/T48{1R1} 25/T48{1L1}",
-         "refuse: race 24 against T48 cannot be placed: the team meets T48 more than once that day and these "
-         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
-         "is which cannot be told"},
+         "refuse: race 24 against T48 cannot be placed: the team meets T48 more than once that day, and by "
+         "its lane it is race 25 now while by its order among those races it is race 24 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
         // Without identities a sheet cannot tell the lanes apart: running order decides.
         {"double round robin trade, without identities", "24/T48* 61/T48*", "24/T48{1R1} 25/T48{1L1}",
          "keep"},
@@ -362,7 +366,10 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
          "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
         {"two meetings, one gone", "3/A{1L1}* 9/A{1R1}", "11/A{1R1}",
          "refuse: race 3 against A cannot be placed: the team's number of races against A changed"},
-        {"two meetings, one gone, its results kept", "3/A{1L1} 9/A{1R1}*", "11/A{1R1}", "move 1>0"},
+        // By its lane the typed meeting is race 11; by its order it is the second, which is gone: a
+        // meeting deleted by hand and a round taken away with the seeding corrected show the same.
+        {"two meetings, one gone, its results on its own lane", "3/A{1L1} 9/A{1R1}*", "11/A{1R1}",
+         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
         {"the pairing gone that day, another day's stays", "3/A{1L1}* 9/B{1L1}", "9/B 4/A{2L1}",
          "refuse: race 3 of day 1 against A is no longer in the schedule"},
         // Elimination: the bracket row holds through renumbering and whatever its lane becomes.
@@ -451,7 +458,8 @@ namespace {
 // that name since it was first written under First; "wrote:d/n/Opponent@Name=39" that sheet's
 // block of race n of day d against Opponent; "race:d/n/Left/Right" race n of day d in the
 // schedule now (class 0, division 1), "race:d/n/Left/Right/Er" a bracket race of row r,
-// "race:d/n/Left/Right/Dc.v" a race of class c, division v; "entered:1,3" the event's teams.
+// "race:d/n/Left/Right/Dc.v" a race of class c, division v; "entered:1,3" the event's teams;
+// "name:39=Rockets~T39" the race name team 39 has now.
 // Names may hold blanks written as '_'.
 official::PlacementContext contextOf(const QString& text) {
     official::PlacementContext context;
@@ -490,6 +498,8 @@ official::PlacementContext contextOf(const QString& text) {
             context.entered.emplace();
             for (const QString& n : value.split(u','))
                 context.entered->insert(n.toInt());
+        } else if (item.startsWith(u"name:")) {
+            context.names.insert(value.section(u'=', 0, 0).toInt(), value.section(u'=', 1));
         }
     }
     return context;
@@ -545,40 +555,46 @@ TEST(UpdateRacePlan, RenamesPastesAndReseedsToldTruly) {
          "race:1/3/Alpha/A race:1/9/B/Alpha", "keep"},
         // A double round robin's meetings after a seed correction: both changed lanes, numbers kept.
         {"meetings' lanes swapped", "3/A{1L1}* 9/A{1R1}*", "3/A{1R1} 9/A{1L1}", "",
-         "refuse: race 3 against A cannot be placed: the team meets A more than once that day and these "
-         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
-         "is which cannot be told"},
+         "refuse: race 3 against A cannot be placed: the team meets A more than once that day, and by "
+         "its lane it is race 9 now while by its order among those races it is race 3 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
         {"meetings' lanes swapped, one typed", "3/A{1L1} 9/A{1R1}*", "3/A{1R1} 9/A{1L1}", "",
-         "refuse: race 9 against A cannot be placed: the team meets A more than once that day and these "
-         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
-         "is which cannot be told"},
+         "refuse: race 9 against A cannot be placed: the team meets A more than once that day, and by "
+         "its lane it is race 3 now while by its order among those races it is race 9 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
         {"meetings renumbered in their lanes", "3/A{1L1}* 9/A{1R1}*", "4/A{1L1} 10/A{1R1}", "", "keep"},
         // A double round robin made triple and its seeds corrected: the two meetings keep their
         // numbers and swap lanes, and a third comes. The lanes alone would trade them.
         {"meetings' lanes swapped, a meeting added", "1/Bravo{1L1}* 7/Bravo{1R1}*",
          "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
-         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day and "
-         "these "
-         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
-         "is which cannot be told"},
+         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day, and "
+         "by "
+         "its lane it is race 7 now while by its order among those races it is race 1 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
         {"meetings' lanes swapped, a meeting added, one typed", "1/Bravo{1L1}* 7/Bravo{1R1}",
          "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
-         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day and "
-         "these "
-         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
-         "is which cannot be told"},
+         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day, and "
+         "by "
+         "its lane it is race 7 now while by its order among those races it is race 1 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
         {"meetings' lanes swapped, a meeting added, the other typed", "1/Bravo{1L1} 7/Bravo{1R1}*",
          "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
-         "refuse: race 7 against Bravo cannot be placed: the team meets Bravo more than once that day and "
-         "these "
-         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
-         "is which cannot be told"},
+         "refuse: race 7 against Bravo cannot be placed: the team meets Bravo more than once that day, and "
+         "by "
+         "its lane it is race 1 now while by its order among those races it is race 7 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
         {"meetings' lanes swapped, a meeting added, first-version identities",
          "1/Bravo{first:1L1}* 7/Bravo{first:1R1}*", "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
-         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day and "
-         "these "
-         "races changed lanes, which a corrected seeding and races traded by hand both do, so which result "
-         "is which cannot be told"},
+         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day, and "
+         "by "
+         "its lane it is race 7 now while by its order among those races it is race 1 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
         {"a meeting added, lanes as they were", "1/Bravo{1L1}* 7/Bravo{1R1}*",
          "1/Bravo{1L1} 7/Bravo{1R1} 13/Bravo{1L2}", "", "keep"},
         {"a meeting added, all renumbered in their lanes", "1/Bravo{1L1}* 7/Bravo{1R1}*",
@@ -630,6 +646,65 @@ TEST(UpdateRacePlan, RenamesPastesAndReseedsToldTruly) {
         {"previous identities, another team given the opponent's old name since",
          "19/Flyers~T39{second:1L1}*", "19/Rockets~T39{1L1#39} 25/Flyers~T39{1L1#40}",
          "book:Rockets~T39=39<Flyers~T39 book:Flyers~T39=40<Jets~T40", "keep"},
+        // A double round robin of four made triple and two seeds traded, the schedule made again: the
+        // pair's meetings 19 (left) and 43 (right) are now 21 (right), 47 (left) and 73 (right). By
+        // their lanes the typed races would trade meetings; by their order they keep them.
+        {"a round added and seeds traded", "19/T18{1L1}* 43/T18{1R1}*", "21/T18{1R1} 47/T18{1L1} 73/T18{1R2}",
+         "",
+         "refuse: race 19 against T18 cannot be placed: the team meets T18 more than once that day, and by "
+         "its lane it is race 47 now while by its order among those races it is race 21 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
+        {"a round added and seeds traded, only the first meeting typed", "19/T18{1L1}* 43/T18{1R1}",
+         "21/T18{1R1} 47/T18{1L1} 73/T18{1R2}", "",
+         "refuse: race 19 against T18 cannot be placed: the team meets T18 more than once that day, and by "
+         "its lane it is race 47 now while by its order among those races it is race 21 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
+        {"a single round robin made double and seeds traded", "39/T5{1L1}*", "40/T5{1R1} 72/T5{1L1}", "",
+         "refuse: race 39 against T5 cannot be placed: the team meets T5 more than once that day, and by "
+         "its lane it is race 72 now while by its order among those races it is race 40 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
+        {"a single round robin made double, lanes as they were", "39/T5{1L1}*", "40/T5{1L1} 72/T5{1R1}", "",
+         "keep"},
+        // A meeting gone while another keeps its number, or takes the number the sheet still shows.
+        {"the first of three meetings gone", "2/Xray{1R1}* 5/Xray{1L1}* 8/Xray{1R2}",
+         "5/Xray{1L1} 8/Xray{1R1}", "",
+         "refuse: race 2 against Xray cannot be placed: the team meets Xray more than once that day, and by "
+         "its lane it is race 8 now while by its order among those races it is race 5 (a corrected "
+         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
+         "which cannot be told"},
+        {"a meeting gone, the other keeping the number the sheet shows", "3/A{1L1}* 15/A{1L2}", "15/A{1L1}",
+         "",
+         "refuse: race 3 against A cannot be placed: it would come under race 15, which row 27 still shows, "
+         "so which of the two races is gone cannot be told"},
+        {"a meeting gone, the other's opponent retyped", "3/A2{1L1=3/A} 9/A{1R1}*", "3/A{1L1}", "",
+         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
+        // Two clubs swapped names: the block names its opponent (team 2) by number, though it shows
+        // the name the sheet's own team has now.
+        {"the opponent shown by the name the sheet's team has now", "36/Alpha{1L1#2@Alfa}* 40/C{1L1#3@Alfa}",
+         "36/Alfa{1L1#2} 40/C{1L1#3}", "entered:1,2,3", "keep"},
+        // A club renamed and the schedule not made again: it still lists race 19 by the old name.
+        {"a club renamed, the schedule not made again", "19/Flyers~T39{1L1#39}* 22/B{1L1#2}",
+         "19/Flyers~T39{1L1} 22/B{1L1#2}",
+         "entered:1,2,39 name:1=Alpha name:2=B name:39=Rockets~T39 race:1/19/Alpha/Flyers~T39",
+         "refuse: race 19 against Flyers~T39 cannot be placed: the schedule still names Rockets~T39 by its "
+         "old name, Flyers~T39; make the schedule again, then update the sheet"},
+        // A first-version book whose opponent was renamed since: its name is no team's now.
+        {"a first-version block, its opponent renamed", "19/Flyers~T39{first:1L1}* 22/B{first:1L1}",
+         "19/Rockets~T39{1L1#39} 22/B{1L1#2}", "entered:1,2,39 name:1=Alpha name:2=B name:39=Rockets~T39",
+         "refuse: race 19 against Flyers~T39 cannot be placed: no team entered now is named Flyers~T39, and "
+         "the sheet was written before it named teams by number, so it cannot tell which team that is now; "
+         "if Flyers~T39 was renamed, give it that name again, make the schedule again and update this "
+         "sheet, then rename it"},
+        // Two days without identities: a number repeated on day 2 is no block pasted twice, and which
+        // of the two blocks showing race 1 against A is the race gone cannot be told.
+        {"two days without identities, day 2's race against A gone", "1/A* 2/B 1/A*", "1/A 2/B 1/C{2L1}", "",
+         "refuse: race 1 against A cannot be placed: it would come under race 1 of day 1, which row 33 still "
+         "shows, so which of the two races is gone cannot be told"},
+        {"a block pasted twice, its opponent holding a place marker", "3/A%1* 3/A%1*", "3/A%1 9/B", "",
+         "refuse: it shows race 3 against A%1 twice, in rows 21 and 27"},
         // Seeds corrected in a single elimination: the team now runs in row 2; row 1 is still race 20.
         {"a team seeded elsewhere in the bracket", "20/Charlie{1E1}*", "21/Beta{1E2:5}",
          "race:1/20/Yankee/Charlie/E1 race:1/21/Alpha/Beta/E2",
@@ -651,6 +726,19 @@ TEST(UpdateRacePlan, RenamesPastesAndReseedsToldTruly) {
                       .toStdString(),
                   c.plan)
             << c.name;
+}
+
+// The renamed team's own sheet while the schedule, not made again, still lists its races by its old
+// name: the team has no race listed, and the reason says why.
+TEST(UpdateRacePlan, ARenamedTeamsOwnSheetBeforeTheScheduleIsMadeAgain) {
+    EXPECT_EQ(
+        planText(official::planRaces(blocksOf(u"19/B{1L1#2@Alfa}* 25/C{1L1#3@Alfa}"_s), {}, 8,
+                                     contextOf(u"entered:1,2,3 name:1=Alpha name:2=B name:3=C "
+                                               u"race:1/19/Alfa/B race:1/25/C/Alfa"_s),
+                                     1))
+            .toStdString(),
+        "refuse: race 19 against B cannot be placed: the schedule still names Alpha by its old name, Alfa; "
+        "make the schedule again, then update the sheet");
 }
 
 namespace {
