@@ -90,6 +90,16 @@ inline constexpr QLatin1StringView LanesCannotTell =
     "it is race %3 now while by its order among those races it is race %4 (a corrected seeding, a "
     "changed number of rounds and races traded by hand all do this), so which result is which cannot "
     "be told"_L1;
+// A pair that meets more than once that day whose races were moved among themselves: another of
+// its blocks ("%3", in row "%4") is one race by its lane ("%5") and another by its order ("%6"),
+// so neither tells the typed block's race for sure.
+inline constexpr QLatin1StringView MeetingsReordered =
+    "race %1 against %2 cannot be placed: the team meets %2 more than once that day, and its race %3 "
+    "(row %4) is %5 by its lane but %6 by its order, so the order of these races changed and which "
+    "result is which cannot be told"_L1;
+// A listed race and a meeting the list no longer has, as MeetingsReordered names them.
+inline constexpr QLatin1StringView RaceNamed = "race %1"_L1;
+inline constexpr QLatin1StringView NoRace = "no race"_L1;
 // In a book without race marks: by the number and opponent shown one race ("%3"), by its place
 // among the team's races against that opponent another ("%4").
 inline constexpr QLatin1StringView NumberAndOrderDisagree =

@@ -250,6 +250,9 @@ private:
         case 5:
             return out.arg(values.begin()[0], values.begin()[1], values.begin()[2], values.begin()[3],
                            values.begin()[4]);
+        case 6:
+            return out.arg(values.begin()[0], values.begin()[1], values.begin()[2], values.begin()[3],
+                           values.begin()[4], values.begin()[5]);
         default:
             return out.arg(values.begin()[0]);
         }
@@ -522,19 +525,48 @@ private:
         const std::vector<int> onSheet = pairingOnSheet(id);
         if (pairing.size() == 1 && onSheet.size() == 1)
             return {pairing.front()};
+        // The pair's blocks as a whole: lane and order must align every one of them alike, or the
+        // pair's races were moved among themselves and neither alignment can be trusted.
+        const auto [byLane, byOrder] = meetingReadings(p, id, pairing, onSheet);
+        if (byLane != byOrder) {
+            if (byLane < 0 || byOrder < 0)
+                return {-1, arg(msg::MeetingsChanged, {label(p), opponent})};
+            const ListedRace &atLane = races_[std::size_t(byLane)], &atOrder = races_[std::size_t(byOrder)];
+            return {-1, arg(msg::LanesCannotTell,
+                            {label(p), opponent, raceLabel(atLane.race, atLane.identity.day),
+                             raceLabel(atOrder.race, atOrder.identity.day)})};
+        }
+        for (const int q : onSheet) {
+            const std::optional<RaceIdentity>& other = identities_[std::size_t(q)];
+            if (q == p || !other)
+                continue;
+            const auto [lane, order] = meetingReadings(q, *other, pairing, onSheet);
+            if (lane == order)
+                continue;
+            const auto named = [&](int i) {
+                return i < 0 ? QString(msg::NoRace)
+                             : QString(msg::RaceNamed)
+                                   .arg(raceLabel(races_[std::size_t(i)].race,
+                                                  races_[std::size_t(i)].identity.day));
+            };
+            return {-1,
+                    arg(msg::MeetingsReordered, {label(p), opponent, label(q), QString::number(block(q).row),
+                                                 named(lane), named(order)})};
+        }
+        if (byLane < 0)
+            return {-1, arg(msg::MeetingsChanged, {label(p), opponent})};
+        return {byLane};
+    }
+
+    // What a round-robin block of the pair names by its lane and meeting (the listed meeting of the
+    // same lane and count) and by its place among the pair's blocks (the listed meeting of the same
+    // place): a list position, or -1 where that meeting is gone.
+    std::pair<int, int> meetingReadings(int q, const RaceIdentity& id, const std::vector<int>& pairing,
+                                        const std::vector<int>& onSheet) const {
         const auto lane = std::find_if(pairing.begin(), pairing.end(),
                                        [&](int i) { return races_[std::size_t(i)].identity.sameRace(id); });
-        const int byLane = lane == pairing.end() ? -1 : *lane;
-        const auto k = std::size_t(std::find(onSheet.begin(), onSheet.end(), p) - onSheet.begin());
-        const int byOrder = k < pairing.size() ? pairing[k] : -1;
-        if (byLane >= 0 && byLane == byOrder)
-            return {byLane};
-        if (byLane < 0 || byOrder < 0)
-            return {-1, arg(msg::MeetingsChanged, {label(p), opponent})};
-        const ListedRace &atLane = races_[std::size_t(byLane)], &atOrder = races_[std::size_t(byOrder)];
-        return {-1,
-                arg(msg::LanesCannotTell, {label(p), opponent, raceLabel(atLane.race, atLane.identity.day),
-                                           raceLabel(atOrder.race, atOrder.identity.day)})};
+        const auto k = std::size_t(std::find(onSheet.begin(), onSheet.end(), q) - onSheet.begin());
+        return {lane == pairing.end() ? -1 : *lane, k < pairing.size() ? pairing[k] : -1};
     }
 
     // A block without an identity, told by what it shows: its number and opponent name one listed

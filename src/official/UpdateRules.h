@@ -69,10 +69,11 @@ struct ScheduledRace {
 
 // What the book and the database tell the placement beyond the team's own list.
 struct PlacementContext {
-    // The identities the book's sheets were written with (those that name their sheet's team),
-    // as the sheets stood before the run rewrote any: each names its team by number and race
-    // name, so a name an older identity gives an opponent is known by its number after a rename,
-    // and each tells which team's block showed a race number and opponent.
+    // The identities the book's sheets hold, as the sheets stood before the run rewrote any: each
+    // names the team whose sheet it was written on, by number and race name, whichever sheet it
+    // stands on now (a block copied to another sheet still names its own team truly), so a name
+    // an older identity gives an opponent is known by its number after a rename, and each tells
+    // which team's block showed a race number and opponent.
     std::vector<timesheets::RaceIdentity> book{};
     // Their teams' numbers by the race name each sheet was first written under (trimmed and
     // case-folded), the name older identities know it by whichever sheets were rewritten since;
@@ -88,8 +89,8 @@ struct PlacementContext {
 
 // The team number the book's identities give a race name: 0 when none does, or two numbers do.
 int bookTeamNumber(const PlacementContext& context, const QString& raceName);
-// Adds an identity a sheet of the book was written with, and those of the blocks that name their
-// sheet's team.
+// Adds an identity the book holds, and every identity of ours the blocks hold (one that names no
+// team by number, the first version's, is left out).
 void addBookIdentity(PlacementContext& context, const timesheets::RaceIdentity& id);
 void addBookIdentities(PlacementContext& context, const std::vector<RaceBlock>& blocks);
 // What becomes of a sheet's typed results when its race list is rewritten.

@@ -681,6 +681,14 @@ TEST(UpdateRacePlan, RenamesPastesAndReseedsToldTruly) {
          "so which of the two races is gone cannot be told"},
         {"a meeting gone, the other's opponent retyped", "3/A2{1L1=3/A} 9/A{1R1}*", "3/A{1L1}", "",
          "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
+        // The pair's third meeting moved by hand before its first and Renumber: lane and order agree
+        // on the typed block, but not on the pair's others, so neither can be trusted.
+        {"a later meeting moved before the first", "3/A{1L1}* 9/A{1R1} 15/A{1L2}",
+         "3/A{1L1} 4/A{1L2} 10/A{1R1}", "",
+         "refuse: race 3 against A cannot be placed: the team meets A more than once that day, and its race "
+         "9 "
+         "(row 27) is race 10 by its lane but race 4 by its order, so the order of these races changed and "
+         "which result is which cannot be told"},
         // Two clubs swapped names: the block names its opponent (team 2) by number, though it shows
         // the name the sheet's own team has now.
         {"the opponent shown by the name the sheet's team has now", "36/Alpha{1L1#2@Alfa}* 40/C{1L1#3@Alfa}",
