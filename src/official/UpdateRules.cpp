@@ -142,8 +142,6 @@ public:
             teamNum_ = teamNum;
             team_ = context.names.value(teamNum);
         }
-        for (const ListedRace& r : races)
-            listedKeys_.push_back(listedKey(r));
         for (const RaceBlock& b : blocks) {
             std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
             pasted_.push_back(id && !agrees(b, *id) ? pastedOver(blocks, b, *id) : QString());
@@ -151,14 +149,8 @@ public:
                 id->opponentNum = bookTeamNumber(context, id->opponent);
             hidden_.push_back(id);
             identities_.push_back(id && agrees(b, *id) ? id : std::nullopt);
-            blockKeys_.push_back(b.race.isEmpty() ? QString() : blockKey(b, races, listedKeys_));
         }
-        hostWritten_.assign(blocks.size(), false);
-        for (int p = 0; p < int(blocks.size()); ++p)
-            if (!identities_[std::size_t(p)])
-                takeAsWrittenOverPlaceholder(p);
-        for (int p = 0; p < int(blocks.size()); ++p)
-            readings_.push_back(block(p).race.isEmpty() ? Verdict{} : read(p));
+        readings_.resize(blocks.size());
     }
 
     // Why the sheet holds another team's races; empty when it is this team's (or cannot tell).
@@ -196,7 +188,7 @@ public:
         for (int q = 0; q < int(blocks_.size()); ++q)
             if (q != p && showsSameRace(q, p))
                 return {-1, shownTwice(std::min(p, q), std::max(p, q))};
-        const Verdict& v = readings_[std::size_t(p)];
+        const Verdict& v = reading(p);
         if (v.race < 0)
             return v;
         const ListedRace& r = races_[std::size_t(v.race)];
@@ -205,7 +197,7 @@ public:
             if (q == p || other.race != r.race || !sameEntry(other.opponent, r.opponent) ||
                 !sameDayAs(q, r.identity.day))
                 continue;
-            if (const int elsewhere = readings_[std::size_t(q)].race; elsewhere >= 0 && elsewhere != v.race)
+            if (const int elsewhere = reading(q).race; elsewhere >= 0 && elsewhere != v.race)
                 continue;
             return {-1, arg(msg::RaceStillShown,
                             {label(p), printed(b.opponent), raceLabel(r.race, r.identity.day),
@@ -230,7 +222,13 @@ public:
         return !id || id->firstVersion || !sameEntry(block(p).opponent, id->opponent);
     }
 
-    const Verdict& reading(int p) const { return readings_[std::size_t(p)]; }
+    // What numbered block p's readings name, read once when first asked.
+    const Verdict& reading(int p) const {
+        std::optional<Verdict>& v = readings_[std::size_t(p)];
+        if (!v)
+            v = block(p).race.isEmpty() ? Verdict{} : read(p);
+        return *v;
+    }
 
 private:
     const RaceBlock& block(int p) const { return blocks_[std::size_t(p)]; }
@@ -498,6 +496,7 @@ private:
             return {-1, arg(msg::RaceAmbiguous, {label(p), opponent})};
         const int i = pairing.front();
         const ListedRace& r = races_[std::size_t(i)];
+        key();
         if (listedKeys_[std::size_t(i)].startsWith(u'=') && !isPlaceholder(b.opponent) &&
             !b.opponent.trimmed().isEmpty() && !sameEntry(r.opponent, b.opponent))
             return {-1, arg(msg::BracketReseeded, {label(p), opponent, printed(r.opponent)})};
@@ -576,6 +575,7 @@ private:
     // where the count changed, the number must name the same race; either way they may not
     // disagree. A name the host wrote over a placeholder needs both.
     Verdict byShown(int p) const {
+        key();
         const RaceBlock& b = block(p);
         const QString& key = blockKeys_[std::size_t(p)];
         std::vector<int> before, now;
@@ -613,7 +613,7 @@ private:
     // A name placed nowhere by what it shows, above the number of a race still to be decided (or
     // decided since), is taken as written over the placeholder when that team can be what it
     // stands for and the race's number, meeting and count all agree.
-    void takeAsWrittenOverPlaceholder(int p) {
+    void takeAsWrittenOverPlaceholder(int p) const {
         const RaceBlock& b = block(p);
         if (b.race.isEmpty() || isPlaceholder(b.opponent))
             return;
@@ -634,17 +634,34 @@ private:
         }
     }
 
+    // What the blocks and races are matched by where an identity does not tell (see byShown), made
+    // when first needed: a book the program wrote never needs them.
+    void key() const {
+        if (keyed_)
+            return;
+        keyed_ = true;
+        for (const ListedRace& r : races_)
+            listedKeys_.push_back(listedKey(r));
+        for (const RaceBlock& b : blocks_)
+            blockKeys_.push_back(b.race.isEmpty() ? QString() : blockKey(b, races_, listedKeys_));
+        hostWritten_.assign(blocks_.size(), false);
+        for (int p = 0; p < int(blocks_.size()); ++p)
+            if (!identities_[std::size_t(p)])
+                takeAsWrittenOverPlaceholder(p);
+    }
+
     const std::vector<RaceBlock>& blocks_;
     const std::vector<ListedRace>& races_;
     const PlacementContext& context_;
     int teamNum_ = 0;
     QString team_;
-    std::vector<QString> listedKeys_, blockKeys_;
+    mutable bool keyed_ = false;
+    mutable std::vector<QString> listedKeys_, blockKeys_;
     std::vector<QString> pasted_; // a block's reason when another team's block was pasted over it
     std::vector<std::optional<RaceIdentity>> hidden_;     // what each hidden cell holds
     std::vector<std::optional<RaceIdentity>> identities_; // those that count: they agree with the block
-    std::vector<bool> hostWritten_;
-    std::vector<Verdict> readings_;
+    mutable std::vector<bool> hostWritten_;
+    mutable std::vector<std::optional<Verdict>> readings_;
 };
 
 bool tooLong(const RaceBlock& b) {
@@ -698,7 +715,9 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
     // none, until the schedule names a team there; one the program wrote there goes when the
     // schedule takes the team back.
     std::map<int, int> named = taken;
-    for (int p = 0; p < int(blocks.size()); ++p) {
+    const bool toDecide = std::any_of(races.begin(), races.end(),
+                                      [](const ListedRace& r) { return isPlaceholder(r.opponent); });
+    for (int p = 0; p < int(blocks.size()) && toDecide; ++p) {
         const RaceBlock& b = blocks[std::size_t(p)];
         if (b.race.isEmpty() || b.opponent.trimmed().isEmpty() || isPlaceholder(b.opponent))
             continue;

@@ -216,12 +216,20 @@ constexpr QLatin1StringView IdentityTag = "HSRACE3"_L1;
 constexpr QLatin1StringView SecondIdentityTag = "HSRACE2"_L1;
 constexpr QLatin1StringView FirstIdentityTag = "HSRACE1"_L1;
 
-QString escaped(QString text) {
-    return text.replace(u'%', u"%25"_s).replace(u'|', u"%7C"_s);
+void appendEscaped(QString& out, const QString& text) {
+    for (const QChar c : text)
+        if (c == u'%')
+            out += u"%25"_s;
+        else if (c == u'|')
+            out += u"%7C"_s;
+        else
+            out += c;
 }
 
 // Nothing for a text with a '%' that starts no escape of ours.
-std::optional<QString> unescaped(const QString& text) {
+std::optional<QString> unescaped(QStringView text) {
+    if (!text.contains(u'%'))
+        return text.toString();
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -229,7 +237,7 @@ std::optional<QString> unescaped(const QString& text) {
             out += text[i];
             continue;
         }
-        const QStringView code = QStringView(text).mid(i + 1, 2);
+        const QStringView code = text.mid(i + 1, 2);
         if (code == u"25")
             out += u'%';
         else if (code == u"7C")
@@ -242,14 +250,30 @@ std::optional<QString> unescaped(const QString& text) {
 }
 
 // A whole number of the text, only in the range the field allows.
-bool readNumber(const QString& text, int least, int* value) {
+bool readNumber(QStringView text, int least, int* value) {
     bool ok = false;
     *value = text.toInt(&ok);
     return ok && *value >= least;
 }
 
+using Fields = QList<QStringView>;
+
+// The fields between the '|' of a text, as views into it.
+Fields fieldsOf(QStringView text) {
+    Fields f;
+    f.reserve(16);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == u'|') {
+            f.push_back(text.mid(start, i - start));
+            start = i + 1;
+        }
+    f.push_back(text.mid(start));
+    return f;
+}
+
 // The race fields from kind on ("E", row or "R", lane, meeting); false when they are not ours.
-bool readRaceFields(const QStringList& f, qsizetype at, RaceIdentity* id) {
+bool readRaceFields(const Fields& f, qsizetype at, RaceIdentity* id) {
     if (f[at] == u"E")
         return f.size() == at + 2 && readNumber(f[at + 1], 1, &id->bracketRow);
     if (f[at] != u"R" || f.size() < at + 3 || (f[at + 1] != u"L" && f[at + 1] != u"R"))
@@ -258,56 +282,72 @@ bool readRaceFields(const QStringList& f, qsizetype at, RaceIdentity* id) {
     return readNumber(f[at + 2], 1, &id->meeting);
 }
 
-std::optional<RaceIdentity> fromFirstVersion(const QStringList& f) {
+std::optional<RaceIdentity> fromFirstVersion(const Fields& f, QStringView text) {
     RaceIdentity id;
     id.firstVersion = true;
-    id.day = f[1];
+    id.day = f[1].toString();
     if (f.size() < 6 || id.day.isEmpty() || !readNumber(f[2], 0, &id.classCode) ||
         !readNumber(f[3], 0, &id.division) || (f[4] == u"R" && f.size() < 8))
         return std::nullopt;
     // A round-robin identity's opponent, which may hold '|', is all that follows its meeting.
-    const QStringList fields = f[4] == u"R" ? f.mid(0, 7) : f;
+    const Fields fields = f[4] == u"R" ? f.mid(0, 7) : f;
     if (!readRaceFields(fields, 4, &id))
         return std::nullopt;
     if (id.bracketRow == 0)
-        id.opponent = f.mid(7).join(u'|');
+        id.opponent = text.mid(f[7].data() - text.data()).toString();
     return id;
 }
 
 } // namespace
 
 QString RaceIdentity::text() const {
-    const bool renamed = !writtenAs.isEmpty();
-    QStringList fields{renamed ? RenamedIdentityTag : IdentityTag, QString::number(teamNum), escaped(team)};
-    if (renamed)
-        fields << escaped(writtenAs);
-    fields << QStringList{
-        escaped(day),      QString::number(classCode),  QString::number(division), QString::number(raceNum),
-        escaped(opponent), QString::number(opponentNum)};
-    if (bracketRow > 0)
-        fields << u"E"_s << QString::number(bracketRow);
-    else
-        fields << u"R"_s << (leftLane ? u"L"_s : u"R"_s) << QString::number(meeting);
-    return fields.join(u'|');
+    QString out = !writtenAs.isEmpty() ? RenamedIdentityTag : IdentityTag;
+    out.reserve(64 + team.size() + writtenAs.size() + day.size() + opponent.size());
+    const auto number = [&](int n) {
+        out += u'|';
+        out += QString::number(n);
+    };
+    const auto text = [&](const QString& t) {
+        out += u'|';
+        appendEscaped(out, t);
+    };
+    number(teamNum);
+    text(team);
+    if (!writtenAs.isEmpty())
+        text(writtenAs);
+    text(day);
+    number(classCode);
+    number(division);
+    number(raceNum);
+    text(opponent);
+    number(opponentNum);
+    if (bracketRow > 0) {
+        out += u"|E"_s;
+        number(bracketRow);
+    } else {
+        out += leftLane ? u"|R|L"_s : u"|R|R"_s;
+        number(meeting);
+    }
+    return out;
 }
 
 std::optional<RaceIdentity> RaceIdentity::fromText(const QString& text) {
     // What the cell holds is input: nothing longer than an identity can be is split or parsed.
-    if (text.size() > MaxIdentityLength)
+    if (text.size() > MaxIdentityLength || !text.startsWith(u"HSRACE"_s))
         return std::nullopt;
-    QStringList f = text.split(u'|');
+    Fields f = fieldsOf(text);
     if (f.size() > 1 && f[0] == FirstIdentityTag)
-        return fromFirstVersion(f);
+        return fromFirstVersion(f, text);
     // The fourth version is the third with the name the sheet was first written under.
     std::optional<QString> writtenAs;
-    if (f[0] == RenamedIdentityTag && f.size() > 3) {
+    const bool renamed = f[0] == RenamedIdentityTag && f.size() > 3;
+    if (renamed) {
         writtenAs = unescaped(f.takeAt(3));
         if (!writtenAs || writtenAs->isEmpty())
             return std::nullopt;
-        f[0] = IdentityTag;
     }
     // The second version's race fields follow the opponent; the third's its number.
-    const qsizetype at = f[0] == IdentityTag ? 9 : f[0] == SecondIdentityTag ? 8 : 0;
+    const qsizetype at = renamed || f[0] == IdentityTag ? 9 : f[0] == SecondIdentityTag ? 8 : 0;
     if (at == 0 || f.size() < at + 2)
         return std::nullopt;
     RaceIdentity id;
