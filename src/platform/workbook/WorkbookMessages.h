@@ -71,6 +71,10 @@ inline constexpr QLatin1StringView SheetColumnsNotColumns =
 inline constexpr QLatin1StringView PartExpandsTooFar = "%1 expands to more than %2 MB"_L1;
 inline constexpr QLatin1StringView PartsExpandTooFar = "its parts expand to more than %1 MB"_L1;
 inline constexpr QLatin1StringView FileTooLarge = "it is larger than %1 MB"_L1;
+// A part that is there but does not unpack to what its header says ("%1"), and the reader's
+// word for why ("%2": "CRC error", "Zlib error: ..."), where it has one.
+inline constexpr QLatin1StringView PartUnreadable = "%1 could not be read"_L1;
+inline constexpr QLatin1StringView PartUnreadableBecause = "%1 could not be read (%2)"_L1;
 inline constexpr QLatin1StringView UpdateSaveFailed = "The workbook \"%1\" could not be saved: %2"_L1;
 // A part the update copies as it lies whose data do not unpack to what its header says (a
 // flipped bit, a cut): "%2" the part.
