@@ -53,41 +53,21 @@ PatchedSheet::View::Cell viewCell(pugi::xml_node c, QString& texts) {
 
 std::unique_ptr<PatchedSheet::View> PatchedSheet::View::of(pugi::xml_node worksheet,
                                                            pugi::xml_node sheetData) {
+    // The columns are checked as the sheet's first write checks them, so a sheet that could not
+    // be written is refused as it is read.
+    sheetwalk::columnStyles(worksheet);
     auto v = std::make_unique<View>();
-    bool ordered = true;
+    // The walk gives the cells in order, each once.
     sheetwalk::walkCells(
         sheetData, false, [](int, pugi::xml_node) {},
         [&](int row, int col, pugi::xml_node c) {
             View::Cell cell = viewCell(c, v->texts);
             cell.row = std::uint32_t(row);
             cell.col = std::uint16_t(col);
-            const bool nothing = cell.kind == View::Cell::Nothing && !cell.formula;
-            if (!v->cells.empty() && v->cells.back().key() == cell.key()) {
-                // The same cell again, next to itself: the last counts, as in the parsed sheet.
-                if (nothing)
-                    v->cells.pop_back();
-                else
-                    v->cells.back() = cell;
-                return;
-            }
-            if (nothing)
+            if (cell.kind == View::Cell::Nothing && !cell.formula)
                 return; // empty cells cost the view nothing
-            ordered = ordered && (v->cells.empty() || v->cells.back().key() < cell.key());
             v->cells.push_back(cell);
         });
-    if (!ordered) {
-        // Out of order: the last of a cell written twice counts, as it does for the parsed sheet
-        // (where the last of them is empty and apart from the others, theirs is read here).
-        std::stable_sort(v->cells.begin(), v->cells.end(),
-                         [](const View::Cell& a, const View::Cell& b) { return a.key() < b.key(); });
-        std::vector<View::Cell> once;
-        for (const View::Cell& c : v->cells)
-            if (!once.empty() && once.back().key() == c.key())
-                once.back() = c;
-            else
-                once.push_back(c);
-        v->cells = std::move(once);
-    }
     v->cells.shrink_to_fit();
     if (const pugi::xml_node p = child(worksheet, "sheetProtection"))
         made(v->protection.append_copy(p));

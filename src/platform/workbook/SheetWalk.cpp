@@ -3,6 +3,7 @@
 #include "platform/workbook/WorkbookMessages.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace workbook::sheetwalk {
 
@@ -77,18 +78,57 @@ QString misplacedReason(const Misplaced& m, const QString& sheet) {
             .arg(sheet)
             .arg(m.row)
             .arg(cellAddress(m.cellRow, m.cellCol));
+    case Misplaced::RowTwice:
+        return QString(msg::SheetRowTwice).arg(sheet).arg(m.row);
+    case Misplaced::RowOutOfOrder:
+        return QString(msg::SheetRowsOutOfOrder).arg(sheet).arg(m.row).arg(m.before);
+    case Misplaced::CellTwice:
+        return QString(msg::SheetCellTwice).arg(sheet, cellAddress(m.cellRow, m.cellCol));
+    case Misplaced::CellOutOfOrder:
+        return QString(msg::SheetCellsOutOfOrder)
+            .arg(sheet, cellAddress(m.cellRow, m.cellCol), cellAddress(m.cellRow, m.before));
     case Misplaced::ColumnsNotColumns:
         return QString(msg::SheetColumnsNotColumns).arg(sheet);
+    case Misplaced::ColumnTwice:
+        return QString(msg::SheetColumnTwice).arg(sheet, columnName(m.cellCol));
     }
     return QString(msg::SheetPastItsEnd).arg(sheet);
 }
 
+namespace {
+
+// The columns a <col> describes: each number a column of the sheet, the first not after the last.
 std::pair<int, int> columnRange(pugi::xml_node col) {
     const std::optional<int> min = numberUpTo(col.attribute("min").value(), MaxCol);
     const std::optional<int> max = numberUpTo(col.attribute("max").value(), MaxCol);
-    if (!min || !max || *min > MaxCol || *max > MaxCol)
+    if (!min || !max || *min > MaxCol || *max > MaxCol || *min > *max)
         throw Misplaced{Misplaced::ColumnsNotColumns};
     return {*min, *max};
+}
+
+} // namespace
+
+std::vector<ColumnStyle> columnStyles(pugi::xml_node worksheet) {
+    using partxml::localName;
+    std::vector<std::pair<int, int>> ranges;
+    std::vector<ColumnStyle> styles;
+    for (pugi::xml_node cols = worksheet.first_child(); cols; cols = cols.next_sibling()) {
+        if (cols.type() != pugi::node_element || localName(cols.name()) != "cols")
+            continue;
+        for (pugi::xml_node c = cols.first_child(); c; c = c.next_sibling()) {
+            if (localName(c.name()) != "col")
+                continue;
+            const auto [min, max] = columnRange(c);
+            ranges.emplace_back(min, max);
+            if (c.attribute("style"))
+                styles.push_back({min, max, c.attribute("style").value()});
+        }
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i)
+        if (ranges[i].first <= ranges[i - 1].second)
+            throw Misplaced{Misplaced::ColumnTwice, 0, 0, ranges[i].first};
+    return styles;
 }
 
 } // namespace workbook::sheetwalk

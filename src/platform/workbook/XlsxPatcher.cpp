@@ -208,11 +208,7 @@ struct PatchedSheet::Xml {
     bool zeroHeight = false;
     std::map<int, pugi::xml_node> rows;
     std::map<std::pair<int, int>, pugi::xml_node> cells;
-    struct ColumnStyle {
-        int min, max;
-        std::string style;
-    };
-    std::vector<ColumnStyle> columnStyles;
+    std::vector<sheetwalk::ColumnStyle> columnStyles;
 
     std::string tag(const char* local) const { return prefix + local; }
 };
@@ -698,11 +694,7 @@ PatchedSheet::Xml& PatchedSheet::xml() const {
     const std::string_view zero = format.attribute("zeroHeight").value();
     x->zeroHeight = zero == "1" || zero == "true";
     const std::uint64_t given = placedOnSheet(path, name_, [&] {
-        for (pugi::xml_node c = child(x->worksheet, "cols").first_child(); c; c = c.next_sibling())
-            if (localName(c.name()) == "col" && c.attribute("style")) {
-                const auto [min, max] = sheetwalk::columnRange(c);
-                x->columnStyles.push_back({min, max, c.attribute("style").value()});
-            }
+        x->columnStyles = sheetwalk::columnStyles(x->worksheet);
         return sheetwalk::walkCells(
             x->sheetData, true, [&](int row, pugi::xml_node r) { x->rows[row] = r; },
             [&](int row, int col, pugi::xml_node c) {
