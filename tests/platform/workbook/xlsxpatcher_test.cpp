@@ -62,6 +62,14 @@ QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// Why a sheet is refused: the reason's text with the sheet's name and then args put in.
+template <class... Args>
+QString sheetReason(QLatin1StringView why, const QString& sheet, const Args&... args) {
+    QString reason = QString(why).arg(sheet);
+    ((reason = reason.arg(args)), ...);
+    return reason;
+}
+
 // Three sheets as the time sheets hold them: a kind in A3, a styled header, typed results, a
 // carry-down formula and a protected sheet with no password.
 void makeBook(const QString& path) {
@@ -487,10 +495,8 @@ TEST(PatcherVariants, ASheetReadsAlikeBeforeAndAfterAWrite) {
             EXPECT_TRUE(sh.passwordIs(QString("any")));
         }
     }
-    const auto refused = [&path](QLatin1StringView why, auto... args) {
-        QString reason = QString(why).arg(QString("S"));
-        ((reason = reason.arg(args)), ...);
-        return QString(msg::UpdateNotWorkbook).arg(path, reason);
+    const auto refused = [&path](QLatin1StringView why, const auto&... args) {
+        return QString(msg::UpdateNotWorkbook).arg(path, sheetReason(why, QString("S"), args...));
     };
     const struct {
         std::string rows;
@@ -1342,6 +1348,20 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
     const auto damaged = [this](const std::string& part) {
         return QString(msg::UpdatePartDamaged).arg(path, QString::fromStdString(part));
     };
+    // Beta's rows and columns changed: rows put at the end of its data or before its row 22,
+    // columns described before its data; and why Beta is refused.
+    const auto rowsAtEnd = [&](const std::string& rows) {
+        return [&, rows] { atSheetDataEnd(path, beta, rows); };
+    };
+    const auto rowsBefore22 = [&](const std::string& rows) {
+        return [&, rows] { beforeInSheet(path, beta, R"(<row r="22")", rows); };
+    };
+    const auto columns = [&](const std::string& cols) {
+        return [&, cols] { beforeInSheet(path, beta, "<sheetData", "<cols>" + cols + "</cols>"); };
+    };
+    const auto betaRefused = [&](QLatin1StringView why, const auto&... args) {
+        return notWorkbook(sheetReason(why, QString("Beta"), args...));
+    };
     const auto withoutFinalBlock = [this](const std::string& part, bool zip64) {
         writeAll(path, QByteArray::fromStdString(handzip::bytesOf(handzip::entriesOf(path), zip64, part)));
     };
@@ -1412,68 +1432,34 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
         {"a cell whose reference names no cell",
          [&] { atSheetDataEnd(path, beta, R"(<row r="60"><c r="A0"><v>1</v></c></row>)"); },
          notWorkbook(QString(msg::SheetCellNotACell).arg(QString("Beta")).arg(60))},
-        {"columns past XFD given a style",
-         [&] {
-             beforeInSheet(path, beta, "<sheetData",
-                           R"(<cols><col min="1" max="99999999999" width="9" style="1"/></cols>)");
-         },
-         notWorkbook(QString(msg::SheetColumnsNotColumns).arg(QString("Beta")))},
+        {"columns past XFD given a style", columns(R"(<col min="1" max="99999999999" width="9" style="1"/>)"),
+         betaRefused(msg::SheetColumnsNotColumns)},
         {"a row written twice",
-         [&] {
-             atSheetDataEnd(
-                 path, beta,
-                 R"(<row r="60"><c r="D60"><v>1</v></c></row><row r="60"><c r="A60"><v>2</v></c></row>)");
-         },
-         notWorkbook(QString(msg::SheetRowTwice).arg(QString("Beta")).arg(60))},
-        {"rows out of order",
-         [&] { beforeInSheet(path, beta, R"(<row r="22")", R"(<row r="60"><c r="A60"><v>1</v></c></row>)"); },
-         notWorkbook(QString(msg::SheetRowsOutOfOrder).arg(QString("Beta")).arg(22).arg(60))},
+         rowsAtEnd(R"(<row r="60"><c r="D60"><v>1</v></c></row><row r="60"><c r="A60"><v>2</v></c></row>)"),
+         betaRefused(msg::SheetRowTwice, 60)},
+        {"rows out of order", rowsBefore22(R"(<row r="60"><c r="A60"><v>1</v></c></row>)"),
+         betaRefused(msg::SheetRowsOutOfOrder, 22, 60)},
         {"a row without its number between rows 7 and 8",
-         [&] {
-             beforeInSheet(path, beta, R"(<row r="22")",
-                           R"(<row r="7"><c r="A7"><v>7</v></c></row><row><c><v>99</v></c></row>)"
-                           R"(<row r="8"><c r="A8"><v>8</v></c></row>)");
-         },
-         notWorkbook(QString(msg::SheetRowTwice).arg(QString("Beta")).arg(8))},
+         rowsBefore22(R"(<row r="7"><c r="A7"><v>7</v></c></row><row><c><v>99</v></c></row>)"
+                      R"(<row r="8"><c r="A8"><v>8</v></c></row>)"),
+         betaRefused(msg::SheetRowTwice, 8)},
         {"a cell written twice",
-         [&] {
-             atSheetDataEnd(path, beta,
-                            R"(<row r="60"><c r="A60"><v>1</v></c><c r="A60"><v>2</v></c></row>)");
-         },
-         notWorkbook(QString(msg::SheetCellTwice).arg(QString("Beta"), QString("A60")))},
+         rowsAtEnd(R"(<row r="60"><c r="A60"><v>1</v></c><c r="A60"><v>2</v></c></row>)"),
+         betaRefused(msg::SheetCellTwice, QString("A60"))},
         {"cells out of order",
-         [&] {
-             atSheetDataEnd(path, beta,
-                            R"(<row r="60"><c r="B60"><v>1</v></c><c r="A60"><v>2</v></c></row>)");
-         },
-         notWorkbook(
-             QString(msg::SheetCellsOutOfOrder).arg(QString("Beta"), QString("A60"), QString("B60")))},
+         rowsAtEnd(R"(<row r="60"><c r="B60"><v>1</v></c><c r="A60"><v>2</v></c></row>)"),
+         betaRefused(msg::SheetCellsOutOfOrder, QString("A60"), QString("B60"))},
         {"a cell without its reference taking the place of the next one",
-         [&] {
-             atSheetDataEnd(
-                 path, beta,
-                 R"(<row r="60"><c r="B60"><v>1</v></c><c><v>2</v></c><c r="C60"><v>3</v></c></row>)");
-         },
-         notWorkbook(QString(msg::SheetCellTwice).arg(QString("Beta"), QString("C60")))},
+         rowsAtEnd(R"(<row r="60"><c r="B60"><v>1</v></c><c><v>2</v></c><c r="C60"><v>3</v></c></row>)"),
+         betaRefused(msg::SheetCellTwice, QString("C60"))},
         {"a column style from XFD to past it",
-         [&] {
-             beforeInSheet(path, beta, "<sheetData",
-                           R"(<cols><col min="16384" max="16390" width="9" style="1"/></cols>)");
-         },
-         notWorkbook(QString(msg::SheetColumnsNotColumns).arg(QString("Beta")))},
-        {"columns from E back to C",
-         [&] {
-             beforeInSheet(path, beta, "<sheetData",
-                           R"(<cols><col min="5" max="3" width="9" style="1"/></cols>)");
-         },
-         notWorkbook(QString(msg::SheetColumnsNotColumns).arg(QString("Beta")))},
+         columns(R"(<col min="16384" max="16390" width="9" style="1"/>)"),
+         betaRefused(msg::SheetColumnsNotColumns)},
+        {"columns from E back to C", columns(R"(<col min="5" max="3" width="9" style="1"/>)"),
+         betaRefused(msg::SheetColumnsNotColumns)},
         {"columns described twice",
-         [&] {
-             beforeInSheet(
-                 path, beta, "<sheetData",
-                 R"(<cols><col min="1" max="5" width="9"/></cols><cols><col min="3" max="4" style="1"/></cols>)");
-         },
-         notWorkbook(QString(msg::SheetColumnTwice).arg(QString("Beta"), QString("C")))},
+         columns(R"(<col min="1" max="5" width="9"/></cols><cols><col min="3" max="4" style="1"/>)"),
+         betaRefused(msg::SheetColumnTwice, QString("C"))},
         {"a packed size of 3 GB in a part copied",
          [&] { changeBytes(path, [&](std::string& p) { claimGigabytes(p, theme); }); }, damaged(theme)},
         {"packed sizes of 3 GB in three parts",
