@@ -35,7 +35,9 @@ std::string cell(const std::string& ref, const std::string& body, const char* ty
 // An official sheet's race blocks: race number k in C, the opponent in F, results in I of the
 // heat rows below; F and P of every race row hold the given shared strings (-1: F holds "Team k").
 std::string sheetXml(int opponentString, int hiddenString) {
+    // Rows in order, as every sheet has them: page 1's blocks, row 70, page 2's blocks.
     std::string rows = "<row r=\"3\">" + cell("A3", "<v>0</v>", "s") + "</row>";
+    std::string page2;
     for (int k = 0; k < Blocks; ++k) {
         const int r = k < 7 ? 21 + 6 * k : 86 + 6 * (k - 7);
         const std::string n = std::to_string(r);
@@ -43,12 +45,13 @@ std::string sheetXml(int opponentString, int hiddenString) {
             opponentString >= 0
                 ? cell("F" + n, "<v>" + std::to_string(opponentString) + "</v>", "s")
                 : cell("F" + n, "<is><t>Team " + std::to_string(k) + "</t></is>", "inlineStr");
-        rows += "<row r=\"" + n + "\">" + cell("C" + n, "<v>" + std::to_string(k + 1) + "</v>") + opponent +
+        std::string& page = k < 7 ? rows : page2;
+        page += "<row r=\"" + n + "\">" + cell("C" + n, "<v>" + std::to_string(k + 1) + "</v>") + opponent +
                 cell("P" + n, "<v>" + std::to_string(hiddenString) + "</v>", "s") + "</row>";
-        rows += "<row r=\"" + std::to_string(r + 1) + "\">" +
+        page += "<row r=\"" + std::to_string(r + 1) + "\">" +
                 cell("I" + std::to_string(r + 1), "<v>21.5</v>") + "</row>";
     }
-    rows += "<row r=\"70\">" + cell("A70", "<v>0</v>", "s") + "</row>";
+    rows += "<row r=\"70\">" + cell("A70", "<v>0</v>", "s") + "</row>" + page2;
     return "<worksheet xmlns=\"" + Main + "\"><sheetData>" + rows + "</sheetData></worksheet>";
 }
 

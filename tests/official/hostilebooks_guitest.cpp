@@ -244,6 +244,23 @@ private slots:
             << u"longref"_s
             << QString(workbook::msg::UpdateNotWorkbook)
                    .arg(path, QString(workbook::msg::SheetPastItsEnd).arg(u"Alpha"_s));
+        // Rows and columns the walk let in. A row written twice, with a cell the fill adds in it,
+        // failed that write inside the fill: the unexpected-error box, then "cancelled". Rows out
+        // of order were saved as they came with the success box; a row without its number
+        // between rows 7 and 8 was taken for row 8 and saved as a second row 8. A column style
+        // from XFD to past it was checked only by the sheet's first write, inside the fill.
+        const auto beta = [&path](const QString& why) {
+            return QString(workbook::msg::UpdateNotWorkbook).arg(path, why);
+        };
+        QTest::newRow("row written twice")
+            << u"rowTwice"_s << beta(QString(workbook::msg::SheetRowTwice).arg(u"Beta"_s).arg(7));
+        QTest::newRow("rows out of order")
+            << u"rowOrder"_s
+            << beta(QString(workbook::msg::SheetRowsOutOfOrder).arg(u"Beta"_s).arg(9).arg(22));
+        QTest::newRow("row without its number between rows 7 and 8")
+            << u"rowUnnumbered"_s << beta(QString(workbook::msg::SheetRowTwice).arg(u"Beta"_s).arg(8));
+        QTest::newRow("column style from XFD to past it")
+            << u"colsPastXFD"_s << beta(QString(workbook::msg::SheetColumnsNotColumns).arg(u"Beta"_s));
         QTest::newRow("sheet protection of two billion rounds")
             << u"spin"_s
             << QString(workbook::msg::UpdateNotWorkbook)
@@ -253,7 +270,8 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, box);
         makeBook(kind == u"spin"_s ? u"Judge"_s : u"C.2"_s);
-        const bool beta = kind == u"cut2"_s || kind == u"pastXFD"_s || kind == u"digits"_s;
+        const bool beta = kind == u"cut2"_s || kind == u"pastXFD"_s || kind == u"digits"_s ||
+                          kind.startsWith(u"row"_s) || kind == u"colsPastXFD"_s;
         const std::string sheet =
             partOf(path, beta ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml");
         if (kind == u"bomb"_s)
@@ -274,6 +292,22 @@ private slots:
             replacePart(
                 path, "xl/worksheets/sheet2.xml",
                 withBefore(sheet, "</sheetData>", R"(<row r="12345678901234567890"><c><v>1</v></c></row>)"));
+        // Beta holds rows 3 and 22; the fill writes C7, the team's name.
+        const auto rowsBefore22 = [&](const std::string& rows) {
+            replacePart(path, "xl/worksheets/sheet2.xml", withBefore(sheet, "<row r=\"22\"", rows));
+        };
+        if (kind == u"rowTwice"_s)
+            rowsBefore22(R"(<row r="7"><c r="D7"><v>1</v></c></row><row r="7"><c r="A7"><v>2</v></c></row>)");
+        if (kind == u"rowOrder"_s)
+            replacePart(path, "xl/worksheets/sheet2.xml",
+                        withBefore(sheet, "</sheetData>", R"(<row r="9"><c r="A9"><v>1</v></c></row>)"));
+        if (kind == u"rowUnnumbered"_s)
+            rowsBefore22(R"(<row r="7"><c r="A7"><v>7</v></c></row><row><c><v>99</v></c></row>)"
+                         R"(<row r="8"><c r="A8"><v>8</v></c></row>)");
+        if (kind == u"colsPastXFD"_s)
+            replacePart(path, "xl/worksheets/sheet2.xml",
+                        withBefore(sheet, "<sheetData",
+                                   R"(<cols><col min="16384" max="16390" width="9" style="1"/></cols>)"));
         if (kind == u"longref"_s) {
             const std::size_t row3 = sheet.find("<row r=\"3\"");
             QVERIFY(row3 != std::string::npos);

@@ -9,6 +9,11 @@ namespace workbook::package {
 
 namespace {
 
+// Unpacked data that do not sum to the CRC the directory gives, in libzip's words.
+Failure crcError(const QString& part) {
+    return unreadable(part, QStringLiteral("CRC error"));
+}
+
 // Why a deflated entry does not unpack to what its directory gives, told as libzip tells it:
 // unpacked again through zlib, counting (never keeping) up to the limit.
 Failure whyUnreadable(const DirectoryEntry& e, const QString& part, std::uint64_t limit) {
@@ -27,12 +32,10 @@ Failure whyUnreadable(const DirectoryEntry& e, const QString& part, std::uint64_
         return expandsTooFar(part, limit);
     // libzip takes the end of the packed bytes for the end of the entry.
     if (!endsAsLibzipReads(r, u.lastStream()))
-        return Failure{
-            QStringLiteral("%1 could not be read (Zlib error: %2)").arg(part, QString::fromUtf8(zError(r))),
-            false, part};
+        return unreadable(part, QStringLiteral("Zlib error: ") + QString::fromUtf8(zError(r)));
     if (sum != e.crc)
-        return Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part), false, part};
-    return Failure{QStringLiteral("%1 could not be read").arg(part), false, part};
+        return crcError(part);
+    return unreadable(part);
 }
 
 } // namespace
@@ -100,7 +103,7 @@ std::string Archive::read(const std::string& name, std::uint64_t limit) const {
         throw expandsTooFar(part(), limit);
     if (e.method == ZIP_CM_STORE) {
         if (libdeflate_crc32(0, e.packed.data(), e.packed.size()) != e.crc)
-            throw Failure{QStringLiteral("%1 could not be read (CRC error)").arg(part()), false, part()};
+            throw crcError(part());
         return std::string(e.packed);
     }
     // A size no stream of these packed bytes can unpack to is told without room made for it.

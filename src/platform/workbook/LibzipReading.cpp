@@ -78,13 +78,13 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
     // An entry that is there but cannot be read is damaged: the archive lies in memory.
     zip_file_t* f = zip_fopen(z, name.c_str(), 0);
     if (!f)
-        throw Failure{QStringLiteral("%1 could not be read (%2)").arg(part, zipError(z)), false, part};
+        throw unreadable(part, zipError(z));
     const auto failed = [&](std::int64_t n) {
         if (n >= 0)
             return;
         const QString why = QString::fromUtf8(zip_file_strerror(f));
         zip_fclose(f);
-        throw Failure{QStringLiteral("%1 could not be read (%2)").arg(part, why), false, part};
+        throw unreadable(part, why);
     };
     // The size the header gives is only a claim: it is read into place, then whatever follows is
     // counted (never kept) up to the limit, so a lying entry costs no more memory than an honest
@@ -119,7 +119,7 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
     }
     zip_fclose(f);
     if (sized && total != st.size)
-        throw Failure{QStringLiteral("%1 could not be read").arg(part), false, part};
+        throw unreadable(part);
     return data;
 }
 

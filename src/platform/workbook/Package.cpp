@@ -8,6 +8,12 @@ Failure expandsTooFar(const QString& part, std::uint64_t limit) {
     return Failure{QString(msg::PartExpandsTooFar).arg(part).arg(limit / (1024 * 1024)), true};
 }
 
+Failure unreadable(const QString& part, const QString& why) {
+    const QString text = why.isEmpty() ? QString(msg::PartUnreadable).arg(part)
+                                       : QString(msg::PartUnreadableBecause).arg(part, why);
+    return Failure{text, false, part};
+}
+
 // The entries of a package mostly share one time, and each conversion asks the system for its
 // time zone again: the last is kept.
 DosTime DosTime::of(std::time_t t) {

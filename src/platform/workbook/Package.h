@@ -21,6 +21,9 @@ inline constexpr std::uint64_t NoLimit = std::numeric_limits<std::uint64_t>::max
 // A part that expands past limit bytes (or would, by what its header says).
 Failure expandsTooFar(const QString& part, std::uint64_t limit);
 
+// A part that is there but does not read: damaged, with the reader's reason when it gives one.
+Failure unreadable(const QString& part, const QString& why = {});
+
 // A time stamp as the zip format keeps it: a local time to the two seconds.
 struct DosTime {
     std::uint16_t time = 0;

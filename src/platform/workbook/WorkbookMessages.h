@@ -64,13 +64,27 @@ inline constexpr QLatin1StringView SheetCellNotACell =
 // "%2" the row, "%3" the cell its reference names.
 inline constexpr QLatin1StringView SheetCellInAnotherRow =
     "the sheet \"%1\" holds in row %2 the cell %3 of another row"_L1;
+// "%2" the row, "%3" the row before it (a row without its number is the one after that).
+inline constexpr QLatin1StringView SheetRowTwice = "the sheet \"%1\" holds row %2 twice"_L1;
+inline constexpr QLatin1StringView SheetRowsOutOfOrder = "the sheet \"%1\" holds row %2 after row %3"_L1;
+// "%2" the cell, "%3" the cell before it in its row (a cell without its reference is the one
+// after that).
+inline constexpr QLatin1StringView SheetCellTwice = "the sheet \"%1\" holds the cell %2 twice"_L1;
+inline constexpr QLatin1StringView SheetCellsOutOfOrder =
+    "the sheet \"%1\" holds the cell %2 after the cell %3"_L1;
 inline constexpr QLatin1StringView SheetColumnsNotColumns =
-    "the sheet \"%1\" gives a style to columns that no sheet has"_L1;
+    "the sheet \"%1\" describes columns that no sheet has"_L1;
+// "%2" the column's letters.
+inline constexpr QLatin1StringView SheetColumnTwice = "the sheet \"%1\" describes the column %2 twice"_L1;
 // Reasons given with UpdateNotWorkbook for a package that unpacks past what the update reads:
 // a part ("%1") past "%2" MB, the parts together past "%1" MB, the file itself past "%1" MB.
 inline constexpr QLatin1StringView PartExpandsTooFar = "%1 expands to more than %2 MB"_L1;
 inline constexpr QLatin1StringView PartsExpandTooFar = "its parts expand to more than %1 MB"_L1;
 inline constexpr QLatin1StringView FileTooLarge = "it is larger than %1 MB"_L1;
+// A part that is there but does not unpack to what its header says ("%1"), and the reader's
+// word for why ("%2": "CRC error", "Zlib error: ..."), where it has one.
+inline constexpr QLatin1StringView PartUnreadable = "%1 could not be read"_L1;
+inline constexpr QLatin1StringView PartUnreadableBecause = "%1 could not be read (%2)"_L1;
 inline constexpr QLatin1StringView UpdateSaveFailed = "The workbook \"%1\" could not be saved: %2"_L1;
 // A part the update copies as it lies whose data do not unpack to what its header says (a
 // flipped bit, a cut): "%2" the part.

@@ -3,7 +3,10 @@
 #include "platform/AppError.h"
 #include "platform/system/SavedFile.h"
 #include "platform/workbook/Formula.h"
+#include "platform/workbook/PartXml.h"
 #include "platform/workbook/Range.h"
+#include "platform/workbook/SheetView.h"
+#include "platform/workbook/SheetWalk.h"
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XlsxWriter.h"
 #include "platform/workbook/ZipXml.h"
@@ -15,7 +18,6 @@
 #include <QRegularExpression>
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <map>
 #include <numeric>
@@ -23,6 +25,9 @@
 #include <string_view>
 
 namespace workbook {
+
+using namespace partxml;
+
 namespace {
 
 constexpr int UpdateError = 1004;
@@ -71,20 +76,6 @@ std::uint64_t parsedSize(std::string_view xml) {
     return xml.size() + 64 * nodes + 40 * attributes;
 }
 
-// Parts may carry a namespace prefix ("x:c"); they are matched by their local name.
-std::string_view localName(const char* name) {
-    std::string_view n(name);
-    const auto colon = n.find(':');
-    return colon == std::string_view::npos ? n : n.substr(colon + 1);
-}
-
-pugi::xml_node child(pugi::xml_node node, std::string_view local) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling())
-        if (c.type() == pugi::node_element && localName(c.name()) == local)
-            return c;
-    return {};
-}
-
 pugi::xml_node rootElement(const pugi::xml_document& doc) {
     return doc.document_element();
 }
@@ -104,14 +95,6 @@ pugi::xml_attribute attributeEnding(pugi::xml_node node, std::string_view local)
     return {};
 }
 
-QString qs(const char* utf8) {
-    return QString::fromUtf8(utf8);
-}
-
-std::string cellRef(int row, int col) {
-    return cellAddress(row, col).toStdString();
-}
-
 std::string shortest(double v) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v);
@@ -126,20 +109,6 @@ std::string xmlSafe(const QString& text) {
         if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r')
             out += c;
     return out.toStdString();
-}
-
-// The text of a string item: its own <t>, or its rich-text runs' <t> joined; phonetic runs
-// are not part of it.
-QString stringItemText(pugi::xml_node si) {
-    QString out;
-    for (pugi::xml_node c = si.first_child(); c; c = c.next_sibling()) {
-        const std::string_view n = localName(c.name());
-        if (n == "t")
-            out += qs(c.child_value());
-        else if (n == "r")
-            out += qs(child(c, "t").child_value());
-    }
-    return out;
 }
 
 // Spreadsheet programs write a spinCount of 100,000; checking a password costs one hash per
@@ -216,13 +185,6 @@ template <class Work> decltype(auto) withinMemory(const QString& path, Work&& wo
     }
 }
 
-// A node or attribute pugixml made: an empty one means its memory ran out.
-template <class Made> Made made(Made made) {
-    if (!made)
-        throw std::bad_alloc();
-    return made;
-}
-
 constexpr unsigned ParseFlags = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata;
 
 // Parses text in place (it must outlive doc); refuses what is not XML with notXml, and memory
@@ -246,36 +208,9 @@ struct PatchedSheet::Xml {
     bool zeroHeight = false;
     std::map<int, pugi::xml_node> rows;
     std::map<std::pair<int, int>, pugi::xml_node> cells;
-    struct ColumnStyle {
-        int min, max;
-        std::string style;
-    };
-    std::vector<ColumnStyle> columnStyles;
+    std::vector<sheetwalk::ColumnStyle> columnStyles;
 
     std::string tag(const char* local) const { return prefix + local; }
-};
-
-struct PatchedSheet::View {
-    // A cell that holds a value or a formula, in 16 bytes.
-    struct Cell {
-        enum Kind : std::uint8_t { Nothing, Number, Shared, Text, Boolean, Error };
-        std::uint32_t row = 0;
-        std::uint16_t col = 0;
-        Kind kind = Nothing;
-        bool formula = false;
-        // Number: the double's bits; Boolean: 0 or 1; Shared: the string's index; Text and
-        // Error: where in texts (high 32 bits) and how long.
-        std::uint64_t data = 0;
-        std::uint64_t key() const { return (std::uint64_t(row) << 16) | col; }
-    };
-    std::vector<Cell> cells;       // in order of row, then column
-    QString texts;                 // the texts of Text and Error cells, one after another
-    pugi::xml_document protection; // a copy of the sheet's protection, if it has one
-};
-
-struct PatchedSheet::Read {
-    Cached value;
-    bool formula = false;
 };
 
 // --- the package -------------------------------------------------------------------------
@@ -724,167 +659,13 @@ PatchedSheet::~PatchedSheet() = default;
 
 namespace {
 
-// A row or a cell that has no place on the sheet, and where it was met.
-struct Misplaced {
-    enum Kind { PastTheEnd, RowNotNumbered, CellNotACell, CellInAnotherRow, ColumnsNotColumns } kind;
-    int row = 0;
-    int cellRow = 0, cellCol = 0; // the cell another row's reference names
-};
-
-bool isXmlBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
-// The number a row's "r" or a column range's "min" and "max" give, as XML writes an unsigned
-// number (blanks around it and a plus sign allowed): nothing when the text is no number above 0,
-// and max + 1 for any larger than max, however many digits it has (they are counted, never
-// converted past it).
-std::optional<int> numberUpTo(std::string_view text, int max) {
-    while (!text.empty() && isXmlBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && isXmlBlank(text.back()))
-        text.remove_suffix(1);
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty())
-        return std::nullopt;
-    int n = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        n = std::min(n * 10 + (c - '0'), max + 1);
-    }
-    if (n == 0)
-        return std::nullopt;
-    return n;
-}
-
-// Where a cell's "r" places it. The one reader of references takes what lies on the sheet; what
-// it refuses that is written as a reference ([$]letters[$]digits) naming a column past XFD or a
-// row past 1,048,576, however long, lies past the sheet's end; anything else names no cell.
-CellRef cellPlace(std::string_view ref, int row) {
-    if (const std::optional<Reference> r = readReference(ref);
-        r && r->end == ref.size() && r->row != 0 && r->col != 0)
-        return {r->row, r->col};
-    std::size_t at = 0;
-    const auto skip = [&](auto is) {
-        const std::size_t from = at;
-        while (at < ref.size() && is(ref[at]))
-            ++at;
-        return ref.substr(from, at - from);
-    };
-    const auto anchor = [&] {
-        if (at < ref.size() && ref[at] == '$')
-            ++at;
-    };
-    anchor();
-    const std::string_view letters = skip([](char c) { return isLetter(QChar::fromLatin1(c)); });
-    anchor();
-    const std::string_view digits = skip([](char c) { return c >= '0' && c <= '9'; });
-    if (at != ref.size() || letters.empty() || digits.empty())
-        throw Misplaced{Misplaced::CellNotACell, row};
-    int col = 0;
-    for (const char c : letters)
-        col = std::min(col * 26 + (QChar::fromLatin1(c).toUpper().unicode() - u'A' + 1), MaxCol + 1);
-    const std::optional<int> cellRow = numberUpTo(digits, MaxRow);
-    if (col > MaxCol || (cellRow && *cellRow > MaxRow))
-        throw Misplaced{Misplaced::PastTheEnd, row};
-    throw Misplaced{Misplaced::CellNotACell, row};
-}
-
-// Walks the cells of a sheet's data in order, each with its row and column; rows and cells a
-// writer left without their reference take the next one's (and, when fix, are given it). Raises
-// Misplaced for a row or a cell that has no place on the sheet: one past its end, with or
-// without its reference, a reference that is none, a cell whose reference is another row's.
-// Answers the references given.
-template <class OnRow, class OnCell>
-std::uint64_t walkCells(pugi::xml_node sheetData, bool fix, OnRow onRow, OnCell onCell) {
-    std::uint64_t given = 0;
-    int lastRow = 0;
-    for (pugi::xml_node r = sheetData.first_child(); r; r = r.next_sibling()) {
-        if (localName(r.name()) != "row")
-            continue;
-        int row = 0;
-        if (const pugi::xml_attribute number = r.attribute("r")) {
-            const std::optional<int> n = numberUpTo(number.value(), MaxRow);
-            if (!n)
-                throw Misplaced{Misplaced::RowNotNumbered};
-            if (*n > MaxRow)
-                throw Misplaced{Misplaced::PastTheEnd};
-            row = *n;
-        } else {
-            if (lastRow >= MaxRow)
-                throw Misplaced{Misplaced::PastTheEnd};
-            row = lastRow + 1;
-            if (fix) {
-                made(r.prepend_attribute("r")) = row;
-                ++given;
-            }
-        }
-        lastRow = row;
-        onRow(row, r);
-        int lastCol = 0;
-        for (pugi::xml_node c = r.first_child(); c; c = c.next_sibling()) {
-            if (localName(c.name()) != "c")
-                continue;
-            int col = 0;
-            if (const pugi::xml_attribute ref = c.attribute("r")) {
-                const CellRef at = cellPlace(ref.value(), row);
-                if (at.row != row)
-                    throw Misplaced{Misplaced::CellInAnotherRow, row, at.row, at.col};
-                col = at.col;
-            } else {
-                if (lastCol >= MaxCol)
-                    throw Misplaced{Misplaced::PastTheEnd, row};
-                col = lastCol + 1;
-                if (fix) {
-                    made(c.prepend_attribute("r")) = cellRef(row, col).c_str();
-                    ++given;
-                }
-            }
-            lastCol = col;
-            onCell(row, col, c);
-        }
-    }
-    return given;
-}
-
-// Why a sheet is refused for what Misplaced met.
-QString misplacedReason(const Misplaced& m, const QString& sheet) {
-    switch (m.kind) {
-    case Misplaced::PastTheEnd:
-        break;
-    case Misplaced::RowNotNumbered:
-        return QString(msg::SheetRowNotNumbered).arg(sheet);
-    case Misplaced::CellNotACell:
-        return QString(msg::SheetCellNotACell).arg(sheet).arg(m.row);
-    case Misplaced::CellInAnotherRow:
-        return QString(msg::SheetCellInAnotherRow)
-            .arg(sheet)
-            .arg(m.row)
-            .arg(cellAddress(m.cellRow, m.cellCol));
-    case Misplaced::ColumnsNotColumns:
-        return QString(msg::SheetColumnsNotColumns).arg(sheet);
-    }
-    return QString(msg::SheetPastItsEnd).arg(sheet);
-}
-
 // Runs walk, refusing a sheet that holds a row, a cell or columns that have no place on it.
 template <class Walk> decltype(auto) placedOnSheet(const QString& path, const QString& sheet, Walk&& walk) {
     try {
         return walk();
-    } catch (const Misplaced& m) {
-        refuse(msg::UpdateNotWorkbook, path, misplacedReason(m, sheet));
+    } catch (const sheetwalk::Misplaced& m) {
+        refuse(msg::UpdateNotWorkbook, path, sheetwalk::misplacedReason(m, sheet));
     }
-}
-
-// The columns a sheet's <col> gives a style to: each number a column of the sheet.
-std::pair<int, int> columnRange(pugi::xml_node col) {
-    const std::optional<int> min = numberUpTo(col.attribute("min").value(), MaxCol);
-    const std::optional<int> max = numberUpTo(col.attribute("max").value(), MaxCol);
-    if (!min || !max || *min > MaxCol || *max > MaxCol)
-        throw Misplaced{Misplaced::ColumnsNotColumns};
-    return {*min, *max};
 }
 
 } // namespace
@@ -913,12 +694,8 @@ PatchedSheet::Xml& PatchedSheet::xml() const {
     const std::string_view zero = format.attribute("zeroHeight").value();
     x->zeroHeight = zero == "1" || zero == "true";
     const std::uint64_t given = placedOnSheet(path, name_, [&] {
-        for (pugi::xml_node c = child(x->worksheet, "cols").first_child(); c; c = c.next_sibling())
-            if (localName(c.name()) == "col" && c.attribute("style")) {
-                const auto [min, max] = columnRange(c);
-                x->columnStyles.push_back({min, max, c.attribute("style").value()});
-            }
-        return walkCells(
+        x->columnStyles = sheetwalk::columnStyles(x->worksheet);
+        return sheetwalk::walkCells(
             x->sheetData, true, [&](int row, pugi::xml_node r) { x->rows[row] = r; },
             [&](int row, int col, pugi::xml_node c) {
                 x->cells[{row, col}] = c;
@@ -933,44 +710,6 @@ PatchedSheet::Xml& PatchedSheet::xml() const {
     return *xml_;
 }
 
-namespace {
-
-// A cell's value packed for a view; Nothing when it holds none.
-PatchedSheet::View::Cell viewCell(pugi::xml_node c, QString& texts) {
-    using Cell = PatchedSheet::View::Cell;
-    Cell out;
-    out.formula = bool(child(c, "f"));
-    const auto text = [&](Cell::Kind kind, const QString& t) {
-        out.kind = kind;
-        out.data = (std::uint64_t(texts.size()) << 32) | std::uint32_t(t.size());
-        texts += t;
-    };
-    const std::string_view t = c.attribute("t").value();
-    const pugi::xml_node v = child(c, "v");
-    if (t == "inlineStr") {
-        text(Cell::Text, stringItemText(child(c, "is")));
-    } else if (!v) {
-        out.kind = Cell::Nothing;
-    } else if (t == "s") {
-        out.kind = Cell::Shared;
-        out.data = std::strtoul(v.child_value(), nullptr, 10);
-    } else if (t == "b") {
-        const std::string_view b = v.child_value();
-        out.kind = Cell::Boolean;
-        out.data = b == "1" || b == "true";
-    } else if (t == "e") {
-        text(Cell::Error, qs(v.child_value()));
-    } else if (t == "str") {
-        text(Cell::Text, qs(v.child_value()));
-    } else {
-        out.kind = Cell::Number;
-        out.data = std::bit_cast<std::uint64_t>(QString::fromUtf8(v.child_value()).trimmed().toDouble());
-    }
-    return out;
-}
-
-} // namespace
-
 const PatchedSheet::View& PatchedSheet::view() const {
     if (view_)
         return *view_;
@@ -984,47 +723,7 @@ const PatchedSheet::View& PatchedSheet::view() const {
     const pugi::xml_node sheetData = child(worksheet, "sheetData");
     if (!sheetData)
         refuse(msg::UpdateNotWorkbook, path, QStringLiteral("the sheet \"%1\" has no cells").arg(name_));
-    auto v = std::make_unique<View>();
-    bool ordered = true;
-    placedOnSheet(path, name_, [&] {
-        return walkCells(
-            sheetData, false, [](int, pugi::xml_node) {},
-            [&](int row, int col, pugi::xml_node c) {
-                View::Cell cell = viewCell(c, v->texts);
-                cell.row = std::uint32_t(row);
-                cell.col = std::uint16_t(col);
-                const bool nothing = cell.kind == View::Cell::Nothing && !cell.formula;
-                if (!v->cells.empty() && v->cells.back().key() == cell.key()) {
-                    // The same cell again, next to itself: the last counts, as in the parsed sheet.
-                    if (nothing)
-                        v->cells.pop_back();
-                    else
-                        v->cells.back() = cell;
-                    return;
-                }
-                if (nothing)
-                    return; // empty cells cost the view nothing
-                ordered = ordered && (v->cells.empty() || v->cells.back().key() < cell.key());
-                v->cells.push_back(cell);
-            });
-    });
-    if (!ordered) {
-        // Out of order: the last of a cell written twice counts, as it does for the parsed sheet
-        // (where the last of them is empty and apart from the others, theirs is read here).
-        std::stable_sort(v->cells.begin(), v->cells.end(),
-                         [](const View::Cell& a, const View::Cell& b) { return a.key() < b.key(); });
-        std::vector<View::Cell> once;
-        for (const View::Cell& c : v->cells)
-            if (!once.empty() && once.back().key() == c.key())
-                once.back() = c;
-            else
-                once.push_back(c);
-        v->cells = std::move(once);
-    }
-    v->cells.shrink_to_fit();
-    if (const pugi::xml_node p = child(worksheet, "sheetProtection"))
-        made(v->protection.append_copy(p));
-    view_ = std::move(v);
+    view_ = placedOnSheet(path, name_, [&] { return View::of(worksheet, sheetData); });
     return *view_;
 }
 
@@ -1107,44 +806,8 @@ PatchedSheet::Read PatchedSheet::read(int row, int col) const {
                 return {};
             return {cachedOf(it->second, book_.sharedStrings()), bool(formulaOf(it->second))};
         }
-        const View& v = view();
-        if (row < 1 || col < 1 || row > MaxRow || col > MaxCol)
-            return {};
-        View::Cell key;
-        key.row = std::uint32_t(row);
-        key.col = std::uint16_t(col);
-        const auto it =
-            std::lower_bound(v.cells.begin(), v.cells.end(), key,
-                             [](const View::Cell& a, const View::Cell& b) { return a.key() < b.key(); });
-        if (it == v.cells.end() || it->key() != key.key())
-            return {};
-        const auto text = [&] {
-            return v.texts.mid(qsizetype(it->data >> 32), qsizetype(it->data & 0xffffffffu));
-        };
-        Read out;
-        out.formula = it->formula;
-        switch (it->kind) {
-        case View::Cell::Nothing:
-            break;
-        case View::Cell::Number:
-            out.value = std::bit_cast<double>(it->data);
-            break;
-        case View::Cell::Shared: {
-            const std::vector<QString>& strings = book_.sharedStrings();
-            out.value = it->data < strings.size() ? strings[std::size_t(it->data)] : QString();
-            break;
-        }
-        case View::Cell::Text:
-            out.value = text();
-            break;
-        case View::Cell::Boolean:
-            out.value = QString::fromLatin1(it->data ? "TRUE" : "FALSE");
-            break;
-        case View::Cell::Error:
-            out.value = CachedError{text()};
-            break;
-        }
-        return out;
+        return view().read(row, col,
+                           [this]() -> const std::vector<QString>& { return book_.sharedStrings(); });
     });
 }
 

@@ -21,9 +21,10 @@ namespace workbook {
 class XlsxPatcher;
 
 // A workbook the update cannot go on with, and why (number 1004). Raised on opening, by a sheet
-// read later (a sheet whose XML is damaged, or that holds a row or a cell with no place on a
-// sheet: past its end, numbered with no number, or a cell whose reference is another row's)
-// and by a save that failed.
+// read later (a sheet whose XML is damaged, that holds a row or a cell with no place on a sheet:
+// past its end, numbered with no number, or a cell whose reference is another row's; rows or
+// the cells of a row out of order or written twice; or columns described past the sheet's end,
+// backwards or twice: a sheet's first read refuses all a write would) and by a save that failed.
 class UpdateRefused : public Refusal {
 public:
     using Refusal::Refusal;

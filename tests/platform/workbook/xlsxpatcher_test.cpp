@@ -62,6 +62,14 @@ QStringList filesIn(const QString& dir) {
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// Why a sheet is refused: the reason's text with the sheet's name and then args put in.
+template <class... Args>
+QString sheetReason(QLatin1StringView why, const QString& sheet, const Args&... args) {
+    QString reason = QString(why).arg(sheet);
+    ((reason = reason.arg(args)), ...);
+    return reason;
+}
+
 // Three sheets as the time sheets hold them: a kind in A3, a styled header, typed results, a
 // carry-down formula and a protected sheet with no password.
 void makeBook(const QString& path) {
@@ -387,8 +395,8 @@ TEST_F(Patcher, AFileChangedMeanwhileIsNotOverwritten) {
 
 TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
     // Prefixed elements, shared strings with rich text (their target climbing out of xl/ and back),
-    // booleans, rows and cells without their reference, shared formulas, and a zero-height default
-    // with row 68 absent.
+    // booleans, rows and cells without their reference, shared formulas, a zero-height default
+    // with row 68 absent, and column styles in two <cols> (the sheet may have as many).
     QTemporaryDir dir;
     const QString path = dir.filePath(QString("variants.xlsx"));
     const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -408,7 +416,7 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
               R"("><x:si><x:t>C.2</x:t></x:si><x:si><x:r><x:t>Rich </x:t></x:r><x:r><x:rPr><x:b/></x:rPr><x:t>Text</x:t></x:r><x:rPh><x:t>ignored</x:t></x:rPh></x:si></x:sst>)"},
          {"xl/worksheets/s1.xml",
           R"(<x:worksheet xmlns:x=")" + ns +
-              R"("><x:sheetFormatPr defaultRowHeight="15" zeroHeight="1"/><x:cols><x:col min="2" max="2" width="9" style="3"/></x:cols><x:sheetData>)"
+              R"("><x:sheetFormatPr defaultRowHeight="15" zeroHeight="1"/><x:cols><x:col min="2" max="2" width="9" style="3"/></x:cols><x:cols><x:col min="4" max="4" style="5"/></x:cols><x:sheetData>)"
               R"(<x:row><x:c t="s"><x:v>1</x:v></x:c></x:row>)" // row 1, A1
               R"(<x:row r="3"><x:c t="s"><x:v>0</x:v></x:c><x:c t="b"><x:v>1</x:v></x:c><x:c t="b"><x:v>false</x:v></x:c></x:row>)" // A3 B3 C3
               R"(<x:row r="22"><x:c r="C22"><x:v>4</x:v></x:c></x:row>)"
@@ -445,41 +453,78 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find(R"(<x:row r="1"><x:c r="A1" t="s">)"), std::string::npos) << xml;
+    EXPECT_NE(xml.find(R"(<x:c r="D3" s="5" t="inlineStr">)"), std::string::npos) << xml;
     EXPECT_NE(parts.at("xl/workbook.xml").find(R"(<x:calcPr calcId="1" fullCalcOnLoad="1")"),
               std::string::npos);
     EXPECT_EQ(parts.at("xl/strings.xml").find("new"), std::string::npos); // shared strings untouched
 }
 
 // A sheet only read is read from a view of its cells, a sheet written from its parsed form: both
-// read a sheet another program wrote out of order, or with a cell written twice, alike.
+// read a sheet another program wrote with rows and cells without their references alike, and
+// refuse alike one whose rows or cells are out of order or written twice (both once read the
+// last of a cell written twice).
 TEST(PatcherVariants, ASheetReadsAlikeBeforeAndAfterAWrite) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QString("order.xlsx"));
+    const auto sheetOf = [](const std::string& rows) {
+        return R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)" +
+               rows + R"(</sheetData><sheetProtection sheet="1"/></worksheet>)";
+    };
     writeOneSheetBook(
         path,
-        R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-        R"(<row r="5"><c r="B5"><v>2</v></c><c r="A5" t="e"><v>#N/A</v></c></row>)"
-        R"(<row r="3"><c r="A3" t="inlineStr"><is><t>C.2</t></is></c><c r="A3"><v>9</v></c><c r="B3" t="b"><v>1</v></c></row>)"
-        R"(<row r="4"><c r="C4"><v>1</v></c><c r="C4"/><c r="D4"><f>B5</f></c></row>)"
-        R"(</sheetData><sheetProtection sheet="1"/></worksheet>)");
-    XlsxPatcher book(path);
-    PatchedSheet& sh = book.sheet(1);
-    for (const bool written : {false, true}) {
-        SCOPED_TRACE(written);
-        if (written)
-            sh.writeNumber(1, 1, 7);
-        EXPECT_EQ(sh.text(5, 2), QString("2"));
-        EXPECT_EQ(sh.text(5, 1), QString("#N/A"));
-        EXPECT_TRUE(std::holds_alternative<CachedError>(sh.value(5, 1)));
-        EXPECT_EQ(sh.text(3, 1), QString("9"));
-        EXPECT_EQ(sh.text(3, 2), QString("TRUE"));
-        EXPECT_TRUE(std::holds_alternative<std::monostate>(sh.value(4, 3)));
-        EXPECT_TRUE(sh.hasFormula(4, 4));
-        EXPECT_TRUE(std::holds_alternative<std::monostate>(sh.value(4, 4)));
-        EXPECT_FALSE(sh.hasFormula(4, 3));
-        EXPECT_TRUE(sh.isProtected());
-        EXPECT_TRUE(sh.passwordIs(QString("any")));
+        sheetOf(R"(<row r="3"><c r="A3" t="inlineStr"><is><t>C.2</t></is></c><c t="b"><v>1</v></c></row>)"
+                R"(<row><c r="C4"/><c><f>B5</f></c></row>)"
+                R"(<row><c t="e"><v>#N/A</v></c><c r="B5"><v>2</v></c></row>)"));
+    {
+        XlsxPatcher book(path);
+        PatchedSheet& sh = book.sheet(1);
+        for (const bool written : {false, true}) {
+            SCOPED_TRACE(written);
+            if (written)
+                sh.writeNumber(1, 1, 7);
+            EXPECT_EQ(sh.text(5, 2), QString("2"));
+            EXPECT_EQ(sh.text(5, 1), QString("#N/A"));
+            EXPECT_TRUE(std::holds_alternative<CachedError>(sh.value(5, 1)));
+            EXPECT_EQ(sh.text(3, 1), QString("C.2"));
+            EXPECT_EQ(sh.text(3, 2), QString("TRUE"));
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(sh.value(4, 3)));
+            EXPECT_TRUE(sh.hasFormula(4, 4));
+            EXPECT_TRUE(std::holds_alternative<std::monostate>(sh.value(4, 4)));
+            EXPECT_FALSE(sh.hasFormula(4, 3));
+            EXPECT_TRUE(sh.isProtected());
+            EXPECT_TRUE(sh.passwordIs(QString("any")));
+        }
     }
+    const auto refused = [&path](QLatin1StringView why, const auto&... args) {
+        return QString(msg::UpdateNotWorkbook).arg(path, sheetReason(why, QString("S"), args...));
+    };
+    const struct {
+        std::string rows;
+        QString told;
+    } disordered[] = {
+        {R"(<row r="5"><c r="B5"><v>2</v></c></row><row r="3"><c r="A3"><v>9</v></c></row>)",
+         refused(msg::SheetRowsOutOfOrder, 3, 5)},
+        {R"(<row r="3"><c r="A3" t="inlineStr"><is><t>C.2</t></is></c><c r="A3"><v>9</v></c></row>)",
+         refused(msg::SheetCellTwice, QString("A3"))},
+        {R"(<row r="4"><c r="C4"><v>1</v></c><c r="B4"/></row>)",
+         refused(msg::SheetCellsOutOfOrder, QString("B4"), QString("C4"))},
+    };
+    for (const auto& d : disordered)
+        for (const bool writtenFirst : {false, true}) {
+            SCOPED_TRACE(d.rows + (writtenFirst ? ", written first" : ", read first"));
+            writeOneSheetBook(path, sheetOf(d.rows));
+            QString told;
+            try {
+                XlsxPatcher book(path);
+                if (writtenFirst)
+                    book.sheet(1).writeNumber(1, 1, 7);
+                else
+                    book.sheet(1).text(1, 1);
+            } catch (const UpdateRefused& e) {
+                told = e.description();
+            }
+            EXPECT_EQ(told, d.told);
+        }
 }
 
 namespace {
@@ -1182,11 +1227,20 @@ void changePart(const QString& path, const std::string& part,
 }
 
 // A sheet part with rows put in at the end of its data.
-void atSheetDataEnd(const QString& path, const std::string& part, const std::string& rows) {
-    changePart(path, part, [&rows](const std::string& text) {
-        std::string out = text;
-        return out.insert(out.find("</sheetData>"), rows);
+// The sheet part with text put in just before the first "at".
+void beforeInSheet(const QString& path, const std::string& part, const std::string& at,
+                   const std::string& text) {
+    changePart(path, part, [&](const std::string& sheet) {
+        std::string out = sheet;
+        const std::size_t where = out.find(at);
+        if (where == std::string::npos)
+            throw std::runtime_error("no " + at + " in " + part);
+        return out.insert(where, text);
     });
+}
+
+void atSheetDataEnd(const QString& path, const std::string& part, const std::string& rows) {
+    beforeInSheet(path, part, "</sheetData>", rows);
 }
 
 // text with more put in just after the first element's opening tag.
@@ -1270,6 +1324,11 @@ void zip64FieldChanged(const QString& path, const std::string& part, std::size_t
 //   a reference saved as A2147483647. A row past row 1,048,576 was taken as it stood, a cell
 //   whose reference names another row indexed there, and a row whose number is no number (or 0)
 //   numbered after the one before; columns past XFD lent their style to new cells.
+// - A row written twice, with a cell to add in it, failed the write; rows or cells out of order
+//   or written twice were saved as they came, a row without its number between rows 7 and 8 saved
+//   as a second row 8 (a cell without its reference likewise). Columns were checked only by the
+//   sheet's first write: a style from XFD to past it failed that write, and one from E back to C,
+//   or columns described twice, were taken.
 // - One flipped byte making a packed size of 3 GB: the check of the book allocated all of it
 //   (4.1 GB at its peak, 6.1 GB for three such parts), or, for a part the update reads, the save
 //   said the part "could not be read". Here the address space allows 1 GB more than the test has.
@@ -1288,6 +1347,20 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
     const auto tooLarge = [this](const QString& why) { return QString(msg::UpdateTooLarge).arg(path, why); };
     const auto damaged = [this](const std::string& part) {
         return QString(msg::UpdatePartDamaged).arg(path, QString::fromStdString(part));
+    };
+    // Beta's rows and columns changed: rows put at the end of its data or before its row 22,
+    // columns described before its data; and why Beta is refused.
+    const auto rowsAtEnd = [&](const std::string& rows) {
+        return [&, rows] { atSheetDataEnd(path, beta, rows); };
+    };
+    const auto rowsBefore22 = [&](const std::string& rows) {
+        return [&, rows] { beforeInSheet(path, beta, R"(<row r="22")", rows); };
+    };
+    const auto columns = [&](const std::string& cols) {
+        return [&, cols] { beforeInSheet(path, beta, "<sheetData", "<cols>" + cols + "</cols>"); };
+    };
+    const auto betaRefused = [&](QLatin1StringView why, const auto&... args) {
+        return notWorkbook(sheetReason(why, QString("Beta"), args...));
     };
     const auto withoutFinalBlock = [this](const std::string& part, bool zip64) {
         writeAll(path, QByteArray::fromStdString(handzip::bytesOf(handzip::entriesOf(path), zip64, part)));
@@ -1359,15 +1432,34 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
         {"a cell whose reference names no cell",
          [&] { atSheetDataEnd(path, beta, R"(<row r="60"><c r="A0"><v>1</v></c></row>)"); },
          notWorkbook(QString(msg::SheetCellNotACell).arg(QString("Beta")).arg(60))},
-        {"columns past XFD given a style",
-         [&] {
-             changePart(path, beta, [](const std::string& text) {
-                 std::string out = text;
-                 return out.insert(out.find("<sheetData"),
-                                   R"(<cols><col min="1" max="99999999999" width="9" style="1"/></cols>)");
-             });
-         },
-         notWorkbook(QString(msg::SheetColumnsNotColumns).arg(QString("Beta")))},
+        {"columns past XFD given a style", columns(R"(<col min="1" max="99999999999" width="9" style="1"/>)"),
+         betaRefused(msg::SheetColumnsNotColumns)},
+        {"a row written twice",
+         rowsAtEnd(R"(<row r="60"><c r="D60"><v>1</v></c></row><row r="60"><c r="A60"><v>2</v></c></row>)"),
+         betaRefused(msg::SheetRowTwice, 60)},
+        {"rows out of order", rowsBefore22(R"(<row r="60"><c r="A60"><v>1</v></c></row>)"),
+         betaRefused(msg::SheetRowsOutOfOrder, 22, 60)},
+        {"a row without its number between rows 7 and 8",
+         rowsBefore22(R"(<row r="7"><c r="A7"><v>7</v></c></row><row><c><v>99</v></c></row>)"
+                      R"(<row r="8"><c r="A8"><v>8</v></c></row>)"),
+         betaRefused(msg::SheetRowTwice, 8)},
+        {"a cell written twice",
+         rowsAtEnd(R"(<row r="60"><c r="A60"><v>1</v></c><c r="A60"><v>2</v></c></row>)"),
+         betaRefused(msg::SheetCellTwice, QString("A60"))},
+        {"cells out of order",
+         rowsAtEnd(R"(<row r="60"><c r="B60"><v>1</v></c><c r="A60"><v>2</v></c></row>)"),
+         betaRefused(msg::SheetCellsOutOfOrder, QString("A60"), QString("B60"))},
+        {"a cell without its reference taking the place of the next one",
+         rowsAtEnd(R"(<row r="60"><c r="B60"><v>1</v></c><c><v>2</v></c><c r="C60"><v>3</v></c></row>)"),
+         betaRefused(msg::SheetCellTwice, QString("C60"))},
+        {"a column style from XFD to past it",
+         columns(R"(<col min="16384" max="16390" width="9" style="1"/>)"),
+         betaRefused(msg::SheetColumnsNotColumns)},
+        {"columns from E back to C", columns(R"(<col min="5" max="3" width="9" style="1"/>)"),
+         betaRefused(msg::SheetColumnsNotColumns)},
+        {"columns described twice",
+         columns(R"(<col min="1" max="5" width="9"/></cols><cols><col min="3" max="4" style="1"/>)"),
+         betaRefused(msg::SheetColumnTwice, QString("C"))},
         {"a packed size of 3 GB in a part copied",
          [&] { changeBytes(path, [&](std::string& p) { claimGigabytes(p, theme); }); }, damaged(theme)},
         {"packed sizes of 3 GB in three parts",
@@ -1423,17 +1515,24 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
         const QByteArray before = readAll(path);
         const auto parts = c.refused.isEmpty() ? entries(path) : std::map<std::string, std::string>();
         QString told;
+        std::string stage = "opening";
         try {
             const AddressSpaceLimit limit(1024);
             XlsxPatcher book(path);
+            stage = "reading";
             for (int s = 1; s <= book.sheetCount(); ++s)
                 EXPECT_EQ(book.sheet(s).text(3, 1), QString("C.2"));
+            stage = "writing";
             book.findSheet(QString("Beta"))->writeText(5, 3, QString("Beta Blasters"));
+            stage = "saving";
             EXPECT_TRUE(book.save());
         } catch (const UpdateRefused& e) {
             told = e.description();
         }
         EXPECT_EQ(told.toStdString(), c.refused.toStdString());
+        // A sheet read is refused by its reading, never by a write the reading let in: the
+        // update's writes come inside its fill, whose errors are told as the program's own.
+        EXPECT_NE(stage, "writing");
         EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
         if (!c.refused.isEmpty()) {
             EXPECT_EQ(readAll(path), before);
