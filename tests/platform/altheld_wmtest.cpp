@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "BusyCpu.h"
 #include "RealBoxes.h"
 #include "ReportFixture.h"
 #include "XKeys.h"
@@ -127,6 +128,10 @@ const QStringList AltDown{QStringLiteral("keydown"), QStringLiteral("alt")};
 const QStringList AltUp{QStringLiteral("keyup"), QStringLiteral("alt")};
 QStringList key(const QString& name) {
     return {QStringLiteral("key"), name};
+}
+// Keys one after another, as a host types them quickly.
+QStringList keys(const QStringList& names) {
+    return QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + names;
 }
 
 // A window as the main window is: a menu bar whose menus Alt and a letter open, a control with the
@@ -332,6 +337,73 @@ private slots:
                  QStringLiteral("Escape"));
         if (replace)
             QVERIFY(QFileInfo(book).size() > 0);
+    }
+
+    // Right after the menus opened the Reports window (Alt+F, C, R, R, Return), an event chosen
+    // by Down and at once the export's Alt+X, its Save As closed with Escape: the keyboard is back
+    // on the event list, never on the menu bar, and Alt+X opens the Save As again. Round after
+    // round, and on a slow machine too (the program on one busy CPU). Where Alt comes again at
+    // once after the chord, the menu bar takes the keyboard, its File item shown, before the Save
+    // As opens: the keyboard goes back to the event list all the same.
+    void quickAltAfterTheMenusGivesTheKeyboardBack_data() {
+        QTest::addColumn<QStringList>("chord"); // pressed at once, after Down
+        QTest::addColumn<bool>("busy");
+        const QStringList quick{QStringLiteral("alt+x")};
+        const QStringList altAgain{QStringLiteral("alt+x"), QStringLiteral("alt")};
+        QTest::newRow("Alt+X") << quick << false;
+        QTest::newRow("Alt+X, one busy CPU") << quick << true;
+        QTest::newRow("Alt+X and Alt again") << altAgain << false;
+        QTest::newRow("Alt+X and Alt again, one busy CPU") << altAgain << true;
+    }
+    void quickAltAfterTheMenusGivesTheKeyboardBack() {
+        QFETCH(QStringList, chord);
+        QFETCH(bool, busy);
+        constexpr int QuickRounds = 20;
+        reportfixture::write(mdlProgCode::MasterConn);
+        QVERIFY(showMainWindow(main, true));
+        RealBoxes real;
+        std::unique_ptr<fixtures::OneBusyCpu> slow;
+        if (busy) {
+            slow = std::make_unique<fixtures::OneBusyCpu>();
+            QVERIFY2(slow->pinned(), "the program could not be held to one CPU");
+        }
+        const auto saveAsClosed = [] {
+            return DialogKeys({{shown<QFileDialog>(), {key(QStringLiteral("Escape"))}}});
+        };
+        KeysHandled handled;
+        for (int round = 1; round <= QuickRounds; ++round) {
+            const QString when = QStringLiteral("round %1: ").arg(round);
+            QVERIFY(xdotool(keys({QStringLiteral("alt+f"), QStringLiteral("c"), QStringLiteral("r"),
+                                  QStringLiteral("r"), QStringLiteral("Return")})));
+            frmReports* form = nullptr;
+            const bool opened = QTest::qWaitFor(
+                [&] {
+                    form = qobject_cast<frmReports*>(main->ActiveForm());
+                    return form && QApplication::focusWidget() == form->cboEventNum;
+                },
+                10000);
+            QVERIFY2(opened, qPrintable(when + QStringLiteral("the Reports window has not the keyboard: ") +
+                                        describe(QApplication::focusWidget())));
+            DialogKeys saveAs = saveAsClosed();
+            QVERIFY(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("Down")} + chord));
+            QVERIFY2(saveAs.finished(), qPrintable(when + saveAs.faults().join(u'\n')));
+            QVERIFY(handled.wait());
+            QVERIFY2(focused(form->cboEventNum), qPrintable(when + lost(form->cboEventNum)));
+            if (const QAction* item = main->menuBar()->activeAction())
+                QFAIL(qPrintable(when + QStringLiteral("the menu bar shows ") + item->text()));
+
+            DialogKeys again = saveAsClosed();
+            QVERIFY(xdotool(key(QStringLiteral("alt+x"))));
+            QVERIFY2(again.finished(),
+                     qPrintable(when + QStringLiteral("Alt+X again: ") + again.faults().join(u'\n')));
+            QVERIFY(handled.wait());
+            QVERIFY2(focused(form->cboEventNum),
+                     qPrintable(when + QStringLiteral("after Alt+X again: ") + lost(form->cboEventNum)));
+            // File > Close, so that the menus open the window anew next round.
+            QVERIFY(xdotool(keys({QStringLiteral("alt+f"), QStringLiteral("s")})));
+            QVERIFY2(QTest::qWaitFor([&] { return !main->ActiveForm(); }, 10000),
+                     qPrintable(when + QStringLiteral("File > Close left ") + describe(main->ActiveForm())));
+        }
     }
 };
 
