@@ -4,6 +4,7 @@
 #include "ReportFixture.h"
 #include "XKeys.h"
 #include "app/mdimain.h"
+#include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListCombo.h"
@@ -18,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -37,10 +39,12 @@
 // gives them; runs under openbox (tests/with_openbox).
 //
 // This desktop keeps Alt+Escape for itself (and Qt takes Alt+Escape for no Escape at all), so a
-// host holding Alt lifts it for the Escape and presses it again; the X server may hand that press
-// over only once the dialog has gone, and the test makes it come then, each time. Where the
+// host holding Alt lifts it for the Escape and presses it again at once; the program may see that
+// press only once the dialog has gone, and the test makes it so each time: the press is made at
+// the keyboard right after the closing key, before the program has handled that key. Where the
 // dialog is closed with Alt down throughout (Alt+F4, the desktop's own close), Alt is released
-// after.
+// after. An Alt released in the dialog and pressed again only after it has gone is Alt tapped
+// alone, for the menus (oneAltTapAfterABoxReachesTheMenus).
 
 namespace {
 
@@ -201,9 +205,10 @@ class AltHeldTest : public QObject, FormSession {
         return QTest::qWaitFor([&] { return lost(control).isEmpty(); }, 10000);
     }
 
-    // Opens the dialog by its Alt key with Alt held, answers it by steps, presses Alt again once
-    // it has gone when lifted for the steps, releases Alt; then opens it again the same way and
-    // closes it with the key again. Round after round, the control keeps the keyboard.
+    // Opens the dialog by its Alt key with Alt held, answers it by steps, presses Alt again at once
+    // after the last step's keys when lifted for the steps, releases Alt once the dialog has gone;
+    // then opens it again the same way and closes it with the key again. Round after round, the
+    // control keeps the keyboard.
     void roundsOf(QWidget* control, const QString& letter,
                   const std::function<QList<DialogKeys::Step>()>& steps, bool lifted,
                   const std::function<bool()>& up, const QString& again) {
@@ -216,13 +221,14 @@ class AltHeldTest : public QObject, FormSession {
         KeysHandled handled;
         for (int round = 1; round <= Rounds; ++round) {
             const QString when = QStringLiteral("round %1: ").arg(round);
-            DialogKeys keys(steps());
+            QList<DialogKeys::Step> answers = steps();
+            if (lifted)
+                answers.last().keys << AltDown;
+            DialogKeys keys(answers);
             QVERIFY(xdotool(AltDown));
             QVERIFY(xdotool(key(letter)));
             QVERIFY2(keys.finished(), qPrintable(when + keys.faults().join(u'\n')));
             QVERIFY2(windowHasTheKeys(), qPrintable(when + lost(control)));
-            if (lifted)
-                QVERIFY(xdotool(AltDown));
             QVERIFY(xdotool(AltUp));
             QVERIFY(handled.wait());
             QVERIFY2(lost(control).isEmpty(), qPrintable(when + lost(control)));
@@ -403,6 +409,40 @@ private slots:
             QVERIFY(xdotool(keys({QStringLiteral("alt+f"), QStringLiteral("s")})));
             QVERIFY2(QTest::qWaitFor([&] { return !main->ActiveForm(); }, 10000),
                      qPrintable(when + QStringLiteral("File > Close left ") + describe(main->ActiveForm())));
+        }
+    }
+
+    // A box opened from the menus with Alt held (File > Print with no window open: Alt+F, P),
+    // Alt released in it and the box closed with Enter: Alt's chord ended in the box, so one Alt
+    // tapped alone after it reaches the menu bar, its first menu shown, every time.
+    void oneAltTapAfterABoxReachesTheMenus() {
+        QVERIFY(showMainWindow(main, true));
+        QMenuBar* bar = main->menuBar();
+        for (int round = 1; round <= Rounds; ++round) {
+            const QString when = QStringLiteral("round %1: ").arg(round);
+            DialogKeys box({{[] {
+                                 auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                 return shown<QMessageBox>()() && b->text() == msg::NoActiveFormToPrint;
+                             },
+                             {AltUp, key(QStringLiteral("Return"))}}});
+            RealBoxes real;
+            QVERIFY(xdotool(AltDown));
+            QVERIFY(xdotool(keys({QStringLiteral("f"), QStringLiteral("p")})));
+            QVERIFY2(box.finished(), qPrintable(when + box.faults().join(u'\n')));
+            // No other key in between: a key pressed after the box would end Alt's chord anyway.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return QGuiApplication::focusWindow() == main->windowHandle() && !bar->activeAction();
+                },
+                10000));
+            QVERIFY(xdotool(key(QStringLiteral("alt"))));
+            QVERIFY2(QTest::qWaitFor(
+                         [&] { return QApplication::focusWidget() == bar && bar->activeAction(); }, 5000),
+                     qPrintable(when + QStringLiteral("one Alt tap left the keyboard on ") +
+                                describe(QApplication::focusWidget())));
+            QCOMPARE(bar->activeAction(), main->findChild<QMenu*>(QStringLiteral("mnuFile"))->menuAction());
+            QVERIFY(xdotool(key(QStringLiteral("Escape"))));
+            QVERIFY(QTest::qWaitFor([&] { return !bar->activeAction(); }, 5000));
         }
     }
 };

@@ -268,14 +268,16 @@ private:
     bool watchesWindow_ = false;
 };
 
-// An Alt key that was down as a dialog opened (the Alt+X that opened it) or as it closed belongs to
-// that chord, and ends after the dialog: its release, and a press of it again before the release,
-// are not Alt tapped alone. Qt's menu bar would take them for the host asking for the menus and
-// take the keyboard away from the control the dialog gave it back to; the host, who pressed no
-// Alt on its own, is left on a menu bar showing nothing. A desktop that keeps Alt+Escape for itself
-// makes a host holding Alt lift it for the Escape, and its press again may come only once the
-// dialog has gone. So the program does not see the Alt key until it is released, or until another
-// key or a mouse button is pressed, which begins something new.
+// An Alt key down as a dialog closes (held from the Alt+X that opened it, or pressed during it)
+// belongs to the chord that ends with the dialog: its release, and a press of it again before the
+// release, are not Alt tapped alone. Qt's menu bar would take them for the host asking for the
+// menus and take the keyboard away from the control the dialog gave it back to; the host, who
+// pressed no Alt on its own, is left on a menu bar showing nothing. A desktop that keeps Alt+Escape
+// for itself makes a host holding Alt lift it for the Escape and press it again, which the program
+// may see only once the dialog has gone. So the program does not see the Alt key until it is
+// released, or until another key or a mouse button is pressed, which begins something new. An Alt
+// released in the dialog ended its chord there: the next Alt tapped alone is the host's, for the
+// menus.
 class AltChordEnds : public QObject {
 public:
     static void start() {
@@ -374,9 +376,9 @@ class FocusComesBack {
 public:
     FocusComesBack()
         : window_(QApplication::activeWindow()),
-          control_(FocusBeforeMenuBar::controlFor(QApplication::focusWidget())), altDown_(altDown()) {}
+          control_(FocusBeforeMenuBar::controlFor(QApplication::focusWidget())) {}
     ~FocusComesBack() {
-        if (altDown_ || altDown())
+        if (altDown())
             AltChordEnds::start();
         if (!window_ || !window_->isVisible())
             return;
@@ -393,13 +395,15 @@ public:
     FocusComesBack& operator=(const FocusComesBack&) = delete;
 
 private:
-    // As the keys handled so far left it, so that the answer follows the order of the keys, not
-    // when they are handled.
-    static bool altDown() { return QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier); }
+    // Alt is down as the dialog closes: as the keys handled so far leave it, or at the keyboard
+    // itself, where a press of it again may wait to be handled until after the dialog.
+    static bool altDown() {
+        return QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier) ||
+               QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    }
 
     QPointer<QWidget> window_;
     QPointer<QWidget> control_;
-    bool altDown_;
 };
 
 // From the program's start, so that a menu bar that takes the focus before the first dialog is
