@@ -51,31 +51,8 @@ namespace {
 constexpr int Rounds = 6;
 
 using fixtures::describe;
+using fixtures::KeysHandled;
 using fixtures::xdotool;
-
-// Every key sent through the X server so far has been handled: a Shift pressed last was seen
-// going by.
-class KeysHandled : public QObject {
-public:
-    [[nodiscard]] bool wait() {
-        seen_ = false;
-        qApp->installEventFilter(this);
-        const bool sent = xdotool({QStringLiteral("key"), QStringLiteral("shift")});
-        const bool ok = sent && QTest::qWaitFor([&] { return seen_; }, 10000);
-        qApp->removeEventFilter(this);
-        return ok;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift)
-            seen_ = true;
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
 
 // What is up: the modal dialog of that class, shown, placed and active, so that the keys go to it.
 template <typename T> std::function<bool()> shown() {
