@@ -24,6 +24,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionFocusRect>
+#include <algorithm>
+#include <optional>
+#include <utility>
 
 namespace msg = timesheets::msg;
 
@@ -231,6 +234,25 @@ bool opensMenu(const QKeyEvent& key) {
            (key.key() == Qt::Key_F10 && mods == Qt::ShiftModifier);
 }
 
+// The step an arrow key takes in the grid of swatches, a class a column and a division a row:
+// (columns, rows); nothing for any other key.
+std::optional<std::pair<int, int>> arrowStep(const QKeyEvent& key) {
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return std::nullopt;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        return std::pair{-1, 0};
+    case Qt::Key_Right:
+        return std::pair{1, 0};
+    case Qt::Key_Up:
+        return std::pair{0, -1};
+    case Qt::Key_Down:
+        return std::pair{0, 1};
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 bool frmColorSettings::eventFilter(QObject* watched, QEvent* event) {
@@ -253,6 +275,14 @@ bool frmColorSettings::eventFilter(QObject* watched, QEvent* event) {
                 }
                 if (opensMenu(*key)) {
                     swatchMenuKey(c, i);
+                    return true;
+                }
+                // The arrows move among the swatches as in a grid, and stop at its edges; they no
+                // longer reach the scrolled page around it. Tab still leaves the grid.
+                if (const auto step = arrowStep(*key)) {
+                    const int column = std::clamp(c + step->first, 0, Classes - 1);
+                    const int row = std::clamp(i + step->second, 0, Divisions - 1);
+                    swatches[std::size_t(column)][std::size_t(row)]->setFocus(Qt::TabFocusReason);
                     return true;
                 }
                 break;

@@ -14,7 +14,8 @@ class QPushButton;
 
 // The Color Settings dialog: a swatch for each of the 15 divisions of the four classes.
 // Double-click (or Enter or Space on a swatch with the focus, which shows a focus frame) picks a
-// band, right-click (or the menu key) offers "Clear"; OK writes hsmcolor.hxt, Cancel and the
+// band, right-click (or the menu key) offers "Clear"; the arrow keys move the focus among the
+// swatches as in a grid, a class a column; OK writes hsmcolor.hxt, Cancel and the
 // close box read it back into the band tables, throwing the edits away. Shown modally through
 // the dialog layer.
 class frmColorSettings : public QDialog {

@@ -1,8 +1,10 @@
 #include "AppSession.h"
+#include "BusyCpu.h"
 #include "RealBoxes.h"
 #include "ReportFixture.h"
 #include "XKeys.h"
 #include "app/mdimain.h"
+#include "core/CoreMessages.h"
 #include "core/mdlProgCode.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/widgets/ListCombo.h"
@@ -17,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
@@ -36,41 +39,20 @@
 // gives them; runs under openbox (tests/with_openbox).
 //
 // This desktop keeps Alt+Escape for itself (and Qt takes Alt+Escape for no Escape at all), so a
-// host holding Alt lifts it for the Escape and presses it again; the X server may hand that press
-// over only once the dialog has gone, and the test makes it come then, each time. Where the
+// host holding Alt lifts it for the Escape and presses it again at once; the program may see that
+// press only once the dialog has gone, and the test makes it so each time: the press is made at
+// the keyboard right after the closing key, before the program has handled that key. Where the
 // dialog is closed with Alt down throughout (Alt+F4, the desktop's own close), Alt is released
-// after.
+// after. An Alt released in the dialog and pressed again only after it has gone is Alt tapped
+// alone, for the menus (oneAltTapAfterABoxReachesTheMenus).
 
 namespace {
 
 constexpr int Rounds = 6;
 
 using fixtures::describe;
+using fixtures::KeysHandled;
 using fixtures::xdotool;
-
-// Every key sent through the X server so far has been handled: a Shift pressed last was seen
-// going by.
-class KeysHandled : public QObject {
-public:
-    [[nodiscard]] bool wait() {
-        seen_ = false;
-        qApp->installEventFilter(this);
-        const bool sent = xdotool({QStringLiteral("key"), QStringLiteral("shift")});
-        const bool ok = sent && QTest::qWaitFor([&] { return seen_; }, 10000);
-        qApp->removeEventFilter(this);
-        return ok;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Shift)
-            seen_ = true;
-        return false;
-    }
-
-private:
-    bool seen_ = false;
-};
 
 // What is up: the modal dialog of that class, shown, placed and active, so that the keys go to it.
 template <typename T> std::function<bool()> shown() {
@@ -127,6 +109,10 @@ const QStringList AltDown{QStringLiteral("keydown"), QStringLiteral("alt")};
 const QStringList AltUp{QStringLiteral("keyup"), QStringLiteral("alt")};
 QStringList key(const QString& name) {
     return {QStringLiteral("key"), name};
+}
+// Keys one after another, as a host types them quickly.
+QStringList keys(const QStringList& names) {
+    return QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + names;
 }
 
 // A window as the main window is: a menu bar whose menus Alt and a letter open, a control with the
@@ -196,9 +182,10 @@ class AltHeldTest : public QObject, FormSession {
         return QTest::qWaitFor([&] { return lost(control).isEmpty(); }, 10000);
     }
 
-    // Opens the dialog by its Alt key with Alt held, answers it by steps, presses Alt again once
-    // it has gone when lifted for the steps, releases Alt; then opens it again the same way and
-    // closes it with the key again. Round after round, the control keeps the keyboard.
+    // Opens the dialog by its Alt key with Alt held, answers it by steps, presses Alt again at once
+    // after the last step's keys when lifted for the steps, releases Alt once the dialog has gone;
+    // then opens it again the same way and closes it with the key again. Round after round, the
+    // control keeps the keyboard.
     void roundsOf(QWidget* control, const QString& letter,
                   const std::function<QList<DialogKeys::Step>()>& steps, bool lifted,
                   const std::function<bool()>& up, const QString& again) {
@@ -211,13 +198,14 @@ class AltHeldTest : public QObject, FormSession {
         KeysHandled handled;
         for (int round = 1; round <= Rounds; ++round) {
             const QString when = QStringLiteral("round %1: ").arg(round);
-            DialogKeys keys(steps());
+            QList<DialogKeys::Step> answers = steps();
+            if (lifted)
+                answers.last().keys << AltDown;
+            DialogKeys keys(answers);
             QVERIFY(xdotool(AltDown));
             QVERIFY(xdotool(key(letter)));
             QVERIFY2(keys.finished(), qPrintable(when + keys.faults().join(u'\n')));
             QVERIFY2(windowHasTheKeys(), qPrintable(when + lost(control)));
-            if (lifted)
-                QVERIFY(xdotool(AltDown));
             QVERIFY(xdotool(AltUp));
             QVERIFY(handled.wait());
             QVERIFY2(lost(control).isEmpty(), qPrintable(when + lost(control)));
@@ -332,6 +320,107 @@ private slots:
                  QStringLiteral("Escape"));
         if (replace)
             QVERIFY(QFileInfo(book).size() > 0);
+    }
+
+    // Right after the menus opened the Reports window (Alt+F, C, R, R, Return), an event chosen
+    // by Down and at once the export's Alt+X, its Save As closed with Escape: the keyboard is back
+    // on the event list, never on the menu bar, and Alt+X opens the Save As again. Round after
+    // round, and on a slow machine too (the program on one busy CPU). Where Alt comes again at
+    // once after the chord, the menu bar takes the keyboard, its File item shown, before the Save
+    // As opens: the keyboard goes back to the event list all the same.
+    void quickAltAfterTheMenusGivesTheKeyboardBack_data() {
+        QTest::addColumn<QStringList>("chord"); // pressed at once, after Down
+        QTest::addColumn<bool>("busy");
+        const QStringList quick{QStringLiteral("alt+x")};
+        const QStringList altAgain{QStringLiteral("alt+x"), QStringLiteral("alt")};
+        QTest::newRow("Alt+X") << quick << false;
+        QTest::newRow("Alt+X, one busy CPU") << quick << true;
+        QTest::newRow("Alt+X and Alt again") << altAgain << false;
+        QTest::newRow("Alt+X and Alt again, one busy CPU") << altAgain << true;
+    }
+    void quickAltAfterTheMenusGivesTheKeyboardBack() {
+        QFETCH(QStringList, chord);
+        QFETCH(bool, busy);
+        constexpr int QuickRounds = 20;
+        reportfixture::write(mdlProgCode::MasterConn);
+        QVERIFY(showMainWindow(main, true));
+        RealBoxes real;
+        std::unique_ptr<fixtures::OneBusyCpu> slow;
+        if (busy) {
+            slow = std::make_unique<fixtures::OneBusyCpu>();
+            QVERIFY2(slow->pinned(), "the program could not be held to one CPU");
+        }
+        const auto saveAsClosed = [] {
+            return DialogKeys({{shown<QFileDialog>(), {key(QStringLiteral("Escape"))}}});
+        };
+        KeysHandled handled;
+        for (int round = 1; round <= QuickRounds; ++round) {
+            const QString when = QStringLiteral("round %1: ").arg(round);
+            QVERIFY(xdotool(keys({QStringLiteral("alt+f"), QStringLiteral("c"), QStringLiteral("r"),
+                                  QStringLiteral("r"), QStringLiteral("Return")})));
+            frmReports* form = nullptr;
+            const bool opened = QTest::qWaitFor(
+                [&] {
+                    form = qobject_cast<frmReports*>(main->ActiveForm());
+                    return form && QApplication::focusWidget() == form->cboEventNum;
+                },
+                10000);
+            QVERIFY2(opened, qPrintable(when + QStringLiteral("the Reports window has not the keyboard: ") +
+                                        describe(QApplication::focusWidget())));
+            DialogKeys saveAs = saveAsClosed();
+            QVERIFY(xdotool(QStringList{QStringLiteral("key"), QStringLiteral("Down")} + chord));
+            QVERIFY2(saveAs.finished(), qPrintable(when + saveAs.faults().join(u'\n')));
+            QVERIFY(handled.wait());
+            QVERIFY2(focused(form->cboEventNum), qPrintable(when + lost(form->cboEventNum)));
+            if (const QAction* item = main->menuBar()->activeAction())
+                QFAIL(qPrintable(when + QStringLiteral("the menu bar shows ") + item->text()));
+
+            DialogKeys again = saveAsClosed();
+            QVERIFY(xdotool(key(QStringLiteral("alt+x"))));
+            QVERIFY2(again.finished(),
+                     qPrintable(when + QStringLiteral("Alt+X again: ") + again.faults().join(u'\n')));
+            QVERIFY(handled.wait());
+            QVERIFY2(focused(form->cboEventNum),
+                     qPrintable(when + QStringLiteral("after Alt+X again: ") + lost(form->cboEventNum)));
+            // File > Close, so that the menus open the window anew next round.
+            QVERIFY(xdotool(keys({QStringLiteral("alt+f"), QStringLiteral("s")})));
+            QVERIFY2(QTest::qWaitFor([&] { return !main->ActiveForm(); }, 10000),
+                     qPrintable(when + QStringLiteral("File > Close left ") + describe(main->ActiveForm())));
+        }
+    }
+
+    // A box opened from the menus with Alt held (File > Print with no window open: Alt+F, P),
+    // Alt released in it and the box closed with Enter: Alt's chord ended in the box, so one Alt
+    // tapped alone after it reaches the menu bar, its first menu shown, every time.
+    void oneAltTapAfterABoxReachesTheMenus() {
+        QVERIFY(showMainWindow(main, true));
+        QMenuBar* bar = main->menuBar();
+        for (int round = 1; round <= Rounds; ++round) {
+            const QString when = QStringLiteral("round %1: ").arg(round);
+            DialogKeys box({{[] {
+                                 auto* b = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                                 return shown<QMessageBox>()() && b->text() == msg::NoActiveFormToPrint;
+                             },
+                             {AltUp, key(QStringLiteral("Return"))}}});
+            RealBoxes real;
+            QVERIFY(xdotool(AltDown));
+            QVERIFY(xdotool(keys({QStringLiteral("f"), QStringLiteral("p")})));
+            QVERIFY2(box.finished(), qPrintable(when + box.faults().join(u'\n')));
+            // No other key in between: a key pressed after the box would end Alt's chord anyway.
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return QGuiApplication::focusWindow() == main->windowHandle() && !bar->activeAction();
+                },
+                10000));
+            QVERIFY(xdotool(key(QStringLiteral("alt"))));
+            QVERIFY2(QTest::qWaitFor(
+                         [&] { return QApplication::focusWidget() == bar && bar->activeAction(); }, 5000),
+                     qPrintable(when + QStringLiteral("one Alt tap left the keyboard on ") +
+                                describe(QApplication::focusWidget())));
+            QCOMPARE(bar->activeAction(), main->findChild<QMenu*>(QStringLiteral("mnuFile"))->menuAction());
+            QVERIFY(xdotool(key(QStringLiteral("Escape"))));
+            QVERIFY(QTest::qWaitFor([&] { return !bar->activeAction(); }, 5000));
+        }
     }
 };
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -267,14 +268,16 @@ private:
     bool watchesWindow_ = false;
 };
 
-// An Alt key that was down as a dialog opened (the Alt+X that opened it) or as it closed belongs to
-// that chord, and ends after the dialog: its release, and a press of it again before the release,
-// are not Alt tapped alone. Qt's menu bar would take them for the host asking for the menus and
-// take the keyboard away from the control the dialog gave it back to; the host, who pressed no
-// Alt on its own, is left on a menu bar showing nothing. A desktop that keeps Alt+Escape for itself
-// makes a host holding Alt lift it for the Escape, and its press again may come only once the
-// dialog has gone. So the program does not see the Alt key until it is released, or until another
-// key or a mouse button is pressed, which begins something new.
+// An Alt key down as a dialog closes (held from the Alt+X that opened it, or pressed during it)
+// belongs to the chord that ends with the dialog: its release, and a press of it again before the
+// release, are not Alt tapped alone. Qt's menu bar would take them for the host asking for the
+// menus and take the keyboard away from the control the dialog gave it back to; the host, who
+// pressed no Alt on its own, is left on a menu bar showing nothing. A desktop that keeps Alt+Escape
+// for itself makes a host holding Alt lift it for the Escape and press it again, which the program
+// may see only once the dialog has gone. So the program does not see the Alt key until it is
+// released, or until another key or a mouse button is pressed, which begins something new. An Alt
+// released in the dialog ended its chord there: the next Alt tapped alone is the host's, for the
+// menus.
 class AltChordEnds : public QObject {
 public:
     static void start() {
@@ -315,6 +318,49 @@ private:
     }
 };
 
+// The control that had the keyboard in a window before its menu bar took it. Qt's menu bar takes
+// the focus when Alt is tapped alone or a menu is opened by its letter, and gives it back when it
+// is done; a dialog that opens meanwhile (an Alt+X whose Alt came again at once) finds the menu bar
+// focused. Noted on the menu bar as it takes the focus, for every window, from the program's start.
+class FocusBeforeMenuBar : public QObject {
+public:
+    static void follow() {
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        if (!app)
+            return;
+        QObject::connect(app, &QApplication::focusChanged, app, [](QWidget* old, QWidget* now) {
+            auto* bar = qobject_cast<QMenuBar*>(now);
+            if (!bar || !old || qobject_cast<QMenuBar*>(old) || old->window() != bar->window())
+                return;
+            FocusBeforeMenuBar* note = noteOn(bar);
+            if (!note)
+                note = new FocusBeforeMenuBar(bar);
+            note->control_ = old;
+        });
+    }
+
+    // The control to give the keyboard back to for the one focused: that control, or for a menu bar
+    // the control it took the focus from; nothing when it took it from none.
+    static QWidget* controlFor(QWidget* focused) {
+        auto* bar = qobject_cast<QMenuBar*>(focused);
+        if (!bar)
+            return focused;
+        const FocusBeforeMenuBar* note = noteOn(bar);
+        QWidget* control = note ? note->control_.data() : nullptr;
+        return control && control->window() == bar->window() ? control : nullptr;
+    }
+
+private:
+    explicit FocusBeforeMenuBar(QMenuBar* bar) : QObject(bar) { setObjectName(QString::fromLatin1(Name)); }
+    static FocusBeforeMenuBar* noteOn(const QMenuBar* bar) {
+        return dynamic_cast<FocusBeforeMenuBar*>(
+            bar->findChild<QObject*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly));
+    }
+
+    static constexpr const char* Name = "hsFocusBeforeMenuBar";
+    QPointer<QWidget> control_;
+};
+
 // The window a dialog was opened from gets the keyboard back when the dialog is done: the window
 // made active and the control that had the focus (the Browse button, say) given it again, here,
 // by the program, however the keys that opened and closed the dialog were released. Left to the
@@ -322,14 +368,17 @@ private:
 // while its name-completion list is open hides before that list closes, and an activation of the
 // window that arrives in between (the manager's, handled at once when anything runs the event loop
 // there, as an accessibility client's questions do) is dropped by Qt while a pop-up is open. The
-// window then has no focused control, takes no key, and Tab wanders into other windows. Declared
-// before the dialog, so that it acts once the dialog and its pop-ups are gone.
+// window then has no focused control, takes no key, and Tab wanders into other windows. A menu bar
+// is never that control: the keyboard goes back to the control the menu bar took it from, or, when
+// it took it from none, stays with the window itself. Declared before the dialog, so that it acts
+// once the dialog and its pop-ups are gone.
 class FocusComesBack {
 public:
     FocusComesBack()
-        : window_(QApplication::activeWindow()), control_(QApplication::focusWidget()), altDown_(altDown()) {}
+        : window_(QApplication::activeWindow()),
+          control_(FocusBeforeMenuBar::controlFor(QApplication::focusWidget())) {}
     ~FocusComesBack() {
-        if (altDown_ || altDown())
+        if (altDown())
             AltChordEnds::start();
         if (!window_ || !window_->isVisible())
             return;
@@ -339,19 +388,30 @@ public:
         QApplication::setActiveWindow(window_);
         if (control_ && control_->window() == window_ && control_->isVisible() && control_->isEnabled())
             control_->setFocus(Qt::ActiveWindowFocusReason);
+        else if (QWidget* focused = window_->focusWidget(); qobject_cast<QMenuBar*>(focused))
+            focused->clearFocus();
     }
     FocusComesBack(const FocusComesBack&) = delete;
     FocusComesBack& operator=(const FocusComesBack&) = delete;
 
 private:
-    // As the keys handled so far left it, so that the answer follows the order of the keys, not
-    // when they are handled.
-    static bool altDown() { return QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier); }
+    // Alt is down as the dialog closes: as the keys handled so far leave it, or at the keyboard
+    // itself, where a press of it again may wait to be handled until after the dialog.
+    static bool altDown() {
+        return QGuiApplication::keyboardModifiers().testFlag(Qt::AltModifier) ||
+               QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    }
 
     QPointer<QWidget> window_;
     QPointer<QWidget> control_;
-    bool altDown_;
 };
+
+// From the program's start, so that a menu bar that takes the focus before the first dialog is
+// followed too.
+void followMenuBars() {
+    FocusBeforeMenuBar::follow();
+}
+Q_COREAPP_STARTUP_FUNCTION(followMenuBars)
 
 // The name in a save dialog is the host's, as offered or typed, whatever file type is chosen. Qt's
 // dialog puts the extension of the type chosen in place of the name's own, so "results.zip"
