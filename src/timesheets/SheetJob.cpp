@@ -50,6 +50,10 @@ workbook::Sheet& layoutSheet(int sheetIndex) {
 void sheetRoutine(const char* procedure, const std::function<void()>& steps) {
     try {
         steps();
+    } catch (const Refusal&) {
+        // A file at fault (a book the update refuses as it writes a sheet): its caller tells it as
+        // that file's, never as the program's own error.
+        throw;
     } catch (const AppError& e) {
         mdlProgCode::ReportSheetError(QString::fromLatin1(procedure), e.description(), e.number());
     }

@@ -55,7 +55,8 @@ QString cutRacesWarning();
 workbook::Sheet& layoutSheet(int sheetIndex);
 
 // Runs a sheet routine's steps; the first AppError is reported through ReportSheetError under
-// the routine's name (which cancels the job) and ends the steps, keeping what they had set.
+// the routine's name (which cancels the job) and ends the steps, keeping what they had set. A
+// Refusal (a file at fault) passes to the caller, which tells it as that file's.
 void sheetRoutine(const char* procedure, const std::function<void()>& steps);
 
 } // namespace timesheets
