@@ -83,6 +83,10 @@ frmBrowser::frmBrowser()
     cboAddress->setInsertPolicy(QComboBox::NoInsert);
     cboAddress->setFont(addressFont());
     cboAddress->setAccessibleName(webmsg::AddressLabel);
+    // Enter is taken wherever it comes to the box: the keyboard gives it to the box itself, which
+    // hands it to its line edit's handler directly, past any filter there; a key sent to the line
+    // edit itself comes there.
+    cboAddress->installEventFilter(this);
     cboAddress->lineEdit()->installEventFilter(this);
     // A selection from code runs Click as well; the program's own selections are suppressed.
     connect(cboAddress, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -220,7 +224,7 @@ bool frmBrowser::cboAddress_KeyPress(int KeyAscii) {
 }
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cboAddress || watched == cboAddress->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             const bool ctrl = key->modifiers() & Qt::ControlModifier;
