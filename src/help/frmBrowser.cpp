@@ -11,8 +11,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
 
@@ -36,6 +38,24 @@ QFont addressFont() {
     return font;
 }
 
+// The toolbar's buttons show the keyboard's focus as the program's other buttons do: a button's
+// raised face in the style's focus outline, round the style's focus frame. Without it the style
+// marks a focused tool button with the frame alone, a faint tinted box.
+class FocusedToolButtonStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const State keyboardFocus = State_HasFocus | State_KeyboardFocusChange;
+        if (control == CC_ToolButton && (option->state & keyboardFocus) == keyboardFocus) {
+            QStyleOptionButton face;
+            face.QStyleOption::operator=(*option);
+            face.state |= State_Raised;
+            proxy()->drawControl(CE_PushButtonBevel, &face, painter, widget);
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
 } // namespace
 
 frmBrowser::frmBrowser()
@@ -54,6 +74,8 @@ frmBrowser::frmBrowser()
         {"Stop", QStyle::SP_BrowserStop}, {"Refresh", QStyle::SP_BrowserReload},
         {"Home", QStyle::SP_DirHomeIcon}, {"Search", QStyle::SP_FileDialogContentsView},
     };
+    auto* buttonStyle = new FocusedToolButtonStyle;
+    buttonStyle->setParent(tbToolBar);
     QWidget* previous = brwWebBrowser;
     for (const auto& b : buttons) {
         QAction* action = tbToolBar->addAction(style()->standardIcon(b.icon), QString());
@@ -62,6 +84,7 @@ frmBrowser::frmBrowser()
         // unless told): from the page along the toolbar to the address box, and to the page again.
         QWidget* button = tbToolBar->widgetForAction(action);
         button->setFocusPolicy(Qt::TabFocus);
+        button->setStyle(buttonStyle);
         setTabOrder(previous, button);
         previous = button;
     }
