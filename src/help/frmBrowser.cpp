@@ -262,21 +262,12 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
 void frmBrowser::tbToolBar_ButtonClick(QAction* button) {
     Timer1->start();
     const QString key = button->objectName();
-    if (key == QLatin1String("Back")) {
-        brwWebBrowser->GoBack();
-    } else if (key == QLatin1String("Forward")) {
-        brwWebBrowser->GoForward();
-    } else if (key == QLatin1String("Refresh")) {
-        brwWebBrowser->Refresh();
-    } else if (key == QLatin1String("Home")) {
+    if (browserButton(key, Timer1))
+        return;
+    if (key == QLatin1String("Home"))
         Navigate(mdlProgCode::BrowserHomeUrl);
-    } else if (key == QLatin1String("Search")) {
+    else if (key == QLatin1String("Search"))
         Navigate(mdlProgCode::SearchUrl);
-    } else if (key == QLatin1String("Stop") && brwWebBrowser->Busy()) {
-        Timer1->stop();
-        brwWebBrowser->Stop();
-        setPanels(webmsg::Stopped, QString());
-    }
 }
 
 } // namespace help
