@@ -1,5 +1,6 @@
 #include "help/WebViewForm.h"
 
+#include "help/WebMessages.h"
 #include "help/WebRules.h"
 #include "platform/web/WebControl.h"
 #include "platform/widgets/Twips.h"
@@ -103,6 +104,27 @@ void WebViewForm::keyButton(QAction* action, const QString& key) {
     action->setToolTip(
         QStringLiteral("%1 (%2)").arg(key, action->shortcut().toString(QKeySequence::NativeText)));
     addAction(action);
+}
+
+bool WebViewForm::browserButton(const QString& key, QTimer* clock) {
+    if (key == QLatin1String("Back")) {
+        brwWebBrowser->GoBack();
+    } else if (key == QLatin1String("Forward")) {
+        brwWebBrowser->GoForward();
+    } else if (key == QLatin1String("Refresh")) {
+        brwWebBrowser->Refresh();
+    } else if (key == QLatin1String("Stop")) {
+        // A stopped load tells nothing more: the animation would otherwise run on. Idle, the
+        // running animation shows the result at the end of its cycle.
+        if (brwWebBrowser->Busy()) {
+            clock->stop();
+            brwWebBrowser->Stop();
+            setPanels(webmsg::Stopped, QString());
+        }
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void WebViewForm::unloadLater() {

@@ -49,6 +49,10 @@ protected:
     // "Search"), its name and the key a browser user knows for it (Alt+Left, Alt+Right, Escape,
     // F5; Alt+Home, Ctrl+E), which works wherever the keyboard is in this window and in no other.
     void keyButton(QAction* action, const QString& key);
+    // The browser button keyed key pressed, by its key or on the toolbar: "Back", "Forward" and
+    // "Refresh" go to the browser; "Stop" stops a page loading, and clock, the window's "Loading"
+    // animation, with it. False for any other key, which is the window's own.
+    bool browserButton(const QString& key, QTimer* clock);
 
     bool navError = false;
     int step = 0;

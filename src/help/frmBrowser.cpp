@@ -11,8 +11,10 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
 
@@ -36,6 +38,24 @@ QFont addressFont() {
     return font;
 }
 
+// The toolbar's buttons show the keyboard's focus as the program's other buttons do: a button's
+// raised face in the style's focus outline, round the style's focus frame. Without it the style
+// marks a focused tool button with the frame alone, a faint tinted box.
+class FocusedToolButtonStyle : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget) const override {
+        const State keyboardFocus = State_HasFocus | State_KeyboardFocusChange;
+        if (control == CC_ToolButton && (option->state & keyboardFocus) == keyboardFocus) {
+            QStyleOptionButton face;
+            face.QStyleOption::operator=(*option);
+            face.state |= State_Raised;
+            proxy()->drawControl(CE_PushButtonBevel, &face, painter, widget);
+        }
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+    }
+};
+
 } // namespace
 
 frmBrowser::frmBrowser()
@@ -54,6 +74,8 @@ frmBrowser::frmBrowser()
         {"Stop", QStyle::SP_BrowserStop}, {"Refresh", QStyle::SP_BrowserReload},
         {"Home", QStyle::SP_DirHomeIcon}, {"Search", QStyle::SP_FileDialogContentsView},
     };
+    auto* buttonStyle = new FocusedToolButtonStyle;
+    buttonStyle->setParent(tbToolBar);
     QWidget* previous = brwWebBrowser;
     for (const auto& b : buttons) {
         QAction* action = tbToolBar->addAction(style()->standardIcon(b.icon), QString());
@@ -62,6 +84,7 @@ frmBrowser::frmBrowser()
         // unless told): from the page along the toolbar to the address box, and to the page again.
         QWidget* button = tbToolBar->widgetForAction(action);
         button->setFocusPolicy(Qt::TabFocus);
+        button->setStyle(buttonStyle);
         setTabOrder(previous, button);
         previous = button;
     }
@@ -83,6 +106,10 @@ frmBrowser::frmBrowser()
     cboAddress->setInsertPolicy(QComboBox::NoInsert);
     cboAddress->setFont(addressFont());
     cboAddress->setAccessibleName(webmsg::AddressLabel);
+    // Enter is taken wherever it comes to the box: the keyboard gives it to the box itself, which
+    // hands it to its line edit's handler directly, past any filter there; a key sent to the line
+    // edit itself comes there.
+    cboAddress->installEventFilter(this);
     cboAddress->lineEdit()->installEventFilter(this);
     // A selection from code runs Click as well; the program's own selections are suppressed.
     connect(cboAddress, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -220,7 +247,7 @@ bool frmBrowser::cboAddress_KeyPress(int KeyAscii) {
 }
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == cboAddress->lineEdit() && event->type() == QEvent::KeyPress) {
+    if ((watched == cboAddress || watched == cboAddress->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             const bool ctrl = key->modifiers() & Qt::ControlModifier;
@@ -235,21 +262,12 @@ bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {
 void frmBrowser::tbToolBar_ButtonClick(QAction* button) {
     Timer1->start();
     const QString key = button->objectName();
-    if (key == QLatin1String("Back")) {
-        brwWebBrowser->GoBack();
-    } else if (key == QLatin1String("Forward")) {
-        brwWebBrowser->GoForward();
-    } else if (key == QLatin1String("Refresh")) {
-        brwWebBrowser->Refresh();
-    } else if (key == QLatin1String("Home")) {
+    if (browserButton(key, Timer1))
+        return;
+    if (key == QLatin1String("Home"))
         Navigate(mdlProgCode::BrowserHomeUrl);
-    } else if (key == QLatin1String("Search")) {
+    else if (key == QLatin1String("Search"))
         Navigate(mdlProgCode::SearchUrl);
-    } else if (key == QLatin1String("Stop") && brwWebBrowser->Busy()) {
-        Timer1->stop();
-        brwWebBrowser->Stop();
-        setPanels(webmsg::Stopped, QString());
-    }
 }
 
 } // namespace help

@@ -29,7 +29,8 @@ frmBrowser2::frmBrowser2()
     for (const char* key : {"Back", "Forward", "Stop", "Refresh"}) {
         auto* action = new QAction(this);
         keyButton(action, QString::fromLatin1(key));
-        connect(action, &QAction::triggered, this, [this, action] { browserKey(action); });
+        connect(action, &QAction::triggered, this,
+                [this, action] { browserButton(action->objectName(), timTimer); });
     }
     connect(brwWebBrowser, &web::WebControl::DownloadBegin, this, &frmBrowser2::brwWebBrowser_DownloadBegin);
     connect(brwWebBrowser, &web::WebControl::NavigateError, this, &frmBrowser2::brwWebBrowser_NavigateError);
@@ -107,22 +108,6 @@ void frmBrowser2::offerLocalCopy(const QString& url) {
     } else {
         timTimer->stop();
         unloadLater();
-    }
-}
-
-void frmBrowser2::browserKey(QAction* key) {
-    const QString name = key->objectName();
-    if (name == QLatin1String("Back")) {
-        brwWebBrowser->GoBack();
-    } else if (name == QLatin1String("Forward")) {
-        brwWebBrowser->GoForward();
-    } else if (name == QLatin1String("Refresh")) {
-        brwWebBrowser->Refresh();
-    } else if (name == QLatin1String("Stop") && brwWebBrowser->Busy()) {
-        // A stopped load tells nothing more: the animation would otherwise run on.
-        timTimer->stop();
-        brwWebBrowser->Stop();
-        setPanels(webmsg::Stopped, QString());
     }
 }
 

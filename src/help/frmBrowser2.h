@@ -2,7 +2,6 @@
 
 #include "help/WebViewForm.h"
 
-class QAction;
 class QTimer;
 
 namespace help {
@@ -32,8 +31,6 @@ public slots:
     void timTimer_Timer();
 
 private:
-    // A browser key pressed: its action is keyed as the general view's button.
-    void browserKey(QAction* key);
     // Offers the local copy of the form at url, once the failing load has been told.
     void offerLocalCopy(const QString& url);
 

@@ -269,17 +269,21 @@ QString whyReadOnly(const QString& path) {
 
 bool isTemporaryName(const QString& fileName) {
     // Ours; the one libzip makes beside it while it rewrites an archive; SQLite's journal of a
-    // database copy being built.
+    // database copy being built; the web engine's part of a download it receives under our name.
     static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.%1[A-Za-z0-9]{6}\\.tmp(\\.[A-Za-z0-9]{6}|-journal)?$")
+        QStringLiteral("^\\..+\\.%1[A-Za-z0-9]{6}\\.tmp(\\.[A-Za-z0-9]{6}|-journal|\\.download)?$")
             .arg(QLatin1String(Marker)));
     return pattern.match(fileName).hasMatch();
+}
+
+bool leftByEarlierRun(const QFileInfo& info) {
+    return info.lastModified() < programStart;
 }
 
 void removeStaleTemporaries(const QString& folder) {
     const QDir dir(folder);
     for (const QFileInfo& f : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-        if (isTemporaryName(f.fileName()) && f.lastModified() < programStart)
+        if (isTemporaryName(f.fileName()) && leftByEarlierRun(f))
             QFile::remove(f.absoluteFilePath());
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 
+class QFileInfo;
 class QIODevice;
 
 // Every file the program saves goes through here. It is written beside its target under a
@@ -92,9 +93,14 @@ QString whyReadOnly(const QString& path);
 // running program; the others (another program's, one being saved now) stay.
 void removeStaleTemporaries(const QString& folder);
 
-// True for a name of the program's temporary pattern, or of a file SQLite or libzip makes beside
-// such a file while writing it (its journal, the archive being rewritten).
+// True for a name of the program's temporary pattern, or of a file SQLite, libzip or the web
+// engine makes beside such a file while writing it (its journal, the archive being rewritten, the
+// part of a download received so far).
 bool isTemporaryName(const QString& fileName);
+
+// True when what info names was last changed before the running program began: no work of
+// this run has it.
+bool leftByEarlierRun(const QFileInfo& info);
 
 // Writes a file's data through to the disk before it takes another's place: 0, or the system's
 // error of the open, the sync or the close (errno).

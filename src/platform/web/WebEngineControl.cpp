@@ -9,8 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
+#include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -25,14 +25,24 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 namespace web {
 namespace {
 
 constexpr int FirstHttpErrorStatus = 400;
-// What the engine's folder for a download holds: the download, under this name, and its own
-// file of the part received so far.
-const QString ReceivedName = QStringLiteral("download");
-constexpr qint64 CopyChunk = 1 << 20;
+// The engine receives a download under the name it is given with this added, and renames it to
+// that name once it has it whole.
+const QString PartSuffix = QStringLiteral(".download");
+// The folders among the temporary files that the program once had the engine receive downloads
+// in, and the names of what it wrote there: the download, and its part received so far.
+const QRegularExpression OldDownloadFolder(QStringLiteral("^heatsmith-download-[A-Za-z0-9]{6}$"));
+const QString OldReceivedName = QStringLiteral("download");
 
 bool failed(const QWebEngineLoadingInfo& info) {
     if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus)
@@ -63,27 +73,103 @@ public:
     }
 };
 
-// Writes what the engine received into the file being saved and puts it in its target's place;
-// the reason it could not (the file is then gone), empty when it was saved.
-QString saveReceived(const QString& received, files::PendingFile& file) {
+// Puts a download the engine has received whole in its target's place; the reason it could not
+// (it is then gone), empty when it was saved.
+QString saveReceived(files::PendingFile& file) {
     // Marked read-only while the download ran: the file stays the user's.
     if (const QString why = files::whyReadOnly(file.target()); !why.isEmpty())
         return why;
-    QFile in(received);
-    if (!in.open(QIODevice::ReadOnly))
-        return in.errorString();
     try {
-        while (!in.atEnd()) {
-            const QByteArray chunk = in.read(CopyChunk);
-            if (in.error() != QFileDevice::NoError)
-                return in.errorString();
-            file.write(chunk.constData(), chunk.size());
-        }
         file.commit();
     } catch (const files::SaveError& e) {
         return e.why();
     }
     return QString();
+}
+
+// Removes what a run killed while the engine received a download among the temporary files left
+// there, when older than the running program: the download and its part, and their folder when
+// it then holds nothing else.
+void removeOldDownloadFolders() {
+    const QDir temporaries(QDir::tempPath());
+    for (const QFileInfo& folder :
+         temporaries.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        if (!OldDownloadFolder.match(folder.fileName()).hasMatch() || !files::leftByEarlierRun(folder))
+            continue;
+        const QDir dir(folder.absoluteFilePath());
+        for (const QString& name : {OldReceivedName, OldReceivedName + PartSuffix}) {
+            const QFileInfo file(dir.filePath(name));
+            if (file.isFile() && !file.isSymLink())
+                QFile::remove(file.absoluteFilePath());
+        }
+        temporaries.rmdir(folder.fileName());
+    }
+}
+
+QString systemReason(int err) {
+    return QString::fromLocal8Bit(std::strerror(err));
+}
+
+// Why no file can be made in folder (the system's reason: it is missing, no folder, or may not be
+// written); empty when one can.
+QString whyNoFileIn(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return systemReason(errno);
+    if (!S_ISDIR(st.st_mode))
+        return systemReason(ENOTDIR);
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return systemReason(errno);
+    return QString();
+}
+
+// The folder the engine receives the start of a download in, while the program is still asking
+// where the download goes: the user's data folder, or where it can make no file there, the
+// temporary folder. Once it is told, it moves what it has received beside the file chosen.
+QString receivedFirstFolder() {
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return whyNoFileIn(data).isEmpty() ? data : QDir::tempPath();
+}
+
+// The room left on the disk of folder, in bytes; -1 where it cannot be told.
+qint64 roomIn(const QString& folder) {
+    struct statvfs fs {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0)
+        return -1;
+    return qint64(fs.f_bavail) * qint64(fs.f_frsize);
+}
+
+bool sameDisk(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev;
+}
+
+// Why a download the engine gave up on could not be received when the folder it receives the
+// start in failed and the file's own folder did not, naming that folder: it is full and the file's
+// disk has room for the whole download, or the engine can make no file in it and can in the
+// file's folder. Empty where the file's own folder may be the one that failed (the engine names
+// no folder itself, and calls any full disk "the target drive").
+QString whyNotReceivedFirst(const QWebEngineDownloadRequest& request, const QString& fileFolder) {
+    using Request = QWebEngineDownloadRequest;
+    const QString first = receivedFirstFolder();
+    if (sameDisk(first, fileFolder))
+        return QString();
+    QString why;
+    if (request.interruptReason() == Request::FileNoSpace) {
+        const qint64 needed = qMax<qint64>(request.totalBytes(), 1);
+        const qint64 roomFirst = roomIn(first);
+        if (roomIn(fileFolder) >= needed && roomFirst >= 0 && roomFirst < needed)
+            why = systemReason(ENOSPC);
+    } else if (request.interruptReason() == Request::FileFailed ||
+               request.interruptReason() == Request::FileAccessDenied) {
+        if (whyNoFileIn(fileFolder).isEmpty())
+            why = whyNoFileIn(first);
+    }
+    return why.isEmpty() ? QString()
+                         : QString(msg::ReceivedFirstIn).arg(why, QDir::toNativeSeparators(first));
 }
 
 // Why a download the engine gave up was not received. Its words where it names the reason; it
@@ -95,17 +181,25 @@ QString whyNotReceived(const QWebEngineDownloadRequest& request) {
     const bool named = QMetaEnum::fromType<Request::DownloadInterruptReason>().valueToKey(reason) != nullptr;
     if (!named || reason == Request::NoReason || reason == Request::UserCanceled)
         return QString(msg::DownloadBrokenOff);
+    // A full disk in the system's words, as every other file the program cannot save there.
+    if (reason == Request::FileNoSpace)
+        return systemReason(ENOSPC);
     return request.interruptReasonString();
 }
 
 } // namespace
 
-// A download accepted: the file it replaces, the program's temporary file beside it, and the
-// engine's folder for it. The temporary file and the folder go with it, whatever its end.
+// A download accepted: the file it replaces, and the program's temporary file beside it, which
+// the engine writes by its name. The temporary file, and the engine's part of it if any is left,
+// go with it whatever its end.
 struct WebEngineControl::Download {
-    QString target;
-    std::unique_ptr<files::PendingFile> file;
-    std::unique_ptr<QTemporaryDir> received;
+    explicit Download(const QString& target) : file(target) { file.releaseToLibrary(); }
+    ~Download() { removePart(); }
+    void removePart() const { QFile::remove(file.tempPath() + PartSuffix); }
+    Download(const Download&) = delete;
+    Download& operator=(const Download&) = delete;
+
+    files::PendingFile file;
 };
 
 WebEngineControl::WebEngineControl(QWidget* parent) : WebControl(parent) {
@@ -151,7 +245,7 @@ WebEngineControl::~WebEngineControl() {
     for (QWebEngineDownloadRequest* request : profile_->findChildren<QWebEngineDownloadRequest*>())
         request->disconnect(this);
     // The page must go before its profile, and the profile, which ends its downloads, before the
-    // folders they are written in.
+    // files they are written in.
     view_->setPage(nullptr);
     delete page_;
     delete profile_;
@@ -245,25 +339,22 @@ void WebEngineControl::saveDownload(QWebEngineDownloadRequest* request) {
         request->cancel();
         return;
     }
-    auto download = std::make_shared<Download>();
-    download->target = QFileInfo(*path).absoluteFilePath();
+    const QString target = QFileInfo(*path).absoluteFilePath();
+    // What a killed run left among the temporary files goes first; beside the file, the
+    // temporary file's own making clears it.
+    removeOldDownloadFolders();
     // A file or folder that cannot be written is told before anything is received.
-    QString why = files::whyReadOnly(download->target);
+    QString why = files::whyReadOnly(target);
+    std::shared_ptr<Download> download;
     try {
         if (why.isEmpty())
-            download->file = std::make_unique<files::PendingFile>(download->target);
+            download = std::make_shared<Download>(target);
     } catch (const files::SaveError& e) {
         why = e.why();
     }
-    if (why.isEmpty()) {
-        download->received = std::make_unique<QTemporaryDir>(
-            QDir(QDir::tempPath()).filePath(QStringLiteral("heatsmith-download-XXXXXX")));
-        if (!download->received->isValid())
-            why = download->received->errorString();
-    }
     if (!why.isEmpty()) {
         request->cancel();
-        tellNotSaved(download->target, why);
+        tellNotSaved(target, why);
         return;
     }
     downloads_.insert(request->id(), download);
@@ -272,8 +363,11 @@ void WebEngineControl::saveDownload(QWebEngineDownloadRequest* request) {
 
 void WebEngineControl::receive(QWebEngineDownloadRequest* request,
                                const std::shared_ptr<Download>& download) {
-    request->setDownloadDirectory(download->received->path());
-    request->setDownloadFileName(ReceivedName);
+    // Received on the target's own disk, beside it, so that it takes the target's place by a
+    // rename and never takes room elsewhere.
+    const QFileInfo temporary(download->file.tempPath());
+    request->setDownloadDirectory(temporary.absolutePath());
+    request->setDownloadFileName(temporary.fileName());
     const quint32 id = request->id();
     connect(request, &QWebEngineDownloadRequest::stateChanged, this,
             [this, id, request] { downloadStateChanged(id, request); });
@@ -285,17 +379,22 @@ void WebEngineControl::downloadStateChanged(quint32 id, QWebEngineDownloadReques
     if (state == QWebEngineDownloadRequest::DownloadRequested ||
         state == QWebEngineDownloadRequest::DownloadInProgress)
         return;
-    // Taken once: its temporary file and the engine's folder go when it ends here.
+    // Taken once: its temporary file goes when it ends here.
     const std::shared_ptr<Download> download = downloads_.take(id);
     if (!download)
         return;
-    const QString why =
-        state == QWebEngineDownloadRequest::DownloadCompleted
-            ? saveReceived(QDir(request->downloadDirectory()).filePath(request->downloadFileName()),
-                           *download->file)
-            : whyNotReceived(*request);
+    QString why;
+    if (state == QWebEngineDownloadRequest::DownloadCompleted) {
+        why = saveReceived(download->file);
+    } else {
+        // The part received goes first: the room on the file's disk is then as it was before.
+        download->removePart();
+        why = whyNotReceivedFirst(*request, QFileInfo(download->file.target()).absolutePath());
+        if (why.isEmpty())
+            why = whyNotReceived(*request);
+    }
     if (!why.isEmpty())
-        tellNotSaved(download->target, why);
+        tellNotSaved(download->file.target(), why);
 }
 
 void WebEngineControl::tellNotSaved(const QString& path, const QString& why) {

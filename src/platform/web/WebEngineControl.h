@@ -19,10 +19,14 @@ void disableSandboxForRoot();
 // The browser control on the web engine. It keeps nothing between runs (an off-the-record
 // profile), shows PDF files itself, opens pages that ask for a new window in the same view and
 // saves a download only where the user chose in the save dialog, never opening it. A download
-// is saved as every file of the program is (files::PendingFile): the engine writes it into a
-// folder of its own among the temporary files, and only a download received whole replaces the
-// file chosen. One that cannot be saved (the file or its folder cannot be written, the disk is
-// full, the network or the server failed) is told with the reason, and leaves nothing behind.
+// is saved as every file of the program is (files::PendingFile): the engine receives it beside
+// the file chosen, on that file's disk, under the temporary file's hidden name, and only a
+// download received whole is renamed over the file chosen. (What arrives while the Save As is
+// open the engine keeps in a folder of its own, the user's data folder or the temporary folder,
+// and moves beside the file itself.) One that cannot be saved (the file or its folder cannot be
+// written, the disk is full, the network or the server failed) is told with the file and the
+// reason, naming the engine's folder where that is what failed, and leaves nothing behind; what
+// a killed run left is removed.
 class WebEngineControl : public WebControl {
     Q_OBJECT
 public:
@@ -43,7 +47,7 @@ private:
     void finishLoad(bool ok, const QString& failedUrl);
     struct Download;
     void saveDownload(QWebEngineDownloadRequest* request);
-    // Lets the engine write the download into its own folder, following how it goes.
+    // Lets the engine write the download into its temporary file, following how it goes.
     void receive(QWebEngineDownloadRequest* request, const std::shared_ptr<Download>& download);
     void downloadStateChanged(quint32 id, QWebEngineDownloadRequest* request);
     // Tells, once the engine's call has returned, that the file at path was not saved and why.

@@ -5,19 +5,29 @@
 #include "platform/web/WebEngineControl.h"
 
 #include "SmallDisk.h"
+#include "platform/system/SavedFile.h"
+
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QWebEngineView>
 #include <QtTest>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <sys/stat.h>
 
 using dialogs::ScriptedDialogs;
 
@@ -93,29 +103,116 @@ bool writeFile(const QString& path, const QByteArray& data) {
     return f.open(QIODevice::WriteOnly) && f.write(data) == data.size() && f.flush();
 }
 
-// The process's temporary files go to a folder of the test's own while alive.
+// What a folder of the test's own is: one with room, one on a small disk of its own with no room
+// left, one on a disk no one may write, or none at all.
+enum class Place { Room, Full, ReadOnly, Missing };
+
+// The two folders the engine may receive the start of a download in go to folders of the test's
+// own while alive: the temporary folder (TMPDIR) and the user's data folder (XDG_DATA_HOME), which
+// it takes first, where it can make a file there.
 class OwnTemporaries {
 public:
-    OwnTemporaries() : was_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(dir_.path())); }
-    ~OwnTemporaries() {
-        if (was_.isNull())
-            qunsetenv("TMPDIR");
-        else
-            qputenv("TMPDIR", was_);
+    explicit OwnTemporaries(Place temporaries = Place::Room, Place data = Place::Missing)
+        : temporaries_(QStringLiteral("TMPDIR"), dir_.filePath(QStringLiteral("tmp")), temporaries),
+          data_(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")), data) {}
+    // False where a disk of its own was asked for and none could be mounted.
+    bool ready() const { return temporaries_.ready() && data_.ready(); }
+    const QString& path() const { return temporaries_.path; }
+    const QString& dataPath() const { return data_.path; }
+    // What is left in the temporary folder but the engine's own files and the filler.
+    QStringList leftOver() const { return temporaries_.leftOver(); }
+    // The same in the user's data folder.
+    QStringList dataLeftOver() const { return data_.leftOver(); }
+
+private:
+    struct Folder {
+        Folder(const QString& variable, const QString& folder, Place place)
+            : name(QFile::encodeName(variable)), was(qgetenv(name.constData())), path(folder) {
+            if (place != Place::Missing)
+                QDir().mkpath(path);
+            if (place == Place::Full || place == Place::ReadOnly) {
+                disk.emplace(path, 64);
+                if (place == Place::ReadOnly)
+                    static_cast<void>(disk->makeReadOnly());
+            }
+            QFile filler(QDir(path).filePath(FillerName));
+            if (place == Place::Full && disk->mounted() && filler.open(QIODevice::WriteOnly)) {
+                const QByteArray block(4096, 'f');
+                while (filler.write(block) == block.size() && filler.flush()) {
+                }
+            }
+            qputenv(name.constData(), QFile::encodeName(path));
+        }
+        ~Folder() {
+            if (was.isNull())
+                qunsetenv(name.constData());
+            else
+                qputenv(name.constData(), was);
+        }
+        bool ready() const { return !disk || disk->mounted(); }
+        QStringList leftOver() const {
+            const QStringList names =
+                QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            return names.filter(
+                QRegularExpression(QStringLiteral("^(?!\\.org\\.chromium\\.|%1$)").arg(FillerName)));
+        }
+
+        QByteArray name;
+        QByteArray was;
+        QString path;
+        std::optional<SmallDisk> disk;
+    };
+    static constexpr QLatin1StringView FillerName{"filler"};
+
+    QTemporaryDir dir_;
+    Folder temporaries_;
+    Folder data_;
+};
+
+// A download of body named c2.xls whose server sends the first half and holds the rest until
+// release(), as a long download goes on.
+class HeldDownload : public QObject {
+public:
+    explicit HeldDownload(QByteArray body) : body_(std::move(body)) {
+        if (!server_.listen(QHostAddress::LocalHost, 0))
+            qFatal("the held download cannot listen on 127.0.0.1");
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection())
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { answer(socket); });
+        });
     }
-    OwnTemporaries(const OwnTemporaries&) = delete;
-    OwnTemporaries& operator=(const OwnTemporaries&) = delete;
-    // What is left there but the engine's own files.
-    QStringList leftOver() const {
-        const QStringList names =
-            QDir(dir_.path())
-                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        return names.filter(QRegularExpression(QStringLiteral("^(?!\\.org\\.chromium\\.)")));
+    QString url() const { return QStringLiteral("http://127.0.0.1:%1/c2.xls").arg(server_.serverPort()); }
+    void release() {
+        released_ = true;
+        for (const QPointer<QTcpSocket>& socket : held_)
+            if (socket) {
+                socket->write(body_.mid(body_.size() / 2));
+                socket->disconnectFromHost();
+            }
+        held_.clear();
     }
 
 private:
-    QTemporaryDir dir_;
-    QByteArray was_;
+    void answer(QTcpSocket* socket) {
+        const QByteArray request = socket->property("request").toByteArray() + socket->readAll();
+        socket->setProperty("request", request);
+        if (!request.contains("\r\n\r\n") || socket->property("answered").toBool())
+            return;
+        socket->setProperty("answered", true);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
+                      "Content-Disposition: attachment; filename=\"c2.xls\"\r\nContent-Length: " +
+                      QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n");
+        socket->write(released_ ? body_ : body_.left(body_.size() / 2));
+        if (released_)
+            socket->disconnectFromHost();
+        else
+            held_ << socket;
+    }
+
+    QTcpServer server_;
+    QByteArray body_;
+    bool released_ = false;
+    QList<QPointer<QTcpSocket>> held_;
 };
 
 // What keeps a download from being saved.
@@ -126,8 +223,29 @@ QStringList everyName(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// The most bytes any file in a folder holds, hidden ones included.
+qint64 mostReceived(const QString& folder) {
+    qint64 most = 0;
+    for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        most = qMax(most, f.size());
+    return most;
+}
+
+// Makes a file or folder look an hour old, as one an earlier run left.
+bool backdate(const QString& path) {
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    const timespec then{hourAgo.toSecsSinceEpoch(), 0};
+    const timespec times[2] = {then, then};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// The argument on which the test program, started by a test, receives one download and runs until
+// it is killed: then the address and the file it is saved as.
+constexpr char ReceiveUntilKilled[] = "--receive-until-killed";
+
 } // namespace
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Place)
 using web::WebControl;
 
 // The web engine against a server of the test's own on 127.0.0.1; no other network is used.
@@ -333,6 +451,139 @@ window.onload = function () {
         QCOMPARE(temporaries.leftOver(), QStringList());
     }
 
+    // The engine receives the start of a download in a folder of its own while the program asks
+    // where it goes (the user's data folder, or where it can make no file there, the temporary
+    // folder), and the rest beside the file chosen, on that file's disk, under a hidden name of the
+    // program's own; once whole it takes the file's place, and nothing of it is left in the engine's
+    // folder. So a full temporary folder stops no download where the engine has the user's data
+    // folder. Where the engine's folder is full or cannot be written, and the file's own folder has
+    // room, the download is told as not saved for that folder, named, and nothing is left of it.
+    void downloadIsReceivedBesideItsFile_data() {
+        QTest::addColumn<Place>("temporaries");
+        QTest::addColumn<Place>("data");
+        QTest::addColumn<QString>("reason"); // why it is not saved; empty where it is
+        const QString full = QStringLiteral("No space left on device");
+        QTest::newRow("temporary folder with room") << Place::Room << Place::Missing << QString();
+        QTest::newRow("temporary folder full, the user's data folder with room")
+            << Place::Full << Place::Room << QString();
+        QTest::newRow("temporary folder full") << Place::Full << Place::Missing << full;
+        QTest::newRow("temporary folder read-only")
+            << Place::ReadOnly << Place::Missing << QStringLiteral("Read-only file system");
+        QTest::newRow("the user's data folder full") << Place::Room << Place::Full << full;
+    }
+    void downloadIsReceivedBesideItsFile() {
+        QFETCH(Place, temporaries);
+        QFETCH(Place, data);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const OwnTemporaries folders(temporaries, data);
+        if (!folders.ready())
+            QSKIP("no tmpfs can be mounted here");
+        const QByteArray body(256 * 1024, 'r'); // more than a full folder's disk holds
+        HeldDownload held(body);
+        const QString target = dir.filePath(QStringLiteral("saved.xls"));
+        script->answerFile(target);
+        if (!reason.isEmpty()) {
+            script->answer(dialogs::Answer::Ok);
+            control->Navigate(held.url());
+            QTRY_COMPARE_WITH_TIMEOUT(script->shown().size(), 2, 30000);
+            const QString folder = data == Place::Full ? folders.dataPath() : folders.path();
+            QCOMPARE(script->messages(),
+                     QStringList{QString(files::msg::NotSaved)
+                                     .arg(target, QString(web::msg::ReceivedFirstIn).arg(reason, folder))});
+            QCOMPARE(script->shown()[1].icon, dialogs::Icon::Critical);
+            QVERIFY(holdsFor([&] { return everyName(dir.path()).isEmpty(); }));
+            QCOMPARE(folders.leftOver(), QStringList());
+            return;
+        }
+        control->Navigate(held.url());
+        // Half of it received: it lies beside the file, hidden, and nowhere else.
+        QTRY_COMPARE_WITH_TIMEOUT(mostReceived(dir.path()), qint64(body.size() / 2), 20000);
+        for (const QString& name : everyName(dir.path()))
+            QVERIFY2(name.startsWith(QLatin1String(".saved.xls.")) && files::isTemporaryName(name),
+                     qPrintable(name));
+        QCOMPARE(folders.leftOver(), QStringList());
+        QCOMPARE(folders.dataLeftOver(), QStringList());
+
+        held.release();
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(target), body, 20000);
+        QCOMPARE(everyName(dir.path()), QStringList{QStringLiteral("saved.xls")});
+        QCOMPARE(folders.leftOver(), QStringList());
+        QCOMPARE(folders.dataLeftOver(), QStringList());
+        QCOMPARE(script->shown().size(), 1);
+    }
+
+    // A run killed while it received a download leaves only names of the program's own pattern
+    // beside the file, and the next download into that folder removes them; so it does the folders
+    // among the temporary files that the program once received downloads in. Nothing of another
+    // name, and nothing this run may still be using, is touched.
+    void whatAKilledRunLeftGoesWithTheNextDownload() {
+        QTemporaryDir dir;
+        const OwnTemporaries temporaries;
+        const QString target = dir.filePath(QStringLiteral("saved.xls"));
+        QVERIFY(writeFile(target, "the club's own file"));
+        // Another program's.
+        const QStringList theirs = {QStringLiteral(".saved.xls.Ab12Cd.tmp.download"),
+                                    QStringLiteral("saved.xls.download")};
+        for (const QString& name : theirs)
+            QVERIFY(writeFile(dir.filePath(name), "theirs"));
+        // A run of the program receiving a download into the folder, killed half-way.
+        HeldDownload held(QByteArray(256 * 1024, 'r'));
+        QProcess run;
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(QCoreApplication::applicationFilePath(),
+                  {QString::fromLatin1(ReceiveUntilKilled), held.url(), target});
+        QVERIFY(run.waitForStarted());
+        QTRY_COMPARE_WITH_TIMEOUT(mostReceived(dir.path()), qint64(128 * 1024), 30000);
+        run.kill();
+        QVERIFY(run.waitForFinished());
+        QStringList left = everyName(dir.path());
+        left.removeOne(QStringLiteral("saved.xls"));
+        for (const QString& name : theirs)
+            left.removeOne(name);
+        QVERIFY(!left.isEmpty());
+        for (const QString& name : left) {
+            QVERIFY2(files::isTemporaryName(name), qPrintable(name));
+            QVERIFY(backdate(dir.filePath(name)));
+        }
+
+        // What runs of an earlier version left among the temporary files (made now, since the run
+        // killed above removed what was older than itself).
+        const struct {
+            const char* folder;
+            QStringList files;
+            bool old;
+            QStringList kept; // what is left of the folder
+        } folders[] = {
+            {"heatsmith-download-Ab12Cd", {"download", "download.download"}, true, {}},
+            {"heatsmith-download-Zx9Qw2", {"download.download", "notes.txt"}, true, {"notes.txt"}},
+            {"heatsmith-download-Q1w2E3", {"download"}, false, {"download"}},
+            {"heatsmith-download-Ab12C", {"download"}, true, {"download"}},
+        };
+        for (const auto& f : folders) {
+            const QString folder = QDir(temporaries.path()).filePath(QString::fromLatin1(f.folder));
+            QVERIFY(QDir().mkpath(folder));
+            for (const QString& name : f.files)
+                QVERIFY(writeFile(QDir(folder).filePath(name), "left"));
+            if (f.old)
+                for (const QString& name : f.files + QStringList{QString()})
+                    QVERIFY(backdate(QDir(folder).filePath(name)));
+        }
+
+        routeDownload();
+        script->answerFile(target);
+        control->Navigate(server->url("/c2.xls"));
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(target), QByteArray("race data"), 20000);
+        QCOMPARE(everyName(dir.path()), QStringList({theirs[0], QStringLiteral("saved.xls"), theirs[1]}));
+        for (const auto& f : folders) {
+            const QString folder = QDir(temporaries.path()).filePath(QString::fromLatin1(f.folder));
+            if (f.kept.isEmpty())
+                QVERIFY2(!QFileInfo::exists(folder), f.folder);
+            else
+                QVERIFY2(everyName(folder) == f.kept, f.folder);
+        }
+    }
+
     // A download over a file asks first, of the name as chosen (no extension is added): No keeps
     // the file as it was and saves nothing, Yes replaces it.
     void downloadOverAFileAsksFirst_data() {
@@ -375,14 +626,21 @@ window.onload = function () {
     void downloadThatFailsIsTold_data() {
         QTest::addColumn<Fault>("fault");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("read-only file") << Fault::ReadOnlyFile << QString(files::msg::ReadOnly);
-        QTest::newRow("read-only folder") << Fault::ReadOnlyFolder << QStringLiteral("Read-only file system");
-        QTest::newRow("full disk") << Fault::FullDisk << QStringLiteral("No space left on device");
-        QTest::newRow("cut short by the server") << Fault::CutShort << QString(web::msg::DownloadBrokenOff);
+        QTest::addColumn<bool>("fullTemporaries");
+        QTest::newRow("read-only file") << Fault::ReadOnlyFile << QString(files::msg::ReadOnly) << false;
+        QTest::newRow("read-only folder")
+            << Fault::ReadOnlyFolder << QStringLiteral("Read-only file system") << false;
+        QTest::newRow("full disk") << Fault::FullDisk << QStringLiteral("No space left on device") << false;
+        // The file's own disk is full, and the temporary folder's too: the file is named, truly.
+        QTest::newRow("full disk, temporary folder full")
+            << Fault::FullDisk << QStringLiteral("No space left on device") << true;
+        QTest::newRow("cut short by the server")
+            << Fault::CutShort << QString(web::msg::DownloadBrokenOff) << false;
     }
     void downloadThatFailsIsTold() {
         QFETCH(Fault, fault);
         QFETCH(QString, reason);
+        QFETCH(bool, fullTemporaries);
         LocalHttpServer::Reply file;
         file.contentType = "application/octet-stream";
         file.body = QByteArray(256 * 1024, 'r'); // more than the small disk holds
@@ -391,7 +649,9 @@ window.onload = function () {
             file.cutAfter = 1000;
         server->route("/c2.xls", file);
         QTemporaryDir dir;
-        const OwnTemporaries temporaries;
+        const OwnTemporaries temporaries(fullTemporaries ? Place::Full : Place::Room);
+        if (!temporaries.ready())
+            QSKIP("no tmpfs can be mounted here");
         const QString folder = dir.filePath(QStringLiteral("usb"));
         QVERIFY(QDir().mkpath(folder));
         std::optional<SmallDisk> disk;
@@ -434,6 +694,13 @@ window.onload = function () {
 int main(int argc, char** argv) {
     web::prepareApplication();
     QApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], ReceiveUntilKilled) == 0) {
+        ScriptedDialogs script;
+        script.answerFile(QString::fromLocal8Bit(argv[3]));
+        web::WebEngineControl control;
+        control.Navigate(QString::fromLocal8Bit(argv[2]));
+        return app.exec();
+    }
     WebEngineControlTest test;
     return QTest::qExec(&test, argc, argv);
 }
