@@ -126,6 +126,7 @@ struct TypedBlock {
     QString identity{};     // what names the race for good, as the schedule had it when typed
     QString hostOpponent{}; // a name the host wrote over the opponent shown
     int block = 0;          // where it was typed, from 0
+    int inPair = 0;         // its place among the sheet's races against its opponent, from 0
 };
 
 } // namespace
@@ -436,6 +437,9 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
                 continue;
             if (k < int(listed.size()))
                 b.identity = listed[std::size_t(k)].identity.text();
+            for (int j = 0; j < k; ++j)
+                if (file.cell(sheet, u"F%1"_s.arg(raceRow(j))).value == b.opponent)
+                    ++b.inPair;
             if (!wants(b))
                 continue;
             b.time = 30 + (typedSoFar_++) / 100.0;
@@ -470,7 +474,8 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     // sheet left alone byte for byte what it was; every other sheet listing its team's races as
     // the schedule has them now, each with its identity, and every typed block standing under the
     // race it was typed for.
-    // after: the boxes that follow the closing one (sheets whose races need a second page);
+    // after: the boxes that follow the closing one, or stand for it where no sheet was left alone
+    // (sheets whose races need a second page);
     // notRead: the lines naming copied sheets with typed results, after those of sheets left alone.
     void updateAndCheck(const QString& path, const QStringList& divisions, const QList<TypedBlock>& typed,
                         const QMap<QString, QString>& leftAlone, const QStringList& during,
@@ -479,7 +484,10 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         QMap<QString, QByteArray> bytesBefore;
         for (const QString& sheet : XlsxFile(path).sheetNames())
             bytesBefore[sheet] = sheetBytes(path, sheet);
-        QStringList ending{QString(omsg::UpdatedSuccessfully)};
+        // Success is told only where no sheet is named, in any box.
+        QStringList ending;
+        if (leftAlone.isEmpty() && notRead.isEmpty() && after.isEmpty())
+            ending << QString(omsg::UpdatedSuccessfully);
         if (!leftAlone.isEmpty() || !notRead.isEmpty()) {
             QStringList lines;
             for (auto it = leftAlone.cbegin(); it != leftAlone.cend(); ++it)
@@ -566,6 +574,29 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
                 QCOMPARE(at(sheet, raceRow(found), 8), u"1346"_s);
             }
         }
+    }
+
+    // The races a typed block's two readings name on its sheet now: its pairing's race in its lane
+    // and meeting, and its pairing's race at its place in running order. Empty where none is.
+    static std::pair<QString, QString> readingsNow(const TypedBlock& b) {
+        const std::optional<timesheets::RaceIdentity> id = timesheets::RaceIdentity::fromText(b.identity);
+        QString byLane, byOrder;
+        int k = 0;
+        for (const official::ListedRace& r : listedRaces(b.sheet)) {
+            if (!id || !r.identity.samePairing(*id))
+                continue;
+            if (r.identity.leftLane == id->leftLane && r.identity.meeting == id->meeting)
+                byLane = r.race;
+            if (k++ == b.inPair)
+                byOrder = r.race;
+        }
+        return {byLane, byOrder};
+    }
+    // The reason a sheet is left alone where a typed block's lane names one race now and its order
+    // another.
+    static QString lanesCannotTell(const TypedBlock& b) {
+        const auto [byLane, byOrder] = readingsNow(b);
+        return QString(omsg::LanesCannotTell).arg(b.race, b.opponent, byLane, byOrder);
     }
 
     // Whether two hidden cells name the same race (its number shown changes with every
@@ -761,7 +792,7 @@ private slots:
                 return b.opponent == raceName(u"Bravo"_s);
             });
             QVERIFY(first != typed.end());
-            leftAlone[u"Alpha"_s] = QString(omsg::LanesCannotTell).arg(first->race, first->opponent);
+            leftAlone[u"Alpha"_s] = lanesCannotTell(*first);
         } else if (change.startsWith(u"club renamed")) {
             // The host club, whose teams these are, renamed in the club form and the schedule made
             // again in its window: every race stands under the new name; each typed block follows
@@ -894,12 +925,6 @@ private slots:
         libreOfficeResave(path);
 
         QMap<QString, QString> leftAlone;
-        if (doubleRR) {
-            // The second meeting moved above the first shows the same lanes as a seeding corrected
-            // with the numbers kept: which typed result is which race cannot be told.
-            leftAlone[u"Alpha"_s] =
-                QString(omsg::LanesCannotTell).arg(typed.front().race, typed.front().opponent);
-        }
         if (twoDays) {
             // Day 1's first race moved to its end and renumbered; that evening day 2 is made with
             // Alpha against Charlie in the race whose number Alpha's typed day-1 race against
@@ -931,6 +956,9 @@ private slots:
             QVERIFY(first >= 0 && second > first);
             ring.moveDown(second, first - second);
             QVERIFY(ring.save());
+            // The second meeting moved above the first shows the same lanes as a seeding corrected
+            // with the numbers kept: which typed result is which race cannot be told.
+            leftAlone[u"Alpha"_s] = lanesCannotTell(typed.front());
         } else if (change == u"race deleted and another made") {
             // The race of Alpha (left) and Bravo deleted, and one of Bravo (left) and Alpha added.
             Ring ring;
@@ -1047,13 +1075,133 @@ private slots:
             QVERIFY(now[k].section(u' ', 1) != before[k].section(u' ', 1));
         }
 
+        // The first typed meeting: its lane names the pair's other kept race now, its order its own.
+        const TypedBlock& first = typed.front();
+        const auto [byLane, byOrder] = readingsNow(first);
+        QCOMPARE(byOrder, first.race);
+        QVERIFY(byLane != first.race);
+        QVERIFY(std::any_of(before.begin(), before.end(),
+                            [&](const QString& meeting) { return meeting.section(u' ', 0, 0) == byLane; }));
         QMap<QString, QString> leftAlone;
-        leftAlone[u"Alpha"_s] =
-            QString(omsg::LanesCannotTell).arg(typed.front().race, typed.front().opponent);
+        leftAlone[u"Alpha"_s] = lanesCannotTell(first);
         // Nine races each: the sheets updated show them below their first page.
         const QStringList after{QString(omsg::NeedSecondPage).arg(u"\"Bravo\", \"Charlie\", \"Delta\""_s)};
         updateAndCheck(path, {u"Regular 1"_s}, typed, leftAlone, {},
                        {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s}, after);
+    }
+
+    // A seeding corrected together with a new number of rounds, both in the windows: Divisions
+    // Setup given another number of rounds, the two fastest teams' seed times traded and the
+    // schedule made again in its window. Every pair meets another number of times, many in the
+    // other lanes, and the races take other numbers. On every sheet of the division each typed
+    // result stands under the race it was typed for (its pairing's meeting at the same place in
+    // running order, in the same lane), or the sheet is left as it was, named with the race its
+    // lane names now and the race its order names: never under the pair's other meeting.
+    // typed: "every race", "first meetings" or "the slowest two's meetings" (Charlie's and
+    // Delta's, whose seeds stay).
+    void seedsCorrectedWithNewRounds_data() {
+        QTest::addColumn<bool>("enhanced");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("typedRaces");
+        for (const bool enhanced : {false, true}) {
+            const QString kind = enhanced ? u"enhanced, "_s : u"official, "_s;
+            for (const QString& typed :
+                 {u"every race"_s, u"first meetings"_s, u"the slowest two's meetings"_s})
+                QTest::newRow(qPrintable(kind + u"double made triple, "_s + typed + u" typed"_s))
+                    << enhanced << 2 << 3 << typed;
+            QTest::newRow(qPrintable(kind + u"single made double"_s))
+                << enhanced << 1 << 2 << u"every race"_s;
+        }
+    }
+    void seedsCorrectedWithNewRounds() {
+        QFETCH(bool, enhanced);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, typedRaces);
+        if (noLibreOffice())
+            QSKIP("LibreOffice (soffice) is not installed");
+        writeEvent(from, false);
+        QVERIFY(makeSchedule());
+        const QString path = createSheets(enhanced);
+        QVERIFY(!path.isEmpty());
+        const QStringList sheets{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s};
+        QList<TypedBlock> typed;
+        for (const QString& sheet : sheets)
+            typed += typeResults(path, sheet, enhanced, [&](const TypedBlock& b) {
+                if (typedRaces == u"first meetings")
+                    return b.inPair == 0;
+                if (typedRaces == u"the slowest two's meetings")
+                    return QSet<QString>{b.sheet, b.opponent.section(u" ~ "_s, 1)} ==
+                           QSet<QString>{u"Charlie"_s, u"Delta"_s};
+                return true;
+            });
+        QCOMPARE(typed.size(), typedRaces == u"first meetings"               ? 12
+                               : typedRaces == u"the slowest two's meetings" ? 2 * from
+                                                                             : 12 * from);
+        libreOfficeResave(path);
+
+        QVERIFY(setRounds(u"Regular Division 1"_s, to));
+        MasterConn.execute(u"UPDATE Teams SET seedtime = CASE teamname WHEN 'Alpha' THEN 21 ELSE 20 END "
+                           u"WHERE eventnum = ? AND teamname IN ('Alpha', 'Bravo')"_s,
+                           {Event});
+        QVERIFY(remakeScheduleInWindow());
+
+        // Each sheet's first typed block whose readings disagree, or that has no block to go to on
+        // the sheet's one page, names why the sheet is left alone; the others are updated.
+        const int pageBlocks = enhanced ? 8 : 7;
+        QMap<QString, QString> leftAlone;
+        QStringList longer; // updated sheets whose races run past their page
+        int disagreeing = 0;
+        for (const QString& sheet : sheets) {
+            const std::vector<official::ListedRace> now = listedRaces(sheet);
+            QCOMPARE(int(now.size()), 3 * to);
+            for (const TypedBlock& b : typed) {
+                if (b.sheet != sheet)
+                    continue;
+                const auto [byLane, byOrder] = readingsNow(b);
+                QVERIFY(!byLane.isEmpty() && !byOrder.isEmpty());
+                const auto at = std::find_if(now.begin(), now.end(), [&](const official::ListedRace& r) {
+                    return r.race == byOrder && r.opponent == b.opponent;
+                });
+                if (byLane != byOrder)
+                    ++disagreeing;
+                if (leftAlone.contains(sheet))
+                    continue;
+                if (byLane != byOrder)
+                    leftAlone[sheet] = lanesCannotTell(b);
+                else if (at - now.begin() >= pageBlocks)
+                    leftAlone[sheet] = QString(omsg::NoBlockForRace).arg(b.race, b.opponent);
+            }
+            if (!leftAlone.contains(sheet) && int(now.size()) > pageBlocks)
+                longer << u'"' + sheet + u'"';
+        }
+        // The change moves the typed results of the pairs it turns into the pair's other meeting
+        // by their lanes.
+        QCOMPARE(disagreeing > 0, typedRaces != u"the slowest two's meetings");
+        const QStringList after = longer.isEmpty()
+                                      ? QStringList{}
+                                      : QStringList{QString(omsg::NeedSecondPage).arg(longer.join(u", "_s))};
+        updateAndCheck(path, {u"Regular 1"_s}, typed, leftAlone, {}, sheets, after);
+
+        // A result placed stands at its place in running order among its pairing's races.
+        const XlsxFile file(path);
+        for (const TypedBlock& b : typed) {
+            if (leftAlone.contains(b.sheet))
+                continue;
+            int k = 0;
+            bool found = false;
+            for (int p = 0; p < pageBlocks && !found; ++p) {
+                const int row = raceRow(p);
+                if (file.cell(b.sheet, u"F%1"_s.arg(row)).value != b.opponent)
+                    continue;
+                found = file.cell(b.sheet, u"I%1"_s.arg(row)).value.toDouble() == b.time;
+                if (!found)
+                    ++k;
+            }
+            QVERIFY2(found && k == b.inPair, qPrintable(b.sheet + u": the results of race "_s + b.race +
+                                                        u" moved to another meeting"_s));
+        }
     }
 
     // A club renamed and the schedule made again, in a book whose identities are of the previous
