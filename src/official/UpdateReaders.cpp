@@ -519,10 +519,11 @@ QSet<QString> teamSheetNames(db::Connection& conn, const QString& eventNum) {
 }
 
 bool copyWithResults(const workbook::PatchedSheet& sheet, SheetKind kind, int teamNum,
-                     const QString& teamName) {
+                     const QString& teamName, const workbook::PatchedSheet& original) {
     if (sheetKind(sheet.text(3, 1)) != kind)
         return false;
-    const std::vector<RaceBlock> blocks = readRaceBlocks(sheet, raceLayoutOf(kind));
+    const RaceLayout layout = raceLayoutOf(kind);
+    const std::vector<RaceBlock> blocks = readRaceBlocks(sheet, layout);
     if (std::none_of(blocks.begin(), blocks.end(), [](const RaceBlock& b) { return b.hasResults; }))
         return false;
     bool named = false;
@@ -535,8 +536,33 @@ bool copyWithResults(const workbook::PatchedSheet& sheet, SheetKind kind, int te
         named = true;
     }
     // The team name stands in C7 of an official sheet and C5 of an enhanced one.
-    return named || (!teamName.trimmed().isEmpty() &&
-                     sameEntry(sheet.text(kind == SheetKind::Official ? 7 : 5, C), teamName));
+    if (!named && (teamName.trimmed().isEmpty() ||
+                   !sameEntry(sheet.text(kind == SheetKind::Official ? 7 : 5, C), teamName)))
+        return false;
+    // A copy holds nothing of its own while each of its typed blocks stands alike on the original,
+    // in a block of the same race: the same pairing by the hidden identities (an update since may
+    // have moved it, renumbered it or turned its lanes), or, without them, the same number and
+    // opponent shown (under no number, the same block).
+    const std::vector<RaceBlock> originals = readRaceBlocks(original, layout);
+    const auto sameRace = [](const RaceBlock& a, const RaceBlock& b) {
+        const std::optional<RaceIdentity> x = RaceIdentity::fromText(a.identity),
+                                          y = RaceIdentity::fromText(b.identity);
+        if (x || y)
+            return x && y && x->samePairing(*y);
+        return a.race == b.race && sameEntry(a.opponent, b.opponent) && (!a.race.isEmpty() || a.row == b.row);
+    };
+    const auto alike = [&](const RaceBlock& a, const RaceBlock& b) {
+        for (int h = 0; h < 5; ++h)
+            for (const auto& column : layout.typedColumns)
+                if (sheet.text(a.row + h, column.first) != original.text(b.row + h, column.first))
+                    return false;
+        return true;
+    };
+    return std::any_of(blocks.begin(), blocks.end(), [&](const RaceBlock& b) {
+        return b.hasResults && std::none_of(originals.begin(), originals.end(), [&](const RaceBlock& o) {
+                   return sameRace(b, o) && alike(b, o);
+               });
+    });
 }
 
 } // namespace official

@@ -143,9 +143,11 @@ bool bookShowsTeam(workbook::XlsxPatcher& book, SheetKind kind, const QString& t
 QSet<QString> teamSheetNames(db::Connection& conn, const QString& eventNum);
 
 // Whether a sheet of the kind, named as no team's sheet is, is a copy of the team's sheet holding
-// typed results: every identity of ours it holds names the team by number, or, holding none that
-// names a team, it shows the team's name where the kind puts it; and a race block holds results.
+// typed results of its own: every identity of ours it holds names the team by number, or, holding
+// none that names a team, it shows the team's name where the kind puts it; and a race block holds
+// results that the team's sheet (original, as it stands before the update writes it) does not hold
+// alike under the same race. A copy not typed into since it was made holds none.
 bool copyWithResults(const workbook::PatchedSheet& sheet, SheetKind kind, int teamNum,
-                     const QString& teamName);
+                     const QString& teamName, const workbook::PatchedSheet& original);
 
 } // namespace official

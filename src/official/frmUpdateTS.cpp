@@ -123,12 +123,6 @@ private:
     QStringList needPageTwo_;
     QStringList leftAlone_; // one line each: the sheet and why it was left as it was
     QStringList notRead_;   // one line each: a copy of a chosen team's sheet holding typed results
-    struct FoundSheet {
-        int teamNum;
-        QString teamName;
-        QString alias;
-    };
-    std::vector<FoundSheet> foundSheets_;
     // The schedule and entries the placement looks up, read once; the identities of the book's
     // sheets, each read before it is rewritten (all of them once a sheet needs it).
     std::optional<official::PlacementContext> context_;
@@ -263,7 +257,6 @@ UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
         return Next::Go;
     }
     ++found_;
-    foundSheets_.push_back({team->teamNum, item.teamName, alias});
     if (job_->test())
         return Next::Stop;
     if (kind_ == SheetKind::Enhanced && !sheet.passwordIs(password_)) {
@@ -296,21 +289,36 @@ UpdateRun::Next UpdateRun::updateTeam(const official::TeamItem& item) {
     return cancel_ ? Next::Stop : Next::Go;
 }
 
-// A chosen team's sheet copied inside the book (the spreadsheet's Move or Copy) and typed into is
-// not the sheet the update reads: its results are named, so they are not taken as read.
+// A chosen team's sheet copied inside the book (the spreadsheet's Move or Copy) and typed into
+// since is not the sheet the update reads: its results are named, so they are not taken as read.
+// Looked for before any sheet is written, so each copy is compared with its team's sheet as the
+// host left it.
 void UpdateRun::findCopiesWithResults() {
-    if (foundSheets_.empty())
+    db::Connection& conn = mdlProgCode::MasterConn;
+    struct Original {
+        official::TeamItem team;
+        QString alias;
+        const workbook::PatchedSheet* sheet;
+    };
+    std::vector<Original> originals;
+    for (const official::TeamItem& item : choice_.teams) {
+        const std::optional<official::UpdateTeam> team =
+            official::updateTeam(conn, choice_.eventNum, item.teamNum);
+        const workbook::PatchedSheet* sheet = team ? book_->findSheet(team->alias) : nullptr;
+        if (sheet && official::sheetKind(sheet->text(3, 1)) == kind_)
+            originals.push_back({{team->teamNum, item.teamName}, team->alias, sheet});
+    }
+    if (originals.empty())
         return;
     // A team's own sheet is no copy, whatever it holds.
-    const QSet<QString> teamSheets = official::teamSheetNames(mdlProgCode::MasterConn, choice_.eventNum);
+    const QSet<QString> teamSheets = official::teamSheetNames(conn, choice_.eventNum);
     for (int i = 1; i <= book_->sheetCount(); ++i) {
         const workbook::PatchedSheet& sheet = book_->sheet(i);
         if (teamSheets.contains(sheet.name()))
             continue;
-        for (const FoundSheet& found : foundSheets_)
-            if (official::copyWithResults(sheet, kind_, found.teamNum, found.teamName)) {
-                notRead_
-                    << QString(omsg::CopyNotRead).arg(u'"' + sheet.name() + u'"', u'"' + found.alias + u'"');
+        for (const Original& o : originals)
+            if (official::copyWithResults(sheet, kind_, o.team.teamNum, o.team.teamName, *o.sheet)) {
+                notRead_ << QString(omsg::CopyNotRead).arg(u'"' + sheet.name() + u'"', u'"' + o.alias + u'"');
                 break;
             }
     }
@@ -432,13 +440,13 @@ void UpdateRun::run(const std::function<void(frmProgress&)>& shapeProgress) {
         readSheets();
         recogniseKind();
         password_ = mdlExcelCode::workbookPassword();
-        if (!cancel_)
+        if (!cancel_) {
             findTeamsTheBookNeverHad();
+            findCopiesWithResults();
+        }
         for (const official::TeamItem& item : choice_.teams)
             if (updateTeam(item) == Next::Stop)
                 break;
-        if (!cancel_)
-            findCopiesWithResults();
     }
     if (!cancel_ && hasSheets && !saveWorkbook())
         return;

@@ -1282,8 +1282,14 @@ private slots:
 
     // A team's sheet copied inside the book with the spreadsheet's Move/Copy and typed into: the
     // update reads only the team's own sheet, and names the copy holding typed results in its
-    // closing box instead of telling success; a copy without results is no matter.
-    void copiedSheet_data() { changeRows({"typed into", "not typed into"}, {"typed into"}); }
+    // closing box instead of telling success; a copy without results of its own is no matter: one
+    // without any, or one of a typed sheet not typed into since, on this update and the next (whose
+    // original's results moved with their races).
+    void copiedSheet_data() {
+        changeRows({"typed into", "not typed into", "typed before the copy, not typed into since",
+                    "typed before the copy, typed into since"},
+                   {"typed into", "typed before the copy, not typed into since"});
+    }
     void copiedSheet() {
         QFETCH(bool, enhanced);
         QFETCH(QString, change);
@@ -1293,10 +1299,15 @@ private slots:
         QVERIFY(makeSchedule());
         const QString path = createSheets(enhanced);
         QVERIFY(!path.isEmpty());
+        QList<TypedBlock> typed;
+        if (change.startsWith(u"typed before the copy"))
+            typed = typeResults(path, u"Alpha"_s, enhanced, [](const TypedBlock&) { return true; });
         copySheetInBook(path, u"Alpha"_s, u"Alpha_2"_s);
         if (QTest::currentTestFailed())
             return;
-        if (change == u"typed into")
+        const bool typedInto =
+            change == u"typed into" || change == u"typed before the copy, typed into since";
+        if (typedInto)
             typeIntoBook(path, u"Alpha_2"_s, {{u"H21"_s, 1346.0}, {u"I21"_s, 31.25}});
         libreOfficeResave(path);
         QVERIFY(XlsxFile(path).sheetNames().contains(u"Alpha_2"_s));
@@ -1305,11 +1316,9 @@ private slots:
         ring.moveToEnd(0);
         QVERIFY(ring.save());
         const QByteArray copyBefore = sheetBytes(path, u"Alpha_2"_s);
-        const QStringList notRead{change == u"typed into"
-                                      ? QString(omsg::CopyNotRead).arg(u"\"Alpha_2\""_s, u"\"Alpha\""_s)
-                                      : QString()};
-        updateAndCheck(path, {u"Regular 1"_s}, {}, {}, {}, {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s}, {},
-                       change == u"typed into" ? notRead : QStringList{});
+        const QStringList notRead{QString(omsg::CopyNotRead).arg(u"\"Alpha_2\""_s, u"\"Alpha\""_s)};
+        updateAndCheck(path, {u"Regular 1"_s}, typed, {}, {}, {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s}, {},
+                       typedInto ? notRead : QStringList{});
         QCOMPARE(sheetBytes(path, u"Alpha_2"_s), copyBefore);
     }
 };

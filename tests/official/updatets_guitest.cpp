@@ -35,11 +35,13 @@ db::Connection& master() {
 
 const QString Event = QString("7001");
 
-// One sheet of a test book: its name, its A3 text and the team it shows (its name when null).
+// One sheet of a test book: its name, its A3 text, the team it shows (its name when null) and the
+// time typed into it (20.25 when null).
 struct SheetSpec {
     const char* name;
     const char* kind;
     const char* team = nullptr;
+    const char* time = nullptr;
 };
 
 // A workbook of time sheets; enhanced ones protected with password (empty as creation leaves
@@ -49,7 +51,7 @@ void makeBook(const QString& path, const QList<SheetSpec>& sheets, const QString
     for (const SheetSpec& spec : sheets) {
         workbook::Sheet& sh = book.addSheet(QString(spec.name));
         sh.writeText(3, 1, QString(spec.kind));
-        sh.writeNumber(22, 9, 20.25); // a typed time
+        sh.writeNumber(22, 9, spec.time ? QString(spec.time).toDouble() : 20.25); // a typed time
         const QString team = QString(spec.team ? spec.team : spec.name);
         if (QString(spec.kind) == u"C.2")
             sh.writeText(7, 3, team);
@@ -192,7 +194,7 @@ private slots:
     }
 
     void outcomes_data() {
-        QTest::addColumn<QString>("sheets"); // name:kind,...
+        QTest::addColumn<QString>("sheets"); // name:kind[:team[:typed time]],...
         QTest::addColumn<QStringList>("boxes");
         QTest::addColumn<bool>("rewritten"); // a found sheet took the team's values
         QTest::newRow("all found") << QString("Alpha:C.2,Beta:C.2,Gamma:C.2")
@@ -232,12 +234,23 @@ private slots:
         QTest::newRow("enhanced after a blank sheet")
             << QString("Notes:,Alpha:Judge,Beta:Judge,Gamma:Judge")
             << QStringList{QString(omsg::UpdatedSuccessfully)} << true;
-        // A sheet copied inside the book and typed into (every sheet here holds a typed time):
-        // not read, and named so instead of a success.
-        QTest::newRow("a copy of a team's sheet")
-            << QString("Alpha:C.2,Alpha_2:C.2:Alpha,Beta:C.2,Gamma:C.2")
+        // A sheet copied inside the book and typed into since (every sheet here holds a typed
+        // time, the copy another than its original's): not read, and named so instead of a
+        // success. A copy holding only what its original holds is no matter.
+        QTest::newRow("a copy of a team's sheet typed into")
+            << QString("Alpha:C.2,Alpha_2:C.2:Alpha:21.5,Beta:C.2,Gamma:C.2")
             << QStringList{QString(omsg::CopyNotRead).arg(QString("\"Alpha_2\""), QString("\"Alpha\""))}
             << true;
+        QTest::newRow("a copy of a team's sheet not typed into since")
+            << QString("Alpha:C.2,Alpha_2:C.2:Alpha,Beta:C.2,Gamma:C.2")
+            << QStringList{QString("Time sheets updated successfully.")} << true;
+        QTest::newRow("an enhanced copy typed into")
+            << QString("Alpha:Judge,Beta:Judge,Beta 2:Judge:Beta:19.75,Gamma:Judge")
+            << QStringList{QString(omsg::CopyNotRead).arg(QString("\"Beta 2\""), QString("\"Beta\""))}
+            << true;
+        QTest::newRow("an enhanced copy not typed into since")
+            << QString("Alpha:Judge,Beta:Judge,Beta 2:Judge:Beta,Gamma:Judge")
+            << QStringList{QString("Time sheets updated successfully.")} << true;
         // A team entered after the book was made: the book shows it nowhere.
         QTest::newRow("a team the book never had")
             << QString("Alpha:C.2,Beta:C.2")
@@ -254,14 +267,15 @@ private slots:
         QFETCH(bool, rewritten);
         QList<SheetSpec> spec;
         std::vector<QByteArray> keep;
-        for (const QString& one : sheets.split(u',')) {
-            keep.push_back(one.section(u':', 0, 0).toUtf8());
-            keep.push_back(one.section(u':', 1, 1).toUtf8());
-            keep.push_back(one.section(u':', 2, 2).toUtf8());
-        }
-        for (std::size_t i = 0; i < keep.size(); i += 3)
-            spec << SheetSpec{keep[i].constData(), keep[i + 1].constData(),
-                              keep[i + 2].isEmpty() ? nullptr : keep[i + 2].constData()};
+        for (const QString& one : sheets.split(u','))
+            for (int field = 0; field < 4; ++field)
+                keep.push_back(one.section(u':', field, field).toUtf8());
+        const auto orNull = [](const QByteArray& field) {
+            return field.isEmpty() ? nullptr : field.constData();
+        };
+        for (std::size_t i = 0; i < keep.size(); i += 4)
+            spec << SheetSpec{keep[i].constData(), keep[i + 1].constData(), orNull(keep[i + 2]),
+                              orNull(keep[i + 3])};
         makeBook(path, spec);
         const QByteArray before = fileBytes(path);
         fillForm(path);
