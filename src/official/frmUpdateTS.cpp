@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSet>
@@ -34,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace omsg = official::msg;
 using dialogs::Buttons;
@@ -520,9 +522,24 @@ frmUpdateTS::frmUpdateTS() : DataForm(QStringLiteral("frmUpdateTS"), QString(oms
     connect(chkShowAll, &QCheckBox::toggled, this, &frmUpdateTS::chkShowAll_Click);
     connect(cboEventNum, &ListCombo::clicked, this, &frmUpdateTS::cboEventNum_Click);
     connect(lstDivs, &QListWidget::itemSelectionChanged, this, &frmUpdateTS::lstDivs_Click);
+    // A click on the division already chosen changes no selection, yet the teams, clubs or names may
+    // have changed in another window since: the list is read again.
+    lstDivs->viewport()->installEventFilter(this);
+    connect(lstDivs, &QListWidget::itemClicked, this, [this] {
+        if (std::exchange(pressedChosenDivision_, false))
+            lstDivs_Click();
+    });
     connect(lstTeams, &QListWidget::itemSelectionChanged, this, &frmUpdateTS::lstTeams_Click);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmUpdateTS::cmdBrowse_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmUpdateTS::cmdUpdate_Click);
+}
+
+bool frmUpdateTS::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstDivs->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QListWidgetItem* item = lstDivs->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        pressedChosenDivision_ = item && item->isSelected();
+    }
+    return DataForm::eventFilter(watched, event);
 }
 
 void frmUpdateTS::Form_Load() {

@@ -41,6 +41,9 @@ public slots:
     void cmdBrowse_Click();
     void cmdUpdate_Click();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool PopDivList();
     bool PopTeamList(int divisionNum, int classCode);
@@ -49,4 +52,8 @@ private:
     void setFileControls(bool enabled);
     QString chosenEvent() const;
     QString chosenDivision() const;
+
+    // Whether the last press on the division list fell on the division already chosen: its click
+    // reads the division's teams again, as a click on another does.
+    bool pressedChosenDivision_ = false;
 };

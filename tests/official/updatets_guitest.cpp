@@ -158,6 +158,38 @@ private slots:
         QVERIFY(checkBoxes({QString("This tournament has no divisions.")}));
     }
 
+    // The window left open while a team is renamed and another entered in the division: a click
+    // on the division already chosen shows its teams as they are now, as choosing it does.
+    void theChosenDivisionClickedAgainReadsItsTeamsAgain() {
+        const auto teams = [this] {
+            QStringList shown;
+            for (int i = 0; i < form->lstTeams->count(); ++i)
+                shown << form->lstTeams->item(i)->text();
+            return shown;
+        };
+        QVERIFY(chooseListItem(form->cboEventNum, Event));
+        chooseDivision("Regular 1");
+        QCOMPARE(teams(), (QStringList{QString("Alpha"), QString("Beta"), QString("Gamma")}));
+        chooseAllTeams();
+        QVERIFY(form->txtFileName->isEnabled());
+        master().execute(
+            QString("UPDATE Teams SET teamname = 'Bravo' WHERE eventnum = ? AND teamname = 'Beta'"), {Event});
+        fixtures::addTeam(master(), Event, QString("Delta"), 0, 24, 1);
+        chooseDivision("Regular 1");
+        QCOMPARE(teams(),
+                 (QStringList{QString("Alpha"), QString("Bravo"), QString("Delta"), QString("Gamma")}));
+        QVERIFY(form->lstTeams->selectedItems().isEmpty());
+        QVERIFY(!form->txtFileName->isEnabled());
+        QVERIFY(checkBoxes({}));
+        // Each click reads the division once, the click that chooses it and a click again: a
+        // division without teams says so once a click.
+        script->answer(Answer::Ok).answer(Answer::Ok);
+        chooseDivision("Regular 2");
+        QVERIFY(checkBoxes({QString(omsg::NoTeams)}));
+        chooseDivision("Regular 2");
+        QVERIFY(checkBoxes({QString(omsg::NoTeams), QString(omsg::NoTeams)}));
+    }
+
     void missingChoicesAreNamed() {
         script->answer(Answer::Ok);
         update();
