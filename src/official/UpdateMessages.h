@@ -78,7 +78,7 @@ inline constexpr QLatin1StringView MeetingsChanged =
     "race %1 against %2 cannot be placed: the team's number of races against %2 changed"_L1;
 inline constexpr QLatin1StringView RaceAmbiguous =
     "race %1 against %2 cannot be told apart from the team's other races against %2"_L1;
-// A bracket race whose lane came from a seed, typed against one team, now against another ("%3").
+// A bracket race written against one team, which no longer runs in it: it is against "%3" now.
 inline constexpr QLatin1StringView BracketReseeded =
     "race %1 against %2 cannot be placed: its bracket race is now against %3"_L1;
 // A pair that meets more than once that day, whose block is named by its lane and meeting as one
@@ -105,6 +105,11 @@ inline constexpr QLatin1StringView NoRace = "no race"_L1;
 inline constexpr QLatin1StringView NumberAndOrderDisagree =
     "race %1 against %2 cannot be placed: by its number it is race %3 now, but by its order among the "
     "team's races against %2 it is race %4, so which is its race cannot be told"_L1;
+// A block of a sheet written before races were marked, whose team races on two days: where its
+// numbers do not part the days, which day's race it is cannot be told.
+inline constexpr QLatin1StringView DayNotShown =
+    "race %1 against %2 cannot be placed: the team races on two days, and the sheet, written before "
+    "its races were marked, does not show which day's race this is"_L1;
 // The race a block would go under ("%3") is still shown by another block of the sheet ("%4" its
 // row), which is not placed elsewhere for sure: which of the two is gone cannot be told.
 inline constexpr QLatin1StringView RaceStillShown =
@@ -118,12 +123,30 @@ inline constexpr QLatin1StringView TwoBlocksOneRace =
 inline constexpr QLatin1StringView ScheduleNotMadeAgain =
     "race %1 against %2 cannot be placed: the schedule still names %3 by its old name, %4; make the "
     "schedule again, then update the sheet"_L1;
+// A block known by name alone (a sheet written before blocks named teams by number) whose race the
+// schedule lists against a name ("%3") no team entered has now: renamed or withdrawn since.
+inline constexpr QLatin1StringView ScheduleStillNames =
+    "race %1 against %2 cannot be placed: the schedule still names %3, a name no team entered has now "
+    "(renamed or withdrawn since), and the sheet was written before it named teams by number; make the "
+    "schedule again, then update the sheet"_L1;
+// A bracket race of a sheet written before races were marked, whose number no longer names it: a
+// bracket renumbered and one reseeded cannot be told apart.
+inline constexpr QLatin1StringView BracketNotMarked =
+    "race %1 against %2 cannot be placed: the sheet was written before its races were marked, and a "
+    "bracket race renumbered or reseeded since cannot be told apart"_L1;
 // A block whose race mark names its opponent by name alone (a sheet written before the marks held
 // team numbers), a name no team entered now has: renamed or withdrawn since.
 inline constexpr QLatin1StringView OpponentNameNotEntered =
     "race %1 against %2 cannot be placed: no team entered now is named %2, and the sheet was written "
     "before it named teams by number, so it cannot tell which team that is now; if %2 was renamed, "
     "give it that name again, make the schedule again and update this sheet, then rename it"_L1;
+// A bracket race of a sheet written before its races were fully marked, showing a team ("%2")
+// where the schedule has a lane still to be decided ("%3"): written over it by hand, or the
+// program's before the bracket changed, cannot be told apart.
+inline constexpr QLatin1StringView HandOrBracketChanged =
+    "race %1 against %2 cannot be placed: its bracket race is now against %3, and the sheet, written "
+    "before its races were marked, cannot tell whether %2 was written over that by hand or the bracket "
+    "changed since"_L1;
 // A bracket race the schedule still holds, without the sheet's team since its seeding or a winner
 // changed: "%3" its number now, "%4" and "%5" its lanes.
 inline constexpr QLatin1StringView LeftBracketRace =

@@ -145,7 +145,7 @@ public:
         for (const RaceBlock& b : blocks) {
             std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
             pasted_.push_back(id && !agrees(b, *id) ? pastedOver(blocks, b, *id) : QString());
-            if (id && id->bracketRow == 0 && id->opponentNum == 0)
+            if (id && id->opponentNum == 0 && !isPlaceholder(id->opponent))
                 id->opponentNum = bookTeamNumber(context, id->opponent);
             hidden_.push_back(id);
             identities_.push_back(id && agrees(b, *id) ? id : std::nullopt);
@@ -194,8 +194,7 @@ public:
         const ListedRace& r = races_[std::size_t(v.race)];
         for (int q = 0; q < int(blocks_.size()); ++q) {
             const RaceBlock& other = block(q);
-            if (q == p || other.race != r.race || !sameEntry(other.opponent, r.opponent) ||
-                !sameDayAs(q, r.identity.day))
+            if (q == p || other.race != r.race || !sameEntry(other.opponent, r.opponent) || !sameDayAs(q, r))
                 continue;
             if (const int elsewhere = reading(q).race; elsewhere >= 0 && elsewhere != v.race)
                 continue;
@@ -266,13 +265,75 @@ private:
     // Block p's race as the reasons name it, with its day where its identity tells it.
     QString label(int p) const {
         const std::optional<RaceIdentity>& id = hidden_[std::size_t(p)];
-        return id ? raceLabel(block(p).race, id->day) : printed(block(p).race, MaxRaceNumberLength);
+        if (id)
+            return raceLabel(block(p).race, id->day);
+        const QString race = printed(block(p).race, MaxRaceNumberLength);
+        return shownDay(p).isEmpty() ? race : QString(msg::RaceOfDay).arg(race, shownDay(p));
     }
 
-    // Whether block q may stand on the day given: its hidden cell says no other.
-    bool sameDayAs(int q, const QString& day) const {
-        const std::optional<RaceIdentity>& id = hidden_[std::size_t(q)];
-        return !id || id->firstVersion || sameEntry(id->day, day);
+    // Whether block q may stand on the day of race r: its identity, or else the sheet, says no other.
+    bool sameDayAs(int q, const ListedRace& r) const {
+        if (const std::optional<RaceIdentity>& id = identities_[std::size_t(q)])
+            return sameEntry(id->day, r.identity.day);
+        const QString& shown = shownDay(q);
+        return shown.isEmpty() || r.day.isEmpty() || shown == r.day;
+    }
+
+    // Whether every block shows the listed race of its place, number and opponent, and no more.
+    bool showsTheList() const {
+        for (int p = 0; p < int(blocks_.size()); ++p) {
+            const RaceBlock& b = block(p);
+            if (p >= int(races_.size()) ? !b.race.isEmpty()
+                                        : b.race != races_[std::size_t(p)].race ||
+                                              !sameEntry(b.opponent, races_[std::size_t(p)].opponent))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether the team's class runs over two days: the list holds both days' races (each labelled
+    // with its day), or the schedule the update reads holds races of two days (the team's own may
+    // all stand on one).
+    bool twoDays() const {
+        if (std::any_of(races_.begin(), races_.end(), [](const ListedRace& r) { return !r.day.isEmpty(); }))
+            return true;
+        return std::any_of(context_.schedule.begin(), context_.schedule.end(), [&](const ScheduledRace& r) {
+            return !sameEntry(r.day, context_.schedule.front().day);
+        });
+    }
+
+    // The day ("1" or "2") block q stands on as the sheet shows it without identities, where the
+    // list holds two days: a sheet of two days lists the first day's races, then the second's,
+    // each day's numbers rising, so the one place where a number does not rise parts the days.
+    // Empty where the sheet shows no such place, or more than one.
+    const QString& shownDay(int q) const {
+        if (!dayed_) {
+            dayed_ = true;
+            shownDays_.assign(blocks_.size(), QString());
+            std::vector<int> falls;
+            int last = 0, lastAt = -1;
+            for (int p = 0; p < int(blocks_.size()); ++p) {
+                bool number = false;
+                const int n = block(p).race.toInt(&number);
+                if (!number)
+                    continue;
+                if (lastAt >= 0 && n <= last)
+                    falls.push_back(p);
+                last = n;
+                lastAt = p;
+            }
+            if (falls.size() == 1 && twoDays()) {
+                for (int p = 0; p < int(blocks_.size()); ++p)
+                    if (!block(p).race.isEmpty())
+                        shownDays_[std::size_t(p)] = p < falls.front() ? u"1"_s : u"2"_s;
+            } else if (twoDays() && showsTheList()) {
+                // Numbers that rise throughout part no days, but a sheet that shows the list as
+                // it is, race for race, stands where the list does.
+                for (int p = 0; p < int(blocks_.size()) && p < int(races_.size()); ++p)
+                    shownDays_[std::size_t(p)] = races_[std::size_t(p)].day;
+            }
+        }
+        return shownDays_[std::size_t(q)];
     }
 
     // How many listed races show block b's number and opponent: two days may each have one.
@@ -292,8 +353,10 @@ private:
         if (a.race.isEmpty() || a.race != b.race || !sameEntry(a.opponent, b.opponent))
             return false;
         const std::optional<RaceIdentity>&x = hidden_[std::size_t(first)], &y = hidden_[std::size_t(second)];
-        if (x && y && !x->firstVersion && !y->firstVersion)
+        if (x && y)
             return sameEntry(x->day, y->day);
+        if (shownDay(first) != shownDay(second))
+            return false;
         for (int q = first + 1; q < second; ++q)
             if (!block(q).race.isEmpty() && block(q).race != a.race)
                 return false;
@@ -468,15 +531,22 @@ private:
         if (const QString& pasted = pasted_[std::size_t(p)]; !pasted.isEmpty())
             return {-1, pasted};
         const std::optional<RaceIdentity>& id = identities_[std::size_t(p)];
-        if (!id)
-            return byShown(p);
+        if (!id) {
+            // A name over a lane still to be decided: the host's, or the program's before the
+            // bracket changed; without a mark these cannot be told apart.
+            const Verdict v = byShown(p);
+            if (v.race >= 0 && hostWritten_[std::size_t(p)])
+                return {-1, arg(msg::HandOrBracketChanged, {label(p), printed(b.opponent),
+                                                            printed(races_[std::size_t(v.race)].opponent)})};
+            return v;
+        }
         if (knowsTeam() && !id->namesTeam(teamNum_, team_))
             return {-1, arg(msg::TypedOnOtherSheet, {b.race, printed(b.opponent), printed(id->team)})};
         return id->bracketRow > 0 ? byBracket(p, *id) : byMeetings(p, *id);
     }
 
-    // A bracket race is its row that day, whatever its lanes show now, unless the team it was
-    // typed against came from a seed and the seeding now gives another team.
+    // A bracket race is its row that day, against the team it was written against (whatever a host
+    // wrote over it since).
     Verdict byBracket(int p, const RaceIdentity& id) const {
         const RaceBlock& b = block(p);
         const std::vector<int> pairing = pairingOf(id);
@@ -496,11 +566,42 @@ private:
             return {-1, arg(msg::RaceAmbiguous, {label(p), opponent})};
         const int i = pairing.front();
         const ListedRace& r = races_[std::size_t(i)];
-        key();
-        if (listedKeys_[std::size_t(i)].startsWith(u'=') && !isPlaceholder(b.opponent) &&
-            !b.opponent.trimmed().isEmpty() && !sameEntry(r.opponent, b.opponent))
-            return {-1, arg(msg::BracketReseeded, {label(p), opponent, printed(r.opponent)})};
+        // The opponent the block was written against, by number while that team is entered.
+        const bool byNumber = id.opponentNum > 0 && stillEntered(id.opponentNum);
+        // The schedule not made again since that team was renamed: it still shows its old name.
+        if (byNumber && r.identity.opponentNum == 0 && !isPlaceholder(r.opponent) &&
+            sameEntry(r.opponent, id.opponent) && !nameEntered(r.opponent) &&
+            context_.names.contains(id.opponentNum))
+            return {-1, arg(msg::ScheduleNotMadeAgain,
+                            {label(p), opponent, printed(context_.names.value(id.opponentNum)),
+                             printed(r.opponent)})};
+        // The team the program wrote as the opponent is part of the race's identity, by number
+        // while it is entered: where it no longer runs in that bracket race (reseeded, its winner
+        // taken back, the bracket made for another number of teams), the race is another. The
+        // team's own sheet no longer lists the race, so both sheets are left alone alike. A lane
+        // still to be decided when written names no team, so any team can come to stand in it.
+        // A first-version mark holds no opponent: the team the block shows may be the program's or
+        // one the host wrote over a lane still to be decided, which cannot be told apart.
+        const bool shownOnly =
+            id.firstVersion && !b.opponent.trimmed().isEmpty() && !isPlaceholder(b.opponent);
+        const QString& written = shownOnly ? b.opponent : id.opponent;
+        const bool sameOpponent = byNumber ? r.identity.opponentNum == id.opponentNum
+                                           : written.trimmed().isEmpty() || isPlaceholder(written) ||
+                                                 sameEntry(r.opponent, written);
+        if (!sameOpponent)
+            return {-1, arg(shownOnly && isPlaceholder(r.opponent) ? msg::HandOrBracketChanged
+                                                                   : msg::BracketReseeded,
+                            {label(p), opponent, printed(r.opponent)})};
+        if (!id.numbersOpponent && id.opponentNum == 0 && staleOpponent(r))
+            return {-1, arg(msg::ScheduleStillNames, {label(p), opponent, printed(r.opponent)})};
         return {i};
+    }
+
+    // Whether a listed race's opponent is a team's name that no team entered has now: the schedule
+    // was not made again since that team was renamed or withdrawn.
+    bool staleOpponent(const ListedRace& r) const {
+        return context_.entered && r.identity.opponentNum == 0 && !r.opponent.trimmed().isEmpty() &&
+               !isPlaceholder(r.opponent) && !nameEntered(r.opponent);
     }
 
     // A round-robin meeting. Where the pair meets once that day, on the sheet and in the list, the
@@ -516,11 +617,15 @@ private:
                 return {-1, opponentGone(p, id)};
             if (const QString old = scheduleNotMadeAgain(p, id); !old.isEmpty())
                 return {-1, old};
-            if (id.opponentNum == 0 && context_.entered && !nameEntered(id.opponent) &&
+            if (!id.numbersOpponent && id.opponentNum == 0 && context_.entered && !nameEntered(id.opponent) &&
                 !isPlaceholder(id.opponent))
                 return {-1, arg(msg::OpponentNameNotEntered, {label(p), opponent})};
             return {-1, arg(msg::RaceGone, {label(p), opponent})};
         }
+        // An opponent known by name alone, which no team entered has now: renamed or withdrawn
+        // since, the schedule not made again.
+        if (!id.numbersOpponent && id.opponentNum == 0 && staleOpponent(races_[std::size_t(pairing.front())]))
+            return {-1, arg(msg::ScheduleStillNames, {label(p), opponent, printed(id.opponent)})};
         const std::vector<int> onSheet = pairingOnSheet(id);
         if (pairing.size() == 1 && onSheet.size() == 1)
             return {pairing.front()};
@@ -578,14 +683,19 @@ private:
         key();
         const RaceBlock& b = block(p);
         const QString& key = blockKeys_[std::size_t(p)];
+        const QString opponent = printed(b.opponent);
+        // Over two days, only the races of the day the sheet shows the block on; where it shows
+        // none, either day's race fits.
+        const QString& day = shownDay(p);
+        if (twoDays() && day.isEmpty())
+            return {-1, arg(msg::DayNotShown, {label(p), opponent})};
         std::vector<int> before, now;
         for (int q = 0; q < int(blocks_.size()); ++q)
-            if (!block(q).race.isEmpty() && blockKeys_[std::size_t(q)] == key)
+            if (!block(q).race.isEmpty() && blockKeys_[std::size_t(q)] == key && shownDay(q) == day)
                 before.push_back(q);
         for (int i = 0; i < int(races_.size()); ++i)
-            if (listedKeys_[std::size_t(i)] == key)
+            if (listedKeys_[std::size_t(i)] == key && (day.isEmpty() || races_[std::size_t(i)].day == day))
                 now.push_back(i);
-        const QString opponent = printed(b.opponent);
         if (now.empty())
             return {-1, arg(msg::RaceGone, {label(p), opponent})};
         const auto k = std::size_t(std::find(before.begin(), before.end(), p) - before.begin());
@@ -596,10 +706,19 @@ private:
                 byNumber.push_back(i);
         const bool numberAgrees = std::find(byNumber.begin(), byNumber.end(), byOrder) != byNumber.end();
         const bool sameCount = before.size() == now.size();
-        if (byOrder >= 0 && numberAgrees && (sameCount || !hostWritten_[std::size_t(p)]))
+        const bool byOrderAlone =
+            byOrder >= 0 && sameCount && byNumber.empty() && !hostWritten_[std::size_t(p)];
+        if (byOrder >= 0 &&
+            ((numberAgrees && (sameCount || !hostWritten_[std::size_t(p)])) || byOrderAlone)) {
+            const ListedRace& r = races_[std::size_t(byOrder)];
+            // A bracket race is told by its number alone: renumbered or reseeded since, the team's
+            // place among its bracket races names another.
+            if (r.identity.bracketRow > 0 && !numberAgrees)
+                return {-1, arg(msg::BracketNotMarked, {label(p), opponent})};
+            if (staleOpponent(r))
+                return {-1, arg(msg::ScheduleStillNames, {label(p), opponent, printed(r.opponent)})};
             return {byOrder};
-        if (byOrder >= 0 && sameCount && byNumber.empty() && !hostWritten_[std::size_t(p)])
-            return {byOrder};
+        }
         if (byOrder >= 0 && sameCount && byNumber.size() == 1) {
             const ListedRace &atNumber = races_[std::size_t(byNumber.front())],
                              &atOrder = races_[std::size_t(byOrder)];
@@ -655,7 +774,8 @@ private:
     const PlacementContext& context_;
     int teamNum_ = 0;
     QString team_;
-    mutable bool keyed_ = false;
+    mutable bool keyed_ = false, dayed_ = false;
+    mutable std::vector<QString> shownDays_;
     mutable std::vector<QString> listedKeys_, blockKeys_;
     std::vector<QString> pasted_; // a block's reason when another team's block was pasted over it
     std::vector<std::optional<RaceIdentity>> hidden_;     // what each hidden cell holds
@@ -763,8 +883,10 @@ bool wantsWholeBook(const std::vector<RaceBlock>& blocks) {
         const std::optional<RaceIdentity> id = RaceIdentity::fromText(b.identity);
         if (!id)
             return false;
-        return (id->bracketRow == 0 && id->opponentNum == 0) ||
-               (!id->firstVersion && !b.race.isEmpty() && !agrees(b, *id));
+        const bool byNameAlone =
+            id->opponentNum == 0 &&
+            (id->bracketRow == 0 || (!id->opponent.trimmed().isEmpty() && !isPlaceholder(id->opponent)));
+        return byNameAlone || (!id->firstVersion && !b.race.isEmpty() && !agrees(b, *id));
     });
 }
 

@@ -119,7 +119,7 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
                    const PlacementContext& context = {}, int teamNum = 0);
 
 // Whether a sheet's plan may turn on the book's other sheets, whatever it came to without them:
-// a round-robin identity that names its opponent by name alone (the book may know the team's
+// an identity that names its opponent team by name alone (the book may know the team's
 // number), or a numbered block beside an identity it does not agree with (the book may show whose
 // block it was). Such a sheet is planned with every sheet of the book read, so no answer depends
 // on which sheets were read before it.

@@ -412,6 +412,24 @@ struct DivisionLayouts {
 
 } // namespace
 
+namespace {
+
+// A template's problems, worked out once for each text it has: checking an elimination template
+// runs every outcome of its races, and the schedule is made again many times a day.
+QStringList checkedTemplateProblems(const Template& t) {
+    QString text = QString::number(t.kind) + u'/' + QString::number(t.numteams);
+    for (const TemplateRow& row : t.rows)
+        text += u'|' + QString::number(row.roworder) + u',' + row.first + u',' + row.second;
+    static QHash<QString, QStringList> checked;
+    if (const auto at = checked.constFind(text); at != checked.constEnd())
+        return *at;
+    if (checked.size() >= 256)
+        checked.clear();
+    return *checked.insert(text, templateProblems(t));
+}
+
+} // namespace
+
 Generation createSchedule(db::Connection& conn, const QString& eventnum, Rings rings, SplitStep& split) {
     Generation g;
     g.options = getOptions(conn, eventnum);
@@ -428,7 +446,7 @@ Generation createSchedule(db::Connection& conn, const QString& eventnum, Rings r
             return it->second;
         std::vector<TemplateRow> rows = readTemplateRows(conn, kind, numteams);
         if (!rows.empty()) {
-            const QStringList problems = templateProblems(Template{kind, numteams, rows});
+            const QStringList problems = checkedTemplateProblems(Template{kind, numteams, rows});
             for (const QString& p : problems)
                 g.refused << msg::schedule::TemplateName.arg(msg::schedule::KindNames[kind]).arg(numteams) +
                                  u": "_s + p;

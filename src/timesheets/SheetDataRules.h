@@ -151,6 +151,9 @@ struct RaceIdentity {
     QString writtenAs; // the race name its sheet was first written under; empty when it is team
     int raceNum = 0;   // the race number written beside it
     bool firstVersion = false;
+    // Whether the text names its opponent by number (the third version on): an older text's 0 is
+    // no number, not a name no team had.
+    bool numbersOpponent = true;
 
     // The hidden cell's text, and back; nothing for a text that is not one of ours, whatever its
     // length (a longer text than MaxIdentityLength is not read at all).

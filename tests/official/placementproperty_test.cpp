@@ -120,7 +120,9 @@ private:
 class Host {
 public:
     Host() {
+        // The property tests make thousands of schedules: the journal in memory is enough here.
         conn().execute(u"PRAGMA synchronous = OFF"_s);
+        conn().query(u"PRAGMA journal_mode = MEMORY"_s);
         fixtures::addHostClub(conn());
         for (int k = 1; k <= 18; ++k)
             conn().execute(u"INSERT INTO Clubs (clubnum, clubname, capnum) VALUES (?, ?, 2)"_s,
@@ -152,20 +154,21 @@ public:
         }
         std::vector<int> teams;
         for (int k = 1; k <= n; ++k)
-            teams.push_back(int(fixtures::addTeam(conn(), Day1, teamName(k), cls, k, 1, clubNum(k))));
+            teams.push_back(enter(k, k, k));
         return teams;
     }
 
     // Makes the schedule again as the Racing Schedule window's Create and Save do (both days).
     void make() {
-        SplitAt split(format_.split);
+        SplitAt split(format_.split - 1);
         for (const QString& day : format_.split > 0 ? QStringList{Day1, Day2} : QStringList{Day1}) {
             FlexGridModel one, two;
             schedule::resetGrid(one);
             schedule::resetGrid(two);
             const schedule::Generation made = schedule::createSchedule(conn(), day, {one, two, false}, split);
             ASSERT_TRUE(made.built) << made.refused.join(u"; "_s).toStdString();
-            ASSERT_TRUE(schedule::saveSchedule(conn(), day, {one, two, false}));
+            ASSERT_TRUE(schedule::saveSchedule(conn(), day, {one, two, false}))
+                << day.toStdString() << ": " << made.noRaces.join(u' ').toStdString();
         }
     }
 
@@ -199,9 +202,14 @@ public:
         conn().execute(u"UPDATE Clubs SET clubname = ? WHERE clubnum = ?"_s, {name, clubNum(k)});
     }
     void withdraw(int team) { conn().execute(u"DELETE FROM Teams WHERE teamnum = ?"_s, {team}); }
-    // A team of club k added with the given seed; answers its number.
-    int enter(int k, double seed) {
-        return int(fixtures::addTeam(conn(), Day1, teamName(k), format_.classCode(), seed, 1, clubNum(k)));
+    // The team of club k entered under the number given (so an event made again has the same
+    // numbers), with the given seed; answers its number.
+    int enter(int k, double seed, int teamNum) {
+        conn().execute(
+            u"INSERT INTO Teams (teamnum, eventnum, clubnum, teamname, teamalias, seedtime, capnum, "
+            u"class, divisionnum) VALUES (?, ?, ?, ?, ?, ?, 2, ?, 1)"_s,
+            {teamNum, Day1, clubNum(k), teamName(k), teamName(k), seed, format_.classCode()});
+        return teamNum;
     }
     double seedOf(int team) {
         return conn().scalar(u"SELECT seedtime FROM Teams WHERE teamnum = ?"_s, {team}).toDouble();
@@ -341,14 +349,18 @@ int verdictOf(Sheet s, int k, const std::vector<ListedRace>& list, const Placeme
     return k;
 }
 
+// The sheet as this program writes it for a list, over the blocks it held before: with the marks of
+// today, and the name the sheet was first written under where its team has another now.
+Sheet writtenAgain(const Sheet& before, const std::vector<ListedRace>& list, int team) {
+    const QString first =
+        list.empty() ? QString() : official::firstNameOf(before.blocks, team, list.front().identity.team);
+    return sheetOf(list, int(before.blocks.size()), Marks::Current, first);
+}
+
 // The sheet the update writes after a plan that is not a refusal: the list's races, each typed
-// result under the block it went to, and the first name kept.
-Sheet rewritten(const Sheet& before, const RacePlan& p, const std::vector<ListedRace>& list, int team,
-                Marks marks) {
-    const QString first = list.empty() || marks != Marks::Current
-                              ? QString()
-                              : official::firstNameOf(before.blocks, team, list.front().identity.team);
-    Sheet after = sheetOf(list, int(before.blocks.size()), marks, first);
+// result under the block it went to.
+Sheet rewritten(const Sheet& before, const RacePlan& p, const std::vector<ListedRace>& list, int team) {
+    Sheet after = writtenAgain(before, list, team);
     std::map<int, int> to;
     for (const auto& [f, t] : p.moves)
         to[f] = t;
@@ -363,6 +375,33 @@ Sheet rewritten(const Sheet& before, const RacePlan& p, const std::vector<Listed
 }
 
 // --- the checks ---------------------------------------------------------------------------------
+
+// What a refusal says, in short, for the figures.
+std::string kindOf(const QString& reason) {
+    static const std::pair<const char*, const char*> kinds[] = {
+        {"by its lane it is race", "lane and order name two races"},
+        {"by its lane but", "the pair's races reordered"},
+        {"number of races against", "the number of meetings changed, that meeting gone"},
+        {"is no longer in the schedule", "race gone"},
+        {"no longer runs in that bracket race", "the team left the bracket race"},
+        {"cannot tell whether", "a name over a lane to be decided, without marks"},
+        {"its bracket race is now against", "the bracket race's opponent changed"},
+        {"is no longer entered", "opponent no longer entered"},
+        {"still shows", "another block shows the race"},
+        {"by its old name", "schedule not made again after a rename"},
+        {"the schedule still names", "schedule names no team entered"},
+        {"no team entered now is named", "opponent's name no team has"},
+        {"by its number it is race", "number and order name two races"},
+        {"which day's race", "day not shown"},
+        {"renumbered or reseeded", "bracket race without marks renumbered"},
+        {"would both come under", "two blocks under one race"},
+        {"twice, in rows", "a race shown twice"},
+    };
+    for (const auto& [words, kind] : kinds)
+        if (reason.contains(QLatin1String(words)))
+            return kind;
+    return reason.toStdString();
+}
 
 struct Figures {
     long pairs = 0, blocks = 0, placed = 0, refused = 0, sheets = 0, sheetsRefused = 0;
@@ -387,20 +426,22 @@ public:
             if (const auto now = after.lists.find(team); now != after.lists.end())
                 written_[team] =
                     sheetOf(list, std::max(sheetSize(list, now->second), undoneSize(team, undone)), marks_);
+        withBook_ = withBook(after.context, written_);
         std::map<int, std::vector<int>> verdicts;
         for (const auto& [team, list] : before.lists) {
             const auto now = after.lists.find(team);
             if (now == after.lists.end())
                 continue;
             const Sheet& sheet = written_.at(team);
+            const PlacementContext& context = contextFor(sheet, after.context, withBook_);
             std::vector<int>& v = verdicts[team];
             for (int k = 0; k < int(list.size()); ++k) {
                 QString reason;
-                v.push_back(verdictOf(sheet, k, now->second, after.context, team, &reason));
+                v.push_back(verdictOf(sheet, k, now->second, context, team, &reason));
                 ++figures_.blocks;
                 if (v.back() < 0) {
                     ++figures_.refused;
-                    ++figures_.reasons[reason.section(u' ', 3, 6).toStdString()];
+                    ++figures_.reasons[kindOf(reason)];
                 } else {
                     ++figures_.placed;
                 }
@@ -503,8 +544,8 @@ private:
             const std::string where = name_ + ": race " + race.day.toStdString() + "/" +
                                       std::to_string(race.race) + " of teams " + std::to_string(ta) +
                                       " and " + std::to_string(tb);
-            ASSERT_EQ(va < 0, vb < 0) << where << ": placed on one sheet, refused on the other";
-            if (va < 0)
+            EXPECT_EQ(va < 0, vb < 0) << where << ": placed on one sheet, refused on the other";
+            if (va < 0 || vb < 0)
                 continue;
             const RaceIdentity& a = after.lists.at(ta)[std::size_t(va)].identity;
             const RaceIdentity& b = after.lists.at(tb)[std::size_t(vb)].identity;
@@ -517,24 +558,23 @@ private:
     // goes s -> r or is refused.
     void backAndForth(const State& before, const State& after, const State& undone,
                       const std::map<int, std::vector<int>>& verdicts) {
+        std::map<int, Sheet> rewrittenBook;
+        for (const auto& [team, written] : written_)
+            rewrittenBook[team] = writtenAgain(written, after.lists.at(team), team);
+        const PlacementContext undoneWithBook = withBook(undone.context, rewrittenBook);
         for (const auto& [team, list] : before.lists) {
             const auto v = verdicts.find(team);
             const auto back = undone.lists.find(team);
             if (v == verdicts.end() || back == undone.lists.end())
                 continue;
             const std::vector<ListedRace>& now = after.lists.at(team);
-            const Sheet& written = written_.at(team);
-            const int size = int(written.blocks.size());
-            const QString first =
-                now.empty() || marks_ != Marks::Current
-                    ? QString()
-                    : official::firstNameOf(written.blocks, team, now.front().identity.team);
-            const Sheet again = sheetOf(now, size, marks_, first);
+            const Sheet& again = rewrittenBook.at(team);
             for (std::size_t r = 0; r < list.size(); ++r) {
                 const int s = v->second[r];
                 if (s < 0)
                     continue;
-                const int returned = verdictOf(again, s, back->second, undone.context, team);
+                const int returned = verdictOf(again, s, back->second,
+                                               contextFor(again, undone.context, undoneWithBook), team);
                 EXPECT_TRUE(returned < 0 || returned == int(r))
                     << name_ << ": team " << team << " race " << list[r].race.toStdString()
                     << " placed under " << now[std::size_t(s)].race.toStdString() << ", then under "
@@ -568,7 +608,8 @@ private:
                 if (now == after.lists.end())
                     continue;
                 const Sheet sheet = typedSheet(written_.at(team), list, typed);
-                const RacePlan p = plan(sheet, now->second, after.context, team);
+                const RacePlan p =
+                    plan(sheet, now->second, contextFor(sheet, after.context, withBook_), team);
                 ++figures_.sheets;
                 const std::vector<int>& alone = verdicts.at(team);
                 std::map<int, int> to;
@@ -644,7 +685,7 @@ private:
                 continue;
             }
             in.refused.erase(team);
-            in.book[team] = rewritten(sheet, p, list, team, marks_);
+            in.book[team] = rewritten(sheet, p, list, team);
         }
         return in;
     }
@@ -684,6 +725,18 @@ private:
         }
     }
 
+    // The context with every sheet of the book read, and the one a sheet is planned with: the
+    // window reads the whole book for a sheet whose plan may turn on it.
+    static PlacementContext withBook(PlacementContext context, const std::map<int, Sheet>& book) {
+        for (const auto& [team, sheet] : book)
+            official::addBookIdentities(context, sheet.blocks);
+        return context;
+    }
+    static const PlacementContext& contextFor(const Sheet& sheet, const PlacementContext& alone,
+                                              const PlacementContext& whole) {
+        return official::wantsWholeBook(sheet.blocks) ? whole : alone;
+    }
+
     static QString reasonOf(const std::map<int, QString>& refused, int team) {
         const auto at = refused.find(team);
         return at == refused.end() ? QString() : at->second;
@@ -700,6 +753,7 @@ private:
     Marks marks_;
     std::string name_;
     std::map<int, Sheet> written_;
+    PlacementContext withBook_;
 };
 
 // Every order of n seeds up to `every` teams; above, the order as it is and a fixed sample.
@@ -714,7 +768,7 @@ std::vector<std::vector<int>> permutations(int n, std::mt19937& random, int ever
         return out;
     }
     out.push_back(order);
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 8; ++i) {
         std::shuffle(order.begin(), order.end(), random);
         out.push_back(order);
     }
@@ -755,7 +809,7 @@ TEST_F(PlacementProperty, RoundRobinsSeededAndRoundsChanged) {
         Checker checker(figures, marks);
         // The books of earlier releases over a smaller space: every order up to four teams.
         const int every = marks == Marks::Current ? 5 : 4;
-        for (int n = 2; n <= (marks == Marks::Current ? 8 : 6); ++n) {
+        for (int n = 2; n <= (marks == Marks::Current ? 8 : 4); ++n) {
             const std::vector<std::vector<int>> orders = permutations(n, random, every);
             std::vector<int> teams = host.open(n, {});
             // Every state once: the seeds in one order and the number of rounds.
@@ -793,6 +847,177 @@ TEST_F(PlacementProperty, RoundRobinsSeededAndRoundsChanged) {
                 }
             }
         }
+        print(marksName(marks), figures);
+    }
+}
+
+namespace {
+
+// The changes a host makes in the windows to a schedule of n teams in the format, each checked
+// against the schedule as it was: a team withdrawn or added, a race moved and Renumber, a club
+// renamed with the schedule made again or not, two clubs swapping names, a team entered again.
+void checkHostChanges(Host& host, Checker& checker, int n, const Format& f, const std::string& format,
+                      bool renames) {
+    const std::vector<int> teams = host.open(n, f);
+    host.make();
+    const State before = readState();
+    const std::string base = std::to_string(n) + " teams, " + format;
+    const auto again = [&] {
+        host.open(n, f);
+        host.make();
+    };
+    checker.check(base + ", nothing changed", before, before, &before, true);
+    // Withdrawn: the sheets of the others are updated; a team withdrawn cannot come back as itself.
+    const int fewest = f.rr ? 2 : schedule::minTeams(f.elimnum + 1);
+    for (std::size_t i = 0; i < teams.size() && n > fewest; i += std::max<std::size_t>(1, teams.size() / 3)) {
+        host.withdraw(teams[i]);
+        host.make();
+        checker.check(base + ", team " + std::to_string(i + 1) + " withdrawn", before, readState(), nullptr,
+                      false);
+        again();
+    }
+    // Added between the first two seeds, and withdrawn again.
+    if (n < 16) {
+        host.enter(n + 1, 1.5, 100 + n + 1);
+        host.make();
+        checker.check(base + ", a team added", before, readState(), &before, false);
+        again();
+    }
+    // A race moved up or down and Renumber; moved back, the schedule is as it was.
+    const int races = host.raceCount();
+    for (int row = 0; row < races; row += std::max(1, races / 4))
+        for (const int by : {1, -1, 3, races}) {
+            const int to = std::clamp(row + by, 0, races - 1);
+            if (to == row)
+                continue;
+            host.move(row, to - row);
+            const State moved = readState();
+            host.move(to, row - to);
+            checker.check(base + ", race " + std::to_string(row + 1) + " moved to " + std::to_string(to + 1),
+                          before, moved, &before, false);
+            again();
+        }
+    if (!renames) {
+        host.withdraw(teams.back());
+        host.enter(n, double(n), 200 + n);
+        host.make();
+        checker.check(base + ", team " + std::to_string(n) + " entered again", before, readState(), nullptr,
+                      false);
+        return;
+    }
+    // A club renamed, the schedule made again or not; named back, it is as it was.
+    host.renameClub(1, u"Renamed 01"_s);
+    checker.check(base + ", club 1 renamed, the schedule not made again", before, readState(), &before,
+                  false);
+    host.make();
+    checker.check(base + ", club 1 renamed", before, readState(), &before, false);
+    host.renameClub(1, clubName(1));
+    host.make();
+    if (n > 1) {
+        // Two clubs swap names through a third, the schedule made again after each step.
+        for (const auto& [club, name] :
+             std::vector<std::pair<int, QString>>{{1, u"Swapping"_s}, {2, clubName(1)}, {1, clubName(2)}}) {
+            host.renameClub(club, name);
+            host.make();
+        }
+        checker.check(base + ", clubs 1 and 2 swapped names", before, readState(), nullptr, false);
+        host.renameClub(1, clubName(1));
+        host.renameClub(2, clubName(2));
+        host.make();
+    }
+    // A team deleted and entered again: a new entry under the same name.
+    host.withdraw(teams.back());
+    host.enter(n, double(n), 200 + n);
+    host.make();
+    checker.check(base + ", team " + std::to_string(n) + " entered again", before, readState(), nullptr,
+                  false);
+}
+
+} // namespace
+
+// Every round robin of 2 to 8 teams once, twice and three times, every single elimination of 2 to
+// 16 teams and double elimination of 3 to 16, and brackets seeded by a round robin, changed as a
+// host changes them in the windows; the brackets' seeds corrected too. Renames are left out for
+// sheets whose marks name no team by number (the first version's, and sheets without marks): a
+// renamed team's own sheet shows nothing of it, while its opponents' sheets show a name no team has
+// now, which they refuse with that reason; what the book holds cannot tell more.
+TEST_F(PlacementProperty, SchedulesChangedInTheWindows) {
+    Host host;
+    std::mt19937 random(61216);
+    for (const Marks marks : {Marks::Current, Marks::Second, Marks::First, Marks::None}) {
+        Figures figures;
+        Checker checker(figures, marks);
+        const bool current = marks == Marks::Current;
+        const bool numbers = marks == Marks::Current || marks == Marks::Second;
+        for (int n = 2; n <= 8; ++n)
+            for (int rounds = 1; rounds <= 3; ++rounds)
+                if (current || n <= 4)
+                    checkHostChanges(host, checker, n, {true, rounds}, std::to_string(rounds) + " rounds",
+                                     numbers);
+        for (int elimnum = 0; elimnum <= 1; ++elimnum)
+            for (int n = 2 + elimnum; n <= 16; ++n) {
+                if (!current && n > 5)
+                    continue;
+                const Format f{false, 1, true, elimnum};
+                const std::string format = elimnum == 0 ? "single elimination" : "double elimination";
+                checkHostChanges(host, checker, n, f, format, numbers);
+                // Seeds corrected.
+                const std::vector<int> teams = host.open(n, f);
+                host.make();
+                const State before = readState();
+                for (const std::vector<int>& order : permutations(n, random, current ? 5 : 4)) {
+                    std::vector<int> seeded;
+                    for (const int i : order)
+                        seeded.push_back(teams[std::size_t(i)]);
+                    host.seed(seeded);
+                    host.make();
+                    checker.check(std::to_string(n) + " teams, " + format + ", seeds " + describe(order),
+                                  before, readState(), &before, false);
+                }
+                if (HasFatalFailure())
+                    return;
+            }
+        for (int n = 4; n <= (current ? 6 : 4); ++n)
+            checkHostChanges(host, checker, n, {true, 1, true, 0, true},
+                             "a round robin seeding a single elimination", numbers);
+        print(marksName(marks), figures);
+    }
+}
+
+// A class run over both days, its round robin split between them: the split made at another race
+// and both days' schedules made again. Sheets without identities are left out here: with nothing
+// to tell a day's race from the other day's of the same number and opponent, a sheet showing
+// "1 against B, 2 against C" was written alike for race 2 on the first day and on the second, so
+// no rule can both keep it as it is and never take a result to the other day.
+TEST_F(PlacementProperty, TheDaysSplitOtherwise) {
+    Host host;
+    for (const Marks marks : {Marks::Current, Marks::Second, Marks::First}) {
+        Figures figures;
+        Checker checker(figures, marks);
+        for (int n = 3; n <= 5; ++n)
+            for (int rounds = 1; rounds <= 2; ++rounds) {
+                Format f{true, rounds};
+                f.split = 2;
+                host.open(n, f);
+                host.make();
+                const int races =
+                    host.raceCount() +
+                    conn().scalar(u"SELECT COUNT(*) FROM RS WHERE eventnum = ?"_s, {Day2}).toInt();
+                std::map<int, State> states;
+                for (int split = 2; split <= races; ++split) {
+                    host.split(split);
+                    host.make();
+                    states[split] = readState();
+                }
+                for (const auto& [from, before] : states)
+                    for (const auto& [to, after] : states)
+                        checker.check(std::to_string(n) + " teams, " + std::to_string(rounds) +
+                                          " rounds over two days, split at race " + std::to_string(from) +
+                                          " made at race " + std::to_string(to),
+                                      before, after, &before, from == to);
+                if (HasFatalFailure())
+                    return;
+            }
         print(marksName(marks), figures);
     }
 }

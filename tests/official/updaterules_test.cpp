@@ -289,8 +289,8 @@ TEST(UpdateRacePlan, ResultsStayWithTheirRaces) {
         {"results under no race stay", "3/A - *", "3/A", 8, "keep"},
         {"a race would come over results under none", "3/A *", "3/A 4/B", 8,
          "refuse: results typed in rows 27 to 31 under no race would come under race 4"},
-        {"a race number twice on the sheet (two days)", "1/A* 2/B 1/C*", "1/A 2/B 1/C", 8, "keep"},
-        {"a race number and opponent twice (two days)", "1/A* 2/B 1/A*", "1/A 3/B 1/A", 8, "keep"},
+        {"a race number twice on the sheet (two days)", "1/A* 2/B 1/C*", "1/A 2/B 1/C{2L1}", 8, "keep"},
+        {"a race number and opponent twice (two days)", "1/A* 2/B 1/A*", "1/A 3/B 1/A{2L1}", 8, "keep"},
         {"a meeting added", "3/A* 4/B", "3/A 4/B 9/A", 8, "keep"},
         {"a meeting added and the race renumbered", "3/A* 4/B", "4/A 5/B 9/A", 8,
          "refuse: race 3 against A cannot be placed: the team's number of races against A changed"},
@@ -338,8 +338,13 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
         // Day 1 moved and renumbered, then day 2 made with a race 5 against C.
         {"two days, with identities", "2/B{1L1} 5/C{1L1}* 8/D{1L1}", "1/B 4/C 7/D 2/B{2R1} 5/C{2L1} 9/D{2R1}",
          "keep"},
+        // The sheet's numbers rise throughout: it does not show which day race 5 is.
         {"two days, without identities", "2/B 5/C* 8/D", "1/B 4/C 7/D 2/B{2R1} 5/C{2L1} 9/D{2R1}",
-         "refuse: race 5 against C cannot be placed: the team's number of races against C changed"},
+         "refuse: race 5 against C cannot be placed: the team races on two days, and the sheet, written "
+         "before its races were marked, does not show which day's race this is"},
+        // Where its numbers fall back, the second day's races begin.
+        {"two days, without identities, the days parted by the numbers", "4/B 9/C* 2/D*",
+         "3/B 8/C 2/D{2L1} 5/C{2R1}", "keep"},
         {"two days, the day-1 race gone", "5/C{1L1}* 8/D{1L1}", "7/D 5/C{2L1}",
          "refuse: race 5 of day 1 against C is no longer in the schedule"},
         {"two days, the race moved to day 2 on a re-made split", "5/C{1L1}* 8/D{1L1}", "8/D 1/C{2L1}",
@@ -374,8 +379,10 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
          "refuse: race 3 of day 1 against A is no longer in the schedule"},
         // Elimination: the bracket row holds through renumbering and whatever its lane becomes.
         {"bracket renumbered", "58/Winner_of_Race_16{1E4}*", "57/Winner_of_Race_15{1E4:w2}", "keep"},
+        // Without identities a bracket race is told by its number: renumbered, it is a reseeded one.
         {"bracket renumbered, without identities", "58/Winner_of_Race_16*", "57/Winner_of_Race_15{1E4:w2}",
-         "keep"},
+         "refuse: race 58 against Winner of Race 16 cannot be placed: the sheet was written before its races "
+         "were marked, and a bracket race renumbered or reseeded since cannot be told apart"},
         {"a loser placeholder is not a winner's", "58/Winner_of_Race_16*", "57/Loser_of_Race_15{1E4:L2}",
          "refuse: race 58 against Winner of Race 16 is no longer in the schedule"},
         {"bracket renumbered and moved", "3/A{1L1} 58/Winner_of_Race_16{1E4}*",
@@ -384,14 +391,25 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
          "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]", "keep; kept 0=Hawks"},
         {"the winner written over the placeholder, no results", "3/A{1L1} 58/Hawks{1E4^Winner_of_Race_16}",
          "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites] 60/A", "keep; kept 0=Hawks"},
+        // Without a mark that holds the opponent written, a team shown over a lane still to be
+        // decided is the host's or the program's from before the bracket changed: the other team's
+        // sheet no longer lists the race in the second case, so this one cannot place it either.
         {"the winner written over the placeholder, first-version identity", "58/Hawks{first:1E4}*",
-         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]", "keep; kept 0=Hawks"},
+         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]",
+         "refuse: race 58 against Hawks cannot be placed: its bracket race is now against Winner of Race 15, "
+         "and the sheet, written before its races were marked, cannot tell whether Hawks was written over "
+         "that by hand or the bracket changed since"},
         {"the winner written over the placeholder, without identities", "58/Hawks*",
-         "58/Winner_of_Race_16{1E4:w2}[Hawks,Kites]", "keep; kept 0=Hawks"},
+         "58/Winner_of_Race_16{1E4:w2}[Hawks,Kites]",
+         "refuse: race 58 against Hawks cannot be placed: its bracket race is now against Winner of Race 16, "
+         "and the sheet, written before its races were marked, cannot tell whether Hawks was written over "
+         "that by hand or the bracket changed since"},
         // The winner is one of the team's round-robin opponents too: one more race against it.
         {"the winner written over the placeholder, a round-robin opponent too, without identities",
          "4/Foxtrot 7/Golf 13/Golf*", "4/Foxtrot 7/Golf 13/Winner_of_Race_10{1E3:w1}[Foxtrot,Golf]",
-         "keep; kept 2=Golf"},
+         "refuse: race 13 against Golf cannot be placed: its bracket race is now against Winner of Race 10, "
+         "and the sheet, written before its races were marked, cannot tell whether Golf was written over "
+         "that by hand or the bracket changed since"},
         {"the same renumbered, without identities", "4/Foxtrot 7/Golf 13/Golf*",
          "3/Foxtrot 6/Golf 12/Winner_of_Race_9{1E3:w1}[Foxtrot,Golf]",
          "refuse: race 13 against Golf cannot be placed: the team's number of races against Golf changed"},
@@ -407,16 +425,23 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
         {"the winner filled in the schedule", "58/Winner_of_Race_16{1E4}*", "57/Kites{1E4:w2}", "keep"},
         {"the winner filled in the schedule, without identities", "58/Winner_of_Race_16*", "58/Kites{1E4:w2}",
          "keep"},
-        // The program wrote the name the schedule gave; the schedule took it back.
+        // The program wrote the name the schedule gave; the schedule took it back. Kites's own sheet
+        // no longer lists race 58, so this one does not place it either, until the winner is back.
         {"a winner the schedule took back", "58/Kites{1E4}*", "58/Winner_of_Race_16{1E4:w2}[Hawks,Kites]",
-         "keep"},
+         "refuse: race 58 against Kites cannot be placed: its bracket race is now against Winner of Race 16"},
         {"a winner the schedule took back, no results", "58/Kites{1E4}",
          "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]", "keep"},
         {"the schedule names a team over the host's", "58/Hawks{1E4^Winner_of_Race_16}*", "57/Kites{1E4:w2}",
          "keep"},
         {"the host wrote another team over the schedule's", "58/Kites{1E4^Golf}*", "57/Golf{1E4:w2}", "keep"},
-        {"the host's team kept when the schedule takes its own back", "58/Kites{1E4^Golf}*",
-         "57/Winner_of_Race_15{1E4:w2}[Golf,Kites]", "keep; kept 0=Kites"},
+        // Written against Golf, which the schedule took back: Golf's sheet no longer lists the race.
+        {"the host's team over the schedule's, the schedule taking its own back", "58/Kites{1E4^Golf}*",
+         "57/Winner_of_Race_15{1E4:w2}[Golf,Kites]",
+         "refuse: race 58 against Kites cannot be placed: its bracket race is now against Winner of Race 15"},
+        // Without results the race is written as the schedule has it: no longer the race written
+        // against Golf, so the name the host wrote over Golf does not follow it.
+        {"the host's team over the schedule's, the schedule taking its own back, no results",
+         "58/Kites{1E4^Golf}", "57/Winner_of_Race_15{1E4:w2}[Golf,Kites]", "keep"},
         // An identity counts only beside what the program wrote with it.
         {"two blocks' identities swapped", "3/A{1L1=9/B}* 9/B{1L1=3/A}*", "3/A 9/B", "keep"},
         {"two blocks' identities swapped, first version", "3/A{first:1L1=9/B}* 9/B{first:1L1=3/A}*",
@@ -433,7 +458,9 @@ TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
         {"a renamed team's sheet", "3/A{1L1@Alfa}* 9/B{1L1@Alfa}*", "4/A 10/B", "keep"},
         {"another team's sheet without results", "4/Alpha{1R1@Bravo} 9/C{1L1@Bravo}", "6/Bravo 11/C", "keep"},
         {"a filled-in winner renumbered, without identities", "3/A 58/Kites*", "4/A 59/Kites{1E4:w2}",
-         "keep"},
+         "refuse: race 58 against Kites cannot be placed: the sheet was written before its races were "
+         "marked, "
+         "and a bracket race renumbered or reseeded since cannot be told apart"},
         // A first-round race whose opponent came from a seed is that pairing: reseeded, it is gone.
         {"reseeded first round", "3/Delta{1E1}*", "3/Charlie{1E1:4}",
          "refuse: race 3 against Delta cannot be placed: its bracket race is now against Charlie"},
@@ -709,8 +736,7 @@ TEST(UpdateRacePlan, RenamesPastesAndReseedsToldTruly) {
         // Two days without identities: a number repeated on day 2 is no block pasted twice, and which
         // of the two blocks showing race 1 against A is the race gone cannot be told.
         {"two days without identities, day 2's race against A gone", "1/A* 2/B 1/A*", "1/A 2/B 1/C{2L1}", "",
-         "refuse: race 1 against A cannot be placed: it would come under race 1 of day 1, which row 33 still "
-         "shows, so which of the two races is gone cannot be told"},
+         "refuse: race 1 of day 2 against A is no longer in the schedule"},
         {"a block pasted twice, its opponent holding a place marker", "3/A%1* 3/A%1*", "3/A%1 9/B", "",
          "refuse: it shows race 3 against A%1 twice, in rows 21 and 27"},
         // Seeds corrected in a single elimination: the team now runs in row 2; row 1 is still race 20.
@@ -773,13 +799,12 @@ TEST(UpdateRacePlan, AHiddenTextThatIsNoIdentityCountsAsNone) {
     for (const QString& hidden : notIdentities()) {
         const std::string name = hidden.left(40).toStdString();
         EXPECT_FALSE(timesheets::RaceIdentity::fromText(hidden)) << name;
-        // Block 0 shows race 3 against A, whom the team meets on day 2 as well: it is placed by
-        // what it shows. Blocks 2 to 4 show no race number, block 3 with results.
+        // Block 0 shows race 3 against A, whom the team meets a second time now: it is placed by what
+        // it shows. Blocks 2 to 4 show no race number, block 3 with results.
         std::vector<official::RaceBlock> blocks = blocksOf(u"3/A* 9/B - * -"_s);
         for (const int p : {0, 2, 3, 4})
             blocks[std::size_t(p)].identity = hidden;
-        EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B 4/A{2L1}"_s), 8)).toStdString(),
-                  "keep")
+        EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B 14/A"_s), 8)).toStdString(), "keep")
             << name;
         // Where a race comes to stand over them, results under no race are told so.
         EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B 11/C 12/D"_s), 8)).toStdString(),
