@@ -17,6 +17,7 @@
 // The rule runs alone: the schedules are made and read through the database, the sheets are the
 // blocks the fill writes, and no window or workbook is involved.
 #include "EventRows.h"
+#include "RaceMarks.h"
 #include "ScheduleRows.h"
 #include "TestProgramFolder.h"
 #include "core/GridRoutines.h"
@@ -266,22 +267,10 @@ QString markText(const RaceIdentity& id, Marks marks) {
     switch (marks) {
     case Marks::Current:
         return id.text();
-    case Marks::Second: {
-        QStringList f = id.text().split(u'|');
-        if (!id.writtenAs.isEmpty())
-            f.removeAt(3);
-        f[0] = u"HSRACE2"_s;
-        f.removeAt(8);
-        return f.join(u'|');
-    }
-    case Marks::First: {
-        QStringList f{u"HSRACE1"_s, id.day, QString::number(id.classCode), QString::number(id.division)};
-        if (id.bracketRow > 0)
-            f << u"E"_s << QString::number(id.bracketRow);
-        else
-            f << u"R"_s << (id.leftLane ? u"L"_s : u"R"_s) << QString::number(id.meeting) << id.opponent;
-        return f.join(u'|');
-    }
+    case Marks::Second:
+        return fixtures::secondVersionText(id);
+    case Marks::First:
+        return fixtures::firstVersionText(id);
     case Marks::None:
         break;
     }
@@ -897,33 +886,27 @@ void checkHostChanges(Host& host, Checker& checker, int n, const Format& f, cons
                           before, moved, &before, false);
             again();
         }
-    if (!renames) {
-        host.withdraw(teams.back());
-        host.enter(n, double(n), 200 + n);
-        host.make();
-        checker.check(base + ", team " + std::to_string(n) + " entered again", before, readState(), nullptr,
+    if (renames) {
+        // A club renamed, the schedule made again or not; named back, it is as it was.
+        host.renameClub(1, u"Renamed 01"_s);
+        checker.check(base + ", club 1 renamed, the schedule not made again", before, readState(), &before,
                       false);
-        return;
-    }
-    // A club renamed, the schedule made again or not; named back, it is as it was.
-    host.renameClub(1, u"Renamed 01"_s);
-    checker.check(base + ", club 1 renamed, the schedule not made again", before, readState(), &before,
-                  false);
-    host.make();
-    checker.check(base + ", club 1 renamed", before, readState(), &before, false);
-    host.renameClub(1, clubName(1));
-    host.make();
-    if (n > 1) {
-        // Two clubs swap names through a third, the schedule made again after each step.
-        for (const auto& [club, name] :
-             std::vector<std::pair<int, QString>>{{1, u"Swapping"_s}, {2, clubName(1)}, {1, clubName(2)}}) {
-            host.renameClub(club, name);
+        host.make();
+        checker.check(base + ", club 1 renamed", before, readState(), &before, false);
+        host.renameClub(1, clubName(1));
+        host.make();
+        if (n > 1) {
+            // Two clubs swap names through a third, the schedule made again after each step.
+            for (const auto& [club, name] : std::vector<std::pair<int, QString>>{
+                     {1, u"Swapping"_s}, {2, clubName(1)}, {1, clubName(2)}}) {
+                host.renameClub(club, name);
+                host.make();
+            }
+            checker.check(base + ", clubs 1 and 2 swapped names", before, readState(), nullptr, false);
+            host.renameClub(1, clubName(1));
+            host.renameClub(2, clubName(2));
             host.make();
         }
-        checker.check(base + ", clubs 1 and 2 swapped names", before, readState(), nullptr, false);
-        host.renameClub(1, clubName(1));
-        host.renameClub(2, clubName(2));
-        host.make();
     }
     // A team deleted and entered again: a new entry under the same name.
     host.withdraw(teams.back());

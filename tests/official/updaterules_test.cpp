@@ -1,4 +1,5 @@
 #include "EventRows.h"
+#include "RaceMarks.h"
 #include "TestProgramFolder.h"
 #include "XlsxReader.h"
 #include "core/mdlProgCode.h"
@@ -146,25 +147,6 @@ std::optional<IdText> identityOf(QString& entry) {
     return out;
 }
 
-// The hidden cell's text of an identity as the first version wrote it.
-QString firstVersionText(const timesheets::RaceIdentity& id) {
-    QStringList f{u"HSRACE1"_s, id.day, QString::number(id.classCode), QString::number(id.division)};
-    if (id.bracketRow > 0)
-        f << u"E"_s << QString::number(id.bracketRow);
-    else
-        f << u"R"_s << (id.leftLane ? u"L"_s : u"R"_s) << QString::number(id.meeting) << id.opponent;
-    return f.join(u'|');
-}
-
-// The hidden cell's text of an identity as the second version wrote it: the same without the
-// opponent's number.
-QString secondVersionText(const timesheets::RaceIdentity& id) {
-    QStringList f = id.text().split(u'|');
-    f[0] = u"HSRACE2"_s;
-    f.removeAt(8);
-    return f.join(u'|');
-}
-
 // Blocks from a compact text: one entry per block, "race/opponent" or "race/opponent*" (with
 // results), "*" for results under no race, "-" for an empty block; "race/opponent!" for results
 // holding a formula (in the block's second time cell); "race/opponent{id}" carries an identity.
@@ -191,8 +173,8 @@ std::vector<official::RaceBlock> blocksOf(const QString& text) {
             const QString beside = id->beside.value_or(b);
             identity.raceNum = beside.section(u'/', 0, 0).toInt();
             identity.opponent = id->written.value_or(beside.section(u'/', 1));
-            block.identity = id->firstVersion    ? firstVersionText(identity)
-                             : id->secondVersion ? secondVersionText(identity)
+            block.identity = id->firstVersion    ? fixtures::firstVersionText(identity)
+                             : id->secondVersion ? fixtures::secondVersionText(identity)
                                                  : identity.text();
         }
         blocks.push_back(block);
