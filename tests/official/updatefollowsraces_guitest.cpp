@@ -477,6 +477,13 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     // after: the boxes that follow the closing one, or stand for it where no sheet was left alone
     // (sheets whose races need a second page);
     // notRead: the lines naming copied sheets with typed results, after those of sheets left alone.
+    // The division item of the team whose sheet this is ("Regular 2").
+    static QString divisionOf(const QString& sheet) {
+        db::Recordset rs = MasterConn.query(
+            u"SELECT class, divisionnum FROM Teams WHERE eventnum = ? AND teamalias = ?"_s, {Event, sheet});
+        return rs.eof() ? QString() : official::classWord(rs.value(0).toInt()) + u' ' + rs.text(1);
+    }
+
     void updateAndCheck(const QString& path, const QStringList& divisions, const QList<TypedBlock>& typed,
                         const QMap<QString, QString>& leftAlone, const QStringList& during,
                         const QStringList& sheets, const QStringList& after = {},
@@ -484,22 +491,27 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         QMap<QString, QByteArray> bytesBefore;
         for (const QString& sheet : XlsxFile(path).sheetNames())
             bytesBefore[sheet] = sheetBytes(path, sheet);
-        // Success is told only where no sheet is named, in any box.
-        QStringList ending;
-        if (leftAlone.isEmpty() && notRead.isEmpty() && after.isEmpty())
-            ending << QString(omsg::UpdatedSuccessfully);
-        if (!leftAlone.isEmpty() || !notRead.isEmpty()) {
+        // Success is told only where no sheet is named, in any box; a sheet left alone is named by
+        // the run over its own division.
+        const auto endingOf = [&](const QString& division) {
             QStringList lines;
             for (auto it = leftAlone.cbegin(); it != leftAlone.cend(); ++it)
-                lines << QString(omsg::LeftAlone).arg(u'"' + it.key() + u'"', it.value());
-            ending = QStringList{(lines + notRead).join(u'\n')};
-        }
-        ending += after;
+                if (divisionOf(it.key()) == division)
+                    lines << QString(omsg::LeftAlone).arg(u'"' + it.key() + u'"', it.value());
+            QStringList ending;
+            if (lines.isEmpty() && notRead.isEmpty() && after.isEmpty())
+                ending << QString(omsg::UpdatedSuccessfully);
+            if (!lines.isEmpty() || !notRead.isEmpty())
+                ending = QStringList{(lines + notRead).join(u'\n')};
+            return ending + after;
+        };
         for (const QString& division : divisions) {
-            const QStringList expected = (division == divisions.front() ? during : QStringList{}) + ending;
+            const QStringList expected =
+                (division == divisions.front() ? during : QStringList{}) + endingOf(division);
             const QStringList boxes = update(path, division, int(expected.size()));
             QCOMPARE(boxes.join(u"\n|"_s), expected.join(u"\n|"_s));
         }
+        const QStringList ending = endingOf(divisions.back());
         // A second update right after the first changes no sheet (a run that told of a team
         // without a sheet tells it otherwise once the team stands on the others as an opponent).
         if (during.isEmpty()) {
@@ -997,6 +1009,19 @@ private slots:
                 }
             QVERIFY(ring.save());
         }
+        // A bracket race on a sheet whose marks do not hold its opponent: renumbered, it cannot be
+        // told from one reseeded; a name written over its placeholder, from one the program wrote
+        // before the bracket changed.
+        if (const auto placeholder = std::find_if(typed.begin(), typed.end(), againstPlaceholder);
+            placeholder != typed.end() && olderBook) {
+            if (change.endsWith(u"winner written on the sheet"))
+                leftAlone[u"Echo"_s] =
+                    QString(omsg::HandOrBracketChanged)
+                        .arg(placeholder->race, placeholder->hostOpponent, placeholder->opponent);
+            else if (!firstIdentities)
+                leftAlone[u"Echo"_s] =
+                    QString(omsg::BracketNotMarked).arg(placeholder->race, placeholder->opponent);
+        }
         const QStringList sheets = olderBook ? QStringList{u"Alpha"_s, u"Echo"_s} : QStringList{typedTeam};
         updateAndCheck(path, divisions, typed, leftAlone, {}, sheets);
         if (change.endsWith(u"then taken back")) {
@@ -1014,6 +1039,17 @@ private slots:
             }
             QCOMPARE(corrected, 1);
             QVERIFY(ring.save());
+            // The sheet shows Golf, written against Golf: Golf no longer runs in that bracket race,
+            // and its own sheet no longer lists it, so this one is left alone too.
+            const auto placeholder = std::find_if(typed.begin(), typed.end(), againstPlaceholder);
+            QVERIFY(placeholder != typed.end());
+            const auto written = timesheets::RaceIdentity::fromText(placeholder->identity);
+            QVERIFY(written);
+            for (const official::ListedRace& r : listedRaces(u"Echo"_s))
+                if (r.identity.bracketRow == written->bracketRow)
+                    leftAlone[u"Echo"_s] =
+                        QString(omsg::BracketReseeded).arg(r.race, raceName(u"Golf"_s), r.opponent);
+            QVERIFY(leftAlone.contains(u"Echo"_s));
             updateAndCheck(path, divisions, typed, leftAlone, {}, sheets);
         }
     }
