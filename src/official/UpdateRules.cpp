@@ -39,21 +39,23 @@ namespace {
 // team's races. Then every typed block is placed by one rule:
 //
 //   A typed block has several readings, and each that applies names one listed race or says its
-//   race is gone: its identity (day, class and division; the bracket row, or the pairing with its
-//   opponent by number while that number is entered), counted only while the block still shows
-//   the number and opponent written with it; where the pair meets more than once that day, on the
-//   sheet or in the list, its lane and meeting, and its place in running order among the pair's
-//   blocks on the sheet; in a book without identities, its number and opponent shown, and its
-//   place among the blocks against that opponent. The block is placed only where every reading
-//   that applies names the same listed race; no two typed blocks go under one race; and none goes
-//   under a race whose number and opponent another block of the sheet still shows, unless every
-//   reading of that other block names another listed race. Anything else leaves the sheet alone,
-//   with a reason that names the disagreement.
+//   race is gone: its identity (day, class and division; the bracket row with the team written as
+//   its opponent, or the pairing with its opponent by number while that number is entered),
+//   counted only while the block still shows the number and opponent written with it; where the
+//   pair meets more than once that day, on the sheet or in the list, its lane and meeting, and its
+//   place in running order among the pair's blocks on the sheet; in a book without identities,
+//   its number and opponent shown, and its place among the blocks against that opponent on its
+//   day. The block is placed only where every reading that applies names the same listed race
+//   (lane and order aligning every block of its pair alike); no two typed blocks go under one
+//   race; and none goes under a race whose number and opponent another block of the sheet still
+//   shows, unless every reading of that other block names another listed race. Anything else
+//   leaves the sheet alone, with a reason that names the disagreement.
 //
 // This holds whatever the count of meetings did: a round added or taken away changes neither
 // reading of the meetings both schedules share. Results under no race number stay only where no
 // race comes to stand; a block whose identity names another team, or whose visible columns came
-// from another sheet's block, has no race here.
+// from another sheet's block, has no race here. tests/official/placementproperty_test.cpp proves
+// the rule over every schedule change the program's own makers can produce.
 
 // What a block of a book without identities is matched by: a team by its name; an opponent still
 // to be decided (or decided since, in the schedule or by the host on the sheet) by the kind of
