@@ -200,9 +200,8 @@ public:
                 continue;
             if (const int elsewhere = reading(q).race; elsewhere >= 0 && elsewhere != v.race)
                 continue;
-            return {-1, arg(msg::RaceStillShown,
-                            {label(p), printed(b.opponent), raceLabel(r.race, r.identity.day),
-                             QString::number(other.row)})};
+            return {-1, arg(msg::RaceStillShown, label(p), printed(b.opponent),
+                            raceLabel(r.race, r.identity.day), QString::number(other.row))};
         }
         return v;
     }
@@ -212,9 +211,8 @@ public:
         if (showsSameRace(first, second))
             return shownTwice(first, second);
         const ListedRace& r = races_[std::size_t(i)];
-        return arg(msg::TwoBlocksOneRace,
-                   {label(first), printed(block(first).opponent), label(second),
-                    printed(block(second).opponent), raceLabel(r.race, r.identity.day)});
+        return arg(msg::TwoBlocksOneRace, label(first), printed(block(first).opponent), label(second),
+                   printed(block(second).opponent), raceLabel(r.race, r.identity.day));
     }
 
     // Whether block p's name over its opponent is the host's: not what the program wrote there.
@@ -236,25 +234,9 @@ private:
     // The sheet's team is known from its races' identities, or from the team asked for.
     bool knowsTeam() const { return teamNum_ > 0 || !team_.isEmpty(); }
 
-    static QString arg(QLatin1StringView text, std::initializer_list<QString> values) {
-        // One pass over the text, so a name holding "%1" is never read as a place for another value.
-        QString out = text;
-        switch (values.size()) {
-        case 2:
-            return out.arg(values.begin()[0], values.begin()[1]);
-        case 3:
-            return out.arg(values.begin()[0], values.begin()[1], values.begin()[2]);
-        case 4:
-            return out.arg(values.begin()[0], values.begin()[1], values.begin()[2], values.begin()[3]);
-        case 5:
-            return out.arg(values.begin()[0], values.begin()[1], values.begin()[2], values.begin()[3],
-                           values.begin()[4]);
-        case 6:
-            return out.arg(values.begin()[0], values.begin()[1], values.begin()[2], values.begin()[3],
-                           values.begin()[4], values.begin()[5]);
-        default:
-            return out.arg(values.begin()[0]);
-        }
+    // One pass over the text, so a name holding "%1" is never read as a place for another value.
+    template <typename... Values> static QString arg(QLatin1StringView text, const Values&... values) {
+        return QString(text).arg(values...);
     }
 
     // The race as the reasons name it: its number, and its day when the list holds two.
@@ -367,8 +349,8 @@ private:
 
     QString shownTwice(int first, int second) const {
         const RaceBlock& b = block(second);
-        return arg(msg::RaceShownTwice, {printed(b.race, MaxRaceNumberLength), printed(b.opponent),
-                                         QString::number(block(first).row), QString::number(b.row)});
+        return arg(msg::RaceShownTwice, printed(b.race, MaxRaceNumberLength), printed(b.opponent),
+                   QString::number(block(first).row), QString::number(b.row));
     }
 
     // Whether the sheet's races were written for a team the event no longer has: told only by a
@@ -393,7 +375,7 @@ private:
             !id.namesTeam(teamNum_, team_))
             return {};
         const auto copied = [&](const QString& from) {
-            return arg(msg::TypedOnOtherSheet, {b.race, printed(b.opponent), printed(from)});
+            return arg(msg::TypedOnOtherSheet, b.race, printed(b.opponent), printed(from));
         };
         for (const RaceIdentity& written : context_.book)
             if (QString::number(written.raceNum) == b.race && sameEntry(written.day, id.day) &&
@@ -406,9 +388,8 @@ private:
                 return {};
         if (const std::optional<std::pair<int, int>> other =
                 sameEntry(b.opponent, id.opponent) ? std::nullopt : otherDivisionOf(b.opponent, id))
-            return arg(
-                msg::CopiedFromOtherDivision,
-                {b.race, printed(b.opponent), timesheets::longDivisionName(other->first, other->second)});
+            return arg(msg::CopiedFromOtherDivision, b.race, printed(b.opponent),
+                       timesheets::longDivisionName(other->first, other->second));
         for (const ScheduledRace& r : context_.schedule) {
             if (r.race != b.race || !sameEntry(r.day, id.day))
                 continue;
@@ -492,8 +473,8 @@ private:
         const RaceBlock& b = block(p);
         for (const ListedRace& r : races_)
             if (r.race == b.race && sameEntry(r.identity.day, id.day) && r.identity.bracketRow == 0)
-                return arg(msg::OpponentEnteredAgain, {label(p), printed(b.opponent), printed(r.opponent)});
-        return arg(msg::OpponentNotEntered, {label(p), printed(b.opponent)});
+                return arg(msg::OpponentEnteredAgain, label(p), printed(b.opponent), printed(r.opponent));
+        return arg(msg::OpponentNotEntered, label(p), printed(b.opponent));
     }
 
     // A round-robin pairing gone from the list while the schedule still shows the race by a name a
@@ -512,9 +493,9 @@ private:
                 sameEntry(r.day, id.day) &&
                 ((sameEntry(r.left, self) && sameEntry(r.right, id.opponent)) ||
                  (sameEntry(r.right, self) && sameEntry(r.left, id.opponent))))
-                return arg(msg::ScheduleNotMadeAgain,
-                           {label(p), printed(block(p).opponent), printed(opponentRenamed ? now : team_),
-                            printed(opponentRenamed ? id.opponent : id.team)});
+                return arg(msg::ScheduleNotMadeAgain, label(p), printed(block(p).opponent),
+                           printed(opponentRenamed ? now : team_),
+                           printed(opponentRenamed ? id.opponent : id.team));
         return {};
     }
 
@@ -538,12 +519,12 @@ private:
             // bracket changed; without a mark these cannot be told apart.
             const Verdict v = byShown(p);
             if (v.race >= 0 && hostWritten_[std::size_t(p)])
-                return {-1, arg(msg::HandOrBracketChanged, {label(p), printed(b.opponent),
-                                                            printed(races_[std::size_t(v.race)].opponent)})};
+                return {-1, arg(msg::HandOrBracketChanged, label(p), printed(b.opponent),
+                                printed(races_[std::size_t(v.race)].opponent))};
             return v;
         }
         if (knowsTeam() && !id->namesTeam(teamNum_, team_))
-            return {-1, arg(msg::TypedOnOtherSheet, {b.race, printed(b.opponent), printed(id->team)})};
+            return {-1, arg(msg::TypedOnOtherSheet, b.race, printed(b.opponent), printed(id->team))};
         return id->bracketRow > 0 ? byBracket(p, *id) : byMeetings(p, *id);
     }
 
@@ -557,15 +538,15 @@ private:
             const ScheduledRace* now = bracketRaceNow(id);
             if (now && teamNum_ > 0 && !sameEntry(team_, id.team) && !nameEntered(id.team) &&
                 (sameEntry(now->left, id.team) || sameEntry(now->right, id.team)))
-                return {-1, arg(msg::ScheduleNotMadeAgain,
-                                {label(p), opponent, printed(team_), printed(id.team)})};
+                return {-1,
+                        arg(msg::ScheduleNotMadeAgain, label(p), opponent, printed(team_), printed(id.team))};
             if (now)
-                return {-1, arg(msg::LeftBracketRace, {label(p), opponent, raceLabel(now->race, now->day),
-                                                       printed(now->left), printed(now->right)})};
-            return {-1, arg(msg::RaceGone, {label(p), opponent})};
+                return {-1, arg(msg::LeftBracketRace, label(p), opponent, raceLabel(now->race, now->day),
+                                printed(now->left), printed(now->right))};
+            return {-1, arg(msg::RaceGone, label(p), opponent)};
         }
         if (pairing.size() > 1)
-            return {-1, arg(msg::RaceAmbiguous, {label(p), opponent})};
+            return {-1, arg(msg::RaceAmbiguous, label(p), opponent)};
         const int i = pairing.front();
         const ListedRace& r = races_[std::size_t(i)];
         // The opponent the block was written against, by number while that team is entered.
@@ -574,9 +555,8 @@ private:
         if (byNumber && r.identity.opponentNum == 0 && !isPlaceholder(r.opponent) &&
             sameEntry(r.opponent, id.opponent) && !nameEntered(r.opponent) &&
             context_.names.contains(id.opponentNum))
-            return {-1, arg(msg::ScheduleNotMadeAgain,
-                            {label(p), opponent, printed(context_.names.value(id.opponentNum)),
-                             printed(r.opponent)})};
+            return {-1, arg(msg::ScheduleNotMadeAgain, label(p), opponent,
+                            printed(context_.names.value(id.opponentNum)), printed(r.opponent))};
         // The team the program wrote as the opponent is part of the race's identity, by number
         // while it is entered: where it no longer runs in that bracket race (reseeded, its winner
         // taken back, the bracket made for another number of teams), the race is another. The
@@ -593,9 +573,9 @@ private:
         if (!sameOpponent)
             return {-1, arg(shownOnly && isPlaceholder(r.opponent) ? msg::HandOrBracketChanged
                                                                    : msg::BracketReseeded,
-                            {label(p), opponent, printed(r.opponent)})};
+                            label(p), opponent, printed(r.opponent))};
         if (!id.numbersOpponent && id.opponentNum == 0 && staleOpponent(r))
-            return {-1, arg(msg::ScheduleStillNames, {label(p), opponent, printed(r.opponent)})};
+            return {-1, arg(msg::ScheduleStillNames, label(p), opponent, printed(r.opponent))};
         return {i};
     }
 
@@ -621,13 +601,13 @@ private:
                 return {-1, old};
             if (!id.numbersOpponent && id.opponentNum == 0 && context_.entered && !nameEntered(id.opponent) &&
                 !isPlaceholder(id.opponent))
-                return {-1, arg(msg::OpponentNameNotEntered, {label(p), opponent})};
-            return {-1, arg(msg::RaceGone, {label(p), opponent})};
+                return {-1, arg(msg::OpponentNameNotEntered, label(p), opponent)};
+            return {-1, arg(msg::RaceGone, label(p), opponent)};
         }
         // An opponent known by name alone, which no team entered has now: renamed or withdrawn
         // since, the schedule not made again.
         if (!id.numbersOpponent && id.opponentNum == 0 && staleOpponent(races_[std::size_t(pairing.front())]))
-            return {-1, arg(msg::ScheduleStillNames, {label(p), opponent, printed(id.opponent)})};
+            return {-1, arg(msg::ScheduleStillNames, label(p), opponent, printed(id.opponent))};
         const std::vector<int> onSheet = pairingOnSheet(id);
         if (pairing.size() == 1 && onSheet.size() == 1)
             return {pairing.front()};
@@ -636,11 +616,11 @@ private:
         const auto [byLane, byOrder] = meetingReadings(p, id, pairing, onSheet);
         if (byLane != byOrder) {
             if (byLane < 0 || byOrder < 0)
-                return {-1, arg(msg::MeetingsChanged, {label(p), opponent})};
+                return {-1, arg(msg::MeetingsChanged, label(p), opponent)};
             const ListedRace &atLane = races_[std::size_t(byLane)], &atOrder = races_[std::size_t(byOrder)];
-            return {-1, arg(msg::LanesCannotTell,
-                            {label(p), opponent, raceLabel(atLane.race, atLane.identity.day),
-                             raceLabel(atOrder.race, atOrder.identity.day)})};
+            return {-1,
+                    arg(msg::LanesCannotTell, label(p), opponent, raceLabel(atLane.race, atLane.identity.day),
+                        raceLabel(atOrder.race, atOrder.identity.day))};
         }
         for (const int q : onSheet) {
             const std::optional<RaceIdentity>& other = identities_[std::size_t(q)];
@@ -655,12 +635,11 @@ private:
                                    .arg(raceLabel(races_[std::size_t(i)].race,
                                                   races_[std::size_t(i)].identity.day));
             };
-            return {-1,
-                    arg(msg::MeetingsReordered, {label(p), opponent, label(q), QString::number(block(q).row),
-                                                 named(lane), named(order)})};
+            return {-1, arg(msg::MeetingsReordered, label(p), opponent, label(q),
+                            QString::number(block(q).row), named(lane), named(order))};
         }
         if (byLane < 0)
-            return {-1, arg(msg::MeetingsChanged, {label(p), opponent})};
+            return {-1, arg(msg::MeetingsChanged, label(p), opponent)};
         return {byLane};
     }
 
@@ -690,7 +669,7 @@ private:
         // none, either day's race fits.
         const QString& day = shownDay(p);
         if (twoDays() && day.isEmpty())
-            return {-1, arg(msg::DayNotShown, {label(p), opponent})};
+            return {-1, arg(msg::DayNotShown, label(p), opponent)};
         std::vector<int> before, now;
         for (int q = 0; q < int(blocks_.size()); ++q)
             if (!block(q).race.isEmpty() && blockKeys_[std::size_t(q)] == key && shownDay(q) == day)
@@ -699,7 +678,7 @@ private:
             if (listedKeys_[std::size_t(i)] == key && (day.isEmpty() || races_[std::size_t(i)].day == day))
                 now.push_back(i);
         if (now.empty())
-            return {-1, arg(msg::RaceGone, {label(p), opponent})};
+            return {-1, arg(msg::RaceGone, label(p), opponent)};
         const auto k = std::size_t(std::find(before.begin(), before.end(), p) - before.begin());
         const int byOrder = k < now.size() ? now[k] : -1;
         std::vector<int> byNumber;
@@ -716,19 +695,19 @@ private:
             // A bracket race is told by its number alone: renumbered or reseeded since, the team's
             // place among its bracket races names another.
             if (r.identity.bracketRow > 0 && !numberAgrees)
-                return {-1, arg(msg::BracketNotMarked, {label(p), opponent})};
+                return {-1, arg(msg::BracketNotMarked, label(p), opponent)};
             if (staleOpponent(r))
-                return {-1, arg(msg::ScheduleStillNames, {label(p), opponent, printed(r.opponent)})};
+                return {-1, arg(msg::ScheduleStillNames, label(p), opponent, printed(r.opponent))};
             return {byOrder};
         }
         if (byOrder >= 0 && sameCount && byNumber.size() == 1) {
             const ListedRace &atNumber = races_[std::size_t(byNumber.front())],
                              &atOrder = races_[std::size_t(byOrder)];
-            return {-1, arg(msg::NumberAndOrderDisagree,
-                            {label(p), opponent, raceLabel(atNumber.race, atNumber.identity.day),
-                             raceLabel(atOrder.race, atOrder.identity.day)})};
+            return {-1, arg(msg::NumberAndOrderDisagree, label(p), opponent,
+                            raceLabel(atNumber.race, atNumber.identity.day),
+                            raceLabel(atOrder.race, atOrder.identity.day))};
         }
-        return {-1, arg(msg::MeetingsChanged, {label(p), opponent})};
+        return {-1, arg(msg::MeetingsChanged, label(p), opponent)};
     }
 
     // A name placed nowhere by what it shows, above the number of a race still to be decided (or
