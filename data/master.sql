@@ -242,7 +242,15 @@ CREATE TABLE RS (
     teamright   TEXT COLLATE NOCASE,
     elimrnum    INTEGER NOT NULL DEFAULT 0,
     leftsched   TEXT,
-    rightsched  TEXT
+    rightsched  TEXT,
+    -- What a typed result follows (RaceSuccession below). raceid names the race for good:
+    -- it stays with it through moves, Renumber and the carry to the next day, and a race
+    -- made anew gets a new one. leftnum and rightnum: the teams (teamnum) the lanes named
+    -- when the row was saved, NULL for an entry still to be decided or a name no single
+    -- team had, so a pair of teams is known again after a club is renamed.
+    raceid      INTEGER,
+    leftnum     INTEGER,
+    rightnum    INTEGER
 );
 
 CREATE INDEX RS_event ON RS (eventnum, racenum);
@@ -271,10 +279,100 @@ CREATE TABLE Temprs (
     elimrnum    INTEGER NOT NULL DEFAULT 0,
     leftsched   TEXT,
     rightsched  TEXT,
-    ring        INTEGER NOT NULL DEFAULT 1 CHECK (ring IN (1, 2))
+    ring        INTEGER NOT NULL DEFAULT 1 CHECK (ring IN (1, 2)),
+    -- As in RS: a carried race keeps its raceid when the next day takes it up.
+    raceid      INTEGER,
+    leftnum     INTEGER,
+    rightnum    INTEGER
 );
 
 CREATE INDEX Temprs_event ON Temprs (eventnum);
+
+-- ---------------------------------------------------------------------------------
+-- Race lineage: where a typed result's race is now. A master made by an earlier build
+-- gets these tables and the columns above when the program opens it (core/RaceLineage.cpp
+-- makes them the same way).
+--
+-- RaceIds: the last race id handed out. An id is never handed out twice, so a sheet's
+-- mark never names a race made after it was written.
+
+CREATE TABLE RaceIds (
+    one    INTEGER PRIMARY KEY CHECK (one = 1),
+    lastid INTEGER NOT NULL
+);
+
+INSERT INTO RaceIds (one, lastid) VALUES (1, 0);
+
+-- A row written without its id (by another program, or an older build's code path) gets
+-- the next one, so every race can be followed.
+CREATE TRIGGER RS_raceid AFTER INSERT ON RS WHEN NEW.raceid IS NULL
+BEGIN
+    INSERT OR IGNORE INTO RaceIds (one, lastid) VALUES (1, 0);
+    UPDATE RaceIds SET lastid = lastid + 1;
+    UPDATE RS SET raceid = (SELECT lastid FROM RaceIds) WHERE rowid = NEW.rowid;
+END;
+
+CREATE TRIGGER Temprs_raceid AFTER INSERT ON Temprs WHEN NEW.raceid IS NULL
+BEGIN
+    INSERT OR IGNORE INTO RaceIds (one, lastid) VALUES (1, 0);
+    UPDATE RaceIds SET lastid = lastid + 1;
+    UPDATE Temprs SET raceid = (SELECT lastid FROM RaceIds) WHERE rowid = NEW.rowid;
+END;
+
+-- RaceSuccession: what became of a race when its division's schedule was made again.
+-- The race a pair of teams met in k-th (in running order, over both days of a class run
+-- over two days) is the pair's k-th race of the schedule made again: newid, NULL when
+-- the pair now meets fewer times (meetings). meeting is k. eventnum: the event whose
+-- schedule held the race.
+
+CREATE TABLE RaceSuccession (
+    oldid    INTEGER PRIMARY KEY,
+    newid    INTEGER,
+    eventnum TEXT COLLATE NOCASE NOT NULL REFERENCES Tournys (eventnum) ON DELETE CASCADE,
+    meeting  INTEGER NOT NULL,
+    meetings INTEGER NOT NULL
+);
+
+CREATE INDEX RaceSuccession_event ON RaceSuccession (eventnum);
+
+-- RaceCarry: the races carried to the next day as the first day's last save left them (a
+-- copy of its Temprs rows then), in the order the next day takes them up. When the first day
+-- is made again before the next day was made from them, these are the next day's races
+-- before it, not the next day's schedule (an older carry's).
+
+CREATE TABLE RaceCarry (
+    raceid      INTEGER PRIMARY KEY,
+    eventnum    TEXT COLLATE NOCASE NOT NULL REFERENCES Tournys (eventnum) ON DELETE CASCADE,
+    class       INTEGER NOT NULL,
+    divisionnum INTEGER NOT NULL,
+    position    INTEGER NOT NULL,
+    teamleft    TEXT COLLATE NOCASE,
+    teamright   TEXT COLLATE NOCASE,
+    leftsched   TEXT,
+    rightsched  TEXT,
+    leftnum     INTEGER,
+    rightnum    INTEGER
+);
+
+CREATE INDEX RaceCarry_event ON RaceCarry (eventnum);
+
+-- RaceBaseline: the races as they stood when the program first kept race ids in a master
+-- an earlier build made. A sheet written before then carries no race id: while it still
+-- shows its team's races as they stood here, its blocks are these races.
+
+CREATE TABLE RaceBaseline (
+    raceid      INTEGER PRIMARY KEY,
+    eventnum    TEXT COLLATE NOCASE NOT NULL REFERENCES Tournys (eventnum) ON DELETE CASCADE,
+    racenum     INTEGER NOT NULL,
+    class       INTEGER NOT NULL,
+    divisionnum INTEGER NOT NULL,
+    teamleft    TEXT COLLATE NOCASE,
+    teamright   TEXT COLLATE NOCASE,
+    leftnum     INTEGER,
+    rightnum    INTEGER
+);
+
+CREATE INDEX RaceBaseline_event ON RaceBaseline (eventnum);
 
 -- ---------------------------------------------------------------------------------
 -- rslayout: the schedule templates, one row per race. A template is the rows of one

@@ -126,7 +126,7 @@ void Main() {
         failStartup(QString::fromLatin1(msg::ConnectionFailed) + master.reason,
                     QString::fromLatin1(msg::ConnectionCaption));
     case State::Usable:
-        dbmaint::addMissingIndexes(MasterConn);
+        dbmaint::addMissingSchema(MasterConn);
         break;
     case State::Damaged:
         break;

@@ -2,6 +2,7 @@
 
 #include "core/CoreMessages.h"
 #include "core/MaintenanceMessages.h"
+#include "core/RaceLineage.h"
 #include "platform/db/Errors.h"
 #include "platform/system/Folders.h"
 
@@ -160,12 +161,16 @@ QString findingLines(const QStringList& findings) {
     return lines.join(u'\n');
 }
 
-void addMissingIndexes(db::Connection& master) {
+void addMissingSchema(db::Connection& master) {
     // As data/master.sql creates them.
     try {
         master.executeScript(
             QStringLiteral("CREATE INDEX IF NOT EXISTS RS_left ON RS (teamleft, eventnum);"
                            "CREATE INDEX IF NOT EXISTS RS_right ON RS (teamright, eventnum);"));
+    } catch (const AppError&) {
+    }
+    try {
+        lineage::addTo(master);
     } catch (const AppError&) {
     }
 }

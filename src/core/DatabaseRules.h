@@ -51,11 +51,12 @@ MasterAtStart openMasterAtStart(db::Connection& master, const QString& path,
 // Findings as a box shows them: the first few, a line each, then how many more there are.
 QString findingLines(const QStringList& findings);
 
-// Creates the indexes that a master made by an earlier build lacks (the lookups of a team's
-// races by its race name). Run where the program opens its master; the tables and the
-// database version stay as they are. A master that cannot take them now (read-only, busy)
-// works on without them, only slower.
-void addMissingIndexes(db::Connection& master);
+// Adds what a master made by an earlier build lacks: the indexes of the lookups of a team's races
+// by its race name, and what lets a typed result follow its race (core/RaceLineage.h). Run where
+// the program opens its master; the database version stays as it is. A master that cannot take
+// them now (read-only, busy) works on without them: slower, and its sheets' results are followed
+// only as far as what it holds can tell.
+void addMissingSchema(db::Connection& master);
 
 // Where a file dialog for database files opens: the folder of the file last chosen in it when
 // that folder is still there, else the program folder, where the database and its numbered

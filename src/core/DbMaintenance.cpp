@@ -77,7 +77,7 @@ QString reasonOf(const AppError& e) {
 void reopenMaster() {
     try {
         MasterConn.open(MasterConnString);
-        dbmaint::addMissingIndexes(MasterConn);
+        dbmaint::addMissingSchema(MasterConn);
     } catch (const AppError& e) {
         if (isLocked(e) || db::isDamagedError(e.number(), e.description())) {
             try {

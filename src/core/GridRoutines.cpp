@@ -2,12 +2,13 @@
 
 #include "platform/widgets/FlexGrid.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace mdlProgCode {
 namespace {
 
-constexpr int LastMovedCol = 6; // a race row is columns 0 to 6
+constexpr int LastMovedCol = 6; // a race row shows columns 0 to 6
 
 // How far below the top visible row the moved row may stand before a move down scrolls.
 constexpr int RowsInView = 16;
@@ -44,7 +45,8 @@ void MoveRow(FlexGridModel& grid, bool moveUp) {
         const int other = moveUp ? r - 1 : r + 1;
         if (moveUp ? r <= 0 : r >= grid.Rows() - 1)
             return;
-        for (int c = 0; c <= LastMovedCol; ++c) {
+        // The shown columns, and any the grid keeps beside them (a race's id) go with their row.
+        for (int c = 0; c <= std::max(LastMovedCol, grid.Cols() - 1); ++c) {
             const std::int32_t a = GetCell(std::int16_t(other), std::int16_t(c), grid);
             const std::int32_t b = GetCell(std::int16_t(r), std::int16_t(c), grid);
             const QString text = grid.TextArray(a);

@@ -67,132 +67,122 @@ inline constexpr QLatin1StringView SomeTeamsMissing = "Some of the teams you sel
                                                       "if any\nof the sheet names have been changed."_L1;
 // A sheet the update cannot rewrite without moving typed results away from their race is left
 // as it was; the run ends with one warning holding this line for each such sheet, with its
-// reason (one of those below).
-inline constexpr QLatin1StringView LeftAlone =
-    "The sheet %1 was not updated: %2; re-create it or move the results by hand."_L1;
+// reason (one of those below), which says what happened and what to do.
+inline constexpr QLatin1StringView LeftAlone = "The sheet %1 was not updated: %2."_L1;
 // Reasons: a race is told by its number and opponent as the sheet shows them ("%1", "%2").
 // In a list of two days' races the number says its day: "5 of day 2".
 inline constexpr QLatin1StringView RaceOfDay = "%1 of day %2"_L1;
-inline constexpr QLatin1StringView RaceGone = "race %1 against %2 is no longer in the schedule"_L1;
-inline constexpr QLatin1StringView MeetingsChanged =
-    "race %1 against %2 cannot be placed: the team's number of races against %2 changed"_L1;
-inline constexpr QLatin1StringView RaceAmbiguous =
-    "race %1 against %2 cannot be told apart from the team's other races against %2"_L1;
-// A bracket race written against one team, which no longer runs in it: it is against "%3" now.
-inline constexpr QLatin1StringView BracketReseeded =
-    "race %1 against %2 cannot be placed: its bracket race is now against %3"_L1;
-// A pair that meets more than once that day, whose block is named by its lane and meeting as one
-// race ("%3") and by its place among the pair's races as another ("%4"): a corrected seeding, a
-// changed number of rounds and races traded by hand each make this, so which result is which
-// cannot be told.
-inline constexpr QLatin1StringView LanesCannotTell =
-    "race %1 against %2 cannot be placed: the team meets %2 more than once that day, and by its lane "
-    "it is race %3 now while by its order among those races it is race %4 (a corrected seeding, a "
-    "changed number of rounds and races traded by hand all do this), so which result is which cannot "
-    "be told"_L1;
-// A pair that meets more than once that day whose races were moved among themselves: another of
-// its blocks ("%3", in row "%4") is one race by its lane ("%5") and another by its order ("%6"),
-// so neither tells the typed block's race for sure.
-inline constexpr QLatin1StringView MeetingsReordered =
-    "race %1 against %2 cannot be placed: the team meets %2 more than once that day, and its race %3 "
-    "(row %4) is %5 by its lane but %6 by its order, so the order of these races changed and which "
-    "result is which cannot be told"_L1;
-// A listed race and a meeting the list no longer has, as MeetingsReordered names them.
-inline constexpr QLatin1StringView RaceNamed = "race %1"_L1;
-inline constexpr QLatin1StringView NoRace = "no race"_L1;
-// In a book without race marks: by the number and opponent shown one race ("%3"), by its place
-// among the team's races against that opponent another ("%4").
-inline constexpr QLatin1StringView NumberAndOrderDisagree =
-    "race %1 against %2 cannot be placed: by its number it is race %3 now, but by its order among the "
-    "team's races against %2 it is race %4, so which is its race cannot be told"_L1;
-// A block of a sheet written before races were marked, whose team races on two days: where its
-// numbers do not part the days, which day's race it is cannot be told.
-inline constexpr QLatin1StringView DayNotShown =
-    "race %1 against %2 cannot be placed: the team races on two days, and the sheet, written before "
-    "its races were marked, does not show which day's race this is"_L1;
-// The race a block would go under ("%3") is still shown by another block of the sheet ("%4" its
-// row), which is not placed elsewhere for sure: which of the two is gone cannot be told.
-inline constexpr QLatin1StringView RaceStillShown =
-    "race %1 against %2 cannot be placed: it would come under race %3, which row %4 still shows, so "
-    "which of the two races is gone cannot be told"_L1;
-// Two typed blocks ("%1" against "%2", "%3" against "%4") that would come under one race ("%5").
-inline constexpr QLatin1StringView TwoBlocksOneRace =
-    "race %1 against %2 and race %3 against %4 would both come under race %5"_L1;
+// The schedule was made again and the pair of teams meets fewer times now: the race was their
+// meeting "%3" (in running order, over both days of a class run over two) and they meet "%4" now
+// (Once, Twice or Times).
+inline constexpr QLatin1StringView MeetingGone =
+    "race %1 against %2 was meeting %3 of these two teams, and the schedule was made again with them "
+    "meeting %4, so that race is gone; move its results off the sheet by hand, then update the sheet"_L1;
+inline constexpr QLatin1StringView Once = "once"_L1;
+inline constexpr QLatin1StringView Twice = "twice"_L1;
+inline constexpr QLatin1StringView Times = "%1 times"_L1;
+// The schedule was made again without any race of the pair.
+inline constexpr QLatin1StringView PairNoLongerMeets =
+    "race %1 against %2 is gone: the schedule was made again and these two teams no longer race each "
+    "other; move its results off the sheet by hand, then update the sheet"_L1;
+// A round-robin race typed against a team ("%2") whose entry was deleted since, the schedule made
+// again without it: a team deleted and entered again is a new entry, so its races are not the typed
+// ones.
+inline constexpr QLatin1StringView OpponentNotEntered =
+    "race %1 against %2 is gone: %2 is no longer entered (a team deleted and entered again is a new "
+    "entry, whose results do not follow it by themselves); move its results off the sheet by hand, "
+    "then update the sheet"_L1;
+// The race went to the next day's schedule ("%3" its event) when this day's was made again, and the
+// next day's has not been made since.
+inline constexpr QLatin1StringView NextDayNotMade =
+    "race %1 against %2 went to the next day's races when the schedule was made again, and the "
+    "schedule of event %3 has not been made since; make it, then update the sheet"_L1;
+// The lanes of the race the block was written for were changed by hand since: it runs against "%3"
+// now.
+inline constexpr QLatin1StringView LaneChanged =
+    "race %1 against %2 is now against %3: its lanes were changed since the sheet was written; put them "
+    "back, or move its results by hand, then update the sheet"_L1;
+// The race the block was written for ("%3" now, "%4" against "%5") no longer has this team in it:
+// its lanes were changed by hand.
+inline constexpr QLatin1StringView NoLongerRunsIn =
+    "race %1 against %2 is now race %3, %4 against %5, which this team no longer runs in: its lanes were "
+    "changed since the sheet was written; put them back, or move its results by hand, then update the "
+    "sheet"_L1;
 // A club or team renamed and the schedule not made again since: the schedule still shows the team
 // now called "%3" by the name it had ("%4").
 inline constexpr QLatin1StringView ScheduleNotMadeAgain =
     "race %1 against %2 cannot be placed: the schedule still names %3 by its old name, %4; make the "
     "schedule again, then update the sheet"_L1;
-// A block known by name alone (a sheet written before blocks named teams by number) whose race the
-// schedule lists against a name ("%3") no team entered has now: renamed or withdrawn since.
-inline constexpr QLatin1StringView ScheduleStillNames =
-    "race %1 against %2 cannot be placed: the schedule still names %3, a name no team entered has now "
-    "(renamed or withdrawn since), and the sheet was written before it named teams by number; make the "
-    "schedule again, then update the sheet"_L1;
-// A bracket race of a sheet written before races were marked, whose number no longer names it: a
-// bracket renumbered and one reseeded cannot be told apart.
-inline constexpr QLatin1StringView BracketNotMarked =
-    "race %1 against %2 cannot be placed: the sheet was written before its races were marked, and a "
-    "bracket race renumbered or reseeded since cannot be told apart"_L1;
-// A block whose race mark names its opponent by name alone (a sheet written before the marks held
-// team numbers), a name no team entered now has: renamed or withdrawn since.
-inline constexpr QLatin1StringView OpponentNameNotEntered =
-    "race %1 against %2 cannot be placed: no team entered now is named %2, and the sheet was written "
-    "before it named teams by number, so it cannot tell which team that is now; if %2 was renamed, "
-    "give it that name again, make the schedule again and update this sheet, then rename it"_L1;
-// A bracket race of a sheet written before its races were fully marked, showing a team ("%2")
-// where the schedule has a lane still to be decided ("%3"): written over it by hand, or the
-// program's before the bracket changed, cannot be told apart.
-inline constexpr QLatin1StringView HandOrBracketChanged =
-    "race %1 against %2 cannot be placed: its bracket race is now against %3, and the sheet, written "
-    "before its races were marked, cannot tell whether %2 was written over that by hand or the bracket "
-    "changed since"_L1;
-// A bracket race the schedule still holds, without the sheet's team since its seeding or a winner
-// changed: "%3" its number now, "%4" and "%5" its lanes.
-inline constexpr QLatin1StringView LeftBracketRace =
-    "race %1 against %2 cannot be placed: the team no longer runs in that bracket race, which is now "
-    "race %3, %4 against %5"_L1;
-// A round-robin race typed against a team ("%2") whose entry was deleted since: a team deleted and
-// entered again is a new entry, so its races are not the typed ones. "%3": the team the race of
-// that number now runs against.
-inline constexpr QLatin1StringView OpponentNotEntered =
-    "race %1 against %2 cannot be placed: %2 is no longer entered (a team deleted and entered again "
-    "is a new entry, whose results do not follow it by themselves)"_L1;
-inline constexpr QLatin1StringView OpponentEnteredAgain =
-    "race %1 against %2 cannot be placed: %2 is no longer entered, and race %1 is now against %3 (a "
-    "team deleted and entered again is a new entry, whose results do not follow it by themselves)"_L1;
-// The same race (number and opponent) shown by two blocks of the sheet ("%3", "%4" their rows):
-// one was pasted over the other.
-inline constexpr QLatin1StringView RaceShownTwice = "it shows race %1 against %2 twice, in rows %3 and %4"_L1;
+// The race the block was written for is in no schedule of the database, nor is what became of it.
+inline constexpr QLatin1StringView RaceNotKept =
+    "race %1 against %2 is in no schedule this database holds, nor is what became of it (taken out of "
+    "the database by another program, or the workbook made from another database); re-create the "
+    "sheet, or move its results by hand"_L1;
+// A block that no longer shows the number and opponent its race was written with ("%3", "%4"): typed
+// over since, so the hidden mark and the block disagree.
+inline constexpr QLatin1StringView NumberTypedOver =
+    "race %1 against %2 was written as race %3 against %4, and its number or opponent was typed over "
+    "since, so which race its results are cannot be told; type them back, then update the sheet"_L1;
+// A sheet written by an earlier release, which marked no race by its id, in a database that holds no
+// record of the races as they stood then.
+inline constexpr QLatin1StringView EarlierRelease =
+    "race %1 against %2 cannot be placed: the sheet was written by an earlier release of Heatsmith, "
+    "which did not mark which race a block is, and this database holds no record of its races as they "
+    "stood then; re-create the sheet, or move its results by hand"_L1;
+// Such a sheet that no longer shows its races as they stood when this release first opened the
+// database: the block in row "%3" shows another race.
+inline constexpr QLatin1StringView EarlierReleaseChanged =
+    "race %1 against %2 cannot be placed: the sheet was written by an earlier release of Heatsmith, "
+    "which did not mark which race a block is, and it no longer shows its races as they stood when this "
+    "release first opened the database (row %3 shows another), so which race each block is cannot be "
+    "told; re-create the sheet, or move its results by hand"_L1;
+// Two typed blocks ("%1" against "%2", "%3" against "%4") that would come under one race ("%5").
+inline constexpr QLatin1StringView TwoBlocksOneRace =
+    "race %1 against %2 and race %3 against %4 would both come under race %5; move one of them by hand, "
+    "then update the sheet"_L1;
+// The same race shown by two typed blocks of the sheet ("%3", "%4" their rows): one was copied over
+// the other.
+inline constexpr QLatin1StringView RaceShownTwice =
+    "it shows race %1 against %2 twice, in rows %3 and %4; clear the copy, then update the sheet"_L1;
 // The visible columns of a block of another division's sheet pasted over one of this sheet: the
 // opponent shown ("%2") races in another division ("%3", its long name).
 inline constexpr QLatin1StringView CopiedFromOtherDivision =
-    "race %1 against %2 was copied from another division's sheet: %2 races in %3"_L1;
+    "race %1 against %2 was copied from another division's sheet: %2 races in %3; move it back by hand, "
+    "then update the sheet"_L1;
 inline constexpr QLatin1StringView NoBlockForRace =
-    "race %1 against %2 would move past the sheet's last race block"_L1;
+    "race %1 against %2 would move past the sheet's last race block; re-create the sheet, or move its "
+    "results by hand"_L1;
 inline constexpr QLatin1StringView ResultsUnderNoRace =
-    "results typed in rows %1 to %2 under no race would come under race %3"_L1;
-inline constexpr QLatin1StringView FormulaTyped = "a formula is typed in %1"_L1;
+    "results typed in rows %1 to %2 under no race would come under race %3; move them by hand, then "
+    "update the sheet"_L1;
+inline constexpr QLatin1StringView FormulaTyped =
+    "a formula is typed in %1; type its value in its place, then update the sheet"_L1;
 inline constexpr QLatin1StringView RowsMoved =
-    "rows were inserted or deleted (the race blocks are not where the sheet puts them)"_L1;
+    "rows were inserted or deleted (the race blocks are not where the sheet puts them); re-create it, or "
+    "move the results by hand"_L1;
 inline constexpr QLatin1StringView HeatRowsSorted =
-    "the heat rows %1 to %2 were put in another order (sorted): their heat numbers no longer run 1 to 5"_L1;
+    "the heat rows %1 to %2 were put in another order (sorted): their heat numbers no longer run 1 to 5; "
+    "put them back in order, then update the sheet"_L1;
 // The races a sheet holds were written for another team ("%1" its race name): its name was
 // swapped with another sheet's, or a block was copied from that team's sheet.
-inline constexpr QLatin1StringView SheetOfOtherTeam = "its races were written for another team, %1"_L1;
+inline constexpr QLatin1StringView SheetOfOtherTeam =
+    "its races were written for another team, %1; give the sheets back their names, or re-create it"_L1;
 inline constexpr QLatin1StringView TypedOnOtherSheet =
-    "race %1 against %2 was copied from the sheet of %3"_L1;
+    "race %1 against %2 was copied from the sheet of %3; move it back by hand, then update the sheet"_L1;
 // The races a sheet holds were written for a team ("%1") whose entry was deleted since: a team
 // deleted and added again is a new entry, whose races the sheet cannot take by itself.
 inline constexpr QLatin1StringView SheetTeamNotEntered =
     "its races were written for %1, a team no longer entered (a team deleted and entered again is a "
-    "new entry, whose results do not follow it by themselves)"_L1;
+    "new entry, whose results do not follow it by themselves); re-create it, or move the results by "
+    "hand"_L1;
 // In a book made before blocks named their team: a race against the sheet's own team.
 inline constexpr QLatin1StringView OwnTeamAsOpponent =
-    "race %1 is against %2, the team of this sheet, so the sheet holds another team's races"_L1;
+    "race %1 is against %2, the team of this sheet, so the sheet holds another team's races; give the "
+    "sheets back their names, or re-create it"_L1;
 // A race row holding a text longer than any race number or opponent can be ("%1" its row).
 inline constexpr QLatin1StringView TextTooLong =
-    "row %1 holds a text longer than any race number or opponent where its race is shown"_L1;
+    "row %1 holds a text longer than any race number or opponent where its race is shown; shorten it, "
+    "then update the sheet"_L1;
 // Our own: a chosen team the book shows nowhere, neither as a sheet's team nor as an opponent.
 inline constexpr QLatin1StringView NoSheetForTeam =
     "The workbook has no sheet for the team \"%1\": it was entered or placed in this division after the "

@@ -1,5 +1,6 @@
 #include "official/UpdateReaders.h"
 
+#include "core/RaceLineage.h"
 #include "official/OfficialSheet.h"
 #include "official/UpdateMessages.h"
 #include "platform/workbook/Range.h"
@@ -465,13 +466,23 @@ void keepFirstName(workbook::PatchedSheet& sheet, const RaceLayout& layout, int 
 
 PlacementContext placementContext(db::Connection& conn, const QString& eventNum, const QString& nextDay) {
     PlacementContext context;
-    db::Recordset races = conn.query(u"SELECT eventnum, class, divisionnum, racenum, elimrnum, teamleft, "
-                                     u"teamright FROM RS WHERE eventnum = ? OR eventnum = ?"_s,
-                                     {eventNum, nextDay});
-    for (; !races.eof(); races.moveNext())
-        context.schedule.push_back({races.text(0), races.value(1).toInt(), races.value(2).toInt(),
-                                    QString::number(races.value(3).toInt()), races.value(4).toInt(),
-                                    races.text(5), races.text(6)});
+    const bool ids = lineage::kept(conn);
+    const QString id = ids ? u"raceid"_s : u"NULL"_s;
+    context.firstDay = eventNum;
+    if (nextDay != timesheets::NoNextDayEvent)
+        context.nextDay = nextDay;
+    const auto racesOf = [&](const QString& table, std::vector<ScheduledRace>& into) {
+        db::Recordset races =
+            conn.query(u"SELECT eventnum, class, divisionnum, racenum, %1, teamleft, teamright, "
+                       u"%2 FROM %3 WHERE eventnum = ? OR eventnum = ?"_s.arg(
+                           table == u"Temprs"_s ? u"0"_s : u"elimrnum"_s, id, table),
+                       {eventNum, nextDay});
+        for (; !races.eof(); races.moveNext())
+            into.push_back({races.text(0), races.value(1).toInt(), races.value(2).toInt(),
+                            QString::number(races.value(3).toInt()), races.value(4).toInt(), races.text(5),
+                            races.text(6), races.value(7).toLongLong()});
+    };
+    racesOf(u"RS"_s, context.schedule);
     db::Recordset teams = conn.query(u"SELECT t.teamnum, c.clubname, t.teamname FROM Teams t "
                                      u"LEFT JOIN Clubs c ON c.clubnum = t.clubnum WHERE t.eventnum = ?"_s,
                                      {eventNum});
@@ -480,6 +491,33 @@ PlacementContext placementContext(db::Connection& conn, const QString& eventNum,
         context.entered->insert(teams.value(0).toInt());
         context.names.insert(teams.value(0).toInt(), teams.text(1) + u" ~ "_s + teams.text(2));
     }
+    if (!ids)
+        return context;
+    // Races carried to the next day that its schedule has not taken up: those its schedule lacks.
+    std::vector<ScheduledRace> carried;
+    racesOf(u"Temprs"_s, carried);
+    QSet<qint64> scheduled;
+    for (const ScheduledRace& r : context.schedule)
+        scheduled.insert(r.id);
+    for (ScheduledRace& r : carried)
+        if (!scheduled.contains(r.id))
+            context.carried.push_back(std::move(r));
+    db::Recordset successors = conn.query(
+        u"SELECT oldid, newid, meeting, meetings FROM RaceSuccession WHERE eventnum = ? OR eventnum = ?"_s,
+        {eventNum, nextDay});
+    for (; !successors.eof(); successors.moveNext())
+        context.successors.insert(
+            successors.value(0).toLongLong(),
+            {successors.value(1).toLongLong(), successors.value(2).toInt(), successors.value(3).toInt()});
+    db::Recordset baseline = conn.query(
+        u"SELECT eventnum, class, divisionnum, racenum, teamleft, teamright, raceid, leftnum, rightnum "
+        u"FROM RaceBaseline WHERE eventnum = ? OR eventnum = ?"_s,
+        {eventNum, nextDay});
+    for (; !baseline.eof(); baseline.moveNext())
+        context.baseline.push_back({baseline.text(0), baseline.value(1).toInt(), baseline.value(2).toInt(),
+                                    QString::number(baseline.value(3).toInt()), 0, baseline.text(4),
+                                    baseline.text(5), baseline.value(6).toLongLong(),
+                                    baseline.value(7).toInt(), baseline.value(8).toInt()});
     return context;
 }
 

@@ -65,6 +65,16 @@ struct ScheduledRace {
     QString race;
     int bracketRow = 0; // 0 for a round-robin race
     QString left, right;
+    qint64 id = 0;                 // its id (core/RaceLineage.h); 0 where the master keeps none
+    int leftNum = 0, rightNum = 0; // the teams its lanes named when it was saved; 0 where not known
+};
+
+// What became of a race when its division's schedule was made again: the pair's race of the same
+// meeting (0 when the pair now meets fewer times), which meeting it was and how many there are now.
+struct Successor {
+    qint64 id = 0;
+    int meeting = 0;
+    int meetings = 0;
 };
 
 // What the book and the database tell the placement beyond the team's own list.
@@ -81,6 +91,15 @@ struct PlacementContext {
     QHash<QString, int> bookTeams{};
     // Every race of the days the list can hold, every division's.
     std::vector<ScheduledRace> schedule{};
+    // The races carried to the next day that its schedule has not taken up yet.
+    std::vector<ScheduledRace> carried{};
+    // What became of the races of those days that a schedule made again took out, by their ids.
+    QHash<qint64, Successor> successors{};
+    // Those days' races as they stood when the master first kept race ids (a master an earlier
+    // build made): what a sheet written before then shows.
+    std::vector<ScheduledRace> baseline{};
+    // The list's days: the event, and the next day's event when the team's class runs over both.
+    QString firstDay{}, nextDay{};
     // The team numbers the event has entered; nothing when not known.
     std::optional<QSet<int>> entered{};
     // Their race names now, by number.

@@ -1,11 +1,14 @@
 #include "schedule/ScheduleRules.h"
 
+#include "core/RaceLineage.h"
 #include "platform/widgets/FlexGridModel.h"
+#include "schedule/LineageRules.h"
 #include "schedule/MixRules.h"
 #include "schedule/ScheduleMessages.h"
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QSet>
 #include <algorithm>
 #include <map>
 #include <tuple>
@@ -53,12 +56,23 @@ QString divisionCode(int classCode, int division) {
 
 // Grids ---------------------------------------------------------------------------------
 
+namespace {
+
+// The race's id is the schedule's own: no one reads or types it.
+void hideRaceId(FlexGridModel& grid) {
+    if (grid.ColWidth(RaceIdCol) != 0)
+        grid.setColWidth(RaceIdCol, 0);
+}
+
+} // namespace
+
 void resetGrid(FlexGridModel& grid) {
     grid.setFixedRows(0);
     grid.setFixedCols(0);
     grid.setCols(RaceCols);
     grid.Clear();
     grid.setRows(1);
+    hideRaceId(grid);
 }
 
 bool gridEmpty(const FlexGridModel& grid) {
@@ -95,6 +109,7 @@ void ensureShape(FlexGridModel& grid) {
     grid.setFixedRows(0);
     grid.setFixedCols(0);
     grid.setCols(RaceCols);
+    hideRaceId(grid);
 }
 
 void writeRow(FlexGridModel& grid, int row, const Race& race) {
@@ -544,25 +559,93 @@ Generation createSchedule(db::Connection& conn, const QString& eventnum, Rings r
 
 // Saving and loading --------------------------------------------------------------------
 
+namespace {
+
+// Where a saved grid row's new id goes once its save has committed.
+struct GivenId {
+    FlexGridModel* grid;
+    int row;
+    qint64 id;
+};
+
+} // namespace
+
 bool saveSchedule(db::Connection& conn, const QString& eventnum, Rings rings) {
     if (!renumber(rings))
         return false;
+    std::vector<FlexGridModel*> grids{&rings.ring1};
+    if (rings.twoRings)
+        grids.push_back(&rings.ring2);
+    const bool ids = lineage::kept(conn);
+    std::vector<GivenId> given;
     db::Transaction tx(conn);
+    std::vector<LineageRace> before;
+    if (ids) {
+        before = lineageRaces(conn, u"RS"_s, eventnum);
+        // A row keeps the id it was loaded or carried over with; any other (a race made since, or
+        // one a grid holds twice) gets a new one.
+        QSet<qint64> known, used;
+        for (const LineageRace& r : before)
+            known.insert(r.id);
+        for (const LineageRace& r : lineageRaces(conn, u"Temprs"_s, eventnum))
+            known.insert(r.id);
+        for (FlexGridModel* grid : grids)
+            for (int row = 0; row < raceCount(*grid); ++row) {
+                const qint64 id = grid->TextMatrix(row, RaceIdCol).toLongLong();
+                if (!known.contains(id) || used.contains(id))
+                    given.push_back({grid, row, 0});
+                else
+                    used.insert(id);
+            }
+        qint64 next = given.empty() ? 0 : lineage::allocate(conn, int(given.size()));
+        for (GivenId& g : given)
+            g.id = next++;
+    }
     conn.execute(u"DELETE FROM RS WHERE eventnum = ?"_s, {eventnum});
-    const QString insert = u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright, "
-                           u"elimrnum, leftsched, rightsched) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
-    for (FlexGridModel* grid : {&rings.ring1, &rings.ring2}) {
-        if (grid == &rings.ring2 && !rings.twoRings)
-            continue;
-        for (const Race& r : races(*grid)) {
+    const QString insert =
+        u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright, elimrnum, leftsched, "
+        u"rightsched%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?%2)"_s.arg(
+            ids ? u", raceid, leftnum, rightnum"_s : QString(), ids ? u", ?, ?, ?"_s : QString());
+    std::map<std::pair<int, int>, QHash<QString, qint64>> teams;
+    auto givenAt = given.begin();
+    for (FlexGridModel* grid : grids) {
+        const std::vector<Race> list = races(*grid);
+        for (int row = 0; row < int(list.size()); ++row) {
+            const Race& r = list[std::size_t(row)];
             const bool raw = !r[5].isEmpty();
-            conn.execute(insert,
-                         {eventnum, leadingNumber(r[0]), classCode(r[1].isEmpty() ? QChar() : r[1][0]),
-                          leadingNumber(r[1].mid(1)), r[2], r[3], leadingNumber(r[4]),
-                          raw ? QVariant(r[5]) : QVariant(), raw ? QVariant(r[6]) : QVariant()});
+            const int cls = classCode(r[1].isEmpty() ? QChar() : r[1][0]);
+            const int division = leadingNumber(r[1].mid(1));
+            db::Params values{eventnum,
+                              leadingNumber(r[0]),
+                              cls,
+                              division,
+                              r[2],
+                              r[3],
+                              leadingNumber(r[4]),
+                              raw ? QVariant(r[5]) : QVariant(),
+                              raw ? QVariant(r[6]) : QVariant()};
+            if (ids) {
+                qint64 id = r[RaceIdCol].toLongLong();
+                if (givenAt != given.end() && givenAt->grid == grid && givenAt->row == row)
+                    id = (givenAt++)->id;
+                auto at = teams.find({cls, division});
+                if (at == teams.end())
+                    at = teams.emplace(std::pair{cls, division}, laneTeams(conn, eventnum, cls, division))
+                             .first;
+                const auto number = [&](const QString& lane) {
+                    const qint64 n = laneTeam(at->second, lane);
+                    return n > 0 ? QVariant(n) : QVariant();
+                };
+                values << id << number(r[2]) << number(r[3]);
+            }
+            conn.execute(insert, values);
         }
     }
+    if (ids)
+        recordSuccession(conn, eventnum, before);
     tx.commit();
+    for (const GivenId& g : given)
+        g.grid->setTextMatrix(g.row, RaceIdCol, QString::number(g.id));
     return true;
 }
 
@@ -582,12 +665,13 @@ Loaded loadSchedule(db::Connection& conn, const QString& eventnum, bool twoRings
     // Today's division first: a race that matches both days' divisions is read once.
     db::Recordset rs = conn.query(
         u"SELECT r.racenum, r.class, r.divisionnum, r.teamleft, r.teamright, r.elimrnum, r.leftsched, "
-        u"r.rightsched, COALESCE(de.ring, dp.ring) FROM RS r "
+        u"r.rightsched, COALESCE(de.ring, dp.ring), %1 FROM RS r "
         u"LEFT JOIN Divisions de ON de.eventnum = ?1 AND de.class = r.class AND de.divisionnum = "
         u"r.divisionnum "
         u"LEFT JOIN Divisions dp ON dp.eventnum = ?2 AND dp.class IN (1, 2, 3) AND dp.class = r.class "
         u"AND dp.divisionnum = r.divisionnum "
-        u"WHERE r.eventnum = ?1 ORDER BY r.racenum, r.rowid"_s,
+        u"WHERE r.eventnum = ?1 ORDER BY r.racenum, r.rowid"_s.arg(lineage::kept(conn) ? u"r.raceid"_s
+                                                                                       : u"NULL"_s),
         {eventnum, previous});
     Loaded out;
     for (const auto& row : rs.rows()) {
@@ -607,6 +691,8 @@ Loaded loadSchedule(db::Connection& conn, const QString& eventnum, bool twoRings
             race[5] = row[6].toString();
             race[6] = row[7].toString();
         }
+        if (!row[9].isNull())
+            race[RaceIdCol] = row[9].toString();
         (twoRings && row[8].toInt() != 1 ? out.ring2 : out.ring1).push_back(std::move(race));
     }
     return out;

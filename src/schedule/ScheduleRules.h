@@ -15,12 +15,14 @@ class FlexGridModel;
 // options, divisions and teams, building each division's races from the templates,
 // renumbering, interleaving, class order, and saving and loading RS.
 //
-// A race row has seven text columns: 0 race number, 1 division code ("R2"), 2 and 3 the
+// A race row has eight text columns: 0 race number, 1 division code ("R2"), 2 and 3 the
 // left and right lanes, 4 the elimination template row (blank or 0 for a round robin),
-// 5 and 6 the raw template entries. An empty ring grid is one blank row.
+// 5 and 6 the raw template entries, and 7, never shown, the race's id (core/RaceLineage.h),
+// empty for a race made but not saved yet. An empty ring grid is one blank row.
 namespace schedule {
 
-inline constexpr int RaceCols = 7;
+inline constexpr int RaceCols = 8;
+inline constexpr int RaceIdCol = 7;
 
 using Race = std::array<QString, RaceCols>;
 
@@ -31,7 +33,7 @@ QChar classLetter(int classCode);
 int classCode(QChar letter); // -1 for anything else
 QString divisionCode(int classCode, int division);
 
-// Ring grids: seven columns, no fixed rows or columns.
+// Ring grids: the race row's columns, the id's hidden, no fixed rows or columns.
 void resetGrid(FlexGridModel& grid);
 // No race: one row whose division code is blank.
 bool gridEmpty(const FlexGridModel& grid);
@@ -151,6 +153,9 @@ bool renumber(Rings rings);
 
 // Writes the event's RS rows afresh from the grids in one transaction: ring 1 top to bottom,
 // then ring 2 in two rings. Renumbers first. False (nothing written) when no grid has a race.
+// A race keeps its id; one made since the last save gets a new one (written into its row once
+// the save has committed), and where a division was made again, what became of each race it
+// held is recorded (schedule/LineageRules.h).
 bool saveSchedule(db::Connection& conn, const QString& eventnum, Rings rings);
 
 struct Loaded {

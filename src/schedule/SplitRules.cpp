@@ -1,6 +1,8 @@
 #include "schedule/SplitRules.h"
 
+#include "core/RaceLineage.h"
 #include "platform/widgets/FlexGridModel.h"
+#include "schedule/LineageRules.h"
 #include "schedule/ScheduleMessages.h"
 
 #include <algorithm>
@@ -61,10 +63,12 @@ void PopMultiFlg(const FlexGridModel& source, QChar letter, int division, FlexGr
             list.setRows(count);
         const int row = count - 1;
         list.setTextMatrix(row, 0, QString::number(count));
-        for (int c = 1; c < RaceCols; ++c)
+        for (int c = 1; c < RaceIdCol; ++c)
             list.setTextMatrix(row, c, race[size_t(c)]);
         list.setTextMatrix(row, 7, race[0]);
+        list.setTextMatrix(row, SplitIdCol, race[RaceIdCol]);
     }
+    list.setColWidth(SplitIdCol, 0);
 }
 
 std::vector<SplitRow> splitRows(const FlexGridModel& list) {
@@ -90,15 +94,45 @@ void storeSplit(db::Connection& conn, const QString& nextEvent, const SplitReque
     db::Transaction tx(conn);
     conn.execute(u"DELETE FROM Temprs WHERE eventnum = ? AND class = ? AND divisionnum = ?"_s,
                  {nextEvent, request.classCode, division});
-    const QString insert = u"INSERT INTO Temprs (eventnum, racenum, class, divisionnum, teamleft, teamright, "
-                           u"elimrnum, leftsched, rightsched, ring) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"_s;
+    const bool ids = lineage::kept(conn);
+    const QString insert =
+        u"INSERT INTO Temprs (eventnum, racenum, class, divisionnum, teamleft, teamright, elimrnum, "
+        u"leftsched, "
+        u"rightsched, ring%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?%2)"_s.arg(
+            ids ? u", raceid, leftnum, rightnum"_s : QString(), ids ? u", ?, ?, ?"_s : QString());
+    // A race saved before keeps its id; the races a split of a schedule just made carries get theirs
+    // now, as the rows that stay get theirs when the day's schedule is saved.
+    qint64 next = 0;
+    if (ids) {
+        int fresh = 0;
+        for (size_t i = size_t(request.startRow); i < list.size(); ++i)
+            fresh += list[i][SplitIdCol].toLongLong() <= 0;
+        next = fresh > 0 ? lineage::allocate(conn, fresh) : 0;
+    }
+    const QHash<QString, qint64> teams =
+        ids ? laneTeams(conn, nextEvent, request.classCode, division) : QHash<QString, qint64>();
     for (size_t i = size_t(request.startRow); i < list.size(); ++i) {
         const SplitRow& r = list[i];
         const bool raw = !r[5].isEmpty();
-        conn.execute(insert,
-                     {nextEvent, leadingNumber(r[0]), classCode(r[1].isEmpty() ? QChar() : r[1][0]),
-                      leadingNumber(r[1].mid(1)), r[2], r[3], leadingNumber(r[4]),
-                      raw ? QVariant(r[5]) : QVariant(), raw ? QVariant(r[6]) : QVariant(), request.ring});
+        db::Params values{nextEvent,
+                          leadingNumber(r[0]),
+                          classCode(r[1].isEmpty() ? QChar() : r[1][0]),
+                          leadingNumber(r[1].mid(1)),
+                          r[2],
+                          r[3],
+                          leadingNumber(r[4]),
+                          raw ? QVariant(r[5]) : QVariant(),
+                          raw ? QVariant(r[6]) : QVariant(),
+                          request.ring};
+        if (ids) {
+            const qint64 id = r[SplitIdCol].toLongLong();
+            const auto number = [&](const QString& lane) {
+                const qint64 n = laneTeam(teams, lane);
+                return n > 0 ? QVariant(n) : QVariant();
+            };
+            values << (id > 0 ? id : next++) << number(r[2]) << number(r[3]);
+        }
+        conn.execute(insert, values);
     }
     tx.commit();
 }
@@ -143,7 +177,8 @@ void removeSplitRaces(FlexGridModel& grid, const std::vector<SplitRow>& moved) {
 int PopFromTepmRS(db::Connection& conn, const QString& eventnum, Rings& rings) {
     const db::Recordset rs =
         conn.query(u"SELECT class, divisionnum, ring, racenum, teamleft, teamright, elimrnum, leftsched, "
-                   u"rightsched FROM Temprs WHERE eventnum = ? ORDER BY rowid"_s,
+                   u"rightsched, %1 FROM Temprs WHERE eventnum = ? ORDER BY rowid"_s.arg(
+                       lineage::kept(conn) ? u"raceid"_s : u"NULL"_s),
                    {eventnum});
     for (const auto& row : rs.rows()) {
         Race race;
@@ -156,6 +191,9 @@ int PopFromTepmRS(db::Connection& conn, const QString& eventnum, Rings& rings) {
             race[5] = row[7].toString();
             race[6] = row[8].toString();
         }
+        // A carried race is the race the first day split off: it keeps its id.
+        if (!row[9].isNull())
+            race[RaceIdCol] = row[9].toString();
         const bool ringTwo = rings.twoRings && row[2].toInt() != 1;
         appendRace(ringTwo ? rings.ring2 : rings.ring1, race);
     }

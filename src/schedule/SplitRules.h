@@ -14,12 +14,14 @@ class FlexGridModel;
 // Classes run over two days: the split of a division's races between the two days, and the
 // second day's taking up of the races carried to it in Temprs.
 //
-// The split dialog lists one division's races with eight text columns: 0 the race's position
+// The split dialog lists one division's races with nine text columns: 0 the race's position
 // among the division's races ("1", "2", ...), 1 to 6 the race row's columns 1 to 6 (division
-// code, lanes, template row, raw entries), 7 the race's number in its ring.
+// code, lanes, template row, raw entries), 7 the race's number in its ring, and 8, never shown,
+// the race's id (empty for a race not saved yet).
 namespace schedule {
 
-inline constexpr int SplitCols = 8;
+inline constexpr int SplitCols = 9;
+inline constexpr int SplitIdCol = 8;
 using SplitRow = std::array<QString, SplitCols>;
 
 // What the split dialog shows for a class letter; nothing for a letter of no class.
@@ -41,7 +43,7 @@ int GetDivRing(const std::vector<FormatRow>& formats, int division, int classCod
 // in ring 1; in two, ring 1 or else ring 2 (a division with no ring, 0, included).
 int splitRing(int ring, bool twoRings);
 
-// Fills the list (eight columns, no fixed rows) with the division's races in source, in the
+// Fills the list (nine columns, no fixed rows) with the division's races in source, in the
 // source's order; one blank row when it has none.
 void PopMultiFlg(const FlexGridModel& source, QChar letter, int division, FlexGridModel& list);
 // The races a list holds; none when its first row is blank.
@@ -57,9 +59,9 @@ struct SplitRequest {
 };
 
 // Makes the split: the listed races from startRow on replace, in one transaction, the Temprs
-// rows of the next day's event for this class and division (of both rings); once that has
-// committed they leave the ring grid. Without a next-day event or a listed race nothing
-// changes.
+// rows of the next day's event for this class and division (of both rings), each with its id (a
+// new one for a race not saved yet) and the teams its lanes name; once that has committed they
+// leave the ring grid. Without a next-day event or a listed race nothing changes.
 SplitResult makeSplit(db::Connection& conn, const SplitRequest& request, const std::vector<SplitRow>& list,
                       FlexGridModel& grid);
 

@@ -1,5 +1,6 @@
 #include "timesheets/SheetDataRules.h"
 
+#include "core/RaceLineage.h"
 #include "platform/AppError.h"
 #include "timesheets/TimesheetMessages.h"
 
@@ -136,11 +137,11 @@ std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnu
         classCode != 0 && !nextDayEventNum.isEmpty() && nextDayEventNum != NoNextDayEvent;
     db::Recordset rs =
         conn.query(u"SELECT r.eventnum, e.date, r.racenum, r.teamleft, r.teamright, r.elimrnum, r.leftsched, "
-                   u"r.rightsched FROM RS r "
+                   u"r.rightsched, %1 FROM RS r "
                    u"JOIN Tournys e ON e.eventnum = r.eventnum "
                    u"WHERE r.class = ? AND r.divisionnum = ? AND (r.teamleft = ? OR r.teamright = ?) "
                    u"AND (r.eventnum = ? OR (? AND r.eventnum = ?)) "
-                   u"ORDER BY e.date, r.racenum"_s,
+                   u"ORDER BY e.date, r.racenum"_s.arg(lineage::kept(conn) ? u"r.raceid"_s : u"NULL"_s),
                    {classCode, divisionnum, raceName, raceName, eventnum, withNextDay, nextDayEventNum});
     std::vector<TeamRace> races;
     races.reserve(std::size_t(rs.recordCount()));
@@ -164,6 +165,7 @@ std::vector<TeamRace> readTeamRaces(db::Connection& conn, const QString& eventnu
         id.teamNum = teamnum;
         id.team = raceName;
         id.raceNum = r.racenum;
+        id.raceId = rs.value(8).toLongLong();
         if (id.bracketRow == 0) {
             id.leftLane = r.teamLeft;
             for (const TeamRace& earlier : races)
@@ -206,11 +208,13 @@ bool sameEntry(const QString& a, const QString& b) {
 namespace {
 
 // Versioned, so a later program can read what this one wrote. Fields are separated by '|'; the
-// texts among them (the team, the day and the opponent) have '%' and '|' escaped. The fourth
-// version is the third with the name the sheet was first written under after the team's; it is
-// written only where that name differs, so a sheet whose team kept its name reads as it always
-// did. The second version had no opponent's number; the first held the day, class, division and
-// race fields only, its opponent last and unescaped.
+// texts among them (the team, the day and the opponent) have '%' and '|' escaped. The fifth
+// version is the fourth with the race's id after the opponent's number, the first name always
+// there (empty where the team kept its name); it is written wherever the race has an id. The
+// fourth version is the third with the name the sheet was first written under after the team's,
+// written only where that name differs. The second version had no opponent's number; the first
+// held the day, class, division and race fields only, its opponent last and unescaped.
+constexpr QLatin1StringView FollowedIdentityTag = "HSRACE5"_L1;
 constexpr QLatin1StringView RenamedIdentityTag = "HSRACE4"_L1;
 constexpr QLatin1StringView IdentityTag = "HSRACE3"_L1;
 constexpr QLatin1StringView SecondIdentityTag = "HSRACE2"_L1;
@@ -254,6 +258,13 @@ bool readNumber(QStringView text, int least, int* value) {
     bool ok = false;
     *value = text.toInt(&ok);
     return ok && *value >= least;
+}
+
+// A race's id: a whole number from 1.
+bool readId(QStringView text, qint64* value) {
+    bool ok = false;
+    *value = text.toLongLong(&ok);
+    return ok && *value >= 1;
 }
 
 using Fields = QList<QStringView>;
@@ -302,7 +313,7 @@ std::optional<RaceIdentity> fromFirstVersion(const Fields& f, QStringView text) 
 } // namespace
 
 QString RaceIdentity::text() const {
-    QString out = !writtenAs.isEmpty() ? RenamedIdentityTag : IdentityTag;
+    QString out = raceId > 0 ? FollowedIdentityTag : !writtenAs.isEmpty() ? RenamedIdentityTag : IdentityTag;
     out.reserve(64 + team.size() + writtenAs.size() + day.size() + opponent.size());
     const auto number = [&](int n) {
         out += u'|';
@@ -314,7 +325,7 @@ QString RaceIdentity::text() const {
     };
     number(teamNum);
     text(team);
-    if (!writtenAs.isEmpty())
+    if (!writtenAs.isEmpty() || raceId > 0)
         text(writtenAs);
     text(day);
     number(classCode);
@@ -322,6 +333,10 @@ QString RaceIdentity::text() const {
     number(raceNum);
     text(opponent);
     number(opponentNum);
+    if (raceId > 0) {
+        out += u'|';
+        out += QString::number(raceId);
+    }
     if (bracketRow > 0) {
         out += u"|E"_s;
         number(bracketRow);
@@ -339,19 +354,27 @@ std::optional<RaceIdentity> RaceIdentity::fromText(const QString& text) {
     Fields f = fieldsOf(text);
     if (f.size() > 1 && f[0] == FirstIdentityTag)
         return fromFirstVersion(f, text);
-    // The fourth version is the third with the name the sheet was first written under.
+    // The fourth and fifth versions are the third with the name the sheet was first written under
+    // (the fifth's empty where it is the team's), the fifth with the race's id after the opponent's
+    // number.
     std::optional<QString> writtenAs;
-    const bool renamed = f[0] == RenamedIdentityTag && f.size() > 3;
+    const bool followed = f[0] == FollowedIdentityTag && f.size() > 3;
+    const bool renamed = (followed || f[0] == RenamedIdentityTag) && f.size() > 3;
     if (renamed) {
         writtenAs = unescaped(f.takeAt(3));
-        if (!writtenAs || writtenAs->isEmpty())
+        if (!writtenAs || (writtenAs->isEmpty() && !followed))
             return std::nullopt;
+    }
+    RaceIdentity id;
+    if (followed) {
+        if (f.size() < 10 || !readId(f[9], &id.raceId))
+            return std::nullopt;
+        f.removeAt(9);
     }
     // The second version's race fields follow the opponent; the third's its number.
     const qsizetype at = renamed || f[0] == IdentityTag ? 9 : f[0] == SecondIdentityTag ? 8 : 0;
     if (at == 0 || f.size() < at + 2)
         return std::nullopt;
-    RaceIdentity id;
     id.writtenAs = writtenAs.value_or(QString());
     id.numbersOpponent = at == 9;
     const std::optional<QString> team = unescaped(f[2]), day = unescaped(f[3]), opponent = unescaped(f[7]);

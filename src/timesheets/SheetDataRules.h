@@ -154,6 +154,9 @@ struct RaceIdentity {
     // Whether the text names its opponent by number (the third version on): an older text's 0 is
     // no number, not a name no team had.
     bool numbersOpponent = true;
+    // The race's id in the schedule (RS raceid, the fifth version on): what the update follows the
+    // race by, whatever became of its number. 0 in an older text, or where the master keeps none.
+    qint64 raceId = 0;
 
     // The hidden cell's text, and back; nothing for a text that is not one of ours, whatever its
     // length (a longer text than MaxIdentityLength is not read at all).

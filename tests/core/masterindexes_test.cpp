@@ -38,8 +38,8 @@ TEST(MasterIndexes, AnOldMasterGetsTheRaceIndexesAndKeepsItsVersion) {
     ASSERT_FALSE(old.leftSql.isEmpty());
     ASSERT_FALSE(old.rightSql.isEmpty());
     const QVariant version = old.conn.scalar(u"SELECT dbVersion FROM VersionTable WHERE ID = 1"_s);
-    dbmaint::addMissingIndexes(old.conn);
-    dbmaint::addMissingIndexes(old.conn); // a second time changes nothing
+    dbmaint::addMissingSchema(old.conn);
+    dbmaint::addMissingSchema(old.conn); // a second time changes nothing
     EXPECT_EQ(indexSql(old.conn, u"RS_left"_s).simplified(), old.leftSql.simplified());
     EXPECT_EQ(indexSql(old.conn, u"RS_right"_s).simplified(), old.rightSql.simplified());
     EXPECT_EQ(old.conn.scalar(u"SELECT dbVersion FROM VersionTable WHERE ID = 1"_s), version);
@@ -50,7 +50,7 @@ TEST(MasterIndexes, AnOldMasterGetsTheRaceIndexesAndKeepsItsVersion) {
 TEST(MasterIndexes, AMasterThatCannotTakeThemWorksOnWithout) {
     OldMaster old;
     old.conn.openReadOnly(old.path);
-    EXPECT_NO_THROW(dbmaint::addMissingIndexes(old.conn));
+    EXPECT_NO_THROW(dbmaint::addMissingSchema(old.conn));
     EXPECT_TRUE(indexSql(old.conn, u"RS_left"_s).isEmpty());
     EXPECT_EQ(old.conn.scalar(u"SELECT count(*) FROM RS"_s).toInt(), 0);
 }
@@ -95,9 +95,11 @@ TEST(MasterIndexes, ATeamsRacesAreFoundByItsRaceName) {
         timesheets::readTeamRaces(conn, Event, QString(timesheets::NoNextDayEvent), 0, 1, u"Club ~ Team 3"_s);
     sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
     EXPECT_EQ(races.size(), 20u);
-    ASSERT_EQ(statements.size(), 1);
+    // One read of the races (beside the look at which columns the master has).
+    const QStringList reads = statements.filter(u"FROM RS"_s);
+    ASSERT_EQ(reads.size(), 1) << statements.join(u'\n').toStdString();
 
-    const QString plan = planOf(conn, statements.front()).join(u'\n');
+    const QString plan = planOf(conn, reads.front()).join(u'\n');
     EXPECT_TRUE(plan.contains(u"RS_left"_s)) << plan.toStdString();
     EXPECT_TRUE(plan.contains(u"RS_right"_s)) << plan.toStdString();
     EXPECT_FALSE(plan.contains(u"RS_event"_s)) << plan.toStdString();

@@ -87,14 +87,15 @@ protected:
     db::Connection conn_;
 };
 
-TEST_F(SchemaTest, ShipsTheTwelveTablesVersionAndSystemRows) {
+TEST_F(SchemaTest, ShipsItsTablesVersionAndSystemRows) {
     const db::Recordset tables =
         conn_.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                                    "'sqlite\\_%' ESCAPE '\\' ORDER BY name"));
     QStringList names;
     for (const auto& row : tables.rows())
         names << row[0].toString();
-    EXPECT_EQ(names, (QStringList{"Autonamedata", "Captains", "Clubs", "Divisions", "Dogs", "RS", "Teams",
+    EXPECT_EQ(names, (QStringList{"Autonamedata", "Captains", "Clubs", "Divisions", "Dogs", "RS",
+                                  "RaceBaseline", "RaceCarry", "RaceIds", "RaceSuccession", "Teams",
                                   "TempTeams", "Temprs", "Tournys", "VersionTable", "rslayout"}));
 
     EXPECT_EQ(text(QStringLiteral("SELECT dbVersion FROM VersionTable WHERE ID = 1")), QStringLiteral("3.1"));

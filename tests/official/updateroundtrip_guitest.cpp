@@ -147,16 +147,18 @@ private slots:
         QCOMPARE(update->lstTeams->selectedItems().size(), 2);
         script->answer(Answer::Ok);
         QTest::mouseClick(update->cmdUpdate, Qt::LeftButton);
-        // Alpha's race 11 held results and is gone; Bravo's race 30 held results and has another
-        // opponent now: both sheets are left as they were, each named with its race, and the run
-        // does not say it succeeded.
-        const auto leftAlone = [](const QString& sheet, const char* race, const QString& opponent) {
-            return QString(official::msg::LeftAlone)
-                .arg(u'"' + sheet + u'"',
-                     QString(official::msg::RaceGone).arg(QString::fromLatin1(race), opponent));
+        // Alpha's race 11 held results and was taken out of the database; Bravo's race 30 held
+        // results and has another opponent now: both sheets are left as they were, each named with
+        // what happened to its race, and the run does not say it succeeded.
+        const auto leftAlone = [](const QString& sheet, const QString& reason) {
+            return QString(official::msg::LeftAlone).arg(u'"' + sheet + u'"', reason);
         };
-        QVERIFY(checkBoxes({leftAlone(u"Alpha"_s, "11", u"Other ~ Cobra"_s) + u'\n' +
-                            leftAlone(u"Bravo"_s, "30", u"Other ~ Fox"_s)}));
+        QVERIFY(checkBoxes(
+            {leftAlone(u"Alpha"_s, QString(official::msg::RaceNotKept).arg(u"11"_s, u"Other ~ Cobra"_s)) +
+             u'\n' +
+             leftAlone(
+                 u"Bravo"_s,
+                 QString(official::msg::LaneChanged).arg(u"30"_s, u"Other ~ Fox"_s, u"Other ~ Wasp"_s))}));
         deleteForm(update);
 
         // Read back as a host's LibreOffice shows it, and recalculated.

@@ -12,6 +12,7 @@
 #include "platform/workbook/XlsxWriter.h"
 #include "timesheets/EnhancedSheet.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
@@ -77,80 +78,75 @@ TEST(UpdateSheetKind, ReadFromCellA3) {
 
 namespace {
 
-// The sheet's team in the rule tables, and its number; "Alfa" is its name before it was renamed,
-// and any other team's number is 2.
+// The sheet's team in the rule tables: Alpha, team 1, of class 0, division 1; "Alfa" is the name it
+// had before it was renamed, and any other team named is team 2. Day 1 is event E1, day 2 E2.
 const QString SheetTeam = u"Alpha"_s;
 int teamNumOf(const QString& team) {
     return team == SheetTeam || team == u"Alfa" ? 1 : 2;
 }
 
-// A race's identity from its compact form "{dLk}" (a round-robin meeting on day d, the team in
-// the left or right lane, meeting k) or "{dEn}" (bracket row n on day d), written on the sheet of
-// Alpha beside the number and opponent shown. Class 0, division 1; day 1 is event E1, day 2 E2.
-// What may follow the form, in this order:
-//   ":w3"       (a listed race) the other lane's raw template entry;
-//   "#39"       the opponent's team number;
-//   "@Bravo"    written on another team's sheet;
-//   "^Winner_of_Race_16"  written with this opponent, which the host wrote over since;
-//   "=9/B"      written beside another block's number and opponent (a pasted hidden cell).
-// "{first:...}" is the same in the first version's text, which holds only the race fields;
-// "{second:...}" in the second version's, which holds no opponent's number.
-struct IdText {
-    timesheets::RaceIdentity identity;
-    QString sched;
-    QString team = SheetTeam;
-    std::optional<QString> written;
-    std::optional<QString> beside;
-    bool firstVersion = false;
-    bool secondVersion = false;
-};
-std::optional<IdText> identityOf(QString& entry) {
-    const qsizetype open = entry.indexOf(u'{');
-    if (open < 0)
+// Takes what follows a mark character from the end of a compact text: "@Bravo" of "7@Bravo".
+std::optional<QString> take(QString& text, QChar mark) {
+    const qsizetype at = text.indexOf(mark);
+    if (at < 0)
         return std::nullopt;
-    QString id = entry.mid(open + 1, entry.indexOf(u'}') - open - 1);
-    entry = entry.left(open) + entry.mid(entry.indexOf(u'}') + 1);
-    IdText out;
-    if (id.startsWith(u"first:")) {
-        out.firstVersion = true;
-        id = id.mid(6);
-    } else if (id.startsWith(u"second:")) {
-        out.secondVersion = true;
-        id = id.mid(7);
-    }
-    const auto take = [&](QChar mark) -> std::optional<QString> {
-        const qsizetype at = id.indexOf(mark);
-        if (at < 0)
-            return std::nullopt;
-        QString value = id.mid(at + 1);
-        id.truncate(at);
-        return value.replace(u'_', u' ');
-    };
-    out.beside = take(u'=');
-    out.written = take(u'^');
-    if (const std::optional<QString> team = take(u'@'))
-        out.team = *team;
-    const int opponentNum = take(u'#').value_or(u"0"_s).toInt();
-    out.sched = take(u':').value_or(QString());
-    timesheets::RaceIdentity& r = out.identity;
-    r.day = u'E' + id.left(1);
-    r.division = 1;
-    r.team = out.team;
-    r.teamNum = teamNumOf(out.team);
-    r.opponentNum = opponentNum;
-    if (id.at(1) == u'E') {
-        r.bracketRow = id.mid(2).toInt();
-    } else {
-        r.leftLane = id.at(1) == u'L';
-        r.meeting = id.mid(2).toInt();
-    }
-    return out;
+    QString value = text.mid(at + 1);
+    text.truncate(at);
+    return value.replace(u'_', u' ');
 }
 
-// Blocks from a compact text: one entry per block, "race/opponent" or "race/opponent*" (with
-// results), "*" for results under no race, "-" for an empty block; "race/opponent!" for results
-// holding a formula (in the block's second time cell); "race/opponent{id}" carries an identity.
-// Opponents may hold blanks written as '_'.
+// A number that follows a letter in a compact text ("e4", "o39", "d2"): 0 when there is none.
+int numberAfter(QString& text, QChar letter) {
+    static const QRegularExpression digits(u"^\\d+"_s);
+    const qsizetype at = text.indexOf(letter);
+    if (at < 0)
+        return 0;
+    const QString number = digits.match(text.mid(at + 1)).captured();
+    text.remove(at, number.size() + 1);
+    return number.toInt();
+}
+
+// A block's hidden cell from "{...}" after its number and opponent:
+//   "{7}"           this release's mark of the race whose id is 7, written beside what the block shows;
+//   "e4", "o39", "d2" after it: a bracket race of row 4; written against team 39 by number; day 2;
+//   "@Bravo"        written on the sheet of Bravo;
+//   "^Winner_of_Race_16" written against that opponent, which the host wrote over since;
+//   "=9/B"          written beside race 9 against B (typed over, or the cell pasted, since);
+//   "{third}", "{second}", "{first}" (with "d2" or "e4" after): a mark an earlier release wrote
+//   beside what the block shows, which names no race by its id.
+QString hiddenOf(QString& entry) {
+    const qsizetype open = entry.indexOf(u'{');
+    if (open < 0)
+        return {};
+    QString mark = entry.mid(open + 1, entry.indexOf(u'}') - open - 1);
+    entry = entry.left(open) + entry.mid(entry.indexOf(u'}') + 1);
+    const QString shown = QString(entry).replace(u'_', u' ');
+    const std::optional<QString> beside = take(mark, u'=');
+    const std::optional<QString> written = take(mark, u'^');
+    const QString team = take(mark, u'@').value_or(SheetTeam);
+    timesheets::RaceIdentity id;
+    id.bracketRow = numberAfter(mark, u'e');
+    id.opponentNum = numberAfter(mark, u'o');
+    id.day = u"E%1"_s.arg(std::max(1, numberAfter(mark, u'd')));
+    id.division = 1;
+    id.team = team;
+    id.teamNum = teamNumOf(team);
+    const QString race = beside.value_or(shown);
+    id.raceNum = race.section(u'/', 0, 0).toInt();
+    id.opponent = written.value_or(race.section(u'/', 1));
+    if (mark == u"third")
+        return fixtures::thirdVersionText(id);
+    if (mark == u"second")
+        return fixtures::secondVersionText(id);
+    if (mark == u"first")
+        return fixtures::firstVersionText(id);
+    id.raceId = mark.toLongLong();
+    return id.text();
+}
+
+// Blocks from a compact text: one entry per block, "race/opponent{mark}" with "*" after it for
+// results, "!" for results holding a formula (in the block's second time cell); "*" alone for
+// results under no race, "-" for an empty block. Blanks are written as '_'.
 std::vector<official::RaceBlock> blocksOf(const QString& text) {
     std::vector<official::RaceBlock> blocks;
     for (QString b : text.split(u' ', Qt::SkipEmptyParts)) {
@@ -164,19 +160,10 @@ std::vector<official::RaceBlock> blocksOf(const QString& text) {
             block.hasResults = true;
             b.chop(1);
         }
-        const std::optional<IdText> id = identityOf(b);
+        block.identity = hiddenOf(b);
         b.replace(u'_', u' ');
         block.race = b == u"-" ? QString() : b.section(u'/', 0, 0);
         block.opponent = b.section(u'/', 1);
-        if (id) {
-            timesheets::RaceIdentity identity = id->identity;
-            const QString beside = id->beside.value_or(b);
-            identity.raceNum = beside.section(u'/', 0, 0).toInt();
-            identity.opponent = id->written.value_or(beside.section(u'/', 1));
-            block.identity = id->firstVersion    ? fixtures::firstVersionText(identity)
-                             : id->secondVersion ? fixtures::secondVersionText(identity)
-                                                 : identity.text();
-        }
         blocks.push_back(block);
     }
     while (blocks.size() < 8) {
@@ -186,36 +173,33 @@ std::vector<official::RaceBlock> blocksOf(const QString& text) {
     return blocks;
 }
 
-// The team's list from "race/opponent{id}[Team,...]": races without "{id}" are day-1 round-robin
-// meetings counted as the list reads; "[...]" names the teams an opponent still to be decided
-// can be; a list of two days labels each race with its day.
+// The team's list from "race/opponent#id" entries, with after the id: "d2" a race of day 2, "e4"
+// a bracket race of row 4, "o39" against team 39, ":w3" the other lane's raw template entry, and
+// "[Team,...]" the teams an opponent still to be decided can be. A list of two days labels each
+// race with its day.
 std::vector<official::ListedRace> racesOf(const QString& text) {
     std::vector<official::ListedRace> races;
     for (QString r : text.split(u' ', Qt::SkipEmptyParts)) {
         official::ListedRace race;
         if (const qsizetype open = r.indexOf(u'['); open >= 0) {
-            race.opponentCanBe = r.mid(open + 1, r.indexOf(u']') - open - 1).split(u',');
+            race.opponentCanBe = r.mid(open + 1, r.indexOf(u']') - open - 1).replace(u'_', u' ').split(u',');
             r.truncate(open);
         }
-        const std::optional<IdText> id = identityOf(r);
+        race.opponentSched = take(r, u':').value_or(QString());
+        QString id = take(r, u'#').value_or(QString());
         r.replace(u'_', u' ');
         race.race = r.section(u'/', 0, 0);
         race.opponent = r.section(u'/', 1);
-        if (id) {
-            race.identity = id->identity;
-            race.opponentSched = id->sched;
-        } else {
-            race.identity.day = u"E1"_s;
-            race.identity.division = 1;
-            race.identity.team = SheetTeam;
-            race.identity.teamNum = teamNumOf(SheetTeam);
-            for (const official::ListedRace& before : races)
-                race.identity.meeting += before.identity.bracketRow == 0 &&
-                                         before.identity.day == race.identity.day &&
-                                         before.opponent == race.opponent;
-        }
-        race.identity.raceNum = race.race.toInt();
-        race.identity.opponent = race.opponent;
+        timesheets::RaceIdentity& identity = race.identity;
+        identity.bracketRow = numberAfter(id, u'e');
+        identity.opponentNum = numberAfter(id, u'o');
+        identity.day = u"E%1"_s.arg(std::max(1, numberAfter(id, u'd')));
+        identity.raceId = id.toLongLong();
+        identity.division = 1;
+        identity.team = SheetTeam;
+        identity.teamNum = teamNumOf(SheetTeam);
+        identity.raceNum = race.race.toInt();
+        identity.opponent = race.opponent;
         races.push_back(race);
     }
     const bool twoDays = std::any_of(races.begin(), races.end(),
@@ -224,6 +208,76 @@ std::vector<official::ListedRace> racesOf(const QString& text) {
         for (official::ListedRace& r : races)
             r.day = r.identity.day.mid(1);
     return races;
+}
+
+// A race of the schedule from "d/n/Left/Right#id", "/Dc.v" after it for class c, division v.
+official::ScheduledRace scheduledOf(QString text) {
+    QString id = take(text, u'#').value_or(QString());
+    const std::optional<QString> division = take(id, u'/');
+    const QStringList f = text.split(u'/');
+    official::ScheduledRace r{u'E' + f[0], 0, 1, f[1], 0, f[2], f[3], id.section(u'/', 0, 0).toLongLong()};
+    if (division && division->startsWith(u'D')) {
+        r.classCode = division->mid(1).section(u'.', 0, 0).toInt();
+        r.division = division->section(u'.', 1).toInt();
+    }
+    return r;
+}
+
+// What the master and the book tell beyond the list, from a compact text:
+//   "race:d/n/Left/Right#id"   a race of the schedule now (class 0, division 1; "/Dc.v" after the id
+//                              for class c, division v);
+//   "carried:d/n/Left/Right#id" a race carried to the next day, its schedule not made since;
+//   "succ:7>9"                 race 7 was made again as race 9;
+//   "gone:7=3/2"               race 7 was meeting 3 of its pair, made again with 2 meetings of theirs;
+//   "base:d/n/Left/Right#id/l/r" a race as the master first recorded it, its lanes teams l and r;
+//   "entered:1,3", "name:1=Alpha" the event's teams, a team's race name now;
+//   "wrote:d/n/Opponent@Name=39" a sheet of the book written for team 39 with race n against Opponent.
+// The list's days are E1 and E2. Blanks are written as '_'.
+official::PlacementContext contextOf(const QString& text) {
+    official::PlacementContext context;
+    context.firstDay = u"E1"_s;
+    context.nextDay = u"E2"_s;
+    for (QString item : text.split(u' ', Qt::SkipEmptyParts)) {
+        item.replace(u'_', u' ');
+        const QString kind = item.section(u':', 0, 0);
+        QString value = item.section(u':', 1);
+        if (kind == u"race") {
+            context.schedule.push_back(scheduledOf(value));
+        } else if (kind == u"carried") {
+            context.carried.push_back(scheduledOf(value));
+        } else if (kind == u"succ") {
+            context.successors.insert(value.section(u'>', 0, 0).toLongLong(),
+                                      {value.section(u'>', 1).toLongLong(), 1, 1});
+        } else if (kind == u"gone") {
+            const QString m = value.section(u'=', 1);
+            context.successors.insert(value.section(u'=', 0, 0).toLongLong(),
+                                      {0, m.section(u'/', 0, 0).toInt(), m.section(u'/', 1).toInt()});
+        } else if (kind == u"base") {
+            const QStringList nums = value.section(u'#', 1).split(u'/');
+            official::ScheduledRace r = scheduledOf(value.section(u'#', 0, 0) + u'#' + nums[0]);
+            r.leftNum = nums.value(1).toInt();
+            r.rightNum = nums.value(2).toInt();
+            context.baseline.push_back(r);
+        } else if (kind == u"entered") {
+            context.entered.emplace();
+            for (const QString& n : value.split(u','))
+                context.entered->insert(n.toInt());
+        } else if (kind == u"name") {
+            context.names.insert(value.section(u'=', 0, 0).toInt(), value.section(u'=', 1));
+        } else if (kind == u"wrote") {
+            timesheets::RaceIdentity id;
+            const QString team = value.section(u'@', 1);
+            id.team = team.section(u'=', 0, 0);
+            id.teamNum = team.section(u'=', 1).toInt();
+            const QStringList f = value.section(u'@', 0, 0).split(u'/');
+            id.day = u'E' + f[0];
+            id.division = 1;
+            id.raceNum = f[1].toInt();
+            id.opponent = f[2];
+            official::addBookIdentity(context, id);
+        }
+    }
+    return context;
 }
 
 QString planText(const official::RacePlan& plan) {
@@ -247,550 +301,203 @@ QString planText(const official::RacePlan& plan) {
     return text;
 }
 
+// A reason as the catalogue words it, its places filled with these values.
+template <typename... Values> std::string reason(QLatin1StringView text, const Values&... values) {
+    return ("refuse: " + QString(text).arg(QString::fromLatin1(values)...)).toStdString();
+}
+
+struct PlanCase {
+    const char* name;
+    const char* blocks;
+    const char* races;
+    const char* context;
+    std::string plan;
+    int usable = 8;
+    int team = 0; // the team asked for, where the list holds no race
+};
+
+void expectPlans(const std::vector<PlanCase>& cases) {
+    for (const PlanCase& c : cases) {
+        EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)),
+                                               racesOf(QString::fromLatin1(c.races)), c.usable,
+                                               contextOf(QString::fromLatin1(c.context)), c.team))
+                      .toStdString(),
+                  c.plan)
+            << c.name;
+    }
+}
+
 } // namespace
 
-// A block of typed results is the race it was typed for, its number and its opponent: it stays
-// or moves with that race, or the sheet is refused with the race that cannot be placed.
+// A block of typed results is the race it was typed for: it stays or moves with that race, and
+// results under no race stay only where no race comes to stand.
 TEST(UpdateRacePlan, ResultsStayWithTheirRaces) {
-    const struct {
-        const char* name;
-        const char* blocks;
-        const char* races;
-        int usable;
-        const char* plan;
-    } cases[] = {
-        {"no results", "3/A 11/B 17/C 29/D", "3/A 17/C 29/D", 8, "keep"},
-        {"same races", "3/A 11/B* 17/C* 29/D", "3/A 11/B 17/C 29/D", 8, "keep"},
-        {"an opponent changed on a race holding results", "3/A* 11/B", "3/V 11/B", 8,
-         "refuse: race 3 against A is no longer in the schedule"},
-        {"an opponent changed on a race without results", "3/A 11/B*", "3/V 11/B", 8, "keep"},
-        {"a race without results gone", "5/A 17/B* 24/C 30/D*", "17/B 24/C 30/D", 8, "move 1>0 3>2"},
-        {"a race added before", "3/A* 11/B*", "1/Z 3/A 11/B", 8, "move 0>1 1>2"},
-        {"a race with results gone", "3/A 11/B* 17/C* 29/D*", "3/A 17/C 29/D", 8,
-         "refuse: race 11 against B is no longer in the schedule"},
-        {"results under no race stay", "3/A - *", "3/A", 8, "keep"},
-        {"a race would come over results under none", "3/A *", "3/A 4/B", 8,
-         "refuse: results typed in rows 27 to 31 under no race would come under race 4"},
-        {"a race number twice on the sheet (two days)", "1/A* 2/B 1/C*", "1/A 2/B 1/C{2L1}", 8, "keep"},
-        {"a race number and opponent twice (two days)", "1/A* 2/B 1/A*", "1/A 3/B 1/A{2L1}", 8, "keep"},
-        {"a meeting added", "3/A* 4/B", "3/A 4/B 9/A", 8, "keep"},
-        {"a meeting added and the race renumbered", "3/A* 4/B", "4/A 5/B 9/A", 8,
-         "refuse: race 3 against A cannot be placed: the team's number of races against A changed"},
-        {"a meeting gone", "3/A* 9/A", "5/A", 8,
-         "refuse: race 3 against A cannot be placed: the team's number of races against A changed"},
-        {"no block to move to", "1/A 2/B 3/C 4/D 5/E 6/F 7/G* 8/H", "0/Z 1/A 2/B 3/C 4/D 5/E 6/F 7/G 8/H", 7,
-         "refuse: race 7 against G would move past the sheet's last race block"},
-        {"a formula among the results", "1/A 2/B!", "2/B", 8, "refuse: a formula is typed in I29"},
-        {"beyond the sheet's blocks", "1/A* 2/B", "0/Z 1/A 2/B 3/C 4/D 5/E 6/F 7/G 8/H", 8, "move 0>1"},
-        // Ring 2's first three races moved to the end and renumbered: the team's races keep their
-        // opponents in their order under new numbers, and 15 now names the race against T48.
-        {"renumbered after a move", "15/T2* 18/T48* 21/T36* 24/T22", "12/T2 15/T48 18/T36 21/T22", 8, "keep"},
-        {"renumbered by one", "3/A* 9/B* 15/C", "4/A 10/B 16/C", 8, "keep"},
-        {"a double round robin renumbered", "3/A* 9/B 15/A*", "4/A 10/B 16/A", 8, "keep"},
-        {"two meetings and a race between swapped", "3/A* 9/B* 15/A*", "3/A 9/A 15/B", 8, "move 1>2 2>1"},
-        // Numbers that cross: by its number the typed block is the first meeting now, by its order
-        // the second. A race inserted before both and two meetings traded by hand show the same.
-        {"meetings whose numbers cross", "3/A 4/A*", "4/A 5/A", 8,
-         "refuse: race 4 against A cannot be placed: by its number it is race 4 now, but by its order among "
-         "the team's races against A it is race 5, so which is its race cannot be told"},
-        {"a late team in a re-made schedule", "19/B* 22/T19*", "19/B 22/T99", 8,
-         "refuse: race 22 against T19 is no longer in the schedule"},
-        {"a moved team's race", "19/B* 22/T19", "19/B 22/T99", 8, "keep"},
-        {"opponents told without case", "3/Rockets~Bravo*", "5/ROCKETS~BRAVO", 8, "keep"},
+    using namespace official::msg;
+    expectPlans({
+        {"no results", "3/A{11} 11/B{12}", "3/A#11", "", "keep"},
+        {"same races", "3/A{11}* 11/B{12}*", "3/A#11 11/B#12", "", "keep"},
+        {"moved and renumbered", "3/A{11}* 11/B{12}*", "4/B#12 9/A#11", "", "move 0>1 1>0"},
+        {"a race without results gone", "5/A{10} 17/B{11}* 24/C{12} 30/D{13}*", "17/B#11 24/C#12 30/D#13",
+         "gone:10=1/0", "move 1>0 3>2"},
+        {"a race added before", "3/A{11}* 11/B{12}*", "1/Z#10 3/A#11 11/B#12", "", "move 0>1 1>2"},
+        {"results under no race stay", "3/A{11} - *", "3/A#11", "", "keep"},
+        {"a race would come over results under none", "3/A{11} *", "3/A#11 4/B#12", "",
+         reason(ResultsUnderNoRace, "27", "31", "4")},
+        {"no block to move to", "1/A{1} 2/B{2} 3/C{3} 4/D{4} 5/E{5} 6/F{6} 7/G{7}* 8/H{8}",
+         "0/Z#9 1/A#1 2/B#2 3/C#3 4/D#4 5/E#5 6/F#6 7/G#7 8/H#8", "", reason(NoBlockForRace, "7", "G"), 7},
+        {"beyond the sheet's blocks", "1/A{1}* 2/B{2}",
+         "0/Z#9 1/A#1 2/B#2 3/C#3 4/D#4 5/E#5 6/F#6 7/G#7 8/H#8", "", "move 0>1"},
+        {"a formula among the results", "1/A{1} 2/B{2}!", "2/B#2", "", reason(FormulaTyped, "I29")},
+        {"a copy of a block, both typed", "3/A{11}* 3/A{11}*", "3/A#11", "",
+         reason(RaceShownTwice, "3", "A", "21", "27")},
+        {"a copy of a block without results", "3/A{11}* 3/A{11}", "3/A#11", "", "keep"},
+        {"opponents told without case", "3/Rockets~Bravo{11}*", "5/ROCKETS~BRAVO#11", "", "keep"},
+    });
+}
+
+// A race is followed through every schedule made again: to the pair's race of the same meeting,
+// or, where there is none, the sheet is left with what happened; to a next day whose schedule has
+// not been made since, or to a race the database does not hold, it is left too.
+TEST(UpdateRacePlan, RacesMadeAgainAreFollowed) {
+    using namespace official::msg;
+    expectPlans({
+        {"the same meetings, traded places", "3/A{11}* 9/A{12}*", "4/A#21 10/A#22", "succ:11>22 succ:12>21",
+         "move 0>1 1>0"},
+        {"made again twice", "3/A{11}*", "5/A#31", "succ:11>21 succ:21>31", "keep"},
+        {"made again, then moved", "3/A{11}* 9/B{12}", "2/B#22 6/A#21", "succ:11>21 succ:12>22", "move 0>1"},
+        {"a meeting gone", "3/A{11}* 9/A{12}*", "3/A#21", "succ:11>21 gone:12=2/1",
+         reason(MeetingGone, "9", "A", "2", "once")},
+        {"a meeting of three gone", "9/A{12}*", "3/A#21 6/A#22", "gone:12=3/2",
+         reason(MeetingGone, "9", "A", "3", "twice")},
+        {"the pair no longer meets", "3/A{11o2}*", "4/B#21", "gone:11=1/0 entered:1,2",
+         reason(PairNoLongerMeets, "3", "A")},
+        {"the opponent withdrawn", "3/A{11o2}*", "4/B#21o3", "gone:11=1/0 entered:1,3",
+         reason(OpponentNotEntered, "3", "A")},
+        {"carried to a next day not made since", "3/A{11}* 5/B{12}", "5/B#12",
+         "succ:11>21 carried:2/1/A/Alpha#21", reason(NextDayNotMade, "3", "A", "E2")},
+        {"the next day's old row still listed, the race made again on the first day", "3/A{11} 2/B{12d2}*",
+         "3/A#11 1/C#23 5/B#22 2/B#12d2", "succ:12>22", "move 1>2"},
+        {"a race this database does not hold", "3/A{99}*", "3/A#11", "", reason(RaceNotKept, "3", "A")},
+    });
+}
+
+// A race whose lanes were changed by hand is no longer the race that was run; a lane decided since,
+// or taken back, is no change. A renamed team's own sheet before the schedule is made again lists
+// no race, and says why.
+TEST(UpdateRacePlan, LanesChangedByHand) {
+    using namespace official::msg;
+    expectPlans({
+        {"an opponent changed on a race holding results", "3/A{11o3}* 11/B{12}", "3/V#11o9 11/B#12", "",
+         reason(LaneChanged, "3", "A", "V")},
+        {"an opponent changed on a race without results", "3/A{11} 11/B{12}*", "3/V#11 11/B#12", "", "keep"},
+        {"the team taken out of its race", "3/A{11}* 5/C{12}", "5/C#12", "race:1/3/V/A#11",
+         reason(NoLongerRunsIn, "3", "A", "3", "V", "A")},
+        {"a winner filled in", "7/Winner_of_Race_3{11e4}*", "7/Kites#11e4o5", "", "keep"},
+        {"a winner taken back", "7/Kites{11e4o5}*", "7/Winner_of_Race_3#11e4", "", "keep"},
+        {"a bracket race's team changed by hand", "7/Kites{11e4o5}*", "7/Jets#11e4o6", "",
+         reason(LaneChanged, "7", "Kites", "Jets")},
+        {"a renamed club's race", "19/Flyers~T39{11o39}*", "19/Flyers~T39#11o39", "", "keep"},
+        {"a renamed club's race, the schedule made again", "19/Flyers~T39{11o39}*", "21/Rockets~T39#21o39",
+         "succ:11>21", "keep"},
+        {"the renamed team's own sheet, the schedule not made again", "19/B{11o2@Alfa}* 25/C{12@Alfa}", "",
+         "entered:1,2,3 name:1=Alpha name:2=B race:1/19/Alfa/B#11 race:1/25/C/Alfa#12",
+         reason(ScheduleNotMadeAgain, "19", "B", "Alpha", "Alfa"), 8, 1},
+    });
+}
+
+// What the host did to the sheet itself: a number or opponent typed over its mark, a block or its
+// hidden cell pasted from another team's sheet or another division's, the sheet's name swapped
+// with another team's.
+TEST(UpdateRacePlan, TheHostsEditsOnTheSheet) {
+    using namespace official::msg;
+    expectPlans({
+        {"a number typed over", "9/A{11=3/A}*", "3/A#11", "", reason(NumberTypedOver, "9", "A", "3", "A")},
+        {"hidden cells exchanged", "3/A{12=9/B}* 9/B{11=3/A}", "3/A#11 9/B#12", "",
+         reason(NumberTypedOver, "3", "A", "9", "B")},
+        {"a block pasted over another against the same opponent", "5/C{10} 8/T24{11=6/T24}*",
+         "5/C#10 6/T24#11", "wrote:1/8/T24@Team_8=8", reason(TypedOnOtherSheet, "8", "T24", "Team 8")},
+        {"a block pasted over another, told by the schedule", "5/C{10} 8/T24{11=6/T24}*", "5/C#10 6/T24#11",
+         "race:1/8/Team_8/T24#30 race:1/6/Alpha/T24#11", reason(TypedOnOtherSheet, "8", "T24", "Team 8")},
+        {"a block pasted from another division's sheet", "7/X{11=6/Y}*", "6/Y#11", "race:1/4/X/Q#40/D0.2",
+         reason(CopiedFromOtherDivision, "7", "X", "Regular Division 2")},
+        {"another team's block with its mark", "3/A{11}* 9/B{12@Bravo}*", "3/A#11 9/B#12", "",
+         reason(TypedOnOtherSheet, "9", "B", "Bravo")},
+        {"another team's sheet", "3/A{11@Bravo}* 9/B{12@Bravo}", "3/A#11 9/B#12", "",
+         reason(SheetOfOtherTeam, "Bravo")},
+        {"the sheet's own team as an opponent", "3/Alpha*", "3/A#11", "",
+         reason(OwnTeamAsOpponent, "3", "Alpha")},
+    });
+}
+
+// A sheet an earlier release wrote marks no race by its id: while it shows its team's races as the
+// master first recorded them, its blocks are those races, followed as any; otherwise, or where the
+// master holds no such record, which race each block is cannot be told.
+TEST(UpdateRacePlan, SheetsOfEarlierReleases) {
+    using namespace official::msg;
+    const char* const first = "base:1/3/Alpha/A#11/1/2 base:1/9/B/Alpha#12/3/1";
+    const auto with = [&](const char* more) {
+        return QString::fromLatin1(first) + u' ' + QString::fromLatin1(more);
     };
-    for (const auto& c : cases) {
-        EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)),
-                                               racesOf(QString::fromLatin1(c.races)), c.usable))
-                      .toStdString(),
-                  c.plan)
-            << c.name;
-    }
+    const QByteArray madeAgain = with("succ:12>22").toLatin1();
+    expectPlans({
+        {"the last release's marks, nothing changed", "3/A{third} 9/B{third}*", "3/A#11 9/B#12", first,
+         "keep"},
+        {"the last release's marks, made again", "3/A{third} 9/B{third}*", "4/B#22 9/A#11",
+         madeAgain.constData(), "move 1>0"},
+        {"second-version marks", "3/A{second}* 9/B{second}", "9/A#11 12/B#12", first, "keep"},
+        {"first-version marks", "3/A{first}* 9/B{first}*", "3/A#11 9/B#12", first, "keep"},
+        {"no marks", "3/A* 9/B*", "3/A#11 9/B#12", first, "keep"},
+        {"no marks, the team renamed since (known by its number)", "3/A* 9/B", "3/A#11 9/B#12",
+         "base:1/3/Alfa/A#11/1/2 base:1/9/B/Alfa#12/3/1", "keep"},
+        {"no record of the races then", "3/A{second}*", "3/A#11", "", reason(EarlierRelease, "3", "A")},
+        {"a block showing another race than then", "3/A{third}* 9/C", "3/A#11 9/B#12", first,
+         reason(EarlierReleaseChanged, "3", "A", "27")},
+        {"first-version marks over two days", "1/A{first} 2/B{first}* 1/C{firstd2}*",
+         "1/A#11 2/B#12 1/C#13d2", "base:1/1/Alpha/A#11/1/2 base:1/2/B/Alpha#12/3/1 base:2/1/C/Alpha#13/4/1",
+         "keep"},
+    });
 }
 
-// Blocks carrying their race's identity follow it through renumbering, days, lanes and brackets;
-// the same changes in a book without identities are placed only where number, opponent and
-// meeting agree, or by meeting while the count of meetings is unchanged, or left alone.
-TEST(UpdateRacePlan, IdentitiesTellRacesTheSheetCannot) {
-    const struct {
-        const char* name;
-        const char* blocks;
-        const char* races;
-        const char* plan;
-    } cases[] = {
-        // Day 1 moved and renumbered, then day 2 made with a race 5 against C.
-        {"two days, with identities", "2/B{1L1} 5/C{1L1}* 8/D{1L1}", "1/B 4/C 7/D 2/B{2R1} 5/C{2L1} 9/D{2R1}",
+// A name the host wrote over an opponent still to be decided goes with its race, until the schedule
+// names a team there, and only while that team can be what the entry stands for.
+TEST(UpdateRacePlan, NamesWrittenOverAnOpponentToBeDecided) {
+    expectPlans({
+        {"kept, its race moved", "5/C{10} 7/Kites{11e4^Winner_of_Race_3}",
+         "8/Winner_of_Race_3#11e4[Kites,Jets] 9/C#10", "", "keep; kept 0=Kites"},
+        {"kept with results", "7/Kites{11e4^Winner_of_Race_3}*", "8/Winner_of_Race_3#11e4[Kites]", "",
+         "keep; kept 0=Kites"},
+        {"gone once the schedule names a team there", "7/Kites{11e4^Winner_of_Race_3}", "8/Jets#11e4o6", "",
          "keep"},
-        // The sheet's numbers rise throughout: it does not show which day race 5 is.
-        {"two days, without identities", "2/B 5/C* 8/D", "1/B 4/C 7/D 2/B{2R1} 5/C{2L1} 9/D{2R1}",
-         "refuse: race 5 against C cannot be placed: the team races on two days, and the sheet, written "
-         "before its races were marked, does not show which day's race this is"},
-        // Where its numbers fall back, the second day's races begin.
-        {"two days, without identities, the days parted by the numbers", "4/B 9/C* 2/D*",
-         "3/B 8/C 2/D{2L1} 5/C{2R1}", "keep"},
-        {"two days, the day-1 race gone", "5/C{1L1}* 8/D{1L1}", "7/D 5/C{2L1}",
-         "refuse: race 5 of day 1 against C is no longer in the schedule"},
-        {"two days, the race moved to day 2 on a re-made split", "5/C{1L1}* 8/D{1L1}", "8/D 1/C{2L1}",
-         "refuse: race 5 of day 1 against C is no longer in the schedule"},
-        // A double round robin's two meetings trade places and are renumbered.
-        // Lanes alone would trade them; a seeding corrected shows the same lanes.
-        {"double round robin trade, with identities", "24/T48{1L1}* 61/T48{1R1}*", "24/T48{1R1} 25/T48{1L1}",
-         "refuse: race 24 against T48 cannot be placed: the team meets T48 more than once that day, and by "
-         "its lane it is race 25 now while by its order among those races it is race 24 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        // Without identities a sheet cannot tell the lanes apart: running order decides.
-        {"double round robin trade, without identities", "24/T48* 61/T48*", "24/T48{1R1} 25/T48{1L1}",
-         "keep"},
-        // The pair meets once that day on the sheet and in the schedule: whatever the lanes, that
-        // meeting is the race (a seed correction swaps them too).
-        {"a race deleted and another made against A", "3/A{1L1}* 9/B{1L1}", "9/B 12/A{1R1}", "move 0>1"},
-        {"a seed correction swapped a single round robin's lanes", "3/A{1L1}* 9/B{1R1}*",
-         "5/B{1L1} 11/A{1R1}", "move 0>1 1>0"},
-        {"a seed correction, first-version identities", "3/A{first:1L1}* 9/B{first:1R1}*",
-         "5/B{1L1} 11/A{1R1}", "move 0>1 1>0"},
-        {"two meetings, the other gone", "3/A{1L1}* 9/A{1R1}", "11/A{1L1}", "keep"},
-        {"two meetings, one gone, its results on the other's lane", "3/A{1L1}* 9/A{1R1}*", "11/A{1L1}",
-         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
-        {"two meetings, one gone", "3/A{1L1}* 9/A{1R1}", "11/A{1R1}",
-         "refuse: race 3 against A cannot be placed: the team's number of races against A changed"},
-        // By its lane the typed meeting is race 11; by its order it is the second, which is gone: a
-        // meeting deleted by hand and a round taken away with the seeding corrected show the same.
-        {"two meetings, one gone, its results on its own lane", "3/A{1L1} 9/A{1R1}*", "11/A{1R1}",
-         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
-        {"the pairing gone that day, another day's stays", "3/A{1L1}* 9/B{1L1}", "9/B 4/A{2L1}",
-         "refuse: race 3 of day 1 against A is no longer in the schedule"},
-        // Elimination: the bracket row holds through renumbering and whatever its lane becomes.
-        {"bracket renumbered", "58/Winner_of_Race_16{1E4}*", "57/Winner_of_Race_15{1E4:w2}", "keep"},
-        // Without identities a bracket race is told by its number: renumbered, it is a reseeded one.
-        {"bracket renumbered, without identities", "58/Winner_of_Race_16*", "57/Winner_of_Race_15{1E4:w2}",
-         "refuse: race 58 against Winner of Race 16 cannot be placed: the sheet was written before its races "
-         "were marked, and a bracket race renumbered or reseeded since cannot be told apart"},
-        {"a loser placeholder is not a winner's", "58/Winner_of_Race_16*", "57/Loser_of_Race_15{1E4:L2}",
-         "refuse: race 58 against Winner of Race 16 is no longer in the schedule"},
-        {"bracket renumbered and moved", "3/A{1L1} 58/Winner_of_Race_16{1E4}*",
-         "57/Winner_of_Race_15{1E4:w2} 60/A", "move 1>0"},
-        {"the winner written over the placeholder", "58/Hawks{1E4^Winner_of_Race_16}*",
-         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]", "keep; kept 0=Hawks"},
-        {"the winner written over the placeholder, no results", "3/A{1L1} 58/Hawks{1E4^Winner_of_Race_16}",
-         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites] 60/A", "keep; kept 0=Hawks"},
-        // Without a mark that holds the opponent written, a team shown over a lane still to be
-        // decided is the host's or the program's from before the bracket changed: the other team's
-        // sheet no longer lists the race in the second case, so this one cannot place it either.
-        {"the winner written over the placeholder, first-version identity", "58/Hawks{first:1E4}*",
-         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]",
-         "refuse: race 58 against Hawks cannot be placed: its bracket race is now against Winner of Race 15, "
-         "and the sheet, written before its races were marked, cannot tell whether Hawks was written over "
-         "that by hand or the bracket changed since"},
-        {"the winner written over the placeholder, without identities", "58/Hawks*",
-         "58/Winner_of_Race_16{1E4:w2}[Hawks,Kites]",
-         "refuse: race 58 against Hawks cannot be placed: its bracket race is now against Winner of Race 16, "
-         "and the sheet, written before its races were marked, cannot tell whether Hawks was written over "
-         "that by hand or the bracket changed since"},
-        // The winner is one of the team's round-robin opponents too: one more race against it.
-        {"the winner written over the placeholder, a round-robin opponent too, without identities",
-         "4/Foxtrot 7/Golf 13/Golf*", "4/Foxtrot 7/Golf 13/Winner_of_Race_10{1E3:w1}[Foxtrot,Golf]",
-         "refuse: race 13 against Golf cannot be placed: its bracket race is now against Winner of Race 10, "
-         "and the sheet, written before its races were marked, cannot tell whether Golf was written over "
-         "that by hand or the bracket changed since"},
-        {"the same renumbered, without identities", "4/Foxtrot 7/Golf 13/Golf*",
-         "3/Foxtrot 6/Golf 12/Winner_of_Race_9{1E3:w1}[Foxtrot,Golf]",
-         "refuse: race 13 against Golf cannot be placed: the team's number of races against Golf changed"},
-        {"a gone race's number now a bracket race's, without identities", "13/Golf* 20/Winner_of_Race_10",
-         "13/Winner_of_Race_9{1E3:w1}[Foxtrot,Golf]",
-         "refuse: race 13 against Golf is no longer in the schedule"},
-        // Delta cannot be the winner of a race it does not run in: its race was deleted.
-        {"a gone race's number now a bracket race's its team cannot stand for, without identities",
-         "5/Delta*", "5/Winner_of_Race_2{1E3:w1}[Echo,Foxtrot]",
-         "refuse: race 5 against Delta is no longer in the schedule"},
-        {"a name over a placeholder it cannot stand for, no results, without identities", "5/Delta 9/B*",
-         "5/Winner_of_Race_2{1E3:w1}[Echo,Foxtrot] 9/B", "keep"},
-        {"the winner filled in the schedule", "58/Winner_of_Race_16{1E4}*", "57/Kites{1E4:w2}", "keep"},
-        {"the winner filled in the schedule, without identities", "58/Winner_of_Race_16*", "58/Kites{1E4:w2}",
-         "keep"},
-        // The program wrote the name the schedule gave; the schedule took it back. Kites's own sheet
-        // no longer lists race 58, so this one does not place it either, until the winner is back.
-        {"a winner the schedule took back", "58/Kites{1E4}*", "58/Winner_of_Race_16{1E4:w2}[Hawks,Kites]",
-         "refuse: race 58 against Kites cannot be placed: its bracket race is now against Winner of Race 16"},
-        {"a winner the schedule took back, no results", "58/Kites{1E4}",
-         "57/Winner_of_Race_15{1E4:w2}[Hawks,Kites]", "keep"},
-        {"the schedule names a team over the host's", "58/Hawks{1E4^Winner_of_Race_16}*", "57/Kites{1E4:w2}",
-         "keep"},
-        {"the host wrote another team over the schedule's", "58/Kites{1E4^Golf}*", "57/Golf{1E4:w2}", "keep"},
-        // Written against Golf, which the schedule took back: Golf's sheet no longer lists the race.
-        {"the host's team over the schedule's, the schedule taking its own back", "58/Kites{1E4^Golf}*",
-         "57/Winner_of_Race_15{1E4:w2}[Golf,Kites]",
-         "refuse: race 58 against Kites cannot be placed: its bracket race is now against Winner of Race 15"},
-        // Without results the race is written as the schedule has it: no longer the race written
-        // against Golf, so the name the host wrote over Golf does not follow it.
-        {"the host's team over the schedule's, the schedule taking its own back, no results",
-         "58/Kites{1E4^Golf}", "57/Winner_of_Race_15{1E4:w2}[Golf,Kites]", "keep"},
-        // An identity counts only beside what the program wrote with it.
-        {"two blocks' identities swapped", "3/A{1L1=9/B}* 9/B{1L1=3/A}*", "3/A 9/B", "keep"},
-        {"two blocks' identities swapped, first version", "3/A{first:1L1=9/B}* 9/B{first:1L1=3/A}*",
-         "3/A 9/B", "keep"},
-        {"two meetings' identities swapped", "3/A{1L1=9/A}* 9/A{1R1=3/A}*", "3/A{1L1} 9/A{1R1}", "keep"},
-        {"an identity pasted beside a race renumbered since", "4/A{1L1=3/A}* 10/B{1L1}*", "3/A 9/B", "keep"},
-        // A block carries the team whose sheet it was written on.
-        {"a block copied from another team's sheet", "3/A{1L1} 7/C{1L1@Bravo}*", "3/A 9/C",
-         "refuse: race 7 against C was copied from the sheet of Bravo"},
-        {"another team's sheet (the sheet names swapped)", "4/Alpha{1R1@Bravo}* 9/C{1L1@Bravo}*",
-         "6/Bravo 11/C", "refuse: its races were written for another team, Bravo"},
-        {"another team's sheet, without identities", "4/Alpha* 9/C*", "6/Bravo 11/C",
-         "refuse: race 4 is against Alpha, the team of this sheet, so the sheet holds another team's races"},
-        {"a renamed team's sheet", "3/A{1L1@Alfa}* 9/B{1L1@Alfa}*", "4/A 10/B", "keep"},
-        {"another team's sheet without results", "4/Alpha{1R1@Bravo} 9/C{1L1@Bravo}", "6/Bravo 11/C", "keep"},
-        {"a filled-in winner renumbered, without identities", "3/A 58/Kites*", "4/A 59/Kites{1E4:w2}",
-         "refuse: race 58 against Kites cannot be placed: the sheet was written before its races were "
-         "marked, "
-         "and a bracket race renumbered or reseeded since cannot be told apart"},
-        // A first-round race whose opponent came from a seed is that pairing: reseeded, it is gone.
-        {"reseeded first round", "3/Delta{1E1}*", "3/Charlie{1E1:4}",
-         "refuse: race 3 against Delta cannot be placed: its bracket race is now against Charlie"},
-        {"first round renumbered", "3/Delta{1E1}*", "5/Delta{1E1:4}", "keep"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)),
-                                               racesOf(QString::fromLatin1(c.races)), 8))
-                      .toStdString(),
-                  c.plan)
-            << c.name;
-    // A hidden cell the program does not read as an identity (another version's) counts as none.
-    std::vector<official::RaceBlock> blocks = blocksOf(u"3/A* 9/B"_s);
-    blocks[0].identity = u"HSRACE9|E1|0|1|R|L|1|A"_s;
-    EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"9/B 12/A"_s), 8)), u"move 0>1"_s);
-}
-
-namespace {
-
-// What the book and the schedule tell beyond the list, from a compact text: "book:Name=39" a
-// sheet of the book written for team 39 under that name, "book:Name=39<First" one rewritten under
-// that name since it was first written under First; "wrote:d/n/Opponent@Name=39" that sheet's
-// block of race n of day d against Opponent; "race:d/n/Left/Right" race n of day d in the
-// schedule now (class 0, division 1), "race:d/n/Left/Right/Er" a bracket race of row r,
-// "race:d/n/Left/Right/Dc.v" a race of class c, division v; "entered:1,3" the event's teams;
-// "name:39=Rockets~T39" the race name team 39 has now.
-// Names may hold blanks written as '_'.
-official::PlacementContext contextOf(const QString& text) {
-    official::PlacementContext context;
-    for (QString item : text.split(u' ', Qt::SkipEmptyParts)) {
-        item.replace(u'_', u' ');
-        const QString value = item.section(u':', 1);
-        if (item.startsWith(u"book:") && value.contains(u'<')) {
-            // As the hidden cell holds it: the sheet's team, the name it was first written under.
-            const QString text = u"HSRACE4|%1|%2|%3|E1|0|1|1|X|0|R|L|1"_s.arg(
-                value.section(u'<', 0, 0).section(u'=', 1), value.section(u'=', 0, 0),
-                value.section(u'<', 1));
-            if (const auto id = timesheets::RaceIdentity::fromText(text))
-                official::addBookIdentity(context, *id);
-        } else if (item.startsWith(u"book:") || item.startsWith(u"wrote:")) {
-            timesheets::RaceIdentity id;
-            const QString team = item.startsWith(u"book:") ? value : value.section(u'@', 1);
-            id.team = team.section(u'=', 0, 0);
-            id.teamNum = team.section(u'=', 1).toInt();
-            id.day = u"E1"_s;
-            id.division = 1;
-            if (item.startsWith(u"wrote:")) {
-                const QStringList f = value.section(u'@', 0, 0).split(u'/');
-                id.day = u'E' + f[0];
-                id.raceNum = f[1].toInt();
-                id.opponent = f[2];
-            }
-            official::addBookIdentity(context, id);
-        } else if (item.startsWith(u"race:")) {
-            const QStringList f = value.split(u'/');
-            const QString more = f.value(4);
-            const int cls = more.startsWith(u'D') ? more.mid(1).section(u'.', 0, 0).toInt() : 0;
-            const int division = more.startsWith(u'D') ? more.section(u'.', 1).toInt() : 1;
-            context.schedule.push_back({u'E' + f[0], cls, division, f[1],
-                                        more.startsWith(u'E') ? more.mid(1).toInt() : 0, f[2], f[3]});
-        } else if (item.startsWith(u"entered:")) {
-            context.entered.emplace();
-            for (const QString& n : value.split(u','))
-                context.entered->insert(n.toInt());
-        } else if (item.startsWith(u"name:")) {
-            context.names.insert(value.section(u'=', 0, 0).toInt(), value.section(u'=', 1));
-        }
-    }
-    return context;
-}
-
-} // namespace
-
-// A renamed club's races are followed by the opponent's number, a block whose visible columns came
-// from another team's sheet is never placed, a double round robin's meetings are not traded by
-// their lanes alone, and a sheet that cannot be placed says what changed for its team.
-TEST(UpdateRacePlan, RenamesPastesAndReseedsToldTruly) {
-    const struct {
-        const char* name;
-        const char* blocks;
-        const char* races;
-        const char* context;
-        const char* plan;
-    } cases[] = {
-        // Club Flyers renamed Rockets, the schedule made again: the identity names T39 by number.
-        {"a renamed club's race", "19/Flyers~T39{1L1#39}* 22/B{1L1#2}*", "19/Rockets~T39{1L1#39} 22/B{1L1#2}",
+        {"not kept where that team cannot run in the race", "7/Kites{11e4^Winner_of_Race_3}",
+         "8/Winner_of_Race_3#11e4[Jets]", "", "keep"},
+        {"the program's own name, the winner taken back", "7/Kites{11e4o5}", "8/Winner_of_Race_3#11e4[Kites]",
          "", "keep"},
-        {"a renamed club's race, renumbered", "19/Flyers~T39{1L1#39}* 22/B{1L1#2}*",
-         "20/B{1L1#2} 21/Rockets~T39{1L1#39}", "", "move 0>1 1>0"},
-        // An identity of the previous version names the opponent by name: the book's sheet of T39
-        // names its team by number and that name.
-        {"a renamed club's race, previous identities", "19/Flyers~T39{second:1L1}* 22/B{second:1L1}*",
-         "20/B{1L1#2} 21/Rockets~T39{1L1#39}", "book:Flyers~T39=39", "move 0>1 1>0"},
-        {"a renamed club's race, previous identities, the book not telling", "19/Flyers~T39{second:1L1}*",
-         "21/Rockets~T39{1L1#39}", "", "refuse: race 19 against Flyers~T39 is no longer in the schedule"},
-        {"a renamed club's name taken by another team", "19/Flyers~T39{1L1#39}*",
-         "19/Rockets~T39{1L1#39} 25/Flyers~T39{1L1#40}", "", "keep"},
-        {"two names in the book for one team's old name", "19/Flyers~T39{second:1L1}*",
-         "21/Rockets~T39{1L1#39}", "book:Flyers~T39=39 book:Flyers~T39=40",
-         "refuse: race 19 against Flyers~T39 is no longer in the schedule"},
-        // Team 8's race 8 against T24, columns A:M, pasted over this team's race 6 against T24:
-        // Team 8's sheet in the book shows that block; or the schedule runs T24 against Team 8
-        // in race 8.
-        {"a block pasted over another against the same opponent", "5/C{1L1} 8/T24{1L1=6/T24}*", "5/C 6/T24",
-         "wrote:1/8/T24@Team_8=8", "refuse: race 8 against T24 was copied from the sheet of Team 8"},
-        {"a block pasted over another against the same opponent, by the schedule",
-         "5/C{1L1} 8/T24{1L1=6/T24}*", "5/C 6/T24", "race:1/8/Team_8/T24 race:1/6/Alpha/T24",
-         "refuse: race 8 against T24 was copied from the sheet of Team 8"},
-        // The sheet's own hidden cells exchanged since the schedule was renumbered: race 9 now runs
-        // B against another team, but this sheet was written with a race 9.
-        {"hidden cells exchanged, the number another team's race now", "3/A{1L1=9/B}* 9/B{1L1=3/A}*",
-         "3/A 9/B", "race:1/3/Kilo/A race:1/9/B/Lima", "keep"},
-        {"a block pasted over another against another opponent", "7/X{1L1=6/Y}* 12/X{1R1}*", "6/Y 12/X",
-         "race:1/7/X/Team_52", "refuse: race 7 against X was copied from the sheet of Team 52"},
-        {"a block pasted showing the sheet's own team", "7/Alpha{1L1=6/Y}*", "6/Y", "race:1/7/Team_52/Alpha",
-         "refuse: race 7 against Alpha was copied from the sheet of Team 52"},
-        // This team's own race: the hidden cells were exchanged, not another team's block pasted.
-        {"this team's race beside another of its identities", "3/A{1L1=9/B}* 9/B{1L1=3/A}*", "3/A 9/B",
-         "race:1/3/Alpha/A race:1/9/B/Alpha", "keep"},
-        // A double round robin's meetings after a seed correction: both changed lanes, numbers kept.
-        {"meetings' lanes swapped", "3/A{1L1}* 9/A{1R1}*", "3/A{1R1} 9/A{1L1}", "",
-         "refuse: race 3 against A cannot be placed: the team meets A more than once that day, and by "
-         "its lane it is race 9 now while by its order among those races it is race 3 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"meetings' lanes swapped, one typed", "3/A{1L1} 9/A{1R1}*", "3/A{1R1} 9/A{1L1}", "",
-         "refuse: race 9 against A cannot be placed: the team meets A more than once that day, and by "
-         "its lane it is race 3 now while by its order among those races it is race 9 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"meetings renumbered in their lanes", "3/A{1L1}* 9/A{1R1}*", "4/A{1L1} 10/A{1R1}", "", "keep"},
-        // A double round robin made triple and its seeds corrected: the two meetings keep their
-        // numbers and swap lanes, and a third comes. The lanes alone would trade them.
-        {"meetings' lanes swapped, a meeting added", "1/Bravo{1L1}* 7/Bravo{1R1}*",
-         "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
-         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day, and "
-         "by "
-         "its lane it is race 7 now while by its order among those races it is race 1 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"meetings' lanes swapped, a meeting added, one typed", "1/Bravo{1L1}* 7/Bravo{1R1}",
-         "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
-         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day, and "
-         "by "
-         "its lane it is race 7 now while by its order among those races it is race 1 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"meetings' lanes swapped, a meeting added, the other typed", "1/Bravo{1L1} 7/Bravo{1R1}*",
-         "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
-         "refuse: race 7 against Bravo cannot be placed: the team meets Bravo more than once that day, and "
-         "by "
-         "its lane it is race 1 now while by its order among those races it is race 7 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"meetings' lanes swapped, a meeting added, first-version identities",
-         "1/Bravo{first:1L1}* 7/Bravo{first:1R1}*", "1/Bravo{1R1} 7/Bravo{1L1} 13/Bravo{1R2}", "",
-         "refuse: race 1 against Bravo cannot be placed: the team meets Bravo more than once that day, and "
-         "by "
-         "its lane it is race 7 now while by its order among those races it is race 1 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"a meeting added, lanes as they were", "1/Bravo{1L1}* 7/Bravo{1R1}*",
-         "1/Bravo{1L1} 7/Bravo{1R1} 13/Bravo{1L2}", "", "keep"},
-        {"a meeting added, all renumbered in their lanes", "1/Bravo{1L1}* 7/Bravo{1R1}*",
-         "2/Bravo{1L1} 8/Bravo{1R1} 14/Bravo{1L2}", "", "keep"},
-        // A meeting gone, and the number of the other's empty block retyped by hand: that block
-        // still shows the pairing, so the pair still meets twice on the sheet.
-        {"a meeting gone", "3/A{1L1} 9/A{1R1}*", "3/A{1L1}", "",
-         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
-        {"a meeting gone, the other's number retyped", "4/A{1L1=3/A} 9/A{1R1}*", "3/A{1L1}", "",
-         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
-        // The sheet's own block (with its hidden cell) pasted over its other block.
-        {"a block pasted over another of the sheet", "3/A{1L1}* 3/A{1L1}*", "3/A 9/B", "",
-         "refuse: it shows race 3 against A twice, in rows 21 and 27"},
-        {"a block pasted over another of the sheet, without identities", "3/A* 3/A*", "3/A 9/B", "",
-         "refuse: it shows race 3 against A twice, in rows 21 and 27"},
-        // The visible columns of a block of another division's book pasted over this team's: the
-        // opponent shown races in that division. Its number another ring's, or this block's own.
-        {"a block pasted from another division's book", "3/A{1L1} 14/Golf{1L1=9/B}*", "3/A 9/B",
-         "race:1/15/Echo/Golf/D0.2",
-         "refuse: race 14 against Golf was copied from another division's sheet: Golf races in Regular "
-         "Division 2"},
-        {"a block pasted from another division's book, the number the same", "3/A{1L1} 9/Golf{1L1=9/B}*",
-         "3/A 9/B", "race:1/9/Echo/Golf/D0.2 race:1/9/Alpha/B",
-         "refuse: race 9 against Golf was copied from another division's sheet: Golf races in Regular "
-         "Division 2"},
-        // An opponent known by its number: another team holding its old name now is not it, while
-        // that number is entered; a team entered again is a new entry.
-        {"an opponent still entered, its old name another team's now", "19/Flyers~T39{1L1#39}* 22/B{1L1#2}",
-         "22/B{1L1#2} 25/Flyers~T39{1L1#40}", "entered:1,2,39,40",
-         "refuse: race 19 against Flyers~T39 is no longer in the schedule"},
-        {"an opponent no longer entered, a team of its name entered since",
-         "19/Flyers~T39{1L1#39}* 22/B{1L1#2}", "22/B{1L1#2} 25/Flyers~T39{1L1#40}", "entered:1,2,40",
-         "move 0>1"},
-        {"an opponent entered again under a new name", "30/Zoomers~T12{1L1#12}* 33/B{1L1#2}",
-         "30/Zoomers~T12b{1L1#70} 33/B{1L1#2}", "entered:1,2,70",
-         "refuse: race 30 against Zoomers~T12 cannot be placed: Zoomers~T12 is no longer entered, and race "
-         "30 "
-         "is now against Zoomers~T12b (a team deleted and entered again is a new entry, whose results do not "
-         "follow it by themselves)"},
-        {"an opponent no longer entered, its race gone", "30/Zoomers~T12{1L1#12}* 33/B{1L1#2}", "33/B{1L1#2}",
-         "entered:1,2",
-         "refuse: race 30 against Zoomers~T12 cannot be placed: Zoomers~T12 is no longer entered (a team "
-         "deleted and entered again is a new entry, whose results do not follow it by themselves)"},
-        // A book of the previous version, the renamed team's sheet rewritten since under its new
-        // name: it keeps the name it was first written under, which the older identities know.
-        {"previous identities, the opponent's sheet rewritten under its new name",
-         "19/Flyers~T39{second:1L1}* 22/B{second:1L1}*", "20/B{1L1#2} 21/Rockets~T39{1L1#39}",
-         "book:Rockets~T39=39<Flyers~T39", "move 0>1 1>0"},
-        {"previous identities, another team given the opponent's old name since",
-         "19/Flyers~T39{second:1L1}*", "19/Rockets~T39{1L1#39} 25/Flyers~T39{1L1#40}",
-         "book:Rockets~T39=39<Flyers~T39 book:Flyers~T39=40<Jets~T40", "keep"},
-        // A double round robin of four made triple and two seeds traded, the schedule made again: the
-        // pair's meetings 19 (left) and 43 (right) are now 21 (right), 47 (left) and 73 (right). By
-        // their lanes the typed races would trade meetings; by their order they keep them.
-        {"a round added and seeds traded", "19/T18{1L1}* 43/T18{1R1}*", "21/T18{1R1} 47/T18{1L1} 73/T18{1R2}",
-         "",
-         "refuse: race 19 against T18 cannot be placed: the team meets T18 more than once that day, and by "
-         "its lane it is race 47 now while by its order among those races it is race 21 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"a round added and seeds traded, only the first meeting typed", "19/T18{1L1}* 43/T18{1R1}",
-         "21/T18{1R1} 47/T18{1L1} 73/T18{1R2}", "",
-         "refuse: race 19 against T18 cannot be placed: the team meets T18 more than once that day, and by "
-         "its lane it is race 47 now while by its order among those races it is race 21 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"a single round robin made double and seeds traded", "39/T5{1L1}*", "40/T5{1R1} 72/T5{1L1}", "",
-         "refuse: race 39 against T5 cannot be placed: the team meets T5 more than once that day, and by "
-         "its lane it is race 72 now while by its order among those races it is race 40 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"a single round robin made double, lanes as they were", "39/T5{1L1}*", "40/T5{1L1} 72/T5{1R1}", "",
-         "keep"},
-        // A meeting gone while another keeps its number, or takes the number the sheet still shows.
-        {"the first of three meetings gone", "2/Xray{1R1}* 5/Xray{1L1}* 8/Xray{1R2}",
-         "5/Xray{1L1} 8/Xray{1R1}", "",
-         "refuse: race 2 against Xray cannot be placed: the team meets Xray more than once that day, and by "
-         "its lane it is race 8 now while by its order among those races it is race 5 (a corrected "
-         "seeding, a changed number of rounds and races traded by hand all do this), so which result is "
-         "which cannot be told"},
-        {"a meeting gone, the other keeping the number the sheet shows", "3/A{1L1}* 15/A{1L2}", "15/A{1L1}",
-         "",
-         "refuse: race 3 against A cannot be placed: it would come under race 15, which row 27 still shows, "
-         "so which of the two races is gone cannot be told"},
-        {"a meeting gone, the other's opponent retyped", "3/A2{1L1=3/A} 9/A{1R1}*", "3/A{1L1}", "",
-         "refuse: race 9 against A cannot be placed: the team's number of races against A changed"},
-        // The pair's third meeting moved by hand before its first and Renumber: lane and order agree
-        // on the typed block, but not on the pair's others, so neither can be trusted.
-        {"a later meeting moved before the first", "3/A{1L1}* 9/A{1R1} 15/A{1L2}",
-         "3/A{1L1} 4/A{1L2} 10/A{1R1}", "",
-         "refuse: race 3 against A cannot be placed: the team meets A more than once that day, and its race "
-         "9 "
-         "(row 27) is race 10 by its lane but race 4 by its order, so the order of these races changed and "
-         "which result is which cannot be told"},
-        // Two clubs swapped names: the block names its opponent (team 2) by number, though it shows
-        // the name the sheet's own team has now.
-        {"the opponent shown by the name the sheet's team has now", "36/Alpha{1L1#2@Alfa}* 40/C{1L1#3@Alfa}",
-         "36/Alfa{1L1#2} 40/C{1L1#3}", "entered:1,2,3", "keep"},
-        // A club renamed and the schedule not made again: it still lists race 19 by the old name.
-        {"a club renamed, the schedule not made again", "19/Flyers~T39{1L1#39}* 22/B{1L1#2}",
-         "19/Flyers~T39{1L1} 22/B{1L1#2}",
-         "entered:1,2,39 name:1=Alpha name:2=B name:39=Rockets~T39 race:1/19/Alpha/Flyers~T39",
-         "refuse: race 19 against Flyers~T39 cannot be placed: the schedule still names Rockets~T39 by its "
-         "old name, Flyers~T39; make the schedule again, then update the sheet"},
-        // A first-version book whose opponent was renamed since: its name is no team's now.
-        {"a first-version block, its opponent renamed", "19/Flyers~T39{first:1L1}* 22/B{first:1L1}",
-         "19/Rockets~T39{1L1#39} 22/B{1L1#2}", "entered:1,2,39 name:1=Alpha name:2=B name:39=Rockets~T39",
-         "refuse: race 19 against Flyers~T39 cannot be placed: no team entered now is named Flyers~T39, and "
-         "the sheet was written before it named teams by number, so it cannot tell which team that is now; "
-         "if Flyers~T39 was renamed, give it that name again, make the schedule again and update this "
-         "sheet, then rename it"},
-        // Two days without identities: a number repeated on day 2 is no block pasted twice, and which
-        // of the two blocks showing race 1 against A is the race gone cannot be told.
-        {"two days without identities, day 2's race against A gone", "1/A* 2/B 1/A*", "1/A 2/B 1/C{2L1}", "",
-         "refuse: race 1 of day 2 against A is no longer in the schedule"},
-        {"a block pasted twice, its opponent holding a place marker", "3/A%1* 3/A%1*", "3/A%1 9/B", "",
-         "refuse: it shows race 3 against A%1 twice, in rows 21 and 27"},
-        // Seeds corrected in a single elimination: the team now runs in row 2; row 1 is still race 20.
-        {"a team seeded elsewhere in the bracket", "20/Charlie{1E1}*", "21/Beta{1E2:5}",
-         "race:1/20/Yankee/Charlie/E1 race:1/21/Alpha/Beta/E2",
-         "refuse: race 20 against Charlie cannot be placed: the team no longer runs in that bracket race, "
-         "which is now race 20, Yankee against Charlie"},
-        {"a bracket race gone", "20/Charlie{1E1}*", "21/Beta{1E2:5}", "race:1/21/Alpha/Beta/E2",
-         "refuse: race 20 against Charlie is no longer in the schedule"},
-        // The sheet's team deleted and entered again under a new name: a new entry.
-        {"a team entered again", "4/A{1L1@Bravo}* 9/C{1L1@Bravo}*", "6/A 11/C", "entered:1",
-         "refuse: its races were written for Bravo, a team no longer entered (a team deleted and entered "
-         "again is a new entry, whose results do not follow it by themselves)"},
-        {"another team's sheet, that team entered", "4/A{1L1@Bravo}* 9/C{1L1@Bravo}*", "6/A 11/C",
-         "entered:1,2", "refuse: its races were written for another team, Bravo"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(planText(official::planRaces(blocksOf(QString::fromLatin1(c.blocks)),
-                                               racesOf(QString::fromLatin1(c.races)), 8,
-                                               contextOf(QString::fromLatin1(c.context))))
-                      .toStdString(),
-                  c.plan)
-            << c.name;
+    });
 }
 
-// The renamed team's own sheet while the schedule, not made again, still lists its races by its old
-// name: the team has no race listed, and the reason says why.
-TEST(UpdateRacePlan, ARenamedTeamsOwnSheetBeforeTheScheduleIsMadeAgain) {
-    EXPECT_EQ(
-        planText(official::planRaces(blocksOf(u"19/B{1L1#2@Alfa}* 25/C{1L1#3@Alfa}"_s), {}, 8,
-                                     contextOf(u"entered:1,2,3 name:1=Alpha name:2=B name:3=C "
-                                               u"race:1/19/Alfa/B race:1/25/C/Alfa"_s),
-                                     1))
-            .toStdString(),
-        "refuse: race 19 against B cannot be placed: the schedule still names Alpha by its old name, Alfa; "
-        "make the schedule again, then update the sheet");
-}
-
-namespace {
-
-// Texts of a hidden cell that are not identities: a note, another version's, one with a field
-// missing, and ones longer than any identity (a valid start and a million and a half fields).
-QStringList notIdentities() {
+// A hidden cell that holds no mark of ours counts as none wherever it stands: beside a race number
+// the block is told as an earlier release's, and without one its results stand under no race.
+TEST(UpdateRacePlan, AHiddenTextThatIsNoMarkCountsAsNone) {
     QString fields = u"HSRACE1|E1|0|1|R|L|1|A"_s;
     fields += QString(u"|x"_s).repeated(1'500'000);
-    QString opponent = u"HSRACE1|E1|0|1|R|L|1|A"_s + QString(3'000'000, u' ');
-    return {u"typed by the host"_s,
-            u"HSRACE9|1|Alpha|E1|0|1|3|A|R|L|1"_s,
-            u"HSRACE2|1|Alpha|E1|0|1|3|A|R|L"_s,
-            u"HSRACE1|E1|0|1|R|L|1"_s,
-            fields,
-            opponent};
-}
-
-} // namespace
-
-// A hidden cell that holds no identity of ours counts as none wherever it stands: beside a race
-// number the block is told by what it shows, and without one its results stand under no race.
-TEST(UpdateRacePlan, AHiddenTextThatIsNoIdentityCountsAsNone) {
-    for (const QString& hidden : notIdentities()) {
+    const QString opponent = u"HSRACE1|E1|0|1|R|L|1|A"_s + QString(3'000'000, u' ');
+    const official::PlacementContext first = contextOf(u"base:1/3/Alpha/A#11/1/2 base:1/9/B/Alpha#12/3/1"_s);
+    for (const QString& hidden :
+         {u"typed by the host"_s, u"HSRACE9|1|Alpha|E1|0|1|3|A|R|L|1"_s, u"HSRACE2|1|Alpha|E1|0|1|3|A|R|L"_s,
+          u"HSRACE1|E1|0|1|R|L|1"_s, u"HSRACE5|1|Alpha||E1|0|1|3|A|2|0|R|L|1"_s, fields, opponent}) {
         const std::string name = hidden.left(40).toStdString();
         EXPECT_FALSE(timesheets::RaceIdentity::fromText(hidden)) << name;
-        // Block 0 shows race 3 against A, whom the team meets a second time now: it is placed by what
-        // it shows. Blocks 2 to 4 show no race number, block 3 with results.
         std::vector<official::RaceBlock> blocks = blocksOf(u"3/A* 9/B - * -"_s);
         for (const int p : {0, 2, 3, 4})
             blocks[std::size_t(p)].identity = hidden;
-        EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B 14/A"_s), 8)).toStdString(), "keep")
+        EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A#11 9/B#12 14/A#13"_s), 8, first))
+                      .toStdString(),
+                  "keep")
             << name;
-        // Where a race comes to stand over them, results under no race are told so.
-        EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B 11/C 12/D"_s), 8)).toStdString(),
-                  "refuse: results typed in rows 39 to 43 under no race would come under race 12")
+        EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A#11 9/B#12 11/C#13 12/D#14"_s), 8, first))
+                      .toStdString(),
+                  "refuse: " +
+                      QString(official::msg::ResultsUnderNoRace).arg(u"39"_s, u"43"_s, u"12"_s).toStdString())
             << name;
     }
 }
@@ -798,17 +505,17 @@ TEST(UpdateRacePlan, AHiddenTextThatIsNoIdentityCountsAsNone) {
 // A race row's number or opponent longer than any can be names no race: its block is left with
 // that reason, and no comparison runs over the text.
 TEST(UpdateRacePlan, TextsLongerThanARaceNamesNone) {
-    std::vector<official::RaceBlock> blocks = blocksOf(u"3/A* 9/B"_s);
+    std::vector<official::RaceBlock> blocks = blocksOf(u"3/A{11}* 9/B{12}"_s);
+    const std::vector<official::ListedRace> races = racesOf(u"3/A#11 9/B#12"_s);
+    const std::string tooLong = "refuse: " + QString(official::msg::TextTooLong).arg(21).toStdString();
     blocks[0].opponent = u"A"_s + QString(timesheets::MaxEntryLength, u' ');
-    EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B"_s), 8)).toStdString(),
-              "refuse: row 21 holds a text longer than any race number or opponent where its race is shown");
+    EXPECT_EQ(planText(official::planRaces(blocks, races, 8)).toStdString(), tooLong);
     blocks[0].opponent = u"A"_s;
     blocks[0].race = u"3"_s + QString(100, u' ');
-    EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B"_s), 8)).toStdString(),
-              "refuse: row 21 holds a text longer than any race number or opponent where its race is shown");
+    EXPECT_EQ(planText(official::planRaces(blocks, races, 8)).toStdString(), tooLong);
     // Without results such a block is written over as usual.
     blocks[0].hasResults = false;
-    EXPECT_EQ(planText(official::planRaces(blocks, racesOf(u"3/A 9/B"_s), 8)).toStdString(), "keep");
+    EXPECT_EQ(planText(official::planRaces(blocks, races, 8)).toStdString(), "keep");
     EXPECT_FALSE(timesheets::sameEntry(u"A"_s + QString(timesheets::MaxEntryLength, u' '), u"A"_s));
     EXPECT_TRUE(timesheets::sameEntry(u" rockets ~ A "_s, u"Rockets ~ a"_s));
 }
@@ -959,29 +666,43 @@ TEST(UpdateRaceIdentity, TheNameASheetWasFirstWrittenUnder) {
     EXPECT_EQ(official::firstNameOf(blocks, 39, u"Comets ~ T39"_s), u"Flyers ~ T39"_s);
 }
 
-// A sheet whose placement may turn on the book's other sheets is planned with all of them read,
-// whatever it comes to without them: an identity that knows its opponent by name alone, or a block
-// beside an identity it does not agree with.
+// A sheet whose placement may turn on the book's other sheets is planned with all of them read:
+// a block beside a mark it does not agree with, which the book may show as another team's.
 TEST(UpdateRacePlan, SheetsThatTurnOnTheBookReadItFirst) {
     const struct {
         const char* blocks;
         bool wants;
     } cases[] = {
-        {"19/Flyers~T39{second:1L1}*", true},
-        {"19/Flyers~T39{second:1L1}", true},
-        {"19/Flyers~T39{1L1}*", true},
-        {"19/Flyers~T39{first:1L1}*", true},
-        {"19/Flyers~T39{1L1#39}*", false},
-        {"8/T24{1L1#24=6/T24}*", true},
-        {"9/Golf{1L1#2=9/B}*", true},
-        {"58/Winner_of_Race_16{1E4}*", false},
-        {"58/Kites{1E4^Winner_of_Race_16}*", false},
+        {"8/T24{11=6/T24}*", true},
+        {"9/Golf{11o2=9/B}*", true},
+        {"9/Golf{third=9/B}*", true},
+        {"3/A{11}*", false},
+        {"3/A{third}*", false},
+        {"3/A{first}*", false},
+        {"58/Kites{11e4^Winner_of_Race_16}*", false},
         {"3/A*", false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(official::wantsWholeBook(blocksOf(QString::fromLatin1(c.blocks))), c.wants) << c.blocks;
     }
 }
+
+namespace {
+
+// The mark of race n of the rule tables' team, its id 100 + n.
+timesheets::RaceIdentity markOf(int race) {
+    timesheets::RaceIdentity id;
+    id.day = u"E1"_s;
+    id.division = 1;
+    id.team = SheetTeam;
+    id.teamNum = teamNumOf(SheetTeam);
+    id.raceNum = race;
+    id.opponent = u"Opp %1"_s.arg(race);
+    id.raceId = 100 + race;
+    return id;
+}
+
+} // namespace
 
 // On a saved official sheet: the results of races 17 and 30 move up with their races, the
 // blocks they leave show the layout's texts again, and the race past the new list is emptied.
@@ -998,6 +719,7 @@ TEST(UpdateRaceMoves, ResultsMoveAndStaleRacesEmpty) {
              {std::pair{21, 5}, std::pair{27, 17}, std::pair{33, 24}, std::pair{39, 30}}) {
             s.writeNumber(row, 3, race);
             s.writeText(row, 6, QStringLiteral("Opp %1").arg(race));
+            s.writeText(row, timesheets::RaceIdentityColumn, markOf(race).text());
         }
         s.writeNumber(27, 8, 1346);
         s.writeNumber(27, 9, 21.7);
@@ -1017,9 +739,10 @@ TEST(UpdateRaceMoves, ResultsMoveAndStaleRacesEmpty) {
         EXPECT_EQ(blocks[1].race, QStringLiteral("17"));
         EXPECT_TRUE(blocks[1].hasResults);
         EXPECT_FALSE(blocks[2].hasResults);
-        const std::vector<official::ListedRace> races{{QStringLiteral("17"), QStringLiteral("Opp 17")},
-                                                      {QStringLiteral("24"), QStringLiteral("Opp 24")},
-                                                      {QStringLiteral("30"), QStringLiteral("Opp 30")}};
+        const std::vector<official::ListedRace> races{
+            {QStringLiteral("17"), QStringLiteral("Opp 17"), markOf(17)},
+            {QStringLiteral("24"), QStringLiteral("Opp 24"), markOf(24)},
+            {QStringLiteral("30"), QStringLiteral("Opp 30"), markOf(30)}};
         const official::RacePlan plan = official::planRaces(blocks, races, layout.page1Blocks);
         ASSERT_EQ(plan.kind, official::RacePlan::Kind::Move);
         official::moveResults(sheet, layout, plan);

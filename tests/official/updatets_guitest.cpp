@@ -335,8 +335,8 @@ private slots:
         }
     }
 
-    // Results typed under races the schedule no longer lists: no sheet is touched, the file stays
-    // as it was, and one warning names every sheet instead of a success.
+    // Results typed on sheets that mark no race, in a master that never knew those races: no sheet
+    // is touched, the file stays as it was, and one warning names every sheet instead of a success.
     void sheetsWithResultsOfRacesGoneAreLeftAlone() {
         workbook::Workbook book;
         for (const char* name : {"Alpha", "Beta", "Gamma"}) {
@@ -354,7 +354,8 @@ private slots:
         QStringList lines;
         for (const char* name : {"Alpha", "Beta", "Gamma"})
             lines << QString(omsg::LeftAlone)
-                         .arg(u'"' + QString(name) + u'"', QString(omsg::RaceGone).arg("99", "Gone ~ Away"));
+                         .arg(u'"' + QString(name) + u'"',
+                              QString(omsg::EarlierRelease).arg("99", "Gone ~ Away"));
         QVERIFY(checkBoxes({lines.join(u'\n')}));
         QCOMPARE(script->shown().first().icon, dialogs::Icon::Warning);
         QCOMPARE(fileBytes(path), before);

@@ -8,6 +8,7 @@
 #include "platform/widgets/ListCombo.h"
 #include "schedule/ScheduleMessages.h"
 #include "schedule/ScheduleRules.h"
+#include "schedule/SplitRules.h"
 #include "schedule/frmMultiSplit.h"
 #include "schedule/frmRS.h"
 
@@ -108,7 +109,7 @@ private slots:
             QCOMPARE(d.lblRing->text(), QString("1"));
             QVERIFY(d.lblclass->isHidden() && d.lblRing->isHidden());
             QVERIFY(d.isModal());
-            QCOMPARE(d.flgRS->grid().Cols(), 8);
+            QCOMPARE(d.flgRS->grid().Cols(), schedule::SplitCols);
             listed = fixtures::splitList(d);
         }));
         create();

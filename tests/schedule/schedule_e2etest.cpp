@@ -14,16 +14,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
 
 using dialogs::Answer;
 
 namespace {
 
+// The rows as the window shows them.
 QStringList gridRows(const FlexGrid* grid) {
     QStringList out;
     for (const schedule::Race& r : schedule::races(grid->grid()))
-        out << QStringList(r.begin(), r.end()).join(u'|');
+        out << QStringList(r.begin(), r.begin() + schedule::RaceIdCol).join(u'|');
+    return out;
+}
+
+// The ids the rows keep beside what they show.
+QStringList gridIds(const FlexGrid* grid) {
+    QStringList out;
+    for (const schedule::Race& r : schedule::races(grid->grid()))
+        out << r[schedule::RaceIdCol];
     return out;
 }
 
@@ -38,6 +48,7 @@ class ScheduleEndToEnd : public QObject, ProgramSession {
     frmRS* form = nullptr;
     const QString eventnum = QString("20261204");
     QStringList afterMove;
+    QStringList savedIds;
 
     db::Connection& conn() { return mdlProgCode::MasterConn; }
 
@@ -109,6 +120,9 @@ private slots:
         QCOMPARE(script->shown()[0].icon, dialogs::Icon::Information);
         script->clear();
         afterMove = gridRows(form->flgRS);
+        savedIds = gridIds(form->flgRS);
+        QVERIFY(!savedIds.contains(QString()));
+        QCOMPARE(QSet<QString>(savedIds.begin(), savedIds.end()).size(), savedIds.size());
         QVERIFY(afterMove[0].startsWith(QString("1|R1|")));
         QCOMPARE(afterMove[0].section(u'|', 2), generated[1].section(u'|', 2));
         QCOMPARE(conn().scalar(QString("SELECT count(*) FROM RS WHERE eventnum = ?"), {eventnum}).toInt(), 9);
@@ -135,6 +149,8 @@ private slots:
             row = cells.join(u'|');
         }
         QCOMPARE(gridRows(form->flgRS), expected);
+        // Each race is read back with the id it was saved with.
+        QCOMPARE(gridIds(form->flgRS), savedIds);
         closeForm();
     }
 };

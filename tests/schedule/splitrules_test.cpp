@@ -27,7 +27,7 @@ Race race(const char* num, const char* code, const char* left, const char* right
                 QString(row), QString(rawLeft), QString(rawRight)};
 }
 
-QStringList rowsOf(const FlexGridModel& grid, int cols = schedule::RaceCols) {
+QStringList rowsOf(const FlexGridModel& grid, int cols = schedule::RaceIdCol) {
     QStringList out;
     if (schedule::gridEmpty(grid) && grid.TextMatrix(0, 0).isEmpty())
         return out;
@@ -93,7 +93,7 @@ protected:
 TEST_F(SplitDb, ListHoldsTheDivisionsRacesWithPositionAndNumber) {
     schedule::PopMultiFlg(one, u'M', 1, list);
     EXPECT_EQ(list.Cols(), schedule::SplitCols);
-    EXPECT_EQ(rowsOf(list, schedule::SplitCols),
+    EXPECT_EQ(rowsOf(list, schedule::SplitIdCol),
               (QStringList{QString("1|M1|P ~ 1|P ~ 4|1|1|4|2"), QString("2|M1|P ~ 2|P ~ 3|2|2|3|3"),
                            QString("3|M1|Winner of Race 2|Winner of Race 3|3|w1|w2|5"),
                            QString("4|M1|Loser of Race 2|Loser of Race 3|4|l1|l2|6"),

@@ -186,12 +186,14 @@ TEST_F(SheetDataRulesTest, OpponentsAreKnownByNumber) {
     // of Jumpers runs in another division.
     EXPECT_EQ(numbers, (std::map<int, int>{{3, 0}, {5, 0}, {9, 0}, {30, bolt}, {31, 0}}));
     EXPECT_NE(elsewhere, 0);
-    // The number goes with the identity's text and back.
+    // The number goes with the identity's text and back, with the race's id in the schedule.
     const RaceIdentity& id = races[3].identity;
-    ASSERT_TRUE(id.text().startsWith(QStringLiteral("HSRACE3|")));
+    ASSERT_TRUE(id.text().startsWith(QStringLiteral("HSRACE5|")));
+    EXPECT_GT(id.raceId, 0);
     const auto back = RaceIdentity::fromText(id.text());
     ASSERT_TRUE(back);
     EXPECT_EQ(back->opponentNum, bolt);
+    EXPECT_EQ(back->raceId, id.raceId);
 }
 
 TEST_F(SheetDataRulesTest, RaceNameIsBoundNotSpliced) {

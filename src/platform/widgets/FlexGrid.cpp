@@ -68,10 +68,15 @@ void FlexGrid::applyAppearance() {
     int fixedWidth = 0;
     for (int c = 0; c < g.Cols(); ++c) {
         const int px = twips::toPixels(g.ColWidth(c));
-        if (c < g.FixedCols())
+        if (c < g.FixedCols()) {
             fixedWidth += px;
-        else
-            setColumnWidth(c - g.FixedCols(), px);
+        } else {
+            // A column of no width is the grid's own, as in the control it stands in for: the
+            // keyboard never goes there either.
+            setColumnHidden(c - g.FixedCols(), px == 0);
+            if (px > 0)
+                setColumnWidth(c - g.FixedCols(), px);
+        }
     }
     if (g.FixedCols() > 0)
         verticalHeader()->setFixedWidth(fixedWidth);
