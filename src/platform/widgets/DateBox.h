@@ -24,9 +24,6 @@ class DateBox : public QDateEdit {
 public:
     explicit DateBox(QWidget* parent = nullptr);
 
-    // Ends any typing: what the box shows becomes its date, or the date it held comes back.
-    void commit();
-
 signals:
     void dateCommitted(const QDate& date);
 
@@ -37,6 +34,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Ends any typing: what the box shows becomes its date, or the date it held comes back.
+    void commit();
     void dateMoved(const QDate& date);
     void announce(const QDate& date);
     bool isSeparator(const QKeyEvent& key) const;
