@@ -11,7 +11,6 @@
 #include "platform/widgets/PushCheckBox.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -88,10 +87,8 @@ void frmTourny::buildControls() {
     QLabel* Label4 = formhelpers::caption(Frame, "Label4", "Event Name:", txtEventName);
     txtjudge = textBox(Frame, "txtjudge", 41, "Type the judge's name.");
     QLabel* Label6 = formhelpers::caption(Frame, "Label6", "Judge:", txtjudge);
-    dtDate = new QDateEdit(Frame);
+    dtDate = new DateBox(Frame);
     dtDate->setObjectName(QStringLiteral("dtDate"));
-    dtDate->setCalendarPopup(true);
-    dtDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dtDate->setToolTip(QStringLiteral("Pick the date of your tournament."));
     QLabel* Label7 = formhelpers::caption(Frame, "Label7", "Date:", dtDate);
 
@@ -247,7 +244,7 @@ void frmTourny::connectHandlers() {
     connect(cmdClear, &QPushButton::clicked, this, &frmTourny::cmdClear_Click);
     connect(cmdDelete, &QPushButton::clicked, this, &frmTourny::cmdDelete_Click);
     connect(cmdUpdate, &QPushButton::clicked, this, &frmTourny::cmdUpdate_Click);
-    connect(dtDate, &QDateEdit::dateChanged, this, &frmTourny::dtDate_Change);
+    connect(dtDate, &DateBox::dateCommitted, this, &frmTourny::dtDate_Change);
 
     // The event box sees its keys before the box types them; so does the event name.
     cboEventNum->installEventFilter(this);

@@ -4,12 +4,12 @@
 #include "core/mdlProgCode.h"
 #include "events/EventRules.h"
 #include "events/TwoDay.h"
+#include "platform/widgets/DateBox.h"
 
 #include <QDate>
 
 class ListCombo;
 class QCheckBox;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,7 +32,7 @@ public:
     QLineEdit* txtProv = nullptr;
     QLineEdit* txtEventName = nullptr;
     QLineEdit* txtjudge = nullptr;
-    QDateEdit* dtDate = nullptr;
+    DateBox* dtDate = nullptr;
 
     QGroupBox* fraOptions = nullptr;
     QCheckBox* chkSepBooks = nullptr;
