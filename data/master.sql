@@ -232,6 +232,12 @@ CREATE TABLE Divisions (
 -- "Loser of Race n"); teams' races are found by matching them, without case.
 -- leftsched/rightsched keep the raw template entries, whose letter case carries
 -- meaning ("w" is a winner, anything else a loser), so they keep their binary collation.
+--
+-- What a typed result follows (RaceSuccession below): raceid names the race for good. It
+-- stays with it through moves, Renumber and the carry to the next day, and a race made
+-- anew gets a new one. leftnum and rightnum: the teams (teamnum) the lanes named when the
+-- row was saved, NULL for an entry still to be decided or a name no single team had, so a
+-- pair of teams is known again after a club is renamed.
 
 CREATE TABLE RS (
     eventnum    TEXT COLLATE NOCASE NOT NULL REFERENCES Tournys (eventnum) ON DELETE CASCADE,
@@ -243,11 +249,6 @@ CREATE TABLE RS (
     elimrnum    INTEGER NOT NULL DEFAULT 0,
     leftsched   TEXT,
     rightsched  TEXT,
-    -- What a typed result follows (RaceSuccession below). raceid names the race for good:
-    -- it stays with it through moves, Renumber and the carry to the next day, and a race
-    -- made anew gets a new one. leftnum and rightnum: the teams (teamnum) the lanes named
-    -- when the row was saved, NULL for an entry still to be decided or a name no single
-    -- team had, so a pair of teams is known again after a club is renamed.
     raceid      INTEGER,
     leftnum     INTEGER,
     rightnum    INTEGER
@@ -268,6 +269,9 @@ CREATE INDEX RS_right ON RS (teamright, eventnum);
 -- The next day reads its rows in the order they were stored: rowid order, as a rewrite
 -- of one division appends rowids larger than the rows that stay. The index is on
 -- eventnum alone so that a read of one event through it keeps that order too.
+--
+-- raceid, leftnum and rightnum as in RS: a carried race keeps its raceid when the next day
+-- takes it up.
 
 CREATE TABLE Temprs (
     eventnum    TEXT COLLATE NOCASE NOT NULL REFERENCES Tournys (eventnum) ON DELETE CASCADE,
@@ -280,7 +284,6 @@ CREATE TABLE Temprs (
     leftsched   TEXT,
     rightsched  TEXT,
     ring        INTEGER NOT NULL DEFAULT 1 CHECK (ring IN (1, 2)),
-    -- As in RS: a carried race keeps its raceid when the next day takes it up.
     raceid      INTEGER,
     leftnum     INTEGER,
     rightnum    INTEGER
