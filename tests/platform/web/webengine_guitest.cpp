@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "LongNames.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/system/FileMessages.h"
 #include "platform/web/WebControlMessages.h"
@@ -449,6 +450,37 @@ window.onload = function () {
         // Nothing the download was written through is left.
         QCOMPARE(everyName(dir.path()), QStringList{QStringLiteral("saved.xls")});
         QCOMPARE(temporaries.leftOver(), QStringList());
+    }
+
+    // A download is saved under any name the folder takes, exactly that name, its part received
+    // beside it under the temporary file's name with the engine's suffix added.
+    void downloadTakesEveryNameTheFolderTakes_data() {
+        QTest::addColumn<QString>("name");
+        for (const QString& unit :
+             {QStringLiteral("z"), QStringLiteral("é"), QStringLiteral("日"), QStringLiteral("🐕")})
+            QTest::addRow("255 bytes of %s", qPrintable(unit))
+                << fixtures::nameOfBytes(fixtures::LongestName, unit, QStringLiteral(".xls"));
+    }
+    void downloadTakesEveryNameTheFolderTakes() {
+        QFETCH(QString, name);
+        QTemporaryDir dir;
+        const OwnTemporaries temporaries;
+        const QByteArray body(256 * 1024, 'r');
+        HeldDownload held(body);
+        const QString target = dir.filePath(name);
+        script->answerFile(target);
+        control->Navigate(held.url());
+        QTRY_COMPARE_WITH_TIMEOUT(mostReceived(dir.path()), qint64(body.size() / 2), 20000);
+        const QStringList received = everyName(dir.path());
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received[1], received[0] + QStringLiteral(".download"));
+        for (const QString& file : received)
+            QVERIFY2(files::isTemporaryName(file), qPrintable(file));
+        held.release();
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(target), body, 20000);
+        QCOMPARE(everyName(dir.path()), QStringList{name});
+        QCOMPARE(temporaries.leftOver(), QStringList());
+        QCOMPARE(script->shown().size(), 1);
     }
 
     // The engine receives the start of a download in a folder of its own while the program asks
