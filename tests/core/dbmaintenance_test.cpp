@@ -1,6 +1,7 @@
 #include "DatabaseRows.h"
 #include "EventRows.h"
 #include "FullDisk.h"
+#include "LongNames.h"
 #include "RecordRows.h"
 #include "TestProgramFolder.h"
 #include "core/CoreMessages.h"
@@ -230,6 +231,31 @@ TEST_F(DbMaintenanceTest, BackupCommandCopiesTheDatabaseOrSaysItDidNot) {
     EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("gone"))));
     EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.hxb*")}, QDir::Files),
               QStringList({QStringLiteral("mine.hxb"), QStringLiteral("older.hxb")}));
+}
+
+// A backup under any name the folder takes is made, under exactly that name, and restores.
+TEST_F(DbMaintenanceTest, ABackupUnderTheLongestNameTheFolderTakesIsMadeAndRestores) {
+    for (const QString& unit : {QStringLiteral("z"), QStringLiteral("日"), QStringLiteral("🐕")}) {
+        const QString name = fixtures::nameOfBytes(fixtures::LongestName, unit, QStringLiteral(".hxb"));
+        SCOPED_TRACE(name.toStdString());
+        const QString backup = folder.file(name);
+        script.clear();
+        script.answerFile(backup).answer(Answer::Ok);
+        dbmaint::mnuToolsBkp_Click();
+        EXPECT_EQ(script.messages(), QStringList{QString(msg::maint::BackupCompleted)});
+        EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral("*.hxb*")}, QDir::Files | QDir::Hidden),
+                  QStringList{name});
+
+        addCaptain(QStringLiteral("Baker"));
+        script.clear();
+        script.answerFile(backup).answer(Answer::Ok);
+        dbmaint::mnuToolsRestore_Click();
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages(), QStringList{QString(msg::maint::RestoreCompleted)});
+        EXPECT_EQ(captainsIn(folder.masterPath()), QStringList{QStringLiteral("Able")});
+        expectMasterOpen();
+        ASSERT_TRUE(QFile::remove(backup));
+    }
 }
 
 // A backup that fails says why, as a failed repair or restore does, and leaves neither the file

@@ -1,5 +1,6 @@
 #include "DatabaseRows.h"
 #include "FullDisk.h"
+#include "LongNames.h"
 #include "platform/db/Copy.h"
 #include "platform/db/Database.h"
 #include "platform/db/Errors.h"
@@ -9,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -294,6 +297,76 @@ TEST(DbCopy, AQuickCopyIsTheCommittedDatabase) {
     ASSERT_TRUE(QFile::exists(f.source + QStringLiteral("-wal")));
     db::copyDatabase(f.source, target, db::CopyCheck::Quick);
     EXPECT_EQ(rowsIn(target), 5);
+}
+
+// A copy takes every name the folder takes, the copy written and checked beside it under its
+// temporary name with SQLite's journal (or write-ahead log) next to that, and is a database of one
+// file that opens under its name; a file of such a name is copied from as well, as a restore does.
+TEST(DbCopy, ACopyTakesEveryNameTheFolderTakes) {
+    const QString names[] = {fixtures::nameOfBytes(224, QStringLiteral("z"), QStringLiteral(".hxb")),
+                             fixtures::nameOfBytes(fixtures::LongestName, QStringLiteral("z"), ".hxb"),
+                             fixtures::nameOfBytes(fixtures::LongestName, QStringLiteral("é"), ".hxb"),
+                             fixtures::nameOfBytes(fixtures::LongestName, QStringLiteral("日"), ".hxb"),
+                             fixtures::nameOfBytes(fixtures::LongestName, QStringLiteral("🐕"), ".hxb")};
+    for (const bool wal : {false, true})
+        for (const db::CopyCheck check : {db::CopyCheck::Quick, db::CopyCheck::Full})
+            for (const QString& name : names) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3 bytes of %4")
+                                 .arg(wal ? "a source in WAL mode" : "a source of one file",
+                                      check == db::CopyCheck::Quick ? "backup" : "restore")
+                                 .arg(QFile::encodeName(name).size())
+                                 .arg(name.left(1))
+                                 .toStdString());
+                Folder f;
+                // A source in WAL mode with a committed row still in its log, read through the online
+                // backup.
+                db::Connection writer;
+                if (wal) {
+                    writer.open(f.source);
+                    writer.executeScript(
+                        QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"));
+                    writer.execute(QStringLiteral("INSERT INTO t(name) VALUES ('in the log')"));
+                }
+                const int rows = wal ? 4 : 3;
+                const QString target = f.dir.filePath(name);
+
+                db::copyDatabase(f.source, target, check);
+
+                EXPECT_EQ(rowsIn(target), rows);
+                QStringList beside =
+                    QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+                beside = beside.filter(QRegularExpression(QStringLiteral("^(?!source\\.hxd)")));
+                EXPECT_EQ(beside.join(u'|').toStdString(), name.toStdString());
+
+                const QString back = f.file("back.hxd");
+                db::copyDatabase(target, back, check);
+                EXPECT_EQ(rowsIn(back), rows);
+            }
+}
+
+// SQLite opens a database by a path of at most 512 bytes, journal included: a copy is made into a
+// folder whose path is longer than half that, under a name of the longest the folder takes, as
+// its temporary file's name is cut to fit.
+TEST(DbCopy, ACopyIntoADeepFolderIsMade) {
+    for (const db::CopyCheck check : {db::CopyCheck::Quick, db::CopyCheck::Full}) {
+        SCOPED_TRACE(check == db::CopyCheck::Quick ? "backup" : "restore");
+        Folder f;
+        QString deep = f.dir.path();
+        while (QFile::encodeName(deep).size() < 380)
+            deep += QStringLiteral("/") + QString(60, u'd');
+        ASSERT_TRUE(QDir().mkpath(deep));
+        const QString target =
+            deep + u'/' + fixtures::nameOfBytes(fixtures::LongestName, QStringLiteral("z"), ".hxb");
+
+        db::copyDatabase(f.source, target, check);
+
+        EXPECT_EQ(QDir(deep).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString(),
+                  QFileInfo(target).fileName().toStdString());
+        // Read under a second name of the file, short enough for SQLite.
+        const QString near = f.file("near.hxb");
+        ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(near).constData()), 0);
+        EXPECT_EQ(rowsIn(near), 3);
+    }
 }
 
 TEST(DbCopy, CopyIntoAMissingFolderFails) {

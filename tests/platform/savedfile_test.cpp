@@ -1,4 +1,5 @@
 #include "FullDisk.h"
+#include "LongNames.h"
 #include "TestProgramFolder.h"
 #include "platform/system/FileMessages.h"
 #include "platform/system/SavedFile.h"
@@ -7,6 +8,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <cerrno>
 #include <csignal>
@@ -118,6 +120,56 @@ TEST_F(SavedFile, TheFolderMustTakeTheFile) {
     EXPECT_TRUE(filesIn(dir.path()).isEmpty());
 }
 
+// Every name the folder takes is saved under exactly that name, whatever its length and the
+// characters it is made of: the temporary file beside it is hidden, of the program's own pattern,
+// never cut inside a character, and leaves room for what SQLite, libzip and the web engine add to
+// its name for their own files beside it.
+TEST_F(SavedFile, EveryNameTheFolderTakesIsSaved) {
+    const QStringList companions = {QString("-journal"), QString("-wal"), QString("-shm"),
+                                    QString(".download"), QString(".Zx9Qw2")};
+    for (const fixtures::LongName& n : fixtures::longNames(QString(".xlsx"))) {
+        SCOPED_TRACE(n.row.toStdString());
+        const QString target = dir.filePath(n.name);
+        {
+            files::PendingFile file(target);
+            const QString temporary = QFileInfo(file.tempPath()).fileName();
+            EXPECT_TRUE(temporary.startsWith(u'.'));
+            EXPECT_TRUE(files::isTemporaryName(temporary)) << temporary.toStdString();
+            EXPECT_EQ(QFile::decodeName(QFile::encodeName(temporary)), temporary);
+            EXPECT_EQ(filesIn(dir.path()), QStringList{temporary});
+            for (const QString& companion : companions) {
+                QFile beside(file.tempPath() + companion);
+                EXPECT_TRUE(beside.open(QIODevice::WriteOnly)) << beside.errorString().toStdString();
+                EXPECT_TRUE(files::isTemporaryName(temporary + companion));
+                beside.remove();
+            }
+            file.device().write(n.name.toUtf8());
+            file.commit();
+        }
+        EXPECT_EQ(readAll(target), n.name.toUtf8());
+        files::saveWhole(target, "replaced");
+        EXPECT_EQ(readAll(target), QByteArray("replaced"));
+        EXPECT_EQ(filesIn(dir.path()), QStringList{n.name});
+        ASSERT_TRUE(QFile::remove(target));
+    }
+}
+
+// A name longer than the folder takes is refused before anything is written, with the system's
+// reason.
+TEST_F(SavedFile, ANameLongerThanTheFolderTakesIsRefusedAtOnce) {
+    for (const QString& unit : {QString("z"), QString("🐕")}) {
+        const QString target = dir.filePath(fixtures::nameOfBytes(fixtures::LongestName + 1, unit, ".pdf"));
+        try {
+            files::PendingFile file(target);
+            ADD_FAILURE() << "made";
+        } catch (const files::SaveError& e) {
+            EXPECT_EQ(e.why(), reason(ENAMETOOLONG));
+            EXPECT_EQ(e.path(), target);
+        }
+        EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+    }
+}
+
 // A settings file of the program that cannot be written (the colours, an ini file, the registry's
 // file) says that the settings were not saved, with the file and the system's reason, as a file
 // not saved (which the reporters tell as it is), never as a fault of the program.
@@ -172,8 +224,11 @@ TEST_F(SavedFile, StaleTemporariesOfThisProgramAreRemovedOnTheNextSave) {
         {".Spring.xlsx.heatsmith-Ab12Cd.tmp.Zx9Qw2", true, true}, // left while the archive was rewritten
         {".master.hxd.heatsmith-q1W2e3.tmp-journal", true, true}, // a database copy's journal
         {".report.pdf.heatsmith-q1W2e3.tmp", true, true},
-        {".Spring.xlsx.heatsmith-Ef34Gh.tmp", false, false}, // another save, going on now
-        {".Spring.xlsx.Ab12Cd.tmp", true, false},            // another program's
+        {".master.hxd.heatsmith-q1W2e3.tmp-wal", true, true}, // and its write-ahead log
+        {".master.hxd.heatsmith-q1W2e3.tmp-shm", true, true},
+        {".日日日日日日日日日日日日.heatsmith-Ab12Cd.tmp.download", true, true}, // a name cut short
+        {".Spring.xlsx.heatsmith-Ef34Gh.tmp", false, false},                     // another save, going on now
+        {".Spring.xlsx.Ab12Cd.tmp", true, false},                                // another program's
         {".Spring.xlsx.Ab12Cd.tmp.Zx9Qw2", true, false},
         {".report.pdf.q1W2e3.tmp", true, false},
         {"Spring.xlsx.heatsmith-Ab12Cd.tmp", true, false}, // not hidden: not ours
@@ -197,26 +252,34 @@ TEST_F(SavedFile, StaleTemporariesOfThisProgramAreRemovedOnTheNextSave) {
 }
 
 // What a save really leaves when it is killed (here by the file-size limit, which ends a process
-// that does not ignore it) is of the program's own pattern, and goes with the next save.
+// that does not ignore it) is of the program's own pattern, and goes with the next save: so it
+// does for a name of the longest the folder takes.
 TEST_F(SavedFile, TheTemporaryOfAKilledSaveGoesWithTheNextSave) {
-    const int status = statusOfLimitedChild(4096, false, [&] {
-        files::saveWhole(path("Spring.xlsx"), QByteArray(64 * 1024, 'x'));
-        return 0;
-    });
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
-    const QStringList left = filesIn(dir.path());
-    ASSERT_EQ(left.size(), 1);
-    EXPECT_TRUE(files::isTemporaryName(left[0])) << left[0].toStdString();
-    QFile leftover(dir.filePath(left[0]));
-    ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(
-        leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    leftover.close();
+    for (const QString& name :
+         {QString("Spring.xlsx"), fixtures::nameOfBytes(fixtures::LongestName, QString("z"), ".xlsx"),
+          fixtures::nameOfBytes(fixtures::LongestName, QString("日"), ".xlsx")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString target = dir.filePath(name);
+        const int status = statusOfLimitedChild(4096, false, [&] {
+            files::saveWhole(target, QByteArray(64 * 1024, 'x'));
+            return 0;
+        });
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        const QStringList left = filesIn(dir.path());
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(files::isTemporaryName(left[0])) << left[0].toStdString();
+        QFile leftover(dir.filePath(left[0]));
+        ASSERT_TRUE(leftover.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(leftover.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                         QFileDevice::FileModificationTime));
+        leftover.close();
 
-    files::saveWhole(path("Spring.xlsx"), "whole");
+        files::saveWhole(target, "whole");
 
-    EXPECT_EQ(filesIn(dir.path()), QStringList{QString("Spring.xlsx")});
-    EXPECT_EQ(readAll(path("Spring.xlsx")), QByteArray("whole"));
+        EXPECT_EQ(filesIn(dir.path()), QStringList{name});
+        EXPECT_EQ(readAll(target), QByteArray("whole"));
+        ASSERT_TRUE(QFile::remove(target));
+    }
 }
 
 // With the signal ignored, as the program does at start-up, a write past the file-size limit

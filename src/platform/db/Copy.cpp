@@ -19,6 +19,8 @@
 namespace db {
 namespace {
 
+using namespace Qt::Literals::StringLiterals;
+
 AppError fileError(const QString& what, const QString& path, int err) {
     return AppError(ErrNo::FileIo,
                     QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(err))));
@@ -180,6 +182,11 @@ void backup(const QString& fromPath, const QString& copyPath, const QString& tar
         sourceCode = sqlite3_errcode(source.get());
         if (stepped == SQLITE_DONE && finished != SQLITE_OK)
             throw copy.errorOf(finished);
+        // A copy of a database in WAL mode is in that mode too: opened, it keeps a log and its
+        // index beside it, which a read-only check leaves behind and a name of the longest a
+        // folder takes leaves no room for. Every database of the program is one file; so is the copy.
+        if (stepped == SQLITE_DONE)
+            copy.run("PRAGMA journal_mode = DELETE");
     } catch (const AppError& e) {
         raiseIfCopyAtFault(copyPath, target, e);
         throw;
@@ -249,10 +256,17 @@ DamagedDatabase::DamagedDatabase(const QString& what, QStringList problems)
       problems_(std::move(problems)) {}
 
 Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck check) {
-    files::PendingFile copy(toPath);
+    // SQLite opens the copy by a path of at most its file system's length, a journal's suffix
+    // added: the temporary's name is cut to fit it, so that a copy into a deep folder is made
+    // wherever its target's own path is no longer than the system takes.
+    files::PendingFile copy(toPath, sqlite3_vfs_find(nullptr)->mxPathname);
     const QString temp = copy.tempPath();
-    // SQLite keeps a journal beside the copy while it writes it; a failure can leave it there.
-    const auto journal = qScopeGuard([&temp] { QFile::remove(temp + QStringLiteral("-journal")); });
+    // SQLite keeps a journal (or a log and its index) beside the copy while it writes it; a
+    // failure can leave it there.
+    const auto journal = qScopeGuard([&temp] {
+        for (const QLatin1StringView suffix : {"-journal"_L1, "-wal"_L1, "-shm"_L1})
+            QFile::remove(temp + suffix);
+    });
     // A file from outside goes through the online backup, which reads it page by page as a
     // database; the program's own master can be copied as the file it is.
     const bool copied = check == CopyCheck::Quick && snapshot(fromPath, copy);

@@ -9,7 +9,9 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -39,10 +41,12 @@ QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
 
+constexpr int RandomLetters = 6;
+
 QString randomPart() {
     static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     QString out;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < RandomLetters; ++i)
         out += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
     return out;
 }
@@ -101,6 +105,21 @@ int closeChecked(int fd) {
 // The mark of the program's own temporary files: no other program names its files so, so only
 // ours are ever removed as left behind.
 constexpr char Marker[] = "heatsmith-";
+// What is added to a temporary file's name for a file made beside it while it is written: libzip's
+// archive being rewritten (a dot and six letters), SQLite's journal of a database copy (or its
+// write-ahead log and shared index, where the copy came from a database in that mode) and the web
+// engine's part of a download received so far. Every temporary name leaves room for the longest.
+constexpr char CompanionPattern[] = "\\.[A-Za-z0-9]{6}|-journal|-wal|-shm|\\.download";
+constexpr int CompanionRoom = 9; // ".download"
+
+// The temporary file's name for a target's: its name between a dot and our mark, cut where the
+// whole, with room for a companion, would pass what the folder takes.
+QString temporaryName(const QString& fileName, int longest) {
+    const QString tail = QStringLiteral(".%1%2.tmp").arg(QLatin1String(Marker), randomPart());
+    const int room = longest - 1 - int(QFile::encodeName(tail).size()) - CompanionRoom;
+    // At least a character of the name (4 bytes hold any), as every temporary name has had.
+    return u'.' + shortenedToBytes(fileName, std::max(room, 4)) + tail;
+}
 
 } // namespace
 
@@ -116,16 +135,29 @@ struct PendingFile::Handle {
     std::unique_ptr<Sink> device;
 };
 
-PendingFile::PendingFile(const QString& target)
+PendingFile::PendingFile(const QString& target, int longestPath)
     : target_(QFileInfo(target).absoluteFilePath()), handle_(std::make_unique<Handle>()) {
     const QFileInfo info(target_);
     if (info.isDir())
         throw SaveError(target_, QString(msg::FolderInTheWay));
-    removeStaleTemporaries(info.absolutePath());
+    // A name the folder cannot take is refused before anything is written: the rename at the end
+    // would fail after all the work.
+    const QString folder = info.absolutePath();
+    const int limit = nameLimit(folder);
+    if (limit > 0 && QFile::encodeName(info.fileName()).size() > limit)
+        throw SaveError(target_, reason(ENAMETOOLONG));
+    removeStaleTemporaries(folder);
+    // A folder that counts a name in characters (FAT) tells more bytes than some names of that
+    // many characters take: 255 bytes are within its limit whatever the characters.
+    int longest = limit > 0 ? std::min(limit, LongestName) : LongestName;
+    if (longestPath > 0) {
+        const QString real = QFileInfo(folder).canonicalFilePath();
+        const qsizetype folderBytes = QFile::encodeName(real.isEmpty() ? folder : real).size() + 1;
+        longest = int(std::min<qsizetype>(longest, longestPath - folderBytes));
+    }
     // The system gives a file it creates the user's mode for new files (umask, default ACLs).
     for (int attempt = 0; handle_->fd < 0; ++attempt) {
-        temp_ = info.dir().filePath(
-            QStringLiteral(".%1.%2%3.tmp").arg(info.fileName(), QLatin1String(Marker), randomPart()));
+        temp_ = info.dir().filePath(temporaryName(info.fileName(), longest));
         handle_->fd = ::open(native(temp_).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (handle_->fd < 0 && (errno != EEXIST || attempt > 100)) {
             const int err = errno;
@@ -268,12 +300,34 @@ QString whyReadOnly(const QString& path) {
 }
 
 bool isTemporaryName(const QString& fileName) {
-    // Ours; the one libzip makes beside it while it rewrites an archive; SQLite's journal of a
-    // database copy being built; the web engine's part of a download it receives under our name.
-    static const QRegularExpression pattern(
-        QStringLiteral("^\\..+\\.%1[A-Za-z0-9]{6}\\.tmp(\\.[A-Za-z0-9]{6}|-journal|\\.download)?$")
-            .arg(QLatin1String(Marker)));
+    // Ours, or ours with a companion's suffix.
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.%1[A-Za-z0-9]{%2}\\.tmp(%3)?$")
+                                                .arg(QLatin1String(Marker))
+                                                .arg(RandomLetters)
+                                                .arg(QLatin1String(CompanionPattern)));
     return pattern.match(fileName).hasMatch();
+}
+
+int nameLimit(const QString& folder) {
+    struct statvfs fs {};
+    if (::statvfs(native(folder).constData(), &fs) != 0 || fs.f_namemax == 0)
+        return -1;
+    return int(std::min<unsigned long>(fs.f_namemax, INT_MAX));
+}
+
+QString shortenedToBytes(const QString& text, int bytes) {
+    qsizetype used = 0;
+    qsizetype end = 0;
+    while (end < text.size()) {
+        // A character outside the basic plane is two halves that go together.
+        const qsizetype length = text.at(end).isHighSurrogate() && end + 1 < text.size() ? 2 : 1;
+        const qsizetype size = QFile::encodeName(text.mid(end, length)).size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        end += length;
+    }
+    return text.left(end);
 }
 
 bool leftByEarlierRun(const QFileInfo& info) {

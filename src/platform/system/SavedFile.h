@@ -9,7 +9,9 @@ class QFileInfo;
 class QIODevice;
 
 // Every file the program saves goes through here. It is written beside its target under a
-// hidden temporary name of the program's own (".name.heatsmith-XXXXXX.tmp"), checked to its last byte
+// hidden temporary name of the program's own (".name.heatsmith-XXXXXX.tmp", the name cut short
+// where the whole would be longer than the folder takes, with room left for what SQLite, libzip or
+// the web engine add to it for a file of their own beside it), checked to its last byte
 // (every write, the flush, the sync to disk and the close), and only then renamed over the
 // target. A new file gets the mode any new file of the user gets (0666 less the umask, as the
 // system makes it); a file replaced keeps its mode. A failure removes the temporary file, leaves
@@ -36,8 +38,11 @@ private:
 
 class PendingFile {
 public:
-    // Makes the temporary file beside target. Raises SaveError when it cannot be made.
-    explicit PendingFile(const QString& target);
+    // Makes the temporary file beside target. Raises SaveError when it cannot be made, or when
+    // target's name is longer than its folder takes ("File name too long"). longestPath, where
+    // given, is the most bytes the temporary's whole path (its folder's links resolved) may take
+    // with a companion's suffix added, for a library that opens it by a path of limited length.
+    explicit PendingFile(const QString& target, int longestPath = 0);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -94,9 +99,21 @@ QString whyReadOnly(const QString& path);
 void removeStaleTemporaries(const QString& folder);
 
 // True for a name of the program's temporary pattern, or of a file SQLite, libzip or the web
-// engine makes beside such a file while writing it (its journal, the archive being rewritten, the
-// part of a download received so far).
+// engine makes beside such a file while writing it (its journal or write-ahead log and that log's
+// index, the archive being rewritten, the part of a download received so far).
 bool isTemporaryName(const QString& fileName);
+
+// The most bytes a name takes on Linux file systems (NAME_MAX).
+inline constexpr int LongestName = 255;
+
+// The most bytes a file's name may take in folder, as its file system says (NAME_MAX on most,
+// fewer on some, more on one that counts a name in characters, as FAT does); -1 where it cannot
+// be told.
+int nameLimit(const QString& folder);
+
+// The longest start of text whose name, as the system writes it, takes at most bytes bytes: never
+// cut inside a character.
+QString shortenedToBytes(const QString& text, int bytes);
 
 // True when what info names was last changed before the running program began: no work of
 // this run has it.

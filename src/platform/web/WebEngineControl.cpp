@@ -37,7 +37,7 @@ namespace {
 
 constexpr int FirstHttpErrorStatus = 400;
 // The engine receives a download under the name it is given with this added, and renames it to
-// that name once it has it whole.
+// that name once it has it whole; every temporary file's name leaves room for it.
 const QString PartSuffix = QStringLiteral(".download");
 // The folders among the temporary files that the program once had the engine receive downloads
 // in, and the names of what it wrote there: the download, and its part received so far.

@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "LongNames.h"
 #include "platform/dialogs/Dialogs.h"
 #include "platform/web/WebEngineControl.h"
 
@@ -41,6 +42,8 @@ private slots:
         QTest::newRow("a zip") << QStringLiteral("results.zip");
         QTest::newRow("a dot inside") << QStringLiteral("c6.results.v2.pdf");
         QTest::newRow("no extension") << QStringLiteral("RESULTS");
+        QTest::newRow("the longest a folder takes")
+            << fixtures::nameOfBytes(fixtures::LongestName, QStringLiteral("日"), QStringLiteral(".pdf"));
     }
     void theOfferedNameIsSavedAsItStands() {
         QFETCH(QString, name);

@@ -1,4 +1,5 @@
 #include "LocalHttpServer.h"
+#include "LongNames.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/system/FileMessages.h"
 #include "platform/web/WebControlMessages.h"
@@ -21,6 +22,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QWebEngineView>
 #include <QtTest>
 #include <fcntl.h>
@@ -169,11 +171,12 @@ private:
     Folder data_;
 };
 
-// A download of body named c2.xls whose server sends the first half and holds the rest until
-// release(), as a long download goes on.
+// A download of body named c2.xls (or the name given) whose server sends the first half and holds
+// the rest until release(), as a long download goes on.
 class HeldDownload : public QObject {
 public:
-    explicit HeldDownload(QByteArray body) : body_(std::move(body)) {
+    explicit HeldDownload(QByteArray body, const QString& name = QStringLiteral("c2.xls"))
+        : body_(std::move(body)), name_(QUrl::toPercentEncoding(name)) {
         if (!server_.listen(QHostAddress::LocalHost, 0))
             qFatal("the held download cannot listen on 127.0.0.1");
         connect(&server_, &QTcpServer::newConnection, this, [this] {
@@ -200,8 +203,9 @@ private:
             return;
         socket->setProperty("answered", true);
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
-                      "Content-Disposition: attachment; filename=\"c2.xls\"\r\nContent-Length: " +
-                      QByteArray::number(body_.size()) + "\r\nConnection: close\r\n\r\n");
+                      "Content-Disposition: attachment; filename*=UTF-8''" +
+                      name_ + "\r\nContent-Length: " + QByteArray::number(body_.size()) +
+                      "\r\nConnection: close\r\n\r\n");
         socket->write(released_ ? body_ : body_.left(body_.size() / 2));
         if (released_)
             socket->disconnectFromHost();
@@ -211,6 +215,7 @@ private:
 
     QTcpServer server_;
     QByteArray body_;
+    QByteArray name_; // as the header gives it
     bool released_ = false;
     QList<QPointer<QTcpSocket>> held_;
 };
@@ -449,6 +454,42 @@ window.onload = function () {
         // Nothing the download was written through is left.
         QCOMPARE(everyName(dir.path()), QStringList{QStringLiteral("saved.xls")});
         QCOMPARE(temporaries.leftOver(), QStringList());
+    }
+
+    // A download is saved under any name the folder takes, exactly that name, its part received
+    // beside it under the temporary file's name with the engine's suffix added.
+    void downloadTakesEveryNameTheFolderTakes_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("offered"); // by the server, else typed in the Save As
+        for (const bool offered : {false, true})
+            for (const QString& unit :
+                 {QStringLiteral("z"), QStringLiteral("é"), QStringLiteral("日"), QStringLiteral("🐕")})
+                QTest::addRow("255 bytes of %s, %s", qPrintable(unit), offered ? "offered" : "typed")
+                    << fixtures::nameOfBytes(fixtures::LongestName, unit, QStringLiteral(".xls")) << offered;
+    }
+    void downloadTakesEveryNameTheFolderTakes() {
+        QFETCH(QString, name);
+        QFETCH(bool, offered);
+        QTemporaryDir dir;
+        const OwnTemporaries temporaries(Place::Room, Place::Room);
+        const QByteArray body(256 * 1024, 'r');
+        HeldDownload held(body, offered ? name : QStringLiteral("c2.xls"));
+        const QString target = dir.filePath(name);
+        script->answerFile(target);
+        control->Navigate(held.url());
+        QTRY_COMPARE_WITH_TIMEOUT(mostReceived(dir.path()), qint64(body.size() / 2), 20000);
+        const QStringList received = everyName(dir.path());
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received[1], received[0] + QStringLiteral(".download"));
+        for (const QString& file : received)
+            QVERIFY2(files::isTemporaryName(file), qPrintable(file));
+        held.release();
+        QTRY_COMPARE_WITH_TIMEOUT(readFile(target), body, 20000);
+        QCOMPARE(everyName(dir.path()), QStringList{name});
+        QCOMPARE(temporaries.leftOver(), QStringList());
+        QCOMPARE(temporaries.dataLeftOver(), QStringList());
+        QCOMPARE(script->shown().size(), 1);
+        QCOMPARE(script->shown()[0].request.fileName, offered ? name : QStringLiteral("c2.xls"));
     }
 
     // The engine receives the start of a download in a folder of its own while the program asks
