@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <future>
 #include <optional>
@@ -79,11 +81,23 @@ void save(const QString& path) {
 }
 
 // A free name beside path saying that the book there was replaced, and when.
+// The book's name as its kept copies start with it: cut short where the book's own name leaves the
+// folder no room for what the kept name adds (a name the folder takes keeps its copy too).
+QString keptBase(const QFileInfo& info) {
+    const int folderLimit = files::nameLimit(info.absolutePath());
+    const int limit = folderLimit > 0 ? std::min(folderLimit, files::LongestName) : files::LongestName;
+    // The stamp, the words around it, a count of up to three digits and the extension.
+    const QString added =
+        QString(timesheets::msg::KeptCopyName).arg(QString(), QStringLiteral("yyyy-MM-dd HH.mm.ss")) +
+        QStringLiteral(" 999.") + info.suffix();
+    return files::shortenedToBytes(info.completeBaseName(), limit - int(QFile::encodeName(added).size()));
+}
+
 QString keptCopyPath(const QString& path) {
     const QFileInfo info(path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));
     for (int n = 1;; ++n) {
-        const QString base = QString(timesheets::msg::KeptCopyName).arg(info.completeBaseName(), stamp);
+        const QString base = QString(timesheets::msg::KeptCopyName).arg(keptBase(info), stamp);
         const QString name = (n == 1 ? base : base + QStringLiteral(" %1").arg(n)) + u'.' + info.suffix();
         const QString candidate = info.dir().filePath(name);
         if (!QFileInfo::exists(candidate))
@@ -119,9 +133,8 @@ void removeUnreplacedCopies(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &book) != 0)
         return;
     const QFileInfo info(path);
-    const QString prefix = QString(timesheets::msg::KeptCopyName)
-                               .section(QStringLiteral("%2"), 0, 0)
-                               .arg(info.completeBaseName());
+    const QString prefix =
+        QString(timesheets::msg::KeptCopyName).section(QStringLiteral("%2"), 0, 0).arg(keptBase(info));
     const QString suffix = u'.' + info.suffix();
     for (const QFileInfo& f : info.dir().entryInfoList(QDir::Files | QDir::Hidden)) {
         const QString name = f.fileName();

@@ -371,6 +371,40 @@ TEST_F(ExcelCodeTest, AKeptCopyThatIsStillTheBookGoesWithItsNextSave) {
     EXPECT_EQ(readAll(kept.front()), old);
 }
 
+// A book whose name is as long as the folder takes replaced by its automatic save: the copy kept of
+// it takes the book's name cut short where the kept name needs the room, and the book's next save
+// still tells its own kept copies from others.
+TEST_F(ExcelCodeTest, AKeptCopyOfABookOfTheLongestNameIsMade) {
+    timesheets::currentJob() = {};
+    const QString dir = folder.file(QStringLiteral("sheets"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    // The event's name makes the book's: 250 bytes, its last characters of two bytes each.
+    const QString event = QString(240, u'x') + QString(5, QChar(0xE9));
+    const QString path = dir + u'/' + event + QStringLiteral(".xlsx");
+    ASSERT_EQ(QFile::encodeName(QFileInfo(path).fileName()).size(), 255);
+    setPattern(dir + u'/', {2, 0, 0, 0}, 1);
+    for (int save = 0; save < 2; ++save) {
+        beginSaveJob(); // a run of its own each: the second replaces the first's book
+        timesheets::currentJob() = {};
+        twoSheets();
+        AutoSaveBook(QStringLiteral("20260612"), event, QStringLiteral("Regular Division 2"),
+                     QStringLiteral("Enhanced"));
+        FinishAutoSave();
+        EXPECT_TRUE(script.shown().isEmpty())
+            << save << ": "
+            << (script.shown().isEmpty() ? std::string() : script.shown().front().text.toStdString());
+        CloseBook(2, false);
+    }
+    const QStringList kept = timesheets::currentJob().keptCopies;
+    ASSERT_EQ(kept.size(), 1);
+    const QString name = QFileInfo(kept.front()).fileName();
+    EXPECT_LE(QFile::encodeName(name).size(), 255);
+    EXPECT_TRUE(name.startsWith(QString(200, u'x'))) << name.toStdString();
+    EXPECT_TRUE(name.contains(QStringLiteral(" (replaced "))) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(filesIn(dir).size(), 2) << filesIn(dir).join(u' ').toStdString();
+}
+
 TEST_F(ExcelCodeTest, AutoSaveFallsBackToTheDialog) {
     const QString dir = folder.file(QStringLiteral("sheets"));
     QDir().mkdir(dir);
