@@ -118,6 +118,12 @@ inline constexpr QLatin1StringView RaceNotKept =
     "race %1 against %2 is in no schedule this database holds, nor is what became of it (taken out of "
     "the database by another program, or the workbook made from another database); re-create the "
     "sheet, or move its results by hand"_L1;
+// The master could not be brought up to date when the program opened it (its disk full, say), so
+// it keeps no race ids and no record of what became of a race.
+inline constexpr QLatin1StringView IdsNotKept =
+    "race %1 against %2 cannot be placed: the database could not be brought up to date when Heatsmith "
+    "opened it, so it keeps no record of which race is which; make room on its disk, start Heatsmith "
+    "again, then update the sheet"_L1;
 // A block that no longer shows the number and opponent its race was written with ("%3", "%4"): typed
 // over since, so the hidden mark and the block disagree.
 inline constexpr QLatin1StringView NumberTypedOver =

@@ -491,6 +491,7 @@ PlacementContext placementContext(db::Connection& conn, const QString& eventNum,
         context.entered->insert(teams.value(0).toInt());
         context.names.insert(teams.value(0).toInt(), teams.text(1) + u" ~ "_s + teams.text(2));
     }
+    context.idsKept = ids;
     if (!ids)
         return context;
     // Races carried to the next day that its schedule has not taken up: those its schedule lacks.

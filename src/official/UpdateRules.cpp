@@ -424,6 +424,8 @@ private:
         const std::optional<RaceIdentity>& hidden = hidden_[std::size_t(p)];
         if (hidden && knowsTeam() && !hidden->namesTeam(teamNum_, team_))
             return refused(arg(msg::TypedOnOtherSheet, b.race, opponent, printed(hidden->team)));
+        if (!context_.idsKept)
+            return refused(arg(msg::IdsNotKept, label(p), opponent));
         if (hidden && hidden->raceId > 0) {
             if (!identities_[std::size_t(p)])
                 return refused(arg(msg::NumberTypedOver, label(p), opponent, QString::number(hidden->raceNum),

@@ -100,6 +100,9 @@ struct PlacementContext {
     std::vector<ScheduledRace> baseline{};
     // The list's days: the event, and the next day's event when the team's class runs over both.
     QString firstDay{}, nextDay{};
+    // Whether the master keeps race ids at all: one that could not be brought up to date when the
+    // program opened it does not.
+    bool idsKept = true;
     // The team numbers the event has entered; nothing when not known.
     std::optional<QSet<int>> entered{};
     // Their race names now, by number.

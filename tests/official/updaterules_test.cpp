@@ -379,6 +379,12 @@ TEST(UpdateRacePlan, RacesMadeAgainAreFollowed) {
          "3/A#11 1/C#23 5/B#22 2/B#12d2", "succ:12>22", "move 1>2"},
         {"a race this database does not hold", "3/A{99}*", "3/A#11", "", reason(RaceNotKept, "3", "A")},
     });
+    // A master that keeps no race ids tells no race, and says why.
+    official::PlacementContext without = contextOf({});
+    without.idsKept = false;
+    EXPECT_EQ(planText(official::planRaces(blocksOf(u"3/A{third}*"_s), racesOf(u"3/A"_s), 8, without))
+                  .toStdString(),
+              reason(official::msg::IdsNotKept, "3", "A"));
 }
 
 // A race whose lanes were changed by hand is no longer the race that was run; a lane decided since,
