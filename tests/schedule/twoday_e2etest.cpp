@@ -49,6 +49,16 @@ class TwoDayEndToEnd : public QObject, ProgramSession {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         form = nullptr;
     }
+    // The ids of the races carried to the event, in the order it takes them up.
+    QStringList idsCarried(const QString& event) {
+        QStringList out;
+        for (const auto& row :
+             conn()
+                 .query(QString("SELECT raceid FROM Temprs WHERE eventnum = ? ORDER BY rowid"), {event})
+                 .rows())
+            out << row[0].toString();
+        return out;
+    }
     QStringList saved(const QString& event) {
         QStringList out;
         const auto rs =
@@ -119,13 +129,17 @@ private slots:
         script->clear();
         const auto races = schedule::races(form->flgRS->grid());
         QCOMPARE(races.size(), size_t(6));
-        QStringList carried;
+        QStringList carried, carriedIds;
         for (size_t i = 0; i < races.size(); ++i) {
             QCOMPARE(races[i][0], QString::number(i + 1));
-            if (races[i][1] == QString("M1"))
-                carried << QStringList(races[i].begin(), races[i].end()).join(u'|');
+            if (races[i][1] == QString("M1")) {
+                carried << QStringList(races[i].begin(), races[i].begin() + schedule::RaceIdCol).join(u'|');
+                carriedIds << races[i][schedule::RaceIdCol];
+            }
         }
         QCOMPARE(carried.size(), 3);
+        // Each carried race is the race the first day split off, its id the one the split gave it.
+        QCOMPARE(carriedIds, idsCarried(day2));
         // Template rows 4 (l1 l2), 5 (w4 l3) and 6 (w3 w5): a reference to a race of this day
         // names its number here; one to a race left on the first day keeps its bare prefix.
         const QString four = carried[0].section(u'|', 0, 0), five = carried[1].section(u'|', 0, 0);
