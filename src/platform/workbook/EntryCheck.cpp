@@ -2,6 +2,7 @@
 
 #include "platform/system/Parallel.h"
 #include "platform/workbook/Unpack.h"
+#include "platform/workbook/XmlCheck.h"
 
 #include <algorithm>
 #include <optional>
@@ -21,6 +22,7 @@ struct EntryCheck::Entry {
     std::string_view inFile{};
     bool holds = false;
     bool unpackHere = false; // its packed bytes are to be unpacked by the batch's work
+    bool xml = false;        // an XML part, checked to be well-formed as well
     std::optional<Failure> failed;
     std::uint64_t unpacked = 0;
 
@@ -57,6 +59,7 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
         if (directory) {
             const DirectoryEntry& d = (*directory)[e.index];
             e.name = d.name;
+            e.xml = isXmlPart(d.name);
             if (d.size > left) {
                 e.failed = expandsTooFar(e.partName(), left);
             } else {
@@ -75,12 +78,16 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
         if (zip_stat_index(z, e.index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             throw Failure{zipError(z)};
         e.part = QString::fromUtf8(st.name);
+        e.xml = isXmlPart(st.name);
         const std::uint64_t want = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
         if ((st.valid & want) != want ||
             (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)) {
             try {
-                e.unpacked = checkEntry(z, e.index, left);
+                XmlCheck xml;
+                e.unpacked = checkEntry(z, e.index, left, e.xml ? &xml : nullptr);
                 claimed_ += e.unpacked;
+                if (xml.fault())
+                    e.failed = failureOf(e.part, *xml.fault());
             } catch (const Failure& f) {
                 e.failed = f;
             }
@@ -125,10 +132,16 @@ void EntryCheck::unpack(std::vector<Entry>& batch) {
         Entry& e = batch[i];
         if (!e.unpackHere)
             return;
-        if (unpacksTo(e.packed(), e.method, e.size, e.crc))
-            e.unpacked = e.size;
-        else
+        std::optional<XmlCheck> xml;
+        if (e.xml)
+            xml.emplace();
+        if (!unpacksTo(e.packed(), e.method, e.size, e.crc, xml ? &*xml : nullptr)) {
             e.failed = e.damaged();
+        } else {
+            e.unpacked = e.size;
+            if (xml && xml->fault())
+                e.failed = failureOf(e.partName(), *xml->fault());
+        }
         e.inFile = {};
         e.holds = false;
         std::string().swap(e.held);

@@ -11,7 +11,8 @@
 
 namespace workbook::package {
 
-// Checks entries of an archive as checkEntry does, beside the caller's own work and on several
+// Checks entries of an archive as checkEntry does, and each XML part (isXmlPart) to be
+// well-formed as well (XmlCheck, as it unpacks), beside the caller's own work and on several
 // cores: start() takes the packed bytes of a first batch of them (where they lie in the file, as
 // its directory tells; an archive read through libzip has them taken from it: libzip stays on
 // the caller's thread) and has them unpacked on the background thread with the helpers

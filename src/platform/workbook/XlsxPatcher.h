@@ -150,8 +150,11 @@ private:
     friend class PatchedSheet;
     struct Package;
     std::string readPart(const std::string& part) const;
-    // Reads a part (as readPart does) into text and parses it in place into doc, refusing one
-    // that would take more than a part may parsed.
+    // Reads an XML part (as readPart does) as UTF-8, refusing one that is not well-formed XML
+    // (XmlCheck.h), naming it (a sheet's by the sheet's name, given, any other by the part's),
+    // and one that would take more than a part may parsed, as too large for tooLargeWhy.
+    std::string readXmlPart(const std::string& part, const QString& sheet, const QString& tooLargeWhy) const;
+    // Reads a part (as readXmlPart does) into text and parses it in place into doc.
     void parsePart(pugi::xml_document& doc, std::string& text, const std::string& part) const;
     const std::vector<QString>& sharedStrings() const;
     void checkUnchangedOnDisk() const;
