@@ -38,7 +38,9 @@ EntryCheck::EntryCheck(const Archive& archive, std::vector<std::size_t> indexes,
     : archive_(archive), indexes_(std::move(indexes)), limit_(limit) {}
 
 EntryCheck::~EntryCheck() {
-    // The work begun reads the batch: it ends before the batch goes.
+    // The work begun reads the batch: it ends before the batch goes, as soon as it can, since
+    // nobody waits for its outcome (a book refused while its parts are being checked).
+    abandoned_ = true;
     if (running_.valid())
         running_.wait();
 }
@@ -127,14 +129,16 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
     return batch;
 }
 
-void EntryCheck::unpack(std::vector<Entry>& batch) {
-    parallel::forEach(batch.size(), [&batch](std::size_t i) {
+void EntryCheck::unpack(std::vector<Entry>& batch) const {
+    parallel::forEach(batch.size(), [&batch, this](std::size_t i) {
         Entry& e = batch[i];
-        if (!e.unpackHere)
+        if (!e.unpackHere || abandoned_)
             return;
         std::optional<XmlCheck> xml;
-        if (e.xml)
+        if (e.xml) {
             xml.emplace();
+            xml->abandonWhen(abandoned_);
+        }
         if (!unpacksTo(e.packed(), e.method, e.size, e.crc, xml ? &*xml : nullptr)) {
             e.failed = e.damaged();
         } else {

@@ -15,9 +15,10 @@ namespace {
 
 // UTF-8 is given to expat in pieces of this much, those that come smaller gathered: expat 2.5
 // reads a token cut between two pieces again from its start with each piece, so small pieces
-// would make a long token cost its length squared, and it copies each piece into a buffer of its
-// own, so large ones would cost their size.
-constexpr std::size_t ParsePiece = 4 * 1024 * 1024;
+// would make a long token cost its length squared (a token is at most what MemoryLimit holds),
+// and it copies each piece into a buffer of its own, so large ones would cost their size (on a
+// helper thread, memory its arena keeps).
+constexpr std::size_t ParsePiece = 1024 * 1024;
 
 // What a parser's memory comes to, counted by the memory functions it is made with. They take
 // no argument to tell which parser asks, so the check sets the one it runs for this thread
@@ -179,6 +180,8 @@ struct XmlCheck::Parser {
     void parse(std::string_view utf8, bool last) {
         const Charged charged(budget);
         do {
+            if (owner.abandoned())
+                return;
             const std::size_t n = std::min(utf8.size(), ParsePiece);
             const bool final = last && n == utf8.size();
             if (XML_Parse(p, utf8.data(), int(n), final ? XML_TRUE : XML_FALSE) != XML_STATUS_OK) {
@@ -245,7 +248,7 @@ bool inUtf16(std::string_view bytes) {
 }
 
 void XmlCheck::feed(std::string_view bytes, bool last) {
-    if (fault_)
+    if (fault_ || abandoned())
         return;
     if (encoding_ == Encoding::Unknown) {
         // The first four bytes tell the encoding; fewer are kept until they come.

@@ -3,6 +3,7 @@
 #include "platform/workbook/Package.h"
 
 #include <QString>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -52,6 +53,9 @@ public:
     std::size_t markSize() const { return markSize_; }
     // The text of a part in UTF-16, made UTF-8 (keepText).
     std::string takeText() { return std::move(kept_); }
+    // Once the flag is set, the check reads no more and finds nothing: for a check whose
+    // outcome nobody waits for any more.
+    void abandonWhen(const std::atomic<bool>& flag) { abandon_ = &flag; }
 
 private:
     enum class Encoding : std::uint8_t { Unknown, Utf8, Utf16Le, Utf16Be };
@@ -62,6 +66,7 @@ private:
     void fromUtf16(std::string_view bytes, bool last);
     void parse(std::string_view utf8, bool last);
     void fail(QString why, bool costly = false);
+    bool abandoned() const { return abandon_ && abandon_->load(std::memory_order_relaxed); }
 
     std::unique_ptr<Parser> parser_;
     Encoding encoding_ = Encoding::Unknown;
@@ -75,6 +80,7 @@ private:
     char16_t high_ = 0;        // a high surrogate, kept to the next unit
     std::uint64_t highAt_ = 0; // and where it began
     std::optional<NotXml> fault_;
+    const std::atomic<bool>* abandon_ = nullptr;
 };
 
 // How a check of a part that found a fault fails: not well-formed, or too costly, naming it.
