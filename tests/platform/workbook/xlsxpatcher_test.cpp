@@ -1725,6 +1725,31 @@ TEST_F(Patcher, APartThatIsNotWellFormedIsRefusedNamingIt) {
     }
 }
 
+// A package read through libzip (here a zip64 one) has the parts it copies checked alike: their
+// packed bytes are taken from libzip and checked beside the update's work.
+TEST_F(Patcher, APartCopiedFromAPackageReadThroughLibzipIsCheckedAlike) {
+    const IllFormed twice = illFormedShapes()[3];
+    ASSERT_EQ(std::string(twice.name), "an attribute written twice");
+    const std::string styles = entries(path).at("xl/styles.xml");
+    changePart(path, "xl/styles.xml", twice.make);
+    writeAll(path, QByteArray::fromStdString(handzip::bytesOf(handzip::entriesOf(path), true)));
+    const QByteArray before = readAll(path);
+    QString told;
+    try {
+        XlsxPatcher book(path);
+        book.findSheet(QString("Beta"))->writeText(5, 3, QString("Beta Blasters"));
+        book.save();
+    } catch (const UpdateRefused& e) {
+        told = e.description();
+    }
+    EXPECT_EQ(told.toStdString(),
+              QString(msg::UpdateNotWorkbook)
+                  .arg(path, QString(msg::PartNotXml).arg(QString("xl/styles.xml"), twice.why(styles)))
+                  .toStdString());
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
+}
+
 namespace {
 
 // The book at path with every XML part written in UTF-16 and declared so, and its workbook part
