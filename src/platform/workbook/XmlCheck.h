@@ -33,8 +33,9 @@ struct NotXml {
 // that needs more is tooCostly.
 class XmlCheck {
 public:
-    // Far above what any real part takes (tens of kilobytes: what an element's names and
-    // attributes take while it is open, and a token cut between two pieces).
+    // Far above what any real part takes (a megabyte or two: the piece expat is given with what
+    // of the one before it has not read yet, and what the open elements' names and attributes
+    // take).
     static constexpr std::size_t MemoryLimit = 32 * 1024 * 1024;
 
     // keepText: a part in UTF-16 keeps its text made UTF-8 (takeText()).
