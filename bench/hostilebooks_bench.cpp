@@ -14,13 +14,23 @@
 //    here, the costliest work a step buys);
 //  - a 7 KB book whose directory claims some 3 GB of packed bytes for each of three parts (one
 //    flipped byte each: 4.1 GB at the peak for one, 6.1 GB for three);
-//  - 30 MB of tiny elements in the workbook part, and in its relationships (+860 MB, +738 MB).
+//  - 30 MB of tiny elements in the workbook part, and in its relationships (+860 MB, +738 MB);
+//  - XML that is not well-formed at the end of a 30 MB sheet the update writes, and of a 30 MB
+//    part it copies (both saved with the success box), elements nested 4,000,000 deep, an
+//    element of 1,000,000 attributes;
+//  - 20 sheets of 300,000 empty cells written in UTF-16, one written (saved as UTF-8 under its
+//    declaration of UTF-16).
 // Each row gives the book's size packed and unpacked, the update's time, the process's resident
 // memory before the update and at its peak, and how it ended: saved, or refused with the reason.
 // Aim: every row within 10 s and 1 GB, or refused at once.
 //
-// A second table: the largest share of a sheet's budget the program's own books use (official
-// and enhanced books of divisions of ten teams, every sheet two pages).
+// A second table: what the check that every XML part is well-formed costs on a large book (400
+// sheets shaped like official ones), in UTF-8 and in UTF-16: the check alone on one thread, and
+// the update of three of its sheets, which checks the parts it reads as it reads them and the
+// others beside its own work.
+//
+// A third: the largest share of a sheet's budget the program's own books use (official and
+// enhanced books of divisions of ten teams, every sheet two pages).
 #include "BenchSheets.h"
 #include "BenchSupport.h"
 #include "HandMadeZip.h"
@@ -29,6 +39,8 @@
 #include "platform/workbook/Formula.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/XlsxPatcher.h"
+#include "platform/workbook/XlsxWriter.h"
+#include "platform/workbook/XmlCheck.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -167,6 +179,77 @@ Parts tinyElementsBook(const std::string& part) {
     return parts;
 }
 
+// 30 MB of cells, one to a line, before the sheet's end; the last one holding text with an
+// entity no XML defines ("&t;"), which the update took for text.
+std::string sheetEndingIllFormed() {
+    std::string rows = row(3, "<c r=\"A3\" t=\"inlineStr\"><is><t>C.2</t></is></c>");
+    for (int r = 4; rows.size() < (30u << 20); ++r)
+        rows += "\n" + row(r, "<c r=\"A" + std::to_string(r) + "\"><v>" + std::to_string(r) + "</v></c>");
+    return sheetOf(rows + row(2000000, R"(<c r="A2000000"><f>IF(C21&t;"",C21,"")</f></c>)"));
+}
+
+// The small book with a sheet of its own in place of its first.
+Parts smallBookWithSheet(const std::string& sheet) {
+    Parts parts = smallBook();
+    parts.at("xl/worksheets/sheet1.xml") = sheet;
+    return parts;
+}
+
+// The small book with a part the update copies: 30 MB of properties ending with an attribute
+// written twice.
+Parts copiedPartIllFormed() {
+    Parts parts = smallBook();
+    std::string props = "<Properties xmlns=\"urn:p\">";
+    while (props.size() < (30u << 20))
+        props += "\n<property name=\"p\">a value</property>";
+    parts["docProps/custom.xml"] = props + R"(<property name="p" name="q"/></Properties>)";
+    return parts;
+}
+
+// The small book's first sheet holding elements nested far deeper than any part's.
+Parts nestedBook(int depth) {
+    std::string deep;
+    deep.reserve(std::size_t(depth) * 7);
+    for (int i = 0; i < depth; ++i)
+        deep += "<a>";
+    for (int i = 0; i < depth; ++i)
+        deep += "</a>";
+    std::string sheet = sheetOf(row(3, "<c r=\"A3\" t=\"inlineStr\"><is><t>C.2</t></is></c>"));
+    return smallBookWithSheet(sheet.insert(sheet.find("<sheetData>"), deep));
+}
+
+// The small book's first sheet with an element of that many attributes, each of its own name.
+Parts attributesBook(int count) {
+    std::string many = "<a";
+    for (int i = 0; i < count; ++i)
+        many += " n" + std::to_string(i) + "=\"\"";
+    std::string sheet = sheetOf(row(3, "<c r=\"A3\" t=\"inlineStr\"><is><t>C.2</t></is></c>"));
+    return smallBookWithSheet(sheet.insert(sheet.find("<sheetData>"), many + "/>"));
+}
+
+// UTF-8 text as UTF-16LE bytes, with their byte-order mark.
+std::string utf16(const std::string& utf8) {
+    std::string out = "\xff\xfe";
+    out.reserve(utf8.size() * 2 + 2);
+    for (const char16_t u : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String()) {
+        out += char(u & 0xff);
+        out += char(u >> 8);
+    }
+    return out;
+}
+
+// Every XML part of the book written in UTF-16, and declared so where it declares its encoding.
+Parts inUtf16(Parts parts) {
+    const std::string utf8 = R"(encoding="UTF-8")";
+    for (auto& [name, text] : parts)
+        if (workbook::package::isXmlPart(name)) {
+            if (const std::size_t at = text.find(utf8); at < text.find('>'))
+                text.replace(at, utf8.size(), R"(encoding="UTF-16")");
+            text = utf16(text);
+        }
+    return parts;
+}
+
 // The packed size the directory gives each of the parts made some 3 GB by one byte, the file's
 // bytes otherwise as they were.
 void claimGigabytes(const QString& path, const std::vector<std::string>& parts) {
@@ -253,6 +336,16 @@ void BM_HostileBooks(benchmark::State& state) {
          [] { return tinyElementsBook("xl/workbook.xml"); }, 1, 0, -1, 1},
         {QStringLiteral("30 MB of tiny elements in its relationships"),
          [] { return tinyElementsBook("xl/_rels/workbook.xml.rels"); }, 1, 0, -1, 1},
+        {QStringLiteral("an undefined entity at the end of a 30 MB sheet written"),
+         [] { return smallBookWithSheet(sheetEndingIllFormed()); }, 1, 0, -1, 1},
+        {QStringLiteral("an attribute written twice at the end of a 30 MB part copied"),
+         [] { return copiedPartIllFormed(); }, 1, 0, -1, 1},
+        {QStringLiteral("elements nested %1 deep").arg(4000000 / scale),
+         [=] { return nestedBook(4000000 / scale); }, 1, 0, -1, 1},
+        {QStringLiteral("an element of %1 attributes").arg(1000000 / scale),
+         [=] { return attributesBook(1000000 / scale); }, 1, 0, -1, 1},
+        {QStringLiteral("20 sheets of %1 empty cells in UTF-16, one written").arg(300000 / scale),
+         [=] { return inUtf16(emptyCellsBook(20, 300000 / scale)); }, 20, 0, -1, 1, 1},
     };
     QTemporaryDir dir;
     bench::Table table{
@@ -318,6 +411,90 @@ void BM_HostileBooks(benchmark::State& state) {
     bench::addTable(std::move(table));
 }
 BENCHMARK(BM_HostileBooks)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A book of `sheets` sheets shaped like official ones: a header, a roster, 46 race rows with
+// carry-down formulas and typed results.
+void writeLargeBook(const QString& path, int sheets) {
+    workbook::Workbook book;
+    for (int s = 1; s <= sheets; ++s) {
+        workbook::Sheet& sh = book.addSheet(QStringLiteral("Team %1").arg(s));
+        sh.writeText(3, 1, QStringLiteral("C.2"));
+        sh.writeText(5, 3, QStringLiteral("Team %1").arg(s));
+        sh.setBold(u"A1:M20");
+        for (int r = 8; r <= 13; ++r)
+            sh.writeText(r, 2, QStringLiteral("Dog %1 of team %2").arg(r).arg(s));
+        for (int r = 22; r <= 67; ++r) {
+            sh.writeNumber(r, 1, r - 21);
+            sh.writeText(r, 2, QStringLiteral("Opponent %1").arg(r));
+            sh.writeFormula(r, 3, QStringLiteral("=A%1").arg(r), double(r - 21));
+            sh.writeFormula(r, 6, QStringLiteral(R"(=IF(B%1<>"",B%1,""))").arg(r),
+                            QStringLiteral("Opponent %1").arg(r));
+            sh.writeNumber(r, 9, 20 + r / 100.0);
+        }
+        sh.protect();
+    }
+    workbook::saveXlsx(book, path);
+}
+
+void BM_XmlCheckCost(benchmark::State& state) {
+    const int sheets = bench::options().smoke ? 20 : 400;
+    QTemporaryDir dir;
+    const QString utf8Path = dir.filePath(QStringLiteral("large.xlsx"));
+    const QString utf16Path = dir.filePath(QStringLiteral("large16.xlsx"));
+    writeLargeBook(utf8Path, sheets);
+    Parts parts;
+    for (handzip::Entry& e : handzip::entriesOf(utf8Path))
+        parts[e.name] = std::move(e.data);
+    handzip::writeParts(utf16Path, inUtf16(parts));
+    bench::Table table{
+        QStringLiteral("The check of the XML on a large book"),
+        QStringLiteral("A book of %1 sheets shaped like official ones. The check alone: every XML part made "
+                       "UTF-8 and checked well-formed on one thread, as a part read is (median of %2 runs). "
+                       "The update: open, A3 of the first sheet read, three sheets written, save (every part "
+                       "checked: those read as they are read, the others beside the update's own work).")
+            .arg(sheets)
+            .arg(bench::options().runs),
+        {QStringLiteral("parts in"), QStringLiteral("MB of XML"), QStringLiteral("check alone ms"),
+         QStringLiteral("MB/s"), QStringLiteral("update ms")},
+        {}};
+    for (auto _ : state) {
+        for (const auto& [name, path] :
+             {std::pair{QStringLiteral("UTF-8"), utf8Path}, std::pair{QStringLiteral("UTF-16"), utf16Path}}) {
+            std::vector<std::string> xml;
+            std::uint64_t bytes = 0;
+            for (handzip::Entry& e : handzip::entriesOf(path))
+                if (workbook::package::isXmlPart(e.name)) {
+                    bytes += e.data.size();
+                    xml.push_back(std::move(e.data));
+                }
+            std::vector<double> checks, updates;
+            for (int run = 0; run < bench::options().runs; ++run) {
+                QElapsedTimer timer;
+                timer.start();
+                for (const std::string& part : xml)
+                    benchmark::DoNotOptimize(workbook::package::wellFormedUtf8(part));
+                checks.push_back(double(timer.nsecsElapsed()) / 1e6);
+                const QString copy = dir.filePath(QStringLiteral("work.xlsx"));
+                QFile::remove(copy);
+                QFile::copy(path, copy);
+                timer.restart();
+                workbook::XlsxPatcher book(copy);
+                book.sheet(1).text(3, 1);
+                for (const int s : {1, sheets / 2, sheets})
+                    book.sheet(s).writeText(5, 3, QStringLiteral("Renamed %1").arg(run));
+                book.save();
+                updates.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+            const double check = bench::median(checks);
+            table.rows.push_back(
+                {name, mb(double(bytes) / (1024.0 * 1024.0)), bench::ms(check),
+                 QString::number(double(bytes) / (1024.0 * 1024.0) / (check / 1000.0), 'f', 0),
+                 bench::ms(bench::median(updates))});
+        }
+    }
+    bench::addTable(std::move(table));
+}
+BENCHMARK(BM_XmlCheckCost)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A sheet of the program's own books as the calculation reads it.
 class SheetCells : public workbook::FormulaCells {

@@ -11,7 +11,9 @@
 #include "platform/widgets/ListCombo.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookMessages.h"
+#include "platform/workbook/XlsxPatcher.h"
 #include "platform/workbook/XlsxWriter.h"
+#include "platform/workbook/XmlCheck.h"
 #include "timesheets/ColorCard.h"
 #include "timesheets/CreateSheetsMessages.h"
 #include "timesheets/TimesheetMessages.h"
@@ -101,6 +103,34 @@ std::string withBefore(const std::string& sheet, const std::string& at, const st
     out.replace(i, replace ? at.size() : 0, text);
     return out;
 }
+
+// The part's XML with text put on a line of its own just after its root's opening tag: the
+// program's parts hold their declaration on line 1 and their root's opening tag on line 2, so
+// the text lies on line 3, from column 1.
+std::string afterRootTag(const std::string& part, const std::string& text) {
+    const std::size_t root = part.find('<', part.find("?>"));
+    return std::string(part).insert(part.find('>', root) + 1, "\n" + text);
+}
+
+// The part cut short just after its root's opening tag and the <sheetData> on line 3 under it.
+std::string cutShort(const std::string& part) {
+    const std::size_t root = part.find('<', part.find("?>"));
+    return part.substr(0, part.find('>', root) + 1) + "\n<sheetData>";
+}
+
+// UTF-16 bytes of UTF-8 text, with their byte-order mark.
+std::string utf16(const std::string& utf8, bool little) {
+    std::string out = little ? "\xff\xfe" : "\xfe\xff";
+    for (const char16_t u : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String()) {
+        const char lo = char(u & 0xff), hi = char(u >> 8);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    }
+    return out;
+}
+
+const std::string DeclaredUtf8 = R"(encoding="UTF-8")";
+const std::string DeclaredUtf16 = R"(encoding="UTF-16")";
 
 // The sheet part of a book.
 std::string partOf(const QString& path, const std::string& name) {
@@ -194,12 +224,30 @@ private slots:
                                   << QString(workbook::msg::UpdateNotWorkbook).arg(path, reasonHuge);
         QTest::newRow("huge sheet") << u"huge"_s
                                     << QString(workbook::msg::UpdateNotWorkbook).arg(path, reasonHuge);
-        QTest::newRow("first sheet cut in half")
-            << u"cut1"_s
-            << QString(workbook::msg::UpdateNotWorkbook).arg(path, u"the sheet \"Alpha\" is not XML"_s);
-        QTest::newRow("updated sheet cut in half")
-            << u"cut2"_s
-            << QString(workbook::msg::UpdateNotWorkbook).arg(path, u"the sheet \"Beta\" is not XML"_s);
+        const auto notXml = [&path](const QString& sheet, const QString& why) {
+            return QString(workbook::msg::UpdateNotWorkbook)
+                .arg(path, QString(workbook::msg::SheetNotXml).arg(sheet, why));
+        };
+        const auto at = [](const QString& words, int line, int column) {
+            return QString(workbook::msg::XmlFaultAt).arg(words).arg(line).arg(column);
+        };
+        QTest::newRow("first sheet cut short")
+            << u"cut1"_s << notXml(u"Alpha"_s, at(u"no element found"_s, 3, 12));
+        QTest::newRow("updated sheet cut short")
+            << u"cut2"_s << notXml(u"Beta"_s, at(u"no element found"_s, 3, 12));
+        // XML pugixml took for XML: the sheet was saved with its text changed (IF(C21&amp;t;...)
+        // and the styles copied as they were, with the success box; a sheet in UTF-8 declared
+        // UTF-16 (as the update saved a UTF-16 one) was saved so again.
+        QTest::newRow("undefined entity in a formula of a sheet updated")
+            << u"entity"_s << notXml(u"Beta"_s, at(u"undefined entity"_s, 3, 13));
+        QTest::newRow("sheet in UTF-8 declared UTF-16")
+            << u"declared16"_s
+            << notXml(u"Beta"_s, QString(workbook::msg::XmlDeclaresAnother).arg(u"UTF-16"_s, u"UTF-8"_s));
+        QTest::newRow("attribute written twice in the styles")
+            << u"stylesTwice"_s
+            << QString(workbook::msg::UpdateNotWorkbook)
+                   .arg(path, QString(workbook::msg::PartNotXml)
+                                  .arg(u"xl/styles.xml"_s, at(u"duplicate attribute"_s, 3, 10)));
         QTest::newRow("read-only")
             << u"readonly"_s << QString(workbook::msg::UpdateReadOnly).arg(path, u"the file is read-only"_s);
         QTest::newRow("full disk") << u"full"_s
@@ -271,7 +319,8 @@ private slots:
         QFETCH(QString, box);
         makeBook(kind == u"spin"_s ? u"Judge"_s : u"C.2"_s);
         const bool beta = kind == u"cut2"_s || kind == u"pastXFD"_s || kind == u"digits"_s ||
-                          kind.startsWith(u"row"_s) || kind == u"colsPastXFD"_s;
+                          kind.startsWith(u"row"_s) || kind == u"colsPastXFD"_s || kind == u"entity"_s ||
+                          kind == u"declared16"_s;
         const std::string sheet =
             partOf(path, beta ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml");
         if (kind == u"bomb"_s)
@@ -280,7 +329,16 @@ private slots:
             replacePart(path, "xl/worksheets/sheet1.xml", hugeSheet(), std::nullopt);
         if (kind.startsWith(u"cut"_s))
             replacePart(path, kind == u"cut2"_s ? "xl/worksheets/sheet2.xml" : "xl/worksheets/sheet1.xml",
-                        sheet.substr(0, sheet.size() / 2), std::nullopt);
+                        cutShort(sheet), std::nullopt);
+        if (kind == u"entity"_s)
+            replacePart(path, "xl/worksheets/sheet2.xml",
+                        afterRootTag(sheet, R"(<x><f>IF(C21&t;"",C21,"")</f></x>)"));
+        if (kind == u"declared16"_s)
+            replacePart(path, "xl/worksheets/sheet2.xml",
+                        withBefore(sheet, DeclaredUtf8, DeclaredUtf16, true));
+        if (kind == u"stylesTwice"_s)
+            replacePart(path, "xl/styles.xml",
+                        afterRootTag(partOf(path, "xl/styles.xml"), R"(<x a="1" a="2"/>)"));
         if (kind == u"theme"_s)
             handzip::flipBit(path, "xl/theme/theme1.xml");
         if (kind == u"pastXFD"_s)
@@ -373,6 +431,51 @@ private slots:
         script->answer(Answer::Ok);
         runUpdate(form);
         QVERIFY(checkBoxes({QString(omsg::UpdatedSuccessfully)}));
+        frmUpdateTS* f = form.data();
+        deleteForm(f);
+    }
+
+    // A book whose parts are written in UTF-16 (as the package format allows) is updated: the
+    // parts the update writes are written in UTF-8 and declared so, the others copied as they
+    // were. The update wrote UTF-8 under a declaration of UTF-16, which no spreadsheet loads,
+    // with the success box.
+    void updateTakesABookWrittenInUtf16_data() {
+        QTest::addColumn<bool>("little");
+        QTest::newRow("UTF-16LE") << true;
+        QTest::newRow("UTF-16BE") << false;
+    }
+    void updateTakesABookWrittenInUtf16() {
+        QFETCH(bool, little);
+        makeBook();
+        std::vector<handzip::Entry> parts = handzip::entriesOf(path);
+        for (handzip::Entry& e : parts)
+            if (workbook::package::isXmlPart(e.name))
+                e.data = utf16(withBefore(e.data, DeclaredUtf8, DeclaredUtf16, true), little);
+        QVERIFY(writeAll(path, QByteArray::fromStdString(handzip::bytesOf(parts))));
+
+        QPointer<frmUpdateTS> form = new frmUpdateTS;
+        QVERIFY(loadActive(form));
+        script->answer(Answer::Ok);
+        runUpdate(form);
+        QVERIFY(checkBoxes({QString(omsg::UpdatedSuccessfully)}));
+        std::map<std::string, std::string> before;
+        for (handzip::Entry& e : parts)
+            before[e.name] = std::move(e.data);
+        int written = 0;
+        for (const handzip::Entry& e : handzip::entriesOf(path)) {
+            if (e.data == before.at(e.name))
+                continue;
+            ++written;
+            QVERIFY2(e.data.starts_with(R"(<?xml version="1.0" encoding="UTF-8")"), e.name.c_str());
+            QCOMPARE(workbook::package::wellFormedUtf8(e.data), e.data);
+        }
+        QCOMPARE(written, 3); // the three teams' sheets
+        workbook::XlsxPatcher book(path);
+        for (const char* team : {"Alpha", "Beta", "Gamma"}) {
+            workbook::PatchedSheet& sheet = *book.findSheet(QString::fromUtf8(team));
+            QCOMPARE(sheet.text(3, 1), u"C.2"_s);
+            QCOMPARE(sheet.text(22, 9), u"20.25"_s); // the typed time stays
+        }
         frmUpdateTS* f = form.data();
         deleteForm(f);
     }

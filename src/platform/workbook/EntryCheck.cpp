@@ -2,6 +2,7 @@
 
 #include "platform/system/Parallel.h"
 #include "platform/workbook/Unpack.h"
+#include "platform/workbook/XmlCheck.h"
 
 #include <algorithm>
 #include <optional>
@@ -21,6 +22,7 @@ struct EntryCheck::Entry {
     std::string_view inFile{};
     bool holds = false;
     bool unpackHere = false; // its packed bytes are to be unpacked by the batch's work
+    bool xml = false;        // an XML part, checked to be well-formed as well
     std::optional<Failure> failed;
     std::uint64_t unpacked = 0;
 
@@ -36,7 +38,9 @@ EntryCheck::EntryCheck(const Archive& archive, std::vector<std::size_t> indexes,
     : archive_(archive), indexes_(std::move(indexes)), limit_(limit) {}
 
 EntryCheck::~EntryCheck() {
-    // The work begun reads the batch: it ends before the batch goes.
+    // The work begun reads the batch: it ends before the batch goes, as soon as it can, since
+    // nobody waits for its outcome (a book refused while its parts are being checked).
+    abandoned_ = true;
     if (running_.valid())
         running_.wait();
 }
@@ -57,6 +61,7 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
         if (directory) {
             const DirectoryEntry& d = (*directory)[e.index];
             e.name = d.name;
+            e.xml = isXmlPart(d.name);
             if (d.size > left) {
                 e.failed = expandsTooFar(e.partName(), left);
             } else {
@@ -75,12 +80,16 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
         if (zip_stat_index(z, e.index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
             throw Failure{zipError(z)};
         e.part = QString::fromUtf8(st.name);
+        e.xml = isXmlPart(st.name);
         const std::uint64_t want = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC | ZIP_STAT_COMP_METHOD;
         if ((st.valid & want) != want ||
             (st.comp_method != ZIP_CM_STORE && st.comp_method != ZIP_CM_DEFLATE)) {
             try {
-                e.unpacked = checkEntry(z, e.index, left);
+                XmlCheck xml;
+                e.unpacked = checkEntry(z, e.index, left, e.xml ? &xml : nullptr);
                 claimed_ += e.unpacked;
+                if (xml.fault())
+                    e.failed = failureOf(e.part, *xml.fault());
             } catch (const Failure& f) {
                 e.failed = f;
             }
@@ -120,15 +129,23 @@ std::vector<EntryCheck::Entry> EntryCheck::nextBatch() {
     return batch;
 }
 
-void EntryCheck::unpack(std::vector<Entry>& batch) {
-    parallel::forEach(batch.size(), [&batch](std::size_t i) {
+void EntryCheck::unpack(std::vector<Entry>& batch) const {
+    parallel::forEach(batch.size(), [&batch, this](std::size_t i) {
         Entry& e = batch[i];
-        if (!e.unpackHere)
+        if (!e.unpackHere || abandoned_)
             return;
-        if (unpacksTo(e.packed(), e.method, e.size, e.crc))
-            e.unpacked = e.size;
-        else
+        std::optional<XmlCheck> xml;
+        if (e.xml) {
+            xml.emplace();
+            xml->abandonWhen(abandoned_);
+        }
+        if (!unpacksTo(e.packed(), e.method, e.size, e.crc, xml ? &*xml : nullptr)) {
             e.failed = e.damaged();
+        } else {
+            e.unpacked = e.size;
+            if (xml && xml->fault())
+                e.failed = failureOf(e.partName(), *xml->fault());
+        }
         e.inFile = {};
         e.holds = false;
         std::string().swap(e.held);

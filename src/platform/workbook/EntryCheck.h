@@ -2,6 +2,7 @@
 
 #include "platform/workbook/Archive.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -11,7 +12,8 @@
 
 namespace workbook::package {
 
-// Checks entries of an archive as checkEntry does, beside the caller's own work and on several
+// Checks entries of an archive as checkEntry does, and each XML part (isXmlPart) to be
+// well-formed as well (XmlCheck, as it unpacks), beside the caller's own work and on several
 // cores: start() takes the packed bytes of a first batch of them (where they lie in the file, as
 // its directory tells; an archive read through libzip has them taken from it: libzip stays on
 // the caller's thread) and has them unpacked on the background thread with the helpers
@@ -23,7 +25,7 @@ namespace workbook::package {
 // or none is checked by libzip, in order. The sizes the headers give may come to no more than
 // limit together, and no entry is unpacked past its own: an entry past the limit fails as too
 // large. The packed bytes held at once are bounded (a batch); going out of scope waits for the
-// work begun.
+// work begun, which leaves the entries it has not begun, and the XML it has not read, alone.
 class EntryCheck {
 public:
     EntryCheck(const Archive& archive, std::vector<std::size_t> indexes, std::uint64_t limit = NoLimit);
@@ -38,7 +40,7 @@ public:
 private:
     struct Entry;
     std::vector<Entry> nextBatch();
-    static void unpack(std::vector<Entry>& batch);
+    void unpack(std::vector<Entry>& batch) const;
     void settle(std::vector<Entry>& batch);
 
     const Archive& archive_;
@@ -50,7 +52,8 @@ private:
     std::vector<std::pair<std::size_t, Failure>> failures_; // in the order given
     std::vector<Entry> first_;
     std::future<void> running_;
-    std::exception_ptr stopped_; // what ended the check before every entry was checked
+    std::exception_ptr stopped_;         // what ended the check before every entry was checked
+    std::atomic<bool> abandoned_{false}; // going out of scope: what is left is not checked
 };
 
 } // namespace workbook::package

@@ -2,6 +2,7 @@
 
 #include "platform/workbook/PerThread.h"
 #include "platform/workbook/Unpack.h"
+#include "platform/workbook/XmlCheck.h"
 
 #include <QFile>
 
@@ -123,7 +124,7 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit) {
     return data;
 }
 
-std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit) {
+std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit, XmlCheck* xml) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(z, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
@@ -155,10 +156,14 @@ std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit) {
             zip_fclose(f);
             throw total > limit ? tooLarge : damaged;
         }
+        if (xml)
+            xml->feed(std::string_view(buffer.data(), std::size_t(n)), false);
     }
     zip_fclose(f);
     if (sized && total != st.size)
         throw damaged;
+    if (xml)
+        xml->feed({}, true);
     return total;
 }
 

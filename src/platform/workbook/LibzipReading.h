@@ -11,6 +11,8 @@
 // An archive read through libzip.
 namespace workbook::package {
 
+class XmlCheck;
+
 // An open archive, released when it goes.
 struct Zip {
     zip_t* z = nullptr;
@@ -36,7 +38,9 @@ std::string readEntry(zip_t* z, const std::string& name, std::uint64_t limit = N
 // Unpacks an entry, keeping nothing, to see that it is whole. Raises Failure naming it as the
 // damaged part when its data do not unpack to the size and CRC its header gives (a flipped bit,
 // a cut, a header that lies), and tooLarge when it expands to more than limit bytes: reading
-// stops there whatever the header said. Answers the bytes unpacked.
-std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit = NoLimit);
+// stops there whatever the header said. Answers the bytes unpacked. With xml, what it unpacks
+// to is given to it as well, all of it once it is whole.
+std::uint64_t checkEntry(zip_t* z, zip_uint64_t index, std::uint64_t limit = NoLimit,
+                         XmlCheck* xml = nullptr);
 
 } // namespace workbook::package

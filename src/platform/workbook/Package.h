@@ -14,6 +14,9 @@ struct Failure {
     QString why;
     bool tooLarge = false; // an entry expanded past the reader's limit
     QString damagedPart{}; // an entry whose data do not unpack to what its header says
+    // An XML entry that is not well-formed XML (why names it and says what is wrong), or whose
+    // check would take far more than any workbook's part (why names it).
+    enum class Xml : std::uint8_t { Sound, NotWellFormed, TooCostly } xml = Xml::Sound;
 };
 
 inline constexpr std::uint64_t NoLimit = std::numeric_limits<std::uint64_t>::max();

@@ -1,6 +1,7 @@
 #include "platform/workbook/Unpack.h"
 
 #include "platform/workbook/PerThread.h"
+#include "platform/workbook/XmlCheck.h"
 
 #include <zip.h>
 
@@ -52,8 +53,9 @@ namespace {
 constexpr std::uint64_t WholeAtOnce = 4 * 1024 * 1024;
 
 // Whether a raw deflate stream unpacks to exactly size bytes with this CRC, through zlib a
-// piece at a time; unpacking stops once it passes size.
-bool streamUnpacksTo(Unpackers& u, std::string_view packed, std::uint64_t size, std::uint32_t crc) {
+// piece at a time; unpacking stops once it passes size. Each piece goes to xml as it comes.
+bool streamUnpacksTo(Unpackers& u, std::string_view packed, std::uint64_t size, std::uint32_t crc,
+                     XmlCheck* xml) {
     std::uint32_t sum = 0;
     std::uint64_t total = 0;
     const int r = inflatePieces(u, packed, [&](const char* data, std::size_t n) {
@@ -61,10 +63,15 @@ bool streamUnpacksTo(Unpackers& u, std::string_view packed, std::uint64_t size, 
         if (total > size)
             return false;
         sum = libdeflate_crc32(sum, data, n);
+        if (xml)
+            xml->feed(std::string_view(data, n), false);
         return true;
     });
     // Damaged, cut short, or longer than it says.
-    return endsAsLibzipReads(r, u.lastStream()) && total == size && sum == crc;
+    const bool whole = endsAsLibzipReads(r, u.lastStream()) && total == size && sum == crc;
+    if (whole && xml)
+        xml->feed({}, true);
+    return whole;
 }
 
 } // namespace
@@ -82,22 +89,31 @@ bool streamInto(Unpackers& u, std::string_view packed, char* room, std::uint64_t
            libdeflate_crc32(0, room, std::size_t(total)) == crc;
 }
 
-bool unpacksTo(std::string_view packed, std::uint16_t method, std::uint64_t size, std::uint32_t crc) {
-    if (method == ZIP_CM_STORE)
-        return packed.size() == size && libdeflate_crc32(0, packed.data(), packed.size()) == crc;
+bool unpacksTo(std::string_view packed, std::uint16_t method, std::uint64_t size, std::uint32_t crc,
+               XmlCheck* xml) {
+    if (method == ZIP_CM_STORE) {
+        const bool whole = packed.size() == size && libdeflate_crc32(0, packed.data(), packed.size()) == crc;
+        if (whole && xml)
+            xml->feed(packed, true);
+        return whole;
+    }
     if (size > mostUnpacked(packed.size()))
         return false;
     Unpackers& u = unpackers();
     if (size > WholeAtOnce)
-        return streamUnpacksTo(u, packed, size, crc);
+        return streamUnpacksTo(u, packed, size, crc, xml);
     // One byte more than the header says, so a part that unpacks to more is told apart.
     u.out.resize(std::max<std::size_t>(u.out.size(), std::size_t(size) + 1));
     std::size_t got = 0;
     const libdeflate_result r = libdeflate_deflate_decompress(u.whole(), packed.data(), packed.size(),
                                                               u.out.data(), std::size_t(size) + 1, &got);
     if (r == LIBDEFLATE_BAD_DATA)
-        return streamUnpacksTo(u, packed, size, crc); // it may lack its final block only
-    return r == LIBDEFLATE_SUCCESS && got == size && libdeflate_crc32(0, u.out.data(), got) == crc;
+        return streamUnpacksTo(u, packed, size, crc, xml); // it may lack its final block only
+    const bool whole =
+        r == LIBDEFLATE_SUCCESS && got == size && libdeflate_crc32(0, u.out.data(), got) == crc;
+    if (whole && xml)
+        xml->feed(std::string_view(u.out.data(), got), true);
+    return whole;
 }
 
 } // namespace workbook::package

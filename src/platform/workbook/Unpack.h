@@ -14,6 +14,8 @@
 // (PerThread.h). For the package code only.
 namespace workbook::package {
 
+class XmlCheck;
+
 // One unpacker of each kind per thread, kept from one part to the next, and the room they
 // unpack into. Each is made as it is first needed, and made again the next time when the memory
 // ran out as it was made, so a thread that once met no memory unpacks again once there is some.
@@ -81,7 +83,9 @@ inline bool endsAsLibzipReads(int r, const z_stream& zs) {
 bool streamInto(Unpackers& u, std::string_view packed, char* room, std::uint64_t size, std::uint32_t crc);
 
 // Whether packed data (stored, or a raw deflate stream) unpack to exactly size bytes with this
-// CRC; nothing is kept, and unpacking never goes past size.
-bool unpacksTo(std::string_view packed, std::uint16_t method, std::uint64_t size, std::uint32_t crc);
+// CRC; nothing is kept, and unpacking never goes past size. With xml, what they unpack to is
+// given to it as well, all of it once they do.
+bool unpacksTo(std::string_view packed, std::uint16_t method, std::uint64_t size, std::uint32_t crc,
+               XmlCheck* xml = nullptr);
 
 } // namespace workbook::package

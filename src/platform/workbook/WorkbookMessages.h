@@ -93,6 +93,24 @@ inline constexpr QLatin1StringView UpdatePartDamaged =
     "workbook was not updated.  Open it in your spreadsheet program to repair it, save it, and try "
     "again."_L1;
 
+// Reasons given with UpdateNotWorkbook for a part that is not well-formed XML, as a package may
+// hold it: "%1" the sheet's name or the part's, "%2" what is wrong (one of the Xml... texts
+// below).
+inline constexpr QLatin1StringView SheetNotXml = "the sheet \"%1\" is not well-formed XML: %2"_L1;
+inline constexpr QLatin1StringView PartNotXml = "its part \"%1\" is not well-formed XML: %2"_L1;
+// What is wrong: the XML reader's own words for it ("%1": "undefined entity", "duplicate
+// attribute", "mismatched tag", ...) and where it met it.
+inline constexpr QLatin1StringView XmlFaultAt = "%1 at line %2, column %3"_L1;
+// "%1" the encoding the declaration names, "%2" the one the part is written in.
+inline constexpr QLatin1StringView XmlDeclaresAnother = "it declares the encoding %1 but is written in %2"_L1;
+inline constexpr QLatin1StringView XmlEncodingNotAllowed =
+    "it declares the encoding %1, where a workbook's parts are written in UTF-8 or UTF-16"_L1;
+inline constexpr QLatin1StringView XmlDocumentType =
+    "it holds a document type declaration, which a workbook's parts may not hold"_L1;
+// "%1" the byte where the half begins.
+inline constexpr QLatin1StringView XmlHalfACharacter = "it holds half of a UTF-16 character at byte %1"_L1;
+inline constexpr QLatin1StringView XmlCutCharacter = "it ends in the middle of a UTF-16 character"_L1;
+
 // A workbook that would take far more memory or work to update than any time-sheet book, or more
 // memory than the computer has free: "%2" why, one of the reasons below ("%1" in them the
 // sheet's name).

@@ -190,11 +190,13 @@ constexpr unsigned ParseFlags = pugi::parse_default | pugi::parse_declaration | 
 // Parses text in place (it must outlive doc); refuses what is not XML with notXml, and memory
 // run out as too large.
 void parseInPlace(pugi::xml_document& doc, std::string& text, const QString& path, const QString& notXml) {
-    const pugi::xml_parse_result r = doc.load_buffer_inplace(text.data(), text.size(), ParseFlags);
+    const pugi::xml_parse_result r =
+        doc.load_buffer_inplace(text.data(), text.size(), ParseFlags, pugi::encoding_utf8);
     if (r.status == pugi::status_out_of_memory)
         tooLarge(path, QString(msg::NotEnoughMemory));
     if (!r)
         refuse(msg::UpdateNotWorkbook, path, notXml);
+    package::declareUtf8(doc);
 }
 
 } // namespace
@@ -479,10 +481,34 @@ std::string XlsxPatcher::readPart(const std::string& part) const {
     }
 }
 
+std::string XlsxPatcher::readXmlPart(const std::string& part, const QString& sheet,
+                                     const QString& tooLargeWhy) const {
+    std::string bytes = readPart(part);
+    // What the part would take parsed is bounded before any more work is spent on it: its size
+    // in UTF-8, which a part in UTF-16 is written in only once checked.
+    const auto bounded = [&](std::string_view utf8) {
+        if (parsedSize(utf8) > ParseLimit)
+            tooLarge(path_, tooLargeWhy);
+    };
+    const bool utf16 = package::inUtf16(bytes);
+    if (!utf16)
+        bounded(bytes);
+    try {
+        std::string text = package::wellFormedUtf8(std::move(bytes));
+        if (utf16)
+            bounded(text);
+        return text;
+    } catch (const package::NotXml& n) {
+        if (n.tooCostly)
+            tooLarge(path_, tooLargeWhy);
+        refuse(msg::UpdateNotWorkbook, path_,
+               sheet.isEmpty() ? QString(msg::PartNotXml).arg(QString::fromStdString(part), n.why)
+                               : QString(msg::SheetNotXml).arg(sheet, n.why));
+    }
+}
+
 void XlsxPatcher::parsePart(pugi::xml_document& doc, std::string& text, const std::string& part) const {
-    text = readPart(part);
-    if (parsedSize(text) > ParseLimit)
-        tooLarge(path_, QString(msg::PartTooLarge).arg(QString::fromStdString(part)));
+    text = readXmlPart(part, {}, QString(msg::PartTooLarge).arg(QString::fromStdString(part)));
     parseInPlace(doc, text, path_, QStringLiteral("%1 is not XML").arg(QString::fromStdString(part)));
 }
 
@@ -490,12 +516,11 @@ const std::vector<QString>& XlsxPatcher::sharedStrings() const {
     if (!package_->stringsRead) {
         std::vector<QString> strings;
         if (!package_->sharedStringsPart.empty()) {
-            std::string data = readPart(package_->sharedStringsPart);
-            if (parsedSize(data) > ParseLimit)
-                tooLarge(path_, QString(msg::SharedStringsTooLarge));
+            std::string data =
+                readXmlPart(package_->sharedStringsPart, {}, QString(msg::SharedStringsTooLarge));
             pugi::xml_document doc;
             const pugi::xml_parse_result r = doc.load_buffer_inplace(
-                data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata);
+                data.data(), data.size(), pugi::parse_default | pugi::parse_ws_pcdata, pugi::encoding_utf8);
             if (r.status == pugi::status_out_of_memory)
                 tooLarge(path_, QString(msg::NotEnoughMemory));
             if (!r)
@@ -532,8 +557,13 @@ struct XlsxPatcher::Saving {
 
 namespace {
 
-// A package failure as the save tells it.
+// A package failure as the save tells it. A part it copies that is not well-formed XML, or
+// whose check would cost far more than any real part's, is told as a part read is.
 [[noreturn]] void refuseSave(const QString& path, const package::Failure& f) {
+    if (f.xml == package::Failure::Xml::NotWellFormed)
+        refuse(msg::UpdateNotWorkbook, path, f.why);
+    if (f.xml == package::Failure::Xml::TooCostly)
+        tooLarge(path, f.why);
     if (!f.damagedPart.isEmpty())
         refuse(msg::UpdatePartDamaged, path, f.damagedPart);
     if (f.tooLarge)
@@ -675,12 +705,10 @@ PatchedSheet::Xml& PatchedSheet::xml() const {
         return *xml_;
     const QString& path = book_.path();
     auto x = std::make_unique<Xml>();
-    x->text = book_.readPart(part_);
+    x->text = book_.readXmlPart(part_, name_, QString(msg::SheetTooLarge).arg(name_));
     // Every sheet written is kept parsed until the save: together they are bounded, each by
     // what it takes parsed and indexed.
     std::uint64_t cost = parsedSize(x->text);
-    if (cost > ParseLimit)
-        tooLarge(path, QString(msg::SheetTooLarge).arg(name_));
     std::uint64_t& written = book_.package_->written;
     if (written + cost > WrittenLimit)
         tooLarge(path, QString(msg::SheetsTooLargeTogether));
@@ -714,9 +742,7 @@ const PatchedSheet::View& PatchedSheet::view() const {
     if (view_)
         return *view_;
     const QString& path = book_.path();
-    std::string data = book_.readPart(part_);
-    if (parsedSize(data) > ParseLimit)
-        tooLarge(path, QString(msg::SheetTooLarge).arg(name_));
+    std::string data = book_.readXmlPart(part_, name_, QString(msg::SheetTooLarge).arg(name_));
     pugi::xml_document doc;
     parseInPlace(doc, data, path, QStringLiteral("the sheet \"%1\" is not XML").arg(name_));
     const pugi::xml_node worksheet = rootElement(doc);

@@ -20,11 +20,12 @@ namespace workbook {
 
 class XlsxPatcher;
 
-// A workbook the update cannot go on with, and why (number 1004). Raised on opening, by a sheet
-// read later (a sheet whose XML is damaged, that holds a row or a cell with no place on a sheet:
-// past its end, numbered with no number, or a cell whose reference is another row's; rows or
-// the cells of a row out of order or written twice; or columns described past the sheet's end,
-// backwards or twice: a sheet's first read refuses all a write would) and by a save that failed.
+// A workbook the update cannot go on with, and why (number 1004). Raised on opening, by a part
+// read later (one whose XML is not well-formed, in UTF-8 or UTF-16 as it declares; a sheet that
+// holds a row or a cell with no place on a sheet: past its end, numbered with no number, or a cell
+// whose reference is another row's; rows or the cells of a row out of order or written twice; or
+// columns described past the sheet's end, backwards or twice: a sheet's first read refuses all a
+// write would) and by a save that failed.
 class UpdateRefused : public Refusal {
 public:
     using Refusal::Refusal;
@@ -104,22 +105,23 @@ private:
     int lastWritten_ = 0;
 };
 
-// A saved .xlsx (or .xlsm) workbook opened for updating in place. Opening refuses, with
-// UpdateRefused and a message naming the file, a file that is absent, read-only, not a zip
-// package, an older .xls or encrypted workbook, an .xlsb or .ods one, one whose sheets share a
-// part, or one that another program has open (its lock file lies beside it). The file is read
-// into memory once; a part is unpacked and parsed only when a sheet of it is used. What a book may
-// cost is bounded as a whole as well as part by part, far above any real time-sheet book: what
-// its parts expand to, each and together; what one part may take parsed; what the sheets being written take
-// parsed, together (a sheet only read is parsed, read into a small view of the cells that hold something, and
-// let go); and the work of recalculating the written sheets (a budget of steps for the book besides each
-// sheet's). Past one of them, or when the memory runs out, the update is refused as too large, the file as it
-// was. save() writes only when a sheet changed: the new package is written beside the file in one sequential
-// pass (the changed sheets and the workbook part, marked to recalculate on opening, compressed anew; every
-// other entry's compressed bytes copied as they are, once each has been checked to unpack to what its header
-// says: a damaged one refuses the save, naming it), checked to its last byte and renamed over the file,
-// keeping its mode. A file changed by another program since it was opened is not overwritten. Until save()
-// succeeds the file on disk stays as it was.
+// A saved .xlsx (or .xlsm) workbook opened for updating in place. Opening refuses, with UpdateRefused and a
+// message naming the file, a file that is absent, read-only, not a zip package, an older .xls or encrypted
+// workbook, an .xlsb or .ods one, one whose sheets share a part, or one that another program has open (its
+// lock file lies beside it). The file is read into memory once; a part is unpacked and parsed only when a
+// sheet of it is used, and refused, naming it, when it is not well-formed XML in UTF-8 or UTF-16 as it
+// declares (one the save writes anew is written in UTF-8, declared so). What a book may cost is bounded as a
+// whole as well as part by part, far above any real time-sheet book: what its parts expand to, each and
+// together; what one part may take parsed; what the sheets being written take parsed, together (a sheet only
+// read is parsed, read into a small view of the cells that hold something, and let go); and the work of
+// recalculating the written sheets (a budget of steps for the book besides each sheet's). Past one of them,
+// or when the memory runs out, the update is refused as too large, the file as it was. save() writes only
+// when a sheet changed: the new package is written beside the file in one sequential pass (the changed sheets
+// and the workbook part, marked to recalculate on opening, compressed anew; every other entry's compressed
+// bytes copied as they are, once each has been checked to unpack to what its header says, and an XML one to
+// be well-formed: a damaged one refuses the save, naming it), checked to its last byte and renamed over the
+// file, keeping its mode. A file changed by another program since it was opened is not overwritten. Until
+// save() succeeds the file on disk stays as it was.
 class XlsxPatcher {
 public:
     explicit XlsxPatcher(const QString& path);
@@ -150,8 +152,11 @@ private:
     friend class PatchedSheet;
     struct Package;
     std::string readPart(const std::string& part) const;
-    // Reads a part (as readPart does) into text and parses it in place into doc, refusing one
-    // that would take more than a part may parsed.
+    // Reads an XML part (as readPart does) as UTF-8, refusing one that is not well-formed XML
+    // (XmlCheck.h), naming it (a sheet's by the sheet's name, given, any other by the part's),
+    // and one that would take more than a part may parsed, as too large for tooLargeWhy.
+    std::string readXmlPart(const std::string& part, const QString& sheet, const QString& tooLargeWhy) const;
+    // Reads a part (as readXmlPart does) into text and parses it in place into doc.
     void parsePart(pugi::xml_document& doc, std::string& text, const std::string& part) const;
     const std::vector<QString>& sharedStrings() const;
     void checkUnchangedOnDisk() const;

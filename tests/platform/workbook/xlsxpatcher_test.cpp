@@ -16,6 +16,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
@@ -68,6 +70,21 @@ QString sheetReason(QLatin1StringView why, const QString& sheet, const Args&... 
     QString reason = QString(why).arg(sheet);
     ((reason = reason.arg(args)), ...);
     return reason;
+}
+
+// Where the text ends, as the XML reader counts lines and characters.
+std::pair<int, int> endOf(const std::string& text) {
+    const auto line = int(std::count(text.begin(), text.end(), '\n')) + 1;
+    const std::size_t last = text.rfind('\n');
+    const std::string_view tail = std::string_view(text).substr(last == std::string::npos ? 0 : last + 1);
+    // Characters, not bytes: every byte but a UTF-8 continuation begins one.
+    const auto column =
+        int(std::count_if(tail.begin(), tail.end(), [](char c) { return (c & 0xc0) != 0x80; }));
+    return {line, column + 1};
+}
+
+QString expatAt(const char* words, int line, int column) {
+    return QString(msg::XmlFaultAt).arg(QString::fromLatin1(words)).arg(line).arg(column);
 }
 
 // Three sheets as the time sheets hold them: a kind in A3, a styled header, typed results, a
@@ -613,6 +630,7 @@ std::map<std::string, std::string> packedEntries(const QString& path) {
 // it is needed, and the file stays as it was.
 TEST_F(Patcher, DamagedOrHostilePartsAreRefusedWhenRead) {
     const std::string sheet1 = entries(path).at("xl/worksheets/sheet1.xml");
+    const std::string cut = sheet1.substr(0, sheet1.find("<sheetData"));
     const struct {
         const char* name;
         std::string part;
@@ -626,8 +644,9 @@ TEST_F(Patcher, DamagedOrHostilePartsAreRefusedWhenRead) {
          QString(msg::PartExpandsTooFar).arg(QString("xl/worksheets/sheet1.xml")).arg(32)},
         {"huge shared strings", "xl/sharedStrings.xml", hugeSheet(), 100,
          QString(msg::PartExpandsTooFar).arg(QString("xl/sharedStrings.xml")).arg(32)},
-        {"a sheet cut in half", "xl/worksheets/sheet1.xml", sheet1.substr(0, sheet1.size() / 2), std::nullopt,
-         QString("the sheet \"Alpha\" is not XML")},
+        {"a sheet cut short", "xl/worksheets/sheet1.xml", cut, std::nullopt,
+         QString(msg::SheetNotXml)
+             .arg(QString("Alpha"), expatAt("no element found", endOf(cut).first, endOf(cut).second))},
     };
     const std::string original = readAll(path).toStdString();
     for (const auto& c : cases) {
@@ -640,7 +659,8 @@ TEST_F(Patcher, DamagedOrHostilePartsAreRefusedWhenRead) {
             book.sheet(1).text(3, 1);
             ADD_FAILURE() << "read";
         } catch (const UpdateRefused& e) {
-            EXPECT_EQ(e.description(), QString(msg::UpdateNotWorkbook).arg(path, c.reason));
+            EXPECT_EQ(e.description().toStdString(),
+                      QString(msg::UpdateNotWorkbook).arg(path, c.reason).toStdString());
         }
         EXPECT_EQ(readAll(path), before);
     }
@@ -1543,5 +1563,280 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
             if (name != beta && name != "xl/workbook.xml") {
                 EXPECT_EQ(data, parts.at(name)) << name;
             }
+    }
+}
+
+// --- what the XML of the parts holds ------------------------------------------------------------
+
+namespace {
+
+// UTF-8 text as UTF-16 bytes with their byte-order mark.
+std::string utf16(const std::string& utf8, bool little) {
+    std::string out = little ? "\xff\xfe" : "\xfe\xff";
+    for (const char16_t u : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String()) {
+        const char lo = char(u & 0xff), hi = char(u >> 8);
+        out += little ? lo : hi;
+        out += little ? hi : lo;
+    }
+    return out;
+}
+
+const std::string Utf8Declared = R"(encoding="UTF-8")";
+
+// A part written in UTF-16 and declared so.
+std::string declaredUtf16(const std::string& part, bool little) {
+    std::string out = part;
+    const std::size_t at = out.find(Utf8Declared);
+    if (at == std::string::npos || at > out.find('>'))
+        throw std::runtime_error("no declaration of UTF-8");
+    return utf16(out.replace(at, Utf8Declared.size(), R"(encoding="UTF-16")"), little);
+}
+
+// A shape of XML that is not well-formed, made in a part, and what the check says of it.
+struct IllFormed {
+    const char* name;
+    std::function<std::string(const std::string&)> make;
+    std::function<QString(const std::string&)> why;
+};
+
+// The text put on a line of its own just before the part's last end tag; the reader finds its
+// fault at the column given of that line.
+IllFormed onItsOwnLine(const char* name, const std::string& text, const char* words, int column) {
+    const auto where = [](const std::string& part) { return part.rfind("</"); };
+    return {name, [=](const std::string& part) { return std::string(part).insert(where(part), "\n" + text); },
+            [=](const std::string& part) {
+                return expatAt(words, endOf(part.substr(0, where(part))).first + 1, column);
+            }};
+}
+
+std::vector<IllFormed> illFormedShapes() {
+    return {
+        // Saved as IF(C21&amp;t;"",C21,"") with the success box.
+        onItsOwnLine("an undefined entity in a formula", R"(<x><f>IF(C21&t;"",C21,"")</f></x>)",
+                     "undefined entity", 13),
+        onItsOwnLine("an undefined entity in an attribute", R"(<x a="&t;"/>)", "undefined entity", 1),
+        onItsOwnLine("< in an attribute", R"(<x a="<"/>)", "not well-formed (invalid token)", 7),
+        onItsOwnLine("an attribute written twice", R"(<x a="1" a="2"/>)", "duplicate attribute", 10),
+        onItsOwnLine("a prefix never declared", "<p:x/>", "unbound prefix", 1),
+        onItsOwnLine("an overlong UTF-8 sequence", "<x>\xc0\xaf</x>", "not well-formed (invalid token)", 4),
+        onItsOwnLine("a surrogate in UTF-8", "<x>\xed\xa0\x80</x>", "not well-formed (invalid token)", 4),
+        onItsOwnLine("a byte that begins no UTF-8 sequence", "<x>\xff</x>", "not well-formed (invalid token)",
+                     4),
+        onItsOwnLine("a mismatched end tag", "<x><y></x></y>", "mismatched tag", 9),
+        {"the root left open", [](const std::string& part) { return part.substr(0, part.rfind("</")); },
+         [](const std::string& part) {
+             const auto [line, column] = endOf(part.substr(0, part.rfind("</")));
+             return expatAt("no element found", line, column);
+         }},
+        {"a second root", [](const std::string& part) { return part + "\n<again/>"; },
+         [](const std::string& part) {
+             return expatAt("junk after document element", endOf(part).first + 1, 1);
+         }},
+        {"a document type",
+         [](const std::string& part) {
+             return std::string(part).insert(part.find("?>") + 2, "<!DOCTYPE x>");
+         },
+         [](const std::string&) { return QString(msg::XmlDocumentType); }},
+        {"UTF-16 with its mark, declared UTF-8", [](const std::string& part) { return utf16(part, true); },
+         [](const std::string&) {
+             return QString(msg::XmlDeclaresAnother).arg(QString("UTF-8"), QString("UTF-16"));
+         }},
+        // What the update saved of a UTF-16 part.
+        {"UTF-8 declared UTF-16",
+         [](const std::string& part) {
+             return std::string(part).replace(part.find(Utf8Declared), Utf8Declared.size(),
+                                              R"(encoding="UTF-16")");
+         },
+         [](const std::string&) {
+             return QString(msg::XmlDeclaresAnother).arg(QString("UTF-16"), QString("UTF-8"));
+         }},
+    };
+}
+
+} // namespace
+
+// A part that is not well-formed XML is damage, whatever the update does with it: the book is
+// refused naming it (a sheet by its name, any other part by its own), and stays as it was byte
+// for byte, nothing left beside it. pugixml took each shape for XML: the update saved the sheets
+// it wrote with their text changed, and copied the parts it did not, with the success box (88 of
+// 526 books with their other parts changed were saved so). Every shape in the sheet the update
+// writes; in every other part one or two, each part met as the update meets it: on opening (the
+// workbook and both relationships), read (the first sheet, the shared strings) or copied (the
+// rest, a sheet not read among them).
+TEST_F(Patcher, APartThatIsNotWellFormedIsRefusedNamingIt) {
+    const std::vector<IllFormed> shapes = illFormedShapes();
+    const auto shape = [&](const char* name) {
+        for (const IllFormed& s : shapes)
+            if (std::string_view(s.name) == name)
+                return s;
+        throw std::runtime_error(std::string("no shape ") + name);
+    };
+    struct Case {
+        std::string part;
+        QString named; // the sheet's name, else the part is named by its own
+        IllFormed shape;
+    };
+    std::vector<Case> cases;
+    for (const IllFormed& s : shapes)
+        cases.push_back({"xl/worksheets/sheet2.xml", QString("Beta"), s});
+    const std::pair<const char*, const char*> others[] = {
+        {"xl/worksheets/sheet1.xml", "an undefined entity in a formula"},
+        {"xl/worksheets/sheet1.xml", "UTF-8 declared UTF-16"},
+        {"xl/workbook.xml", "an attribute written twice"},
+        {"xl/workbook.xml", "UTF-16 with its mark, declared UTF-8"},
+        {"_rels/.rels", "< in an attribute"},
+        {"xl/_rels/workbook.xml.rels", "a prefix never declared"},
+        {"xl/sharedStrings.xml", "an undefined entity in an attribute"},
+        {"xl/sharedStrings.xml", "an overlong UTF-8 sequence"},
+        {"xl/worksheets/sheet3.xml", "an undefined entity in a formula"},
+        {"xl/styles.xml", "an attribute written twice"},
+        {"xl/theme/theme1.xml", "a surrogate in UTF-8"},
+        {"[Content_Types].xml", "a second root"},
+        {"docProps/core.xml", "a mismatched end tag"},
+        {"docProps/app.xml", "UTF-8 declared UTF-16"},
+    };
+    for (const auto& [part, name] : others)
+        cases.push_back({part, part == std::string("xl/worksheets/sheet1.xml") ? QString("Alpha") : QString(),
+                         shape(name)});
+    const QByteArray original = readAll(path);
+    const auto parts = entries(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part + ": " + c.shape.name);
+        writeAll(path, original);
+        changePart(path, c.part, c.shape.make);
+        const QByteArray before = readAll(path);
+        const QString why = c.shape.why(parts.at(c.part));
+        const QString reason = c.named.isEmpty()
+                                   ? QString(msg::PartNotXml).arg(QString::fromStdString(c.part), why)
+                                   : QString(msg::SheetNotXml).arg(c.named, why);
+        QString told;
+        try {
+            // As the update goes: the kind read from the first sheet, a team's sheet written.
+            XlsxPatcher book(path);
+            EXPECT_EQ(book.sheet(1).text(3, 1), QString("C.2"));
+            book.findSheet(QString("Beta"))->writeText(5, 3, QString("Beta Blasters"));
+            book.save();
+        } catch (const UpdateRefused& e) {
+            told = e.description();
+        }
+        EXPECT_EQ(told.toStdString(), QString(msg::UpdateNotWorkbook).arg(path, reason).toStdString());
+        EXPECT_EQ(readAll(path), before);
+        EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
+    }
+}
+
+// A package read through libzip (here a zip64 one) has the parts it copies checked alike: their
+// packed bytes are taken from libzip and checked beside the update's work.
+TEST_F(Patcher, APartCopiedFromAPackageReadThroughLibzipIsCheckedAlike) {
+    const IllFormed twice = illFormedShapes()[3];
+    ASSERT_EQ(std::string(twice.name), "an attribute written twice");
+    const std::string styles = entries(path).at("xl/styles.xml");
+    changePart(path, "xl/styles.xml", twice.make);
+    writeAll(path, QByteArray::fromStdString(handzip::bytesOf(handzip::entriesOf(path), true)));
+    const QByteArray before = readAll(path);
+    QString told;
+    try {
+        XlsxPatcher book(path);
+        book.findSheet(QString("Beta"))->writeText(5, 3, QString("Beta Blasters"));
+        book.save();
+    } catch (const UpdateRefused& e) {
+        told = e.description();
+    }
+    EXPECT_EQ(told.toStdString(),
+              QString(msg::UpdateNotWorkbook)
+                  .arg(path, QString(msg::PartNotXml).arg(QString("xl/styles.xml"), twice.why(styles)))
+                  .toStdString());
+    EXPECT_EQ(readAll(path), before);
+    EXPECT_EQ(filesIn(dir.path()), QStringList{QString("book.xlsx")});
+}
+
+namespace {
+
+// The book at path with every XML part written in UTF-16 and declared so, and its workbook part
+// not yet asking to be recalculated on opening (as LibreOffice saves it), so the update writes it.
+void writtenInUtf16(const QString& path, bool little) {
+    std::vector<handzip::Entry> parts = handzip::entriesOf(path);
+    for (handzip::Entry& e : parts) {
+        if (e.name == "xl/workbook.xml") {
+            const std::string recalc = R"( fullCalcOnLoad="1")";
+            e.data.erase(e.data.find(recalc), recalc.size());
+        }
+        if (package::isXmlPart(e.name))
+            e.data = declaredUtf16(e.data, little);
+    }
+    writeAll(path, QByteArray::fromStdString(handzip::bytesOf(parts)));
+}
+
+const QString Written = QString::fromUtf8("Zo\xc3\xab \xf0\x9f\x90\x95 \xe6\x97\xa5");
+
+// Updates a book as the update does: Beta's name, race and opponent written.
+void updateBeta(const QString& path) {
+    XlsxPatcher book(path);
+    for (int s = 1; s <= book.sheetCount(); ++s)
+        EXPECT_EQ(book.sheet(s).text(3, 1), QString("C.2"));
+    PatchedSheet& beta = *book.findSheet(QString("Beta"));
+    EXPECT_EQ(beta.text(5, 3), QString("Beta"));
+    EXPECT_EQ(beta.text(22, 9), QString("21.5"));
+    beta.writeText(5, 3, Written);
+    beta.writeNumber(22, 3, 9);
+    beta.writeText(22, 6, QString("New opp"));
+    EXPECT_TRUE(book.save());
+}
+
+} // namespace
+
+// A book whose parts are written in UTF-16 (of either byte order, with its mark) is read as it
+// is and updated: the parts the update writes are written in UTF-8 and declared so, the others
+// copied as they were, and the book reads back with what was written. The update wrote UTF-8
+// under the part's declaration of UTF-16: a book LibreOffice could not load, the success box
+// shown.
+TEST_F(Patcher, AUtf16BookIsUpdatedAndItsPartsSayWhatTheyAreWrittenIn) {
+    for (const bool little : {true, false}) {
+        SCOPED_TRACE(little ? "UTF-16LE" : "UTF-16BE");
+        makeBook(path);
+        writtenInUtf16(path, little);
+        const auto before = entries(path);
+        updateBeta(path);
+        const auto after = entries(path);
+        ASSERT_EQ(after.size(), before.size());
+        const std::set<std::string> written{"xl/worksheets/sheet2.xml", "xl/workbook.xml"};
+        for (const auto& [name, data] : after) {
+            SCOPED_TRACE(name);
+            if (!written.count(name)) {
+                EXPECT_EQ(data, before.at(name));
+                continue;
+            }
+            // UTF-8, well-formed and declared so, without a mark.
+            EXPECT_TRUE(data.starts_with(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"));
+            EXPECT_EQ(package::wellFormedUtf8(data), data);
+        }
+        XlsxPatcher again(path);
+        PatchedSheet& beta = *again.findSheet(QString("Beta"));
+        EXPECT_EQ(beta.text(5, 3), Written);
+        EXPECT_EQ(beta.text(23, 3), QString("9")); // the carry-down's result follows
+        EXPECT_EQ(beta.text(23, 6), QString("New opp"));
+        EXPECT_EQ(beta.text(22, 9), QString("21.5")); // a typed time stays
+        EXPECT_EQ(again.findSheet(QString("Gamma"))->text(5, 3), QString("Gamma"));
+        XlsxFile file(path);
+        EXPECT_STREQ(file.workbookXml().child("workbook").child("calcPr").attribute("fullCalcOnLoad").value(),
+                     "1");
+    }
+}
+
+// LibreOffice opens a UTF-16 book the update saved, and shows what it wrote, the formulas
+// reading it recalculated or as stored.
+TEST_F(Patcher, AUtf16BookUpdatedOpensInLibreOffice) {
+    if (!haveLibreOffice())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    writtenInUtf16(path, true);
+    updateBeta(path);
+    const LibreOfficeViews views = libreOfficeViews(path);
+    for (const SheetRows* sheets : {&views.recalculated, &views.asStored}) {
+        EXPECT_EQ(shownAt(*sheets, QString("Beta"), QString("C5")), Written);
+        EXPECT_EQ(shownAt(*sheets, QString("Beta"), QString("C23")), QString("9"));
+        EXPECT_EQ(shownAt(*sheets, QString("Beta"), QString("F24")), QString("New opp"));
+        EXPECT_EQ(shownAt(*sheets, QString("Beta"), QString("I22")), QString("21.500"));
+        EXPECT_EQ(shownAt(*sheets, QString("Alpha"), QString("A3")), QString("C.2"));
+        EXPECT_EQ(shownAt(*sheets, QString("Gamma"), QString("C5")), QString("Gamma"));
     }
 }
