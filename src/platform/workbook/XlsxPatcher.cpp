@@ -597,8 +597,10 @@ bool XlsxPatcher::save() {
     modified_ = saved.lastModified();
     size_ = saved.size();
     package_->markRecalc = false;
-    for (auto& s : sheets_)
+    for (auto& s : sheets_) {
         s->changed_ = false;
+        s->originals_.clear();
+    }
     return true;
 }
 
@@ -914,11 +916,46 @@ pugi::xml_node makeCell(PatchedSheet::Xml& x, int row, int col) {
 
 } // namespace
 
+// What a cell holds as the sheet shows it: its formula and its value (a shared string and the same
+// text inline are alike).
+struct PatchedSheet::Held {
+    bool exists = false;
+    std::string formula;
+    Cached value;
+    bool operator==(const Held& o) const {
+        return exists == o.exists && formula == o.formula && sameCached(value, o.value);
+    }
+};
+
+PatchedSheet::Held PatchedSheet::held(pugi::xml_node cell) const {
+    if (!cell)
+        return {};
+    const pugi::xml_node f = formulaOf(cell);
+    return {true, f ? std::string(f.child_value()) : std::string(), cachedOf(cell, book_.sharedStrings())};
+}
+
+void PatchedSheet::remember(int row, int col, pugi::xml_node cell) {
+    if (!originals_.count({row, col}))
+        originals_.emplace(std::pair{row, col}, held(cell));
+}
+
+bool PatchedSheet::changed() const {
+    if (changed_)
+        return true;
+    if (!xml_)
+        return false;
+    for (const auto& [at, before] : originals_)
+        if (!(held(cellAt(*xml_, at.first, at.second)) == before))
+            return true;
+    return false;
+}
+
 void PatchedSheet::writeNumber(int row, int col, double value) {
     withinMemory(book_.path(), [&] {
         Xml& x = xml();
         noteWrite(row);
         pugi::xml_node c = cellAt(x, row, col);
+        remember(row, col, c);
         if (c && formulaOf(c))
             return;
         const std::string text = shortest(value);
@@ -932,7 +969,7 @@ void PatchedSheet::writeNumber(int row, int col, double value) {
         }
         clearValue(c);
         made(c.append_child(x.tag("v").c_str())).text() = text.c_str();
-        changed_ = true;
+        // told by changed(), against the cell remembered
     });
 }
 
@@ -941,6 +978,7 @@ void PatchedSheet::writeText(int row, int col, const QString& text) {
         Xml& x = xml();
         noteWrite(row);
         pugi::xml_node c = cellAt(x, row, col);
+        remember(row, col, c);
         if (c && formulaOf(c))
             return;
         if (text.isEmpty()) {
@@ -948,7 +986,7 @@ void PatchedSheet::writeText(int row, int col, const QString& text) {
             if (!c || (!c.first_child() && !c.attribute("t")))
                 return;
             clearValue(c);
-            changed_ = true;
+            // told by changed(), against the cell remembered
             return;
         }
         if (c) {
@@ -966,7 +1004,7 @@ void PatchedSheet::writeText(int row, int col, const QString& text) {
         if (text.front().isSpace() || text.back().isSpace())
             made(t.append_attribute("xml:space")) = "preserve";
         t.text() = xmlSafe(text).c_str();
-        changed_ = true;
+        // told by changed(), against the cell remembered
     });
 }
 
@@ -975,12 +1013,13 @@ void PatchedSheet::writeFormula(int row, int col, const QString& formula, const 
         Xml& x = xml();
         noteWrite(row);
         pugi::xml_node c = cellAt(x, row, col);
+        remember(row, col, c);
         if (c && formulaOf(c)) {
             // The sheet's own formula stays; only its remembered result follows the new values.
             if (!std::holds_alternative<std::monostate>(cached) &&
                 !sameCached(cachedOf(c, book_.sharedStrings()), cached)) {
                 setCached(c, x.prefix, cached);
-                changed_ = true;
+                // told by changed(), against the cell remembered
             }
             return;
         }
@@ -990,7 +1029,7 @@ void PatchedSheet::writeFormula(int row, int col, const QString& formula, const 
         const QString body = formula.startsWith(u'=') ? formula.mid(1) : formula;
         made(c.append_child(x.tag("f").c_str())).text() = xmlSafe(body).c_str();
         setCached(c, x.prefix, cached);
-        changed_ = true;
+        // told by changed(), against the cell remembered
     });
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -68,7 +69,9 @@ public:
     // Protects the sheet with password (its other protection settings kept).
     void protect(const QString& password);
 
-    bool changed() const { return changed_; }
+    // Whether the sheet differs from what it was when opened (or last saved): a cell written and
+    // then written back to what it held is no change.
+    bool changed() const;
     // The parsed sheet, made by the first write and kept; opaque outside the patcher.
     struct Xml;
     // What reads need of a sheet not written, made by the first read: its cells that hold
@@ -100,7 +103,13 @@ private:
     std::string part_; // its entry in the package
     mutable std::unique_ptr<Xml> xml_;
     mutable std::unique_ptr<View> view_;
-    bool changed_ = false;
+    // Notes the cell as it stands before its first write since the book was opened or saved.
+    struct Held;
+    Held held(pugi::xml_node cell) const;
+    void remember(int row, int col, pugi::xml_node cell);
+    bool changed_ = false; // changes other than a cell's value (its protection)
+    // The cells written, each as it stood before its first write: what changed() compares.
+    std::map<std::pair<int, int>, Held> originals_;
     int firstWritten_ = 0;
     int lastWritten_ = 0;
 };

@@ -206,6 +206,14 @@ TEST_F(Patcher, NothingChangedLeavesTheFileAlone) {
     alpha.writeFormula(23, 3, QString("=C22"), 4.0);
     alpha.writeText(90, 1, QString()); // emptying an empty cell
     EXPECT_FALSE(alpha.changed());
+    // Written over, then written back to what it held, as an update's fill and then its own
+    // step write a race's mark: no change either.
+    alpha.writeText(5, 3, QString("Omega"));
+    alpha.writeNumber(22, 3, 5);
+    EXPECT_TRUE(alpha.changed());
+    alpha.writeText(5, 3, QString("Alpha"));
+    alpha.writeNumber(22, 3, 4);
+    EXPECT_FALSE(alpha.changed());
     EXPECT_FALSE(book.save());
     EXPECT_EQ(readAll(path), bytes);
     EXPECT_EQ(QFileInfo(path).lastModified(), mtime);
