@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWindow>
+#include <algorithm>
 
 namespace {
 
@@ -224,6 +225,31 @@ QString mdimain::helpTopicFor(const QString& caption) {
     return {};
 }
 
+QList<QRect> mdimain::cascadeLayout(const QRect& area, int step, const QList<QSize>& wanted) {
+    const int n = static_cast<int>(wanted.size());
+    if (n == 0)
+        return {};
+    step = std::max(step, 1);
+    const QSize least = area.size() / 2;
+    const int stepsAcross =
+        std::min((area.width() - least.width()) / step, (area.height() - least.height()) / step);
+    const int run = std::clamp(stepsAcross + 1, 1, n);
+    const QSize fit = area.size() - QSize((run - 1) * step, (run - 1) * step);
+    QList<QRect> out;
+    for (int i = 0; i < n; ++i) {
+        const int k = i % run;
+        const QSize size = wanted[i].isValid() ? wanted[i].boundedTo(fit) : fit;
+        out << QRect(area.topLeft() + QPoint(k * step, k * step), size);
+    }
+    return out;
+}
+
+QString mdimain::titleFor(const QString& childCaption, bool maximized) {
+    const QString caption = QString::fromLatin1(msg::Caption);
+    return maximized && !childCaption.isEmpty() ? QStringLiteral("%1 - [%2]").arg(caption, childCaption)
+                                                : caption;
+}
+
 void mdimain::MDIForm_Load() {
     setPanelText(3, QString::fromLatin1(msg::Caption));
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -391,6 +417,8 @@ void mdimain::refreshClockAndKeys() {
 }
 
 bool mdimain::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ChildRemoved && watched == workspace_->viewport())
+        QTimer::singleShot(0, this, &mdimain::refreshTitle);
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -469,6 +497,11 @@ bool mdimain::event(QEvent* event) {
         if (QWindow* native = windowHandle(); native && native->windowStates() != windowState())
             native->setWindowStates(windowState());
     return QMainWindow::event(event);
+}
+
+void mdimain::refreshTitle() {
+    const QMdiSubWindow* front = workspace_->currentSubWindow();
+    setWindowTitle(front ? titleFor(front->windowTitle(), front->isMaximized()) : titleFor({}, false));
 }
 
 void mdimain::showPopupMenu() {
@@ -556,6 +589,36 @@ void mdimain::mnuToolsRestore_Click() {
     dbmaint::mnuToolsRestore_Click();
 }
 
+QList<QMdiSubWindow*> mdimain::arrangedWindows() const {
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : workspace_->subWindowList(QMdiArea::StackingOrder))
+        if (window->isVisible() && !window->isMinimized())
+            windows << window;
+    if (QMdiSubWindow* front = workspace_->currentSubWindow(); windows.removeOne(front))
+        windows << front;
+    return windows;
+}
+
+namespace {
+
+// A child window leaves the maximized state for a place of its own, keeping the input the user
+// had in it.
+void arrange(QMdiSubWindow* window, const QRect& geometry) {
+    if (auto* form = qobject_cast<DataForm*>(window->widget())) {
+        form->showArranged(geometry);
+    } else {
+        window->showNormal();
+        window->setGeometry(geometry);
+    }
+}
+
+} // namespace
+
+void mdimain::focusActiveChild() {
+    if (DataForm* form = ActiveForm())
+        form->focusFirstInput();
+}
+
 void mdimain::tile(Qt::Orientation orientation) {
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* window : workspace_->subWindowList())
@@ -563,8 +626,6 @@ void mdimain::tile(Qt::Orientation orientation) {
             windows << window;
     if (windows.isEmpty())
         return;
-    for (QMdiSubWindow* window : windows)
-        window->showNormal();
     const QRect area = workspace_->viewport()->rect();
     const int n = static_cast<int>(windows.size());
     for (int i = 0; i < n; ++i) {
@@ -574,8 +635,9 @@ void mdimain::tile(Qt::Orientation orientation) {
                                     area.height() * (i + 1) / n - area.height() * i / n)
                             : QRect(area.width() * i / n, 0,
                                     area.width() * (i + 1) / n - area.width() * i / n, area.height());
-        windows[i]->setGeometry(r);
+        arrange(windows[i], r);
     }
+    focusActiveChild();
 }
 
 void mdimain::mnuWindowTileH_Click() {
@@ -584,8 +646,32 @@ void mdimain::mnuWindowTileH_Click() {
 void mdimain::mnuWindowTileV_Click() {
     tile(Qt::Vertical);
 }
+
+// The workspace's own cascade sizes a window by what its content asks for, which a data window
+// shown only maximized never told: each would be a bare title bar. The windows keep their
+// stacking, the active one in front with the keyboard.
 void mdimain::mnuWindowCascade_Click() {
-    workspace_->cascadeSubWindows();
+    const QList<QMdiSubWindow*> windows = arrangedWindows();
+    if (windows.isEmpty())
+        return;
+    const QRect area = workspace_->viewport()->rect();
+    // Out of the maximized state first: only a normal window has the frame the steps count.
+    for (QMdiSubWindow* window : windows)
+        arrange(window, area);
+    const QMargins frame = windows.first()->contentsMargins();
+    QList<QSize> wanted;
+    for (QMdiSubWindow* window : windows) {
+        const auto* form = qobject_cast<DataForm*>(window->widget());
+        const QSize inside = form ? form->designSize() : QSize();
+        wanted << (inside.isValid() ? inside.grownBy(frame) : QSize());
+    }
+    const QList<QRect> places = cascadeLayout(area, frame.top(), wanted);
+    for (qsizetype i = 0; i < windows.size(); ++i) {
+        windows[i]->setGeometry(places[i]);
+        windows[i]->raise();
+    }
+    workspace_->setActiveSubWindow(windows.last());
+    focusActiveChild();
 }
 
 // Minimized child windows line up along the bottom edge of the workspace.

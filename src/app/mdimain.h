@@ -58,6 +58,15 @@ public:
     static QString backgroundPictureName(int screenWidthTwips);
     // The help topic of a child window's caption; empty for those without one.
     static QString helpTopicFor(const QString& caption);
+    // Where cascaded child windows stand in area, the first one at the back: each one step (a
+    // title bar's height) down and right of the one before, so every title shows, and as large
+    // as its wanted size (an invalid one wants any) within what leaves room for the steps of
+    // those after it. No window gets less than half the area: a run of windows that would make
+    // them smaller starts again at the top-left.
+    static QList<QRect> cascadeLayout(const QRect& area, int step, const QList<QSize>& wanted);
+    // The main window's title with a child window in front: the child's caption follows the
+    // program's while that child is maximized, as the workspace writes it.
+    static QString titleFor(const QString& childCaption, bool maximized);
     // The file the background picture was taken from; empty when none was loaded.
     QString backgroundPictureFile() const { return backgroundFile_; }
 
@@ -105,6 +114,15 @@ private:
     void refreshClockAndKeys();
     void onSubWindowActivated(QMdiSubWindow* window);
     void tile(Qt::Orientation orientation);
+    // The child windows Cascade arranges, shown and not minimized, in their stacking order from
+    // the back with the active one last.
+    QList<QMdiSubWindow*> arrangedWindows() const;
+    // Gives the active child window the keyboard back after an arrangement, on the input the
+    // user had in it.
+    void focusActiveChild();
+    // The title again once a child window has gone: the workspace puts back the title it found
+    // when that window was maximized, over the one of the window it brought to the front.
+    void refreshTitle();
 
     QMdiArea* workspace_;
     QToolBar* tbrMain_ = nullptr;

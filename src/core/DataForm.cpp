@@ -301,12 +301,29 @@ void DataForm::focusFirstInput() {
         had->setFocus(Qt::OtherFocusReason);
         return;
     }
+    if (QWidget* first = firstInput())
+        first->setFocus(Qt::TabFocusReason);
+}
+
+// The corner button comes before the frame's controls in the Tab order and shows whenever both
+// bars do, as on a small screen: the keyboard would start there, where nothing can be typed.
+QWidget* DataForm::firstInput() const {
     for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-        if (isAncestorOf(w) && !qobject_cast<QScrollBar*>(w) && (w->focusPolicy() & Qt::TabFocus) &&
-            w->isVisibleTo(this) && w->isEnabled()) {
-            w->setFocus(Qt::TabFocusReason);
-            return;
-        }
+        if (isAncestorOf(w) && !qobject_cast<QScrollBar*>(w) && w != cmdZero &&
+            (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(this) && w->isEnabled())
+            return w;
+    return nullptr;
+}
+
+// Qt hides a child window while it leaves the maximized state and moves the focus on to another
+// control meanwhile; the user's own goes back.
+void DataForm::showArranged(const QRect& geometry) {
+    if (!subWindow_)
+        return;
+    const QPointer<QWidget> had = lastInput_;
+    subWindow_->showNormal();
+    subWindow_->setGeometry(geometry);
+    lastInput_ = had;
 }
 
 void DataForm::Unload() {
@@ -560,6 +577,19 @@ ScrollLayout scrollBarLayout(const ScrollInput& in) {
     }
     return out;
 }
+
+} // namespace mdlProgCode
+
+QSize DataForm::designSize() const {
+    if (!Frame)
+        return {};
+    // Whole pixels that hold the margins in twips, so that no bar is needed.
+    const auto pixels = [](int twipsValue) { return (twipsValue + twips::PerPixel - 1) / twips::PerPixel; };
+    return {pixels(mdlProgCode::MarginLeft) + Frame->width() + VScroll1->width(),
+            2 * pixels(mdlProgCode::MarginTop) + Frame->height()};
+}
+
+namespace mdlProgCode {
 
 ScrollInput scrollInputFor(const DataForm& form) {
     ScrollInput in;

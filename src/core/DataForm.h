@@ -52,6 +52,13 @@ public:
     // Gives the keyboard focus to the input that had it when the window was last shown, else
     // to the first input.
     void focusFirstInput();
+    // Shows the window as a normal (not maximized) child window at geometry, in its workspace's
+    // viewport, the input the user had in it kept for when it has the keyboard again. A window
+    // outside the main window is left as it is.
+    void showArranged(const QRect& geometry);
+    // The size of the inside that shows the whole frame at its margins without scroll bars; an
+    // invalid size for a plain window, which shows at any size.
+    QSize designSize() const;
     // Closes the window: its unload handler runs and it goes away.
     void Unload();
     // The main window's child window holding this one; null before Load or outside it.
@@ -103,6 +110,10 @@ public slots:
     void cmdZero_Click();
 
 protected:
+    // The control the keyboard goes to when the window opens anew: the first in the Tab order
+    // that takes it, the shell's own bars and corner button left out. Null for none.
+    virtual QWidget* firstInput() const;
+
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -127,6 +127,12 @@ bool WebViewForm::browserButton(const QString& key, QTimer* clock) {
     return true;
 }
 
+QWidget* WebViewForm::pageView() const {
+    if (auto* view = brwWebBrowser->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        return view;
+    return brwWebBrowser;
+}
+
 void WebViewForm::unloadLater() {
     QTimer::singleShot(0, this, [this] {
         if (isLoaded())

@@ -45,6 +45,9 @@ protected:
     void placeBrowser(int topTwips, int heightTwips);
     // Unloads the window once the running handler has returned.
     void unloadLater();
+    // Where the page takes the keyboard: the view inside the browser control where it has one
+    // (it hands the keys on to the page shown), else the control itself.
+    QWidget* pageView() const;
     // Gives action, a browser button keyed key ("Back", "Forward", "Stop", "Refresh", "Home",
     // "Search"), its name and the key a browser user knows for it (Alt+Left, Alt+Right, Escape,
     // F5; Alt+Home, Ctrl+E), which works wherever the keyboard is in this window and in no other.

@@ -182,7 +182,14 @@ void frmBrowser::brwWebBrowser_DownloadBegin() {
 }
 
 void frmBrowser::brwWebBrowser_NavigateComplete2(const QString& url) {
-    cboAddress->setEditText(url);
+    showAddress(url);
+}
+
+// The box's text counts as typed from the user's first edit until it is opened (Enter or a
+// choice from the list), which the line edit's modified mark follows.
+void frmBrowser::showAddress(const QString& text) {
+    if (!cboAddress->lineEdit()->isModified())
+        cboAddress->setEditText(text);
 }
 
 void frmBrowser::brwWebBrowser_NavigateError(const QString&) {
@@ -200,6 +207,12 @@ void frmBrowser::ShowNavigationResult() {
         return;
     }
     const QString location = brwWebBrowser->LocationURL();
+    // Refilling the list and choosing its first item rewrite the box's text: what the user is
+    // typing there goes back, with the cursor where it stood.
+    QLineEdit* edit = cboAddress->lineEdit();
+    const bool typing = edit->isModified();
+    const QString typed = edit->text();
+    const int cursor = edit->cursorPosition();
     QStringList history;
     for (int i = 0; i < cboAddress->count(); ++i)
         history << cboAddress->itemText(i);
@@ -215,6 +228,13 @@ void frmBrowser::ShowNavigationResult() {
         cboAddress->setCurrentIndex(0);
         suppressClick_ = false;
     }
+    if (typing) {
+        if (edit->text() != typed) {
+            edit->setText(typed);
+            edit->setCursorPosition(cursor);
+        }
+        edit->setModified(true);
+    }
     setPanels(webmsg::Complete, location);
     Timer1->stop();
 }
@@ -227,6 +247,7 @@ void frmBrowser::Timer1_Timer() {
 void frmBrowser::cboAddress_Click() {
     if (suppressClick_)
         return;
+    cboAddress->lineEdit()->setModified(false);
     Timer1->start();
     goTo(typedAddress(cboAddress->currentText()));
 }
@@ -244,6 +265,10 @@ bool frmBrowser::cboAddress_KeyPress(int KeyAscii) {
     }
     navError = false;
     return true;
+}
+
+QWidget* frmBrowser::firstInput() const {
+    return cboAddress;
 }
 
 bool frmBrowser::eventFilter(QObject* watched, QEvent* event) {

@@ -40,6 +40,8 @@ public slots:
     void ShowNavigationResult();
 
 protected:
+    // The window opens with the keyboard in the address box, for an address typed at once.
+    QWidget* firstInput() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -47,6 +49,9 @@ private:
     bool cboAddress_KeyPress(int KeyAscii);
     // Loads a web address, or fails the navigation when it is none.
     void goTo(const std::optional<QString>& url);
+    // Shows text in the address box, unless the user is typing an address there that has not
+    // been opened yet: a page that arrives meanwhile leaves it.
+    void showAddress(const QString& text);
 
     bool suppressClick_ = false;
     bool clickSeen_ = false; // the user's choice already ran cboAddress_Click

@@ -58,6 +58,10 @@ void frmBrowser2::Form_Resize() {
     placeBrowser(0, twips::fromPixels(height()) - statusTwips);
 }
 
+QWidget* frmBrowser2::firstInput() const {
+    return pageView();
+}
+
 void frmBrowser2::brwWebBrowser_DownloadBegin() {
     timTimer->start();
     setPanels(QString(), QString());

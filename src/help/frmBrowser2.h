@@ -30,6 +30,11 @@ public slots:
     void brwWebBrowser_NavigateError(const QString& URL);
     void timTimer_Timer();
 
+protected:
+    // The window opens with the keyboard in the page: the arrows and Page Down move through the
+    // form, Tab goes to its fields.
+    QWidget* firstInput() const override;
+
 private:
     // Offers the local copy of the form at url, once the failing load has been told.
     void offerLocalCopy(const QString& url);

@@ -333,8 +333,10 @@ private slots:
         frmBrowser* form = openBrowserAtA();
         auto* page = form->brwWebBrowser->findChild<QWidget*>(QStringLiteral("view"));
         QVERIFY(page);
-        // The window opens with the keyboard in the page.
-        QTRY_COMPARE(QApplication::focusWidget(), page);
+        // The window opens with the keyboard in the address box; Tab goes on to the page.
+        QTRY_COMPARE(QApplication::focusWidget(), form->cboAddress);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page);
         QList<QWidget*> ring;
         for (const char* key : {"Back", "Forward", "Stop", "Refresh", "Home", "Search"})
             ring << form->tbToolBar->widgetForAction(action(*form, key));

@@ -6,6 +6,7 @@
 #include "core/mdlProgCode.h"
 #include "help/WebMessages.h"
 #include "help/frmBrowser.h"
+#include "help/frmBrowser2.h"
 #include "platform/web/WebControl.h"
 
 #include <QAbstractItemView>
@@ -14,9 +15,11 @@
 #include <QComboBox>
 #include <QToolBar>
 #include <QUrl>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 // The Web Browser's address box from the keyboard alone, with the keys coming through the X
 // server (xdotool) as the keyboard gives them, under openbox (tests/with_openbox): Tab from the
@@ -76,6 +79,7 @@ private slots:
             server->page(roundPath(round), QStringLiteral("Round %1").arg(round));
         openSession();
         mdlProgCode::UrlTable[0] = {QStringLiteral("VAROHome"), server->url(QStringLiteral("/"))};
+        mdlProgCode::UrlTable[2] = {QStringLiteral("rules"), server->url(QStringLiteral("/rules.htm"))};
         QVERIFY(showMainWindow(main, true));
     }
 
@@ -84,6 +88,76 @@ private slots:
         const QStringList unexpected = closeSession();
         server.reset();
         QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join(QLatin1Char('\n'))));
+    }
+
+    // File > Open > VARO Home Page by its keys opens the Web Browser with the keyboard in its address box: an
+    // address typed at once, while the home page still loads, and Return open it. The home page
+    // arriving halfway through the typing leaves what was typed, the cursor where it stood.
+    void addressTypedAtOnceOpens_data() {
+        QTest::addColumn<bool>("homeArrivesMidway");
+        QTest::newRow("typed before the home page arrives") << false;
+        QTest::newRow("the home page arrives halfway") << true;
+    }
+    void addressTypedAtOnceOpens() {
+        QFETCH(bool, homeArrivesMidway);
+        const QString home = QStringLiteral("/");
+        LocalHttpServer::Reply slow;
+        slow.body = "<!DOCTYPE html><html><head><title>Home</title></head><body><p>Home</p></body></html>";
+        slow.delayMs = 1500;
+        server->route(home, slow);
+        const QString typed = server->url(roundPath(1));
+        const qsizetype half = typed.size() / 2;
+
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"),
+                         QStringLiteral("alt+f"), QStringLiteral("o"), QStringLiteral("v")}));
+        help::frmBrowser* form = nullptr;
+        QTRY_VERIFY((form = dynamic_cast<help::frmBrowser*>(forms::find(QStringLiteral("frmBrowser")))));
+        QVERIFY(focusOn(form->cboAddress));
+        QVERIFY(xdotool({QStringLiteral("type"), typed.left(half)}));
+        if (homeArrivesMidway)
+            QVERIFY(shows(form, server->url(home)));
+        QVERIFY(xdotool({QStringLiteral("type"), typed.mid(half)}));
+        QTRY_COMPARE(form->cboAddress->currentText(), typed);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+        QTRY_VERIFY_WITH_TIMEOUT(server->hits(roundPath(1)) == 1, LoadMs);
+        QVERIFY(shows(form, typed));
+        QVERIFY(focusOn(form->cboAddress));
+        QVERIFY(script->shown().isEmpty());
+    }
+
+    // An association form opened from its menu by keys has the keyboard in its page: what the
+    // host types goes into the field the page gives the focus.
+    void formsPageTakesTheKeys() {
+        LocalHttpServer::Reply form;
+        form.body = "<!DOCTYPE html><html><head><title>Rules</title></head><body><input id=\"dog\" autofocus>"
+                    "<script>var keys = 0; addEventListener('keydown', function () { ++keys; });</script>"
+                    "</body></html>";
+        server->route(QStringLiteral("/rules.htm"), form);
+        QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60"),
+                         QStringLiteral("alt+f"), QStringLiteral("o"), QStringLiteral("f"),
+                         QStringLiteral("r")}));
+        help::frmBrowser2* window = nullptr;
+        QTRY_VERIFY((window = dynamic_cast<help::frmBrowser2*>(forms::find(QStringLiteral("frmBrowser2")))));
+        QTRY_VERIFY_WITH_TIMEOUT(window->panelText(1) == webmsg::Complete, LoadMs);
+        auto* view = window->brwWebBrowser->findChild<QWebEngineView*>();
+        QVERIFY(view);
+        QTRY_VERIFY2(view->isAncestorOf(QApplication::focusWidget()) && view->isActiveWindow(),
+                     qPrintable(describe(QApplication::focusWidget())));
+        // The page's answer, or none when it gives none in time (the answer may still come, late).
+        const auto pageSays = [&](const QString& script) {
+            auto answer = std::make_shared<std::optional<QVariant>>();
+            view->page()->runJavaScript(script, [answer](const QVariant& v) { *answer = v; });
+            return QTest::qWaitFor([&] { return answer->has_value(); }, 5000) ? **answer : QVariant();
+        };
+        // The engine takes keys for a page a moment after it reports the page complete: Shift,
+        // which types nothing, until the page has seen one.
+        QTRY_VERIFY_WITH_TIMEOUT((xdotool({QStringLiteral("key"), QStringLiteral("shift")}),
+                                  pageSays(QStringLiteral("keys")).toInt() > 0),
+                                 10000);
+        QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("Rex")}));
+        QTRY_COMPARE(pageSays(QStringLiteral("document.getElementById('dog').value")).toString(),
+                     QStringLiteral("Rex"));
+        QVERIFY(script->shown().isEmpty());
     }
 
     // Each round Tab goes along the toolbar's buttons to the address box (from the page, where the
