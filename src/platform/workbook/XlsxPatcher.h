@@ -41,7 +41,8 @@ public:
 // One worksheet of a saved workbook being updated in place. Writes change only the cells they
 // reach: a cell keeps its style (a new cell takes its row's or column's), text goes in as an
 // inline string, and a cell holding a formula is never overwritten by a value (a formula write
-// there refreshes only its cached result). Writing what a cell already holds changes nothing.
+// there refreshes only its cached result). Writing what a cell already holds changes nothing, nor
+// does writing a cell over and then back to what it held.
 // When the book is saved, every formula of a changed sheet is given its result on the new
 // values (or none where it cannot be calculated here), so a reader that does not recalculate
 // shows what one that does would.
