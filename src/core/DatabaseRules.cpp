@@ -2,6 +2,7 @@
 
 #include "core/CoreMessages.h"
 #include "core/MaintenanceMessages.h"
+#include "core/ProgramSchema.h"
 #include "core/RaceLineage.h"
 #include "platform/db/Errors.h"
 #include "platform/system/Folders.h"
@@ -161,6 +162,40 @@ QString findingLines(const QStringList& findings) {
     return lines.join(u'\n');
 }
 
+namespace {
+
+// What a master of an earlier build lacks to follow a typed result's race, made as data/master.sql
+// makes it for a new master, in one transaction: the columns, then the tables and their indexes,
+// what they hold (lineage::giveIds), then the triggers.
+void addRaceLineage(db::Connection& master) {
+    if (lineage::kept(master))
+        return;
+    db::Transaction tx(master);
+    for (const QString& table : {QStringLiteral("RS"), QStringLiteral("Temprs")})
+        for (const QString& column :
+             {QStringLiteral("raceid"), QStringLiteral("leftnum"), QStringLiteral("rightnum")})
+            if (master
+                    .scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ?"),
+                            {table, column})
+                    .toInt() == 0)
+                master.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(table, column));
+    const auto make = [&](const QString& types) {
+        const db::Recordset made = programSchema().query(
+            QStringLiteral(
+                "SELECT sql FROM sqlite_schema WHERE type IN (%1) AND (tbl_name LIKE 'Race%' OR name "
+                "IN ('RS_raceid', 'Temprs_raceid')) ORDER BY type = 'index', rowid")
+                .arg(types));
+        for (const auto& row : made.rows())
+            master.execute(row[0].toString());
+    };
+    make(QStringLiteral("'table', 'index'"));
+    lineage::giveIds(master);
+    make(QStringLiteral("'trigger'"));
+    tx.commit();
+}
+
+} // namespace
+
 void addMissingSchema(db::Connection& master) {
     // As data/master.sql creates them.
     try {
@@ -170,7 +205,7 @@ void addMissingSchema(db::Connection& master) {
     } catch (const AppError&) {
     }
     try {
-        lineage::addTo(master);
+        addRaceLineage(master);
     } catch (const AppError&) {
     }
 }

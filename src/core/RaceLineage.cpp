@@ -16,70 +16,6 @@ bool kept(db::Connection& conn) {
 
 namespace {
 
-// The tables as data/master.sql makes them, for a master that lacks them.
-const char* const LineageSchema = R"(
-CREATE TABLE IF NOT EXISTS RaceIds (
-    one    INTEGER PRIMARY KEY CHECK (one = 1),
-    lastid INTEGER NOT NULL
-);
-CREATE TABLE IF NOT EXISTS RaceSuccession (
-    oldid    INTEGER PRIMARY KEY,
-    newid    INTEGER,
-    eventnum TEXT COLLATE NOCASE NOT NULL REFERENCES Tournys (eventnum) ON DELETE CASCADE,
-    meeting  INTEGER NOT NULL,
-    meetings INTEGER NOT NULL
-);
-CREATE INDEX IF NOT EXISTS RaceSuccession_event ON RaceSuccession (eventnum);
-CREATE TABLE IF NOT EXISTS RaceCarry (
-    raceid      INTEGER PRIMARY KEY,
-    eventnum    TEXT COLLATE NOCASE NOT NULL REFERENCES Tournys (eventnum) ON DELETE CASCADE,
-    class       INTEGER NOT NULL,
-    divisionnum INTEGER NOT NULL,
-    position    INTEGER NOT NULL,
-    teamleft    TEXT COLLATE NOCASE,
-    teamright   TEXT COLLATE NOCASE,
-    leftsched   TEXT,
-    rightsched  TEXT,
-    leftnum     INTEGER,
-    rightnum    INTEGER
-);
-CREATE INDEX IF NOT EXISTS RaceCarry_event ON RaceCarry (eventnum);
-CREATE TABLE IF NOT EXISTS RaceBaseline (
-    raceid      INTEGER PRIMARY KEY,
-    eventnum    TEXT COLLATE NOCASE NOT NULL REFERENCES Tournys (eventnum) ON DELETE CASCADE,
-    racenum     INTEGER NOT NULL,
-    class       INTEGER NOT NULL,
-    divisionnum INTEGER NOT NULL,
-    teamleft    TEXT COLLATE NOCASE,
-    teamright   TEXT COLLATE NOCASE,
-    leftnum     INTEGER,
-    rightnum    INTEGER
-);
-CREATE INDEX IF NOT EXISTS RaceBaseline_event ON RaceBaseline (eventnum);
-UPDATE RS SET raceid = rowid WHERE raceid IS NULL;
-)";
-
-// Its triggers, made once every race has its id.
-const char* const LineageTriggers = R"(
-CREATE TRIGGER IF NOT EXISTS RS_raceid AFTER INSERT ON RS WHEN NEW.raceid IS NULL
-BEGIN
-    INSERT OR IGNORE INTO RaceIds (one, lastid) VALUES (1, 0);
-    UPDATE RaceIds SET lastid = lastid + 1;
-    UPDATE RS SET raceid = (SELECT lastid FROM RaceIds) WHERE rowid = NEW.rowid;
-END;
-CREATE TRIGGER IF NOT EXISTS Temprs_raceid AFTER INSERT ON Temprs WHEN NEW.raceid IS NULL
-BEGIN
-    INSERT OR IGNORE INTO RaceIds (one, lastid) VALUES (1, 0);
-    UPDATE RaceIds SET lastid = lastid + 1;
-    UPDATE Temprs SET raceid = (SELECT lastid FROM RaceIds) WHERE rowid = NEW.rowid;
-END;
-)";
-
-bool hasColumn(db::Connection& conn, const QString& table, const QString& column) {
-    return conn.scalar(u"SELECT count(*) FROM pragma_table_info(?) WHERE name = ?"_s, {table, column})
-               .toInt() > 0;
-}
-
 // The team a lane of the row names: of its class and division, entered under its event or the
 // day before (a class run over two days is entered on its first), the one whose race name the lane
 // holds. Names compare as the schedule compares them: trimmed, without case.
@@ -129,34 +65,21 @@ void carriedAsScheduled(db::Connection& conn) {
     conn.execute(u"INSERT OR REPLACE INTO RaceIds (one, lastid) VALUES (1, ?)"_s, {next});
 }
 
-QString numberLanesSql(const QString& table, bool oneEvent) {
+QString numberLanesSql(const QString& table) {
     return u"UPDATE %1 SET leftnum = coalesce(leftnum, %2), rightnum = coalesce(rightnum, %3) "
-           u"WHERE (leftnum IS NULL OR rightnum IS NULL)%4"_s.arg(
-               table, laneTeam(table, u"teamleft"_s), laneTeam(table, u"teamright"_s),
-               oneEvent ? u" AND eventnum = ?"_s : QString());
+           u"WHERE leftnum IS NULL OR rightnum IS NULL"_s.arg(table, laneTeam(table, u"teamleft"_s),
+                                                              laneTeam(table, u"teamright"_s));
 }
 
 } // namespace
 
-void addTo(db::Connection& conn) {
-    if (kept(conn))
-        return;
-    db::Transaction tx(conn);
-    for (const QString& table : {u"RS"_s, u"Temprs"_s})
-        for (const QString& column : {u"raceid"_s, u"leftnum"_s, u"rightnum"_s})
-            if (!hasColumn(conn, table, column))
-                conn.execute(u"ALTER TABLE %1 ADD COLUMN %2 INTEGER"_s.arg(table, column));
-    conn.executeScript(QString::fromLatin1(LineageSchema));
+void giveIds(db::Connection& conn) {
+    conn.execute(u"UPDATE RS SET raceid = rowid WHERE raceid IS NULL"_s);
     carriedAsScheduled(conn);
-    conn.executeScript(QString::fromLatin1(LineageTriggers));
     for (const QString& table : {u"RS"_s, u"Temprs"_s})
-        conn.execute(numberLanesSql(table, false));
-    conn.execute(
-        u"INSERT OR IGNORE INTO RaceCarry (raceid, eventnum, class, divisionnum, position, teamleft, "
-        u"teamright, leftsched, rightsched, leftnum, rightnum) SELECT raceid, eventnum, class, divisionnum, "
-        u"rowid, teamleft, teamright, leftsched, rightsched, leftnum, rightnum FROM Temprs"_s);
+        conn.execute(numberLanesSql(table));
+    keepCarry(conn);
     recordBaseline(conn);
-    tx.commit();
 }
 
 void recordBaseline(db::Connection& conn) {
@@ -177,8 +100,18 @@ qint64 allocate(db::Connection& conn, int count) {
     return conn.scalar(u"SELECT lastid FROM RaceIds"_s).toLongLong() - count + 1;
 }
 
-void numberLanes(db::Connection& conn, const QString& table, const QString& eventnum) {
-    conn.execute(numberLanesSql(table, true), {eventnum});
+void keepCarry(db::Connection& conn, const QString& nextDay, int classCode, int division) {
+    const QString which = u"eventnum = ?1 AND class = ?2 AND divisionnum = ?3"_s;
+    const db::Params params = nextDay.isEmpty() ? db::Params{} : db::Params{nextDay, classCode, division};
+    if (!nextDay.isEmpty())
+        conn.execute(u"DELETE FROM RaceCarry WHERE "_s + which, params);
+    conn.execute(
+        u"INSERT OR REPLACE INTO RaceCarry (raceid, eventnum, class, divisionnum, position, teamleft, "
+        u"teamright, leftsched, rightsched, leftnum, rightnum) SELECT raceid, eventnum, class, "
+        u"divisionnum, rowid, teamleft, teamright, leftsched, rightsched, leftnum, rightnum FROM Temprs "
+        u"WHERE raceid IS NOT NULL"_s +
+            (nextDay.isEmpty() ? QString() : u" AND "_s + which),
+        params);
 }
 
 } // namespace lineage

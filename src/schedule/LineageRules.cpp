@@ -177,18 +177,6 @@ std::vector<LineageRace> nextDayBefore(db::Connection& conn, const QString& next
     return carried.empty() || idsOf(scheduled) == idsOf(carried) ? scheduled : carried;
 }
 
-// Keeps the carry as this save of the first day leaves it.
-void keepCarry(db::Connection& conn, const QString& nextDay, int classCode, int division) {
-    conn.execute(u"DELETE FROM RaceCarry WHERE eventnum = ? AND class = ? AND divisionnum = ?"_s,
-                 {nextDay, classCode, division});
-    conn.execute(
-        u"INSERT OR REPLACE INTO RaceCarry (raceid, eventnum, class, divisionnum, position, teamleft, "
-        u"teamright, leftsched, rightsched, leftnum, rightnum) SELECT raceid, eventnum, class, divisionnum, "
-        u"rowid, teamleft, teamright, leftsched, rightsched, leftnum, rightnum FROM Temprs "
-        u"WHERE eventnum = ? AND class = ? AND divisionnum = ? AND raceid IS NOT NULL"_s,
-        {nextDay, classCode, division});
-}
-
 } // namespace
 
 void recordSuccession(db::Connection& conn, const QString& eventnum, const std::vector<LineageRace>& before) {
@@ -229,7 +217,7 @@ void recordSuccession(db::Connection& conn, const QString& eventnum, const std::
             oldOrder = joined(was, second);
             heldBy.insert(heldBy.end(), second.size(), days.second);
             newOrder = joined(now, lineageRaces(conn, u"Temprs"_s, days.second, classCode, division));
-            keepCarry(conn, days.second, classCode, division);
+            lineage::keepCarry(conn, days.second, classCode, division);
         } else if (days.overBoth()) {
             const std::vector<LineageRace> first =
                 lineageRaces(conn, u"RS"_s, days.first, classCode, division);

@@ -3,6 +3,7 @@
 #include "FullDisk.h"
 #include "HandMadeZip.h"
 #include "TestProgramFolder.h"
+#include "TextBytes.h"
 #include "XlsxReader.h"
 #include "core/ErrorReporters.h"
 #include "core/mdlProgCode.h"
@@ -118,16 +119,7 @@ std::string cutShort(const std::string& part) {
     return part.substr(0, part.find('>', root) + 1) + "\n<sheetData>";
 }
 
-// UTF-16 bytes of UTF-8 text, with their byte-order mark.
-std::string utf16(const std::string& utf8, bool little) {
-    std::string out = little ? "\xff\xfe" : "\xfe\xff";
-    for (const char16_t u : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String()) {
-        const char lo = char(u & 0xff), hi = char(u >> 8);
-        out += little ? lo : hi;
-        out += little ? hi : lo;
-    }
-    return out;
-}
+using fixtures::utf16;
 
 const std::string DeclaredUtf8 = R"(encoding="UTF-8")";
 const std::string DeclaredUtf16 = R"(encoding="UTF-16")";

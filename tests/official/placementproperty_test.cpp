@@ -120,27 +120,7 @@ QString teamName(int k) {
     return u"T%1"_s.arg(k, 2, 10, QChar(u'0'));
 }
 
-// The two-day steps as the split dialog makes them, without the dialog: each division of the class
-// run over both days is split at the same race.
-class SplitAt : public schedule::SplitStep {
-public:
-    explicit SplitAt(int startRow) : startRow_(startRow) {}
-    void carryOver(db::Connection& c, const QString& eventnum, schedule::Rings& rings) override {
-        schedule::PopFromTepmRS(c, eventnum, rings);
-    }
-    void splitClass(db::Connection& c, const QString& eventnum, int classCode, int numDivs,
-                    const std::vector<schedule::FormatRow>&, schedule::Rings& rings) override {
-        for (int division = 1; division <= numDivs; ++division) {
-            FlexGridModel list;
-            schedule::PopMultiFlg(rings.ring1, schedule::classLetter(classCode), division, list);
-            schedule::makeSplit(c, {eventnum, classCode, 1, startRow_}, schedule::splitRows(list),
-                                rings.ring1);
-        }
-    }
-
-private:
-    int startRow_;
-};
+using fixtures::SplitAt;
 
 // --- the schedule as this test reads it, and the oracle -----------------------------------------
 

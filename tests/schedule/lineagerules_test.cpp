@@ -31,26 +31,7 @@ db::Connection& conn() {
 const QString Day1 = u"LN1"_s;
 const QString Day2 = u"LN2"_s;
 
-// The two-day steps as the split dialog makes them, without the dialog, at one race of the division.
-class SplitAt : public schedule::SplitStep {
-public:
-    explicit SplitAt(int startRow) : startRow_(startRow) {}
-    void carryOver(db::Connection& c, const QString& eventnum, schedule::Rings& rings) override {
-        schedule::PopFromTepmRS(c, eventnum, rings);
-    }
-    void splitClass(db::Connection& c, const QString& eventnum, int classCode, int numDivs,
-                    const std::vector<schedule::FormatRow>&, schedule::Rings& rings) override {
-        for (int division = 1; division <= numDivs; ++division) {
-            FlexGridModel list;
-            schedule::PopMultiFlg(rings.ring1, schedule::classLetter(classCode), division, list);
-            schedule::makeSplit(c, {eventnum, classCode, 1, startRow_}, schedule::splitRows(list),
-                                rings.ring1);
-        }
-    }
-
-private:
-    int startRow_;
-};
+using fixtures::SplitAt;
 
 // A race as RS holds it: its day's number, its lanes (club names dropped) and its id.
 struct Saved {

@@ -1,5 +1,6 @@
 #include "FullDisk.h"
 #include "HandMadeZip.h"
+#include "TextBytes.h"
 #include "XlsxReader.h"
 #include "platform/AppError.h"
 #include "platform/workbook/Workbook.h"
@@ -1578,16 +1579,7 @@ TEST_F(Patcher, MalformedPackagesAreRefusedAndTheFileKept) {
 
 namespace {
 
-// UTF-8 text as UTF-16 bytes with their byte-order mark.
-std::string utf16(const std::string& utf8, bool little) {
-    std::string out = little ? "\xff\xfe" : "\xfe\xff";
-    for (const char16_t u : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String()) {
-        const char lo = char(u & 0xff), hi = char(u >> 8);
-        out += little ? lo : hi;
-        out += little ? hi : lo;
-    }
-    return out;
-}
+using fixtures::utf16;
 
 const std::string Utf8Declared = R"(encoding="UTF-8")";
 

@@ -1,3 +1,4 @@
+#include "TextBytes.h"
 #include "platform/workbook/WorkbookMessages.h"
 #include "platform/workbook/XmlCheck.h"
 #include "platform/workbook/ZipXml.h"
@@ -16,16 +17,7 @@ namespace {
 const std::string Declared8 = R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)";
 const std::string Declared16 = R"(<?xml version="1.0" encoding="UTF-16" standalone="yes"?>)";
 
-// UTF-8 text as UTF-16 bytes, with its byte-order mark or without.
-std::string utf16(const std::string& utf8, bool little, bool mark = true) {
-    std::string out = mark ? (little ? "\xff\xfe" : "\xfe\xff") : "";
-    for (const char16_t u : QString::fromUtf8(utf8.data(), qsizetype(utf8.size())).toStdU16String()) {
-        const char lo = char(u & 0xff), hi = char(u >> 8);
-        out += little ? lo : hi;
-        out += little ? hi : lo;
-    }
-    return out;
-}
+using fixtures::utf16;
 
 // The units given as UTF-16LE bytes, unchecked: halves of characters included.
 std::string units16(std::initializer_list<char16_t> units) {
