@@ -1,6 +1,7 @@
 // Generating a large event's racing schedule without a window: 300 teams in 40 divisions over
 // two rings, every division with a round robin and an elimination, mixed and ordered by class.
-// The target is well under 50 ms a generation.
+// The target is well under 50 ms a generation; made again and saved, where each race is followed
+// to its race of the schedule made again, well under half a second.
 #include "BenchSupport.h"
 #include "platform/db/Database.h"
 #include "platform/widgets/FlexGridModel.h"
@@ -68,10 +69,28 @@ void BM_GenerateTwoRings(benchmark::State& state) {
 }
 BENCHMARK(BM_GenerateTwoRings)->Unit(benchmark::kMillisecond);
 
+// The same schedule made again and saved, each time: every race of the event taken out and made anew,
+// each followed to its pair's race of the same meeting (what the save records for typed results).
+void BM_SaveMadeAgain(benchmark::State& state) {
+    BigEvent big;
+    FlexGridModel one, two;
+    schedule::SplitStep noSplit;
+    for (auto _ : state) {
+        if (!schedule::createSchedule(big.conn, big.event, {one, two, true}, noSplit).built ||
+            !schedule::saveSchedule(big.conn, big.event, {one, two, true}))
+            bench::fail(state, QStringLiteral("the schedule was not saved"));
+    }
+    state.counters["followed"] =
+        big.conn.scalar(QStringLiteral("SELECT count(*) FROM RaceSuccession WHERE newid IS NOT NULL"))
+            .toDouble();
+}
+BENCHMARK(BM_SaveMadeAgain)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
     bench::resultsTable(QStringLiteral("Racing schedule generation, 300 teams"),
-                        QStringLiteral("Time of one generation; aim: well under 50 ms."));
+                        QStringLiteral("Time of one generation; aim: well under 50 ms. Made again and saved, "
+                                       "every race followed; aim: well under half a second."));
     return bench::run(argc, argv);
 }

@@ -183,8 +183,13 @@ void recordSuccession(db::Connection& conn, const QString& eventnum, const std::
     if (!lineage::kept(conn))
         return;
     const std::vector<LineageRace> after = lineageRaces(conn, u"RS"_s, eventnum);
+    // The races already followed that this save can meet: of the event and the days beside it.
     QSet<qint64> followed;
-    const db::Recordset recorded = conn.query(u"SELECT oldid FROM RaceSuccession"_s);
+    const db::Recordset recorded = conn.query(
+        u"SELECT oldid FROM RaceSuccession WHERE eventnum = ?1 OR eventnum IN (SELECT o.eventnum FROM "
+        u"Tournys e "
+        u"JOIN Tournys o ON o.date IN (date(e.date, '-1 day'), date(e.date, '+1 day')) WHERE e.eventnum = ?1)"_s,
+        {eventnum});
     for (const auto& row : recorded.rows())
         followed.insert(row[0].toLongLong());
 
