@@ -325,8 +325,9 @@ END;
 -- RaceSuccession: what became of a race when its division's schedule was made again.
 -- The race a pair of teams met in k-th (in running order, over both days of a class run
 -- over two days) is the pair's k-th race of the schedule made again: newid, NULL when
--- the pair now meets fewer times (meetings). meeting is k. eventnum: the event whose
--- schedule held the race.
+-- the pair now meets fewer times (meetings). meeting is k. A race a save took out without
+-- making any race anew is gone with meetings -1. eventnum: the event whose schedule held
+-- the race.
 
 CREATE TABLE RaceSuccession (
     oldid    INTEGER PRIMARY KEY,

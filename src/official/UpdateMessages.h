@@ -81,6 +81,10 @@ inline constexpr QLatin1StringView MeetingGone =
 inline constexpr QLatin1StringView Once = "once"_L1;
 inline constexpr QLatin1StringView Twice = "twice"_L1;
 inline constexpr QLatin1StringView Times = "%1 times"_L1;
+// The race was taken out of the schedule, and no race made anew in its place.
+inline constexpr QLatin1StringView RaceTakenOut =
+    "race %1 against %2 was taken out of the schedule, and no race was made in its place; move its "
+    "results off the sheet by hand, then update the sheet"_L1;
 // The schedule was made again without any race of the pair.
 inline constexpr QLatin1StringView PairNoLongerMeets =
     "race %1 against %2 is gone: the schedule was made again and these two teams no longer race each "
@@ -127,21 +131,24 @@ inline constexpr QLatin1StringView IdsNotKept =
 // A block that no longer shows the number and opponent its race was written with ("%3", "%4"): typed
 // over since, so the hidden mark and the block disagree.
 inline constexpr QLatin1StringView NumberTypedOver =
-    "race %1 against %2 was written as race %3 against %4, and its number or opponent was typed over "
-    "since, so which race its results are cannot be told; type them back, then update the sheet"_L1;
-// A sheet written by an earlier release, which marked no race by its id, in a database that holds no
-// record of the races as they stood then.
+    "race %1 against %2 was written as race %3 against %4, and the block and its hidden mark no longer "
+    "agree (its number or opponent typed over, or the mark moved from another block), so which race its "
+    "results are cannot be told; put them back as they were written, then update the sheet"_L1;
+// A block without a mark of this release, in a database that holds no record of the races as they
+// stood before this release first opened it (a sheet of an earlier release, or marks overwritten).
 inline constexpr QLatin1StringView EarlierRelease =
-    "race %1 against %2 cannot be placed: the sheet was written by an earlier release of Heatsmith, "
-    "which did not mark which race a block is, and this database holds no record of its races as they "
-    "stood then; re-create the sheet, or move its results by hand"_L1;
+    "race %1 against %2 cannot be placed: its block carries no mark of which race it is (the sheet was "
+    "written by an earlier release of Heatsmith, or its hidden marks were overwritten), and this "
+    "database holds no record of the races as they stood before; re-create the sheet, or move its "
+    "results by hand"_L1;
 // Such a sheet that no longer shows its races as they stood when this release first opened the
 // database: the block in row "%3" shows another race.
 inline constexpr QLatin1StringView EarlierReleaseChanged =
-    "race %1 against %2 cannot be placed: the sheet was written by an earlier release of Heatsmith, "
-    "which did not mark which race a block is, and it no longer shows its races as they stood when this "
-    "release first opened the database (row %3 shows another), so which race each block is cannot be "
-    "told; re-create the sheet, or move its results by hand"_L1;
+    "race %1 against %2 cannot be placed: its block carries no mark of which race it is (the sheet was "
+    "written by an earlier release of Heatsmith, or its hidden marks were overwritten), and the sheet no "
+    "longer shows its races as they stood when this release first opened the database (row %3 shows "
+    "another), so which race each block is cannot be told; re-create the sheet, or move its results by "
+    "hand"_L1;
 // Two typed blocks ("%1" against "%2", "%3" against "%4") that would come under one race ("%5").
 inline constexpr QLatin1StringView TwoBlocksOneRace =
     "race %1 against %2 and race %3 against %4 would both come under race %5; move one of them by hand, "

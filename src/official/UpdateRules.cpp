@@ -543,6 +543,8 @@ private:
         case Fate::Kind::Carried:
             return {-1, arg(msg::NextDayNotMade, label(p), opponent, printed(fate.race->day))};
         case Fate::Kind::Gone:
+            if (fate.gone.meetings < 0)
+                return {-1, arg(msg::RaceTakenOut, label(p), opponent)};
             if (const int n = fate.gone.meetings; n > 0)
                 return {-1, arg(msg::MeetingGone, label(p), opponent, QString::number(fate.gone.meeting),
                                 n == 1   ? QString(msg::Once)

@@ -230,21 +230,25 @@ void recordSuccession(db::Connection& conn, const QString& eventnum, const std::
             heldBy.insert(heldBy.begin(), first.size(), days.first);
             newOrder = joined(first, now);
         }
-        const QSet<qint64> alive = idsOf(newOrder);
-        bool madeAgain = false;
+        const QSet<qint64> alive = idsOf(newOrder), held = idsOf(oldOrder);
+        bool takenOut = false;
         for (const LineageRace& r : oldOrder)
-            madeAgain = madeAgain || (r.id > 0 && !alive.contains(r.id) && !followed.contains(r.id));
-        if (!madeAgain)
+            takenOut = takenOut || (r.id > 0 && !alive.contains(r.id) && !followed.contains(r.id));
+        if (!takenOut)
             continue;
         const QHash<QString, qint64> teams = laneTeams(conn, eventnum, classCode, division);
         const std::vector<Meeting> oldMeetings = meetings(oldOrder, teams),
                                    newMeetings = meetings(newOrder, teams);
+        // A race goes only to a race made anew: one the old schedule held is a race of its own. Where
+        // the save made none, its races were taken out, not made again (meetings -1).
         std::map<std::pair<QString, int>, qint64> madeAgainAs;
         std::map<QString, int> counts;
         for (std::size_t i = 0; i < newOrder.size(); ++i) {
-            madeAgainAs[{newMeetings[i].pair, newMeetings[i].k}] = newOrder[i].id;
+            if (!held.contains(newOrder[i].id))
+                madeAgainAs[{newMeetings[i].pair, newMeetings[i].k}] = newOrder[i].id;
             ++counts[newMeetings[i].pair];
         }
+        const bool madeAgain = !madeAgainAs.empty();
         for (std::size_t i = 0; i < oldOrder.size(); ++i) {
             const LineageRace& r = oldOrder[i];
             if (r.id <= 0 || alive.contains(r.id) || followed.contains(r.id))
@@ -254,7 +258,7 @@ void recordSuccession(db::Connection& conn, const QString& eventnum, const std::
             conn.execute(u"INSERT INTO RaceSuccession (oldid, newid, eventnum, meeting, meetings) "
                          u"VALUES (?, ?, ?, ?, ?)"_s,
                          {r.id, to == madeAgainAs.end() ? QVariant() : QVariant(to->second), heldBy[i], m.k,
-                          counts[m.pair]});
+                          madeAgain ? counts[m.pair] : -1});
             followed.insert(r.id);
         }
     }

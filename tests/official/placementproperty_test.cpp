@@ -445,8 +445,9 @@ public:
     }
     std::vector<int> teams() const {
         std::vector<int> out;
-        for (const auto& r :
-             conn().query(u"SELECT teamnum FROM Teams WHERE eventnum = ? ORDER BY teamnum"_s, {Day1}).rows())
+        const db::Recordset rs =
+            conn().query(u"SELECT teamnum FROM Teams WHERE eventnum = ? ORDER BY teamnum"_s, {Day1});
+        for (const auto& r : rs.rows())
             out.push_back(r[0].toInt());
         return out;
     }

@@ -228,7 +228,8 @@ official::ScheduledRace scheduledOf(QString text) {
 //                              for class c, division v);
 //   "carried:d/n/Left/Right#id" a race carried to the next day, its schedule not made since;
 //   "succ:7>9"                 race 7 was made again as race 9;
-//   "gone:7=3/2"               race 7 was meeting 3 of its pair, made again with 2 meetings of theirs;
+//   "gone:7=3/2"               race 7 was meeting 3 of its pair, made again with 2 meetings of theirs
+//                              ("gone:7=1/-1": taken out, no race made in its place);
 //   "base:d/n/Left/Right#id/l/r" a race as the master first recorded it, its lanes teams l and r;
 //   "entered:1,3", "name:1=Alpha" the event's teams, a team's race name now;
 //   "wrote:d/n/Opponent@Name=39" a sheet of the book written for team 39 with race n against Opponent.
@@ -378,6 +379,8 @@ TEST(UpdateRacePlan, RacesMadeAgainAreFollowed) {
         {"the next day's old row still listed, the race made again on the first day", "3/A{11} 2/B{12d2}*",
          "3/A#11 1/C#23 5/B#22 2/B#12d2", "succ:12>22", "move 1>2"},
         {"a race this database does not hold", "3/A{99}*", "3/A#11", "", reason(RaceNotKept, "3", "A")},
+        {"a race taken out, none made in its place", "3/A{11}* 9/A{12}", "8/A#12", "gone:11=1/-1",
+         reason(RaceTakenOut, "3", "A")},
     });
     // A master that keeps no race ids tells no race, and says why.
     official::PlacementContext without = contextOf({});

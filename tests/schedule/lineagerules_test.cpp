@@ -128,6 +128,24 @@ TEST_F(Lineage, RacesMovedKeepTheirIds) {
     EXPECT_EQ(one.ColWidth(schedule::RaceIdCol), 0);
 }
 
+// A race taken out of the grid and the rest saved is gone, never another race of its pair that the
+// schedule held before: nothing was made again in its place.
+TEST_F(Lineage, ARaceTakenOutIsGoneNotItsPairsOtherMeeting) {
+    event(3, 2);
+    make();
+    const std::vector<Saved> before = saved(Day1);
+    FlexGridModel one, two;
+    schedule::resetGrid(one);
+    schedule::resetGrid(two);
+    for (const schedule::Race& race : schedule::loadSchedule(conn(), Day1, false).ring1)
+        schedule::appendRace(one, race);
+    one.RemoveItem(0);
+    ASSERT_TRUE(schedule::saveSchedule(conn(), Day1, {one, two, false}));
+    const auto follow = successions();
+    ASSERT_EQ(follow.size(), 1u);
+    EXPECT_EQ(follow.at(before[0].id), (std::pair{qint64(0), std::pair{1, -1}}));
+}
+
 // A schedule made again: each race goes to its pair's race of the same meeting in running order;
 // a meeting past the new count is gone, saying which meeting it was and how many there are now.
 TEST_F(Lineage, AScheduleMadeAgainFollowsEachPairsMeetings) {

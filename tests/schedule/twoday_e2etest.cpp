@@ -52,10 +52,9 @@ class TwoDayEndToEnd : public QObject, ProgramSession {
     // The ids of the races carried to the event, in the order it takes them up.
     QStringList idsCarried(const QString& event) {
         QStringList out;
-        for (const auto& row :
-             conn()
-                 .query(QString("SELECT raceid FROM Temprs WHERE eventnum = ? ORDER BY rowid"), {event})
-                 .rows())
+        const db::Recordset rs =
+            conn().query(QString("SELECT raceid FROM Temprs WHERE eventnum = ? ORDER BY rowid"), {event});
+        for (const auto& row : rs.rows())
             out << row[0].toString();
         return out;
     }
