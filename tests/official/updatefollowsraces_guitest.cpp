@@ -16,6 +16,7 @@
 #include "official/UpdateReaders.h"
 #include "official/UpdateRules.h"
 #include "official/frmUpdateTS.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/FlexGridModel.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
@@ -667,8 +668,9 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         }
     }
 
-    // A division's number of rounds (1 to 4) chosen in Divisions Setup, then Save.
-    bool setRounds(const QString& division, int rounds) {
+    // Divisions Setup with the event chosen, its division item ("Regular Division 1") chosen, the
+    // change made, then Save.
+    bool setUpDivision(const QString& division, const std::function<bool(frmDivisions&)>& change) {
         auto* form = new frmDivisions;
         if (!loadActive(form) || !chooseListItem(form->cboEventNum, Event))
             return false;
@@ -681,13 +683,54 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
             return false;
         }
         form->cboPopDiv->setListIndex(item);
-        form->optRR[std::size_t(rounds - 1)]->click();
+        if (!change(*form))
+            return false;
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdSave, Qt::LeftButton);
         const bool saved = checkBoxes({QString(msg::divisions::Saved)});
         deleteForm(form);
         script->clear();
         return saved;
+    }
+
+    // A division's number of rounds (1 to 4) chosen in Divisions Setup.
+    bool setRounds(const QString& division, int rounds) {
+        return setUpDivision(division, [&](frmDivisions& form) {
+            form.optRR[std::size_t(rounds - 1)]->click();
+            return true;
+        });
+    }
+
+    // A team entered late: in the team form (the event, its club, name, short name, seed time and
+    // captain, Add), then placed in its division in Divisions Setup (the team clicked, Add).
+    bool enterLateTeam(const QString& team, const QString& seed, const QString& division) {
+        auto* teams = new frmTeams;
+        if (!loadActive(teams) || !chooseListItem(teams->cboEventNum, Event) ||
+            !chooseListItem(teams->cboClubNum, u"123"_s))
+            return false;
+        teams->txtTeamName->setText(team);
+        teams->txtAlias->setText(team);
+        teams->txtSeedTime->setText(seed);
+        if (!chooseListItem(teams->cboCaptain, u"2"_s))
+            return false;
+        script->answer(Answer::Ok);
+        QTest::mouseClick(teams->cmdAdd, Qt::LeftButton);
+        const bool added = checkBoxes({QString(msg::teams::TeamAdded)});
+        deleteForm(teams);
+        script->clear();
+        return added && setUpDivision(division, [&](frmDivisions& form) {
+                   const FlexGridModel& grid = form.flgDiv->grid();
+                   for (int r = 0; r < grid.Rows(); ++r)
+                       if (grid.TextMatrix(r, 2) == team) {
+                           QTest::mouseClick(
+                               form.flgDiv->viewport(), Qt::LeftButton, {},
+                               form.flgDiv->visualRect(form.flgDiv->model()->index(r, 2)).center());
+                           QTest::mouseClick(form.cmdAdd, Qt::LeftButton);
+                           return true;
+                       }
+                   QTest::qFail(qPrintable(u"Divisions Setup does not list "_s + team), __FILE__, __LINE__);
+                   return false;
+               });
     }
 
     // Alpha's and Bravo's seed times, swapped by mistake, corrected.
@@ -1772,7 +1815,7 @@ private slots:
         QStringList during;
         if (lateEntry) {
             // Hotel entered late in division 2, run twice: Echo, Foxtrot and Golf meet twice still.
-            fixtures::addTeam(MasterConn, Event, u"Hotel"_s, 0, 19, 2);
+            QVERIFY(enterLateTeam(u"Hotel"_s, u"19"_s, u"Regular Division 2"_s));
             during << QString(omsg::NoSheetForTeam).arg(u"Hotel"_s);
         } else if (withdrawn) {
             QVERIFY(withdrawTeam(u"Delta"_s));
@@ -1780,6 +1823,10 @@ private slots:
             QVERIFY(setRounds(u"Regular Division 1"_s, 1));
         }
         QVERIFY(remakeScheduleInWindow());
+        // Four teams meet twice: six races each.
+        if (lateEntry)
+            for (const QString& sheet : sheets)
+                QCOMPARE(fates_.raceCount(teamNumOf(sheet)), 6);
 
         const QMap<QString, QString> leftAlone = expectedLeftAlone(typed, pageBlocks_);
         // Only what the change takes away is refused: Alpha's race against the team withdrawn, or
