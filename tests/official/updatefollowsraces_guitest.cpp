@@ -1,16 +1,22 @@
 #include "AppSession.h"
 #include "EventRows.h"
+#include "RaceMarks.h"
 #include "ScheduleRows.h"
+#include "SplitDialog.h"
 #include "UpdateForm.h"
 #include "XlsxReader.h"
 #include "core/GridRoutines.h"
+#include "core/RaceLineage.h"
 #include "core/mdlProgCode.h"
 #include "divisions/DivisionMessages.h"
 #include "divisions/frmDivisions.h"
+#include "events/TeamMessages.h"
+#include "events/frmTeams.h"
 #include "official/UpdateMessages.h"
 #include "official/UpdateReaders.h"
 #include "official/UpdateRules.h"
 #include "official/frmUpdateTS.h"
+#include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/FlexGridModel.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
@@ -24,7 +30,9 @@
 #include "timesheets/frmCreateSheets.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -40,6 +48,7 @@
 #include <optional>
 #include <pugixml.hpp>
 #include <sstream>
+#include <sys/stat.h>
 #include <zip.h>
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,38 +70,331 @@ int raceRow(int k) {
     return 21 + 6 * k;
 }
 
-// The races now of the team whose sheet this is, as its sheet lists them: number, opponent and
-// identity.
-std::vector<official::ListedRace> listedRaces(const QString& sheet) {
-    const int teamNum =
-        MasterConn.scalar(u"SELECT teamnum FROM Teams WHERE eventnum = ? AND teamalias = ?"_s, {Event, sheet})
-            .toInt();
-    return official::teamRaces(MasterConn, Event, teamNum);
+// The team whose sheet this is.
+qint64 teamNumOf(const QString& sheet) {
+    return MasterConn
+        .scalar(u"SELECT teamnum FROM Teams WHERE eventnum = ? AND teamalias = ?"_s, {Event, sheet})
+        .toLongLong();
 }
 
+// The races now of the team whose sheet this is, as the update lists them: number, opponent and
+// the mark it writes.
+std::vector<official::ListedRace> listedRaces(const QString& sheet) {
+    return official::teamRaces(MasterConn, Event, int(teamNumOf(sheet)));
+}
+
+// A lane that names no team yet.
+bool placeholder(const QString& lane) {
+    return lane.startsWith(u"Winner of Race "_s) || lane.startsWith(u"Loser of Race "_s) ||
+           lane.startsWith(u"Seed "_s);
+}
+
+// What the update must do with one typed block: the race it stands under now, or why it cannot.
+struct Outcome {
+    bool placed = false;
+    int day = 0;       // placed: the race's day (0 the event's, 1 the next day's),
+    QString race;      // its number now,
+    QString opponent;  // the other lane now,
+    int position = -1; // and the race's place among the team's races now (from 0)
+    QString reason;    // not placed: the reason its sheet is left alone with
+};
+
+// The schedule as this test reads it back, and what became of each race the sheets were made
+// from, followed through what the test itself did, never through what the program keeps: a race
+// moved by Up, Down and Renumber is the row it moved to; when the schedule is made again, a pair
+// of teams' k-th meeting in running order over both days is the pair's k-th meeting now, or gone
+// when they meet fewer times now; a race deleted from the grid is gone, unless a race made anew
+// since is the pair's meeting it was.
+class RaceFates {
+public:
+    // A race as RS holds it; day 0 is the event's, 1 the next day's.
+    struct Row {
+        int day = 0;
+        int number = 0;
+        QString division; // class and division
+        QString left, right, leftSched, rightSched;
+        qint64 leftNum = 0, rightNum = 0; // the entered teams the lanes name; 0 for none
+    };
+
+    // The schedule the sheets are made from.
+    void start() {
+        now_ = read();
+        first_ = now_;
+        fates_.clear();
+        for (int i = 0; i < int(now_.size()); ++i)
+            fates_.push_back({Fate::Kind::Here, i, {}, 0, 0});
+        started_ = true;
+    }
+    bool started() const { return started_; }
+
+    // The race (an index of the first schedule) of the team's k-th race as its sheet lists it
+    // before anything changed; -1 when it has no such race.
+    int token(qint64 teamNum, int k) const {
+        const std::vector<int> rows = teamRows(first_, teamNum);
+        return k < int(rows.size()) ? rows[std::size_t(k)] : -1;
+    }
+    const Row& first(int token) const { return first_[std::size_t(token)]; }
+    // The other lane of the team's race.
+    static const QString& opponentOf(const Row& r, qint64 teamNum) {
+        return r.leftNum == teamNum ? r.right : r.left;
+    }
+    bool twoDays() const {
+        return std::any_of(now_.begin(), now_.end(), [](const Row& r) { return r.day == 1; });
+    }
+    // How many races the team runs now, over both days.
+    int raceCount(qint64 teamNum) const { return int(teamRows(now_, teamNum).size()); }
+
+    // The day's races saved from the ring grid, whose rows were the day's rows before in the order
+    // was gives (-1 for a race made anew); the other day's are as they were. Empty, or what differs.
+    QString ringSaved(int day, const std::vector<int>& was) {
+        const std::vector<Row> after = read();
+        std::vector<int> before, now;
+        for (int i = 0; i < int(now_.size()); ++i)
+            if (now_[std::size_t(i)].day == day)
+                before.push_back(i);
+        for (int j = 0; j < int(after.size()); ++j)
+            if (after[std::size_t(j)].day == day)
+                now.push_back(j);
+        if (now.size() != was.size() || after.size() - now.size() != now_.size() - before.size())
+            return u"the save changed the number of races"_s;
+        std::vector<int> to(now_.size(), -1);
+        for (int i = 0, j = 0; i < int(now_.size()); ++i) {
+            if (now_[std::size_t(i)].day == day)
+                continue;
+            while (after[std::size_t(j)].day == day)
+                ++j;
+            to[std::size_t(i)] = j++;
+        }
+        std::vector<bool> anew(after.size(), false);
+        for (std::size_t p = 0; p < was.size(); ++p) {
+            const Row& saved = after[std::size_t(now[p])];
+            if (was[p] < 0) {
+                anew[std::size_t(now[p])] = true;
+                continue;
+            }
+            const Row& grid = now_[std::size_t(before[std::size_t(was[p])])];
+            // The same race in its new place: its lanes, but where one was to be decided.
+            const auto same = [](const QString& a, const QString& b) {
+                return a == b || placeholder(a) || placeholder(b);
+            };
+            if (!same(grid.left, saved.left) || !same(grid.right, saved.right))
+                return u"race %1 of the grid was saved as %2 against %3"_s.arg(QString::number(grid.number),
+                                                                               saved.left, saved.right);
+            to[std::size_t(before[std::size_t(was[p])])] = now[p];
+        }
+        // A race deleted is gone, unless a race made anew is the pair's meeting it was.
+        const std::vector<Meeting> old = meetings(now_), made = meetings(after);
+        for (Fate& f : fates_) {
+            if (f.kind != Fate::Kind::Here)
+                continue;
+            if (const int j = to[std::size_t(f.at)]; j >= 0) {
+                f.at = j;
+                continue;
+            }
+            const Meeting& m = old[std::size_t(f.at)];
+            const auto at = std::find(made.begin(), made.end(), m);
+            if (at != made.end() && anew[std::size_t(at - made.begin())])
+                f.at = int(at - made.begin());
+            else
+                f = gone(f.at, m, after);
+        }
+        now_ = after;
+        return {};
+    }
+
+    // The schedule made again: each pair's k-th meeting over both days is its k-th meeting now.
+    void madeAgain() {
+        if (!started_)
+            return;
+        const std::vector<Row> after = read();
+        const std::vector<Meeting> old = meetings(now_), made = meetings(after);
+        for (Fate& f : fates_) {
+            if (f.kind != Fate::Kind::Here)
+                continue;
+            const Meeting& m = old[std::size_t(f.at)];
+            if (const auto at = std::find(made.begin(), made.end(), m); at != made.end())
+                f.at = int(at - made.begin());
+            else
+                f = gone(f.at, m, after);
+        }
+        now_ = after;
+    }
+
+    // A day that had no races made since, the other as it was.
+    QString dayMade(int day) {
+        const std::vector<Row> after = read();
+        if (std::any_of(now_.begin(), now_.end(), [&](const Row& r) { return r.day == day; }))
+            return u"the day had races"_s;
+        std::vector<int> kept;
+        for (int j = 0; j < int(after.size()); ++j)
+            if (after[std::size_t(j)].day != day)
+                kept.push_back(j);
+        if (kept.size() != now_.size())
+            return u"the other day changed"_s;
+        for (Fate& f : fates_)
+            if (f.kind == Fate::Kind::Here)
+                f.at = kept[std::size_t(f.at)];
+        now_ = after;
+        return {};
+    }
+
+    // What the update must do with a block typed on the team's sheet for the race (token), shown
+    // as race `shown` against `opponent`.
+    Outcome outcome(int token, qint64 teamNum, const QString& shown, const QString& opponent) const {
+        const Fate& f = fates_[std::size_t(token)];
+        Outcome o;
+        if (f.kind == Fate::Kind::Here) {
+            const Row& r = now_[std::size_t(f.at)];
+            const std::vector<int> rows = teamRows(now_, teamNum);
+            o.placed = true;
+            o.day = r.day;
+            o.race = QString::number(r.number);
+            o.opponent = opponentOf(r, teamNum);
+            o.position = int(std::find(rows.begin(), rows.end(), f.at) - rows.begin());
+            return o;
+        }
+        const QString label =
+            twoDays() ? QString(omsg::RaceOfDay).arg(shown, QString::number(f.was.day + 1)) : shown;
+        if (f.meetings > 0) {
+            o.reason = QString(omsg::MeetingGone)
+                           .arg(label, opponent.trimmed(), QString::number(f.meeting),
+                                f.meetings == 1   ? QString(omsg::Once)
+                                : f.meetings == 2 ? QString(omsg::Twice)
+                                                  : QString(omsg::Times).arg(f.meetings));
+            return o;
+        }
+        const qint64 other = f.was.leftNum == teamNum ? f.was.rightNum : f.was.leftNum;
+        const bool entered =
+            MasterConn.scalar(u"SELECT count(*) FROM Teams WHERE teamnum = ?"_s, {other}).toInt() > 0;
+        o.reason = QString(entered ? omsg::PairNoLongerMeets : omsg::OpponentNotEntered)
+                       .arg(label, opponent.trimmed());
+        return o;
+    }
+
+private:
+    struct Fate {
+        enum class Kind { Here, Gone };
+        Kind kind = Kind::Here;
+        int at = -1;      // Here: its row now
+        Row was{};        // Gone: the race it was,
+        int meeting = 0;  // which meeting of its pair,
+        int meetings = 0; // and how many meetings the pair has now
+    };
+    using Meeting = std::pair<QString, int>;
+
+    static QString laneKey(const QString& lane, qint64 number, const QString& sched,
+                           const QString& division) {
+        if (number > 0)
+            return u'#' + QString::number(number);
+        if (placeholder(lane))
+            return u'@' + division + u':' + sched;
+        return u'=' + lane.trimmed().toCaseFolded();
+    }
+    static QString pairKey(const Row& r) {
+        const QString a = laneKey(r.left, r.leftNum, r.leftSched, r.division),
+                      b = laneKey(r.right, r.rightNum, r.rightSched, r.division);
+        return std::min(a, b) + u'|' + std::max(a, b);
+    }
+    // Each race's pair and meeting (from 1) in running order over both days.
+    static std::vector<Meeting> meetings(const std::vector<Row>& rows) {
+        std::map<QString, int> seen;
+        std::vector<Meeting> out;
+        for (const Row& r : rows) {
+            const QString pair = pairKey(r);
+            out.emplace_back(pair, ++seen[pair]);
+        }
+        return out;
+    }
+    Fate gone(int at, const Meeting& m, const std::vector<Row>& after) const {
+        const std::vector<Meeting> made = meetings(after);
+        const int count = int(
+            std::count_if(made.begin(), made.end(), [&](const Meeting& n) { return n.first == m.first; }));
+        return {Fate::Kind::Gone, -1, now_[std::size_t(at)], m.second, count};
+    }
+
+    static std::vector<int> teamRows(const std::vector<Row>& schedule, qint64 teamNum) {
+        std::vector<int> rows;
+        for (int i = 0; i < int(schedule.size()); ++i)
+            if (schedule[std::size_t(i)].leftNum == teamNum || schedule[std::size_t(i)].rightNum == teamNum)
+                rows.push_back(i);
+        return rows;
+    }
+
+    // Both days' races, each day's by number; the lanes' teams by the names entered now.
+    static std::vector<Row> read() {
+        QHash<QString, qint64> numbers;
+        const db::Recordset teams =
+            MasterConn.query(u"SELECT t.teamnum, c.clubname, t.teamname FROM Teams t JOIN Clubs c "
+                             u"ON c.clubnum = t.clubnum WHERE t.eventnum = ?"_s,
+                             {Event});
+        for (const auto& t : teams.rows())
+            numbers.insert((t[1].toString() + u" ~ "_s + t[2].toString()).trimmed().toCaseFolded(),
+                           t[0].toLongLong());
+        std::vector<Row> rows;
+        for (const int day : {0, 1}) {
+            const db::Recordset rs = MasterConn.query(
+                u"SELECT racenum, class || '/' || divisionnum, teamleft, teamright, coalesce(leftsched, ''), "
+                u"coalesce(rightsched, '') FROM RS WHERE eventnum = ? ORDER BY racenum, rowid"_s,
+                {day == 0 ? Event : NextDay});
+            for (const auto& r : rs.rows()) {
+                Row row{day,
+                        r[0].toInt(),
+                        r[1].toString(),
+                        r[2].toString(),
+                        r[3].toString(),
+                        r[4].toString(),
+                        r[5].toString()};
+                row.leftNum = numbers.value(row.left.trimmed().toCaseFolded(), 0);
+                row.rightNum = numbers.value(row.right.trimmed().toCaseFolded(), 0);
+                rows.push_back(std::move(row));
+            }
+        }
+        return rows;
+    }
+
+    std::vector<Row> first_, now_;
+    std::vector<Fate> fates_; // by token: the index of a race in first_
+    bool started_ = false;
+};
+
 // The ring as the Racing Schedule window holds it: the saved races in the ring grid, moved,
-// renumbered and saved by the window's own rules.
+// renumbered and saved by the window's own rules. It keeps which race each row was, so the
+// races' fates follow the save.
 struct Ring {
+    RaceFates& fates;
     QString event;
     FlexGridModel one, two;
-    explicit Ring(const QString& eventnum = Event) : event(eventnum) {
+    std::vector<int> was; // the day's race (from 0, in number order) each row holds; -1 made anew
+    explicit Ring(RaceFates& raceFates, const QString& eventnum = Event) : fates(raceFates), event(eventnum) {
         schedule::resetGrid(one);
         schedule::resetGrid(two);
-        for (const schedule::Race& race : schedule::loadSchedule(MasterConn, event, false).ring1)
+        for (const schedule::Race& race : schedule::loadSchedule(MasterConn, event, false).ring1) {
+            was.push_back(int(was.size()));
             schedule::appendRace(one, race);
+        }
     }
     // Moves the race at row to the bottom, one row at a time as the Down button does.
-    void moveToEnd(int row) {
-        one.select(row, 0, row, schedule::RaceCols - 1);
-        for (int r = row; r < one.Rows() - 1; ++r)
-            mdlProgCode::MoveRow(one, false);
-    }
+    void moveToEnd(int row) { moveDown(row, one.Rows() - 1 - row); }
     // Moves the race at row down (or up, rows below 0) the given number of rows, as the Down
     // and Up buttons do.
     void moveDown(int row, int rows) {
         one.select(row, 0, row, schedule::RaceCols - 1);
         for (int i = 0; i < std::abs(rows); ++i)
             mdlProgCode::MoveRow(one, rows < 0);
+        const int moving = was[std::size_t(row)];
+        was.erase(was.begin() + row);
+        was.insert(was.begin() + row + rows, moving);
+    }
+    // Deletes the race at row.
+    void remove(int row) {
+        one.RemoveItem(row);
+        was.erase(was.begin() + row);
+    }
+    // A race made anew at the bottom: it has no id yet.
+    void append(schedule::Race race) {
+        race[schedule::RaceIdCol].clear();
+        schedule::appendRace(one, race);
+        was.push_back(-1);
     }
     int rowOf(const std::function<bool(const schedule::Race&)>& match, int from = 0) const {
         for (int r = from; r < one.Rows(); ++r)
@@ -102,18 +404,27 @@ struct Ring {
     }
     bool save() {
         schedule::renumber({one, two, false});
-        return schedule::saveSchedule(MasterConn, event, {one, two, false});
+        if (!schedule::saveSchedule(MasterConn, event, {one, two, false}))
+            return false;
+        if (!fates.started())
+            return true;
+        const QString differs = fates.ringSaved(event == NextDay ? 1 : 0, was);
+        if (!differs.isEmpty())
+            QTest::qFail(qPrintable(differs), __FILE__, __LINE__);
+        return differs.isEmpty();
     }
 };
 
 // A made schedule: the event's divisions' races built from the templates, as Create does.
-bool makeSchedule() {
+bool makeSchedule(RaceFates& fates) {
     FlexGridModel one, two;
     schedule::resetGrid(one);
     schedule::resetGrid(two);
     schedule::SplitStep noSplit;
     const schedule::Generation made = schedule::createSchedule(MasterConn, Event, {one, two, false}, noSplit);
-    return made.built && schedule::saveSchedule(MasterConn, Event, {one, two, false});
+    const bool saved = made.built && schedule::saveSchedule(MasterConn, Event, {one, two, false});
+    fates.madeAgain();
+    return saved;
 }
 
 // One block of typed results: where and against whom it was typed, and the time that tells it
@@ -123,28 +434,54 @@ struct TypedBlock {
     QString race;
     QString opponent;
     double time = 0;
-    QString identity{};     // what names the race for good, as the schedule had it when typed
     QString hostOpponent{}; // a name the host wrote over the opponent shown
     int block = 0;          // where it was typed, from 0
     int inPair = 0;         // its place among the sheet's races against its opponent, from 0
+    int token = -1;         // the race it was typed for (RaceFates)
 };
+
+// What a file is on disk: a file written again, even with the same bytes, is another file.
+struct FileState {
+    QByteArray bytes;
+    QDateTime modified;
+    ino_t inode = 0;
+    bool operator==(const FileState&) const = default;
+};
+FileState fileState(const QString& path) {
+    FileState s;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly))
+        s.bytes = f.readAll();
+    s.modified = QFileInfo(path).lastModified();
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        s.inode = st.st_ino;
+    return s;
+}
 
 } // namespace
 
 // Results typed into time sheets and the book saved again by LibreOffice, then the schedule
 // changes as a host changes it and the sheets are updated: read back in LibreOffice at its
 // default settings, every typed result stands under the number and opponent of the race it was
-// typed for, every updated sheet lists the team's races as the schedule has them now (so all
-// the division's sheets agree), and a sheet left alone is byte for byte what it was and named
-// with its reason.
+// typed for as the schedule numbers it now, every updated sheet lists the team's races as the
+// schedule has them now (so all the division's sheets agree), and a sheet left alone is byte for
+// byte what it was and named with its reason. Where each race went is followed by RaceFates from
+// what the test did.
 class UpdateFollowsRacesTest : public QObject, FormSession {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> folder_;
 
-    // Alpha, Bravo, Charlie and Delta in division 1; Echo, Foxtrot and Golf in division 2; one
-    // ring. Over two days the class is Multibreed, run over both: day 2 repeats division 1's
-    // round robin under the next day's event, numbered from 1.
-    void writeEvent(int rounds, bool twoDays, bool elim = false, bool dayTwoRaces = true) {
+    // What the next day holds of a class run over both days: division 1's round robin again,
+    // written now; nothing yet; or its own Regular class (Kilo, Lima and Mike), the Multibreed races
+    // being those the first day's split carries over.
+    enum class DayTwo { Repeat, Later, Carried };
+
+    // Alpha, Bravo, Charlie and Delta in division 1 (run `rounds` times); Echo, Foxtrot and Golf in
+    // division 2 (run `rounds2` times, or an elimination); one ring. Over two days the class is
+    // Multibreed, run over both.
+    void writeEvent(int rounds, bool twoDays, bool elim = false, DayTwo dayTwo = DayTwo::Repeat,
+                    int rounds2 = 1) {
         const int cls = twoDays ? 1 : 0;
         fixtures::addHostClub(MasterConn, u"123"_s, u"Rockets"_s);
         const std::array<bool, 4> offered{!twoDays, twoDays, false, false};
@@ -154,7 +491,7 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
             fixtures::DivisionFormat f;
             f.classCode = cls;
             f.division = division;
-            f.rrnum = division == 1 ? rounds - 1 : 0;
+            f.rrnum = division == 1 ? rounds - 1 : rounds2 - 1;
             f.elim = division == 2 && elim;
             fixtures::addDivision(MasterConn, Event, f);
         }
@@ -166,12 +503,17 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         if (!twoDays)
             return;
         fixtures::setOverBoth(MasterConn, Event, 1);
-        fixtures::addEvent(MasterConn, NextDay, QDate::currentDate().addDays(11), offered);
-        fixtures::setDivisionCounts(MasterConn, NextDay, 1, 0, 1);
+        const bool itsOwn = dayTwo == DayTwo::Carried;
+        fixtures::addEvent(MasterConn, NextDay, QDate::currentDate().addDays(11),
+                           {itsOwn, !itsOwn, false, false});
+        fixtures::setDivisionCounts(MasterConn, NextDay, 1, itsOwn ? 1 : 0, itsOwn ? 0 : 1);
         fixtures::DivisionFormat f;
-        f.classCode = 1;
+        f.classCode = itsOwn ? 0 : 1;
         fixtures::addDivision(MasterConn, NextDay, f);
-        if (dayTwoRaces)
+        if (itsOwn)
+            for (const char* team : {"Kilo", "Lima", "Mike"})
+                fixtures::addTeam(MasterConn, NextDay, QString::fromLatin1(team), 0, seed++, 1);
+        if (dayTwo == DayTwo::Repeat)
             writeDayTwoRaces({{u"Alpha"_s, u"Bravo"_s},
                               {u"Charlie"_s, u"Delta"_s},
                               {u"Alpha"_s, u"Charlie"_s},
@@ -189,6 +531,7 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     }
 
     // The sheets of every division, saved automatically; the path of the book holding Alpha's.
+    // The races they show are those whose fates the test follows from here on.
     QString createSheets(bool enhanced) {
         auto* create = new frmCreateSheets;
         if (!loadActive(create))
@@ -205,6 +548,8 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         script->clear();
         if (!made)
             return {};
+        fates_.start();
+        pageBlocks_ = enhanced ? 8 : 7;
         for (const QString& book : QDir(folder_->path()).entryList({u"*.xlsx"_s}, QDir::Files)) {
             const QString path = folder_->filePath(book);
             if (XlsxFile(path).sheetNames().contains(u"Alpha"_s))
@@ -212,6 +557,22 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         }
         return {};
     }
+
+    // A book an earlier release made, copied into the folder: its races are those whose fates
+    // the test follows from here on.
+    QString copyEarlierBook(const QString& name) {
+        const QString path = folder_->filePath(u"9101 - made before.xlsx"_s);
+        if (!QFile::copy(QStringLiteral(HEATSMITH_SOURCE_DIR) + u"/tests/official/data/"_s + name, path) ||
+            !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner))
+            return {};
+        fates_.start();
+        pageBlocks_ = 7; // official sheets
+        return path;
+    }
+
+    // This release opens a master an earlier release wrote the book from: it keeps the races as
+    // they stand, which the book's sheets show.
+    static void firstOpenedByThisRelease() { lineage::recordBaseline(MasterConn); }
 
     // The host club renamed in the club form: its number, the new name, its owner picked again
     // from the captains list, Update.
@@ -233,6 +594,21 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         return renamed;
     }
 
+    // A team withdrawn in the team form: the event, its club and name, Delete.
+    bool withdrawTeam(const QString& team) {
+        auto* teams = new frmTeams;
+        if (!loadActive(teams) || !chooseListItem(teams->cboEventNum, Event) ||
+            !chooseListItem(teams->cboClubNum, u"123"_s))
+            return false;
+        teams->txtTeamName->setText(team);
+        script->answer(Answer::Ok);
+        QTest::mouseClick(teams->cmdDelete, Qt::LeftButton);
+        const bool deleted = checkBoxes({QString(msg::teams::TeamDeleted)});
+        deleteForm(teams);
+        script->clear();
+        return deleted;
+    }
+
     // The event's schedule made again in the Racing Schedule window: Create, then Save.
     bool remakeScheduleInWindow() {
         auto* rs = new frmRS;
@@ -244,56 +620,57 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         const bool saved = checkBoxes({QString(msg::schedule::Saved)});
         deleteForm(rs);
         script->clear();
+        fates_.madeAgain();
         return saved;
     }
 
-    // The book's hidden race identities as the previous version wrote them: without the
-    // opponent's number.
-    static void writePreviousIdentities(const QString& path) {
-        const XlsxFile file(path);
-        for (const QString& sheet : file.sheetNames()) {
-            QList<TypedValue> previous;
-            for (int k = 0; k < 7; ++k) {
-                const QString address = workbook::cellAddress(raceRow(k), timesheets::RaceIdentityColumn);
-                QStringList f = file.cell(sheet, address).value.split(u'|');
-                if (f.front() != u"HSRACE3" || f.size() < 11)
-                    continue;
-                f[0] = u"HSRACE2"_s;
-                f.removeAt(8);
-                previous << TypedValue{address, f.join(u'|')};
-            }
-            if (!previous.isEmpty())
-                typeIntoBook(path, sheet, previous);
+    // Both days' schedules made in the Racing Schedule window: the first day's Create, its
+    // division 1 split in the dialog at the race of the list (from 0) that begins the next day and
+    // division 2 kept whole on the first day, Save; then the next day's Create, which takes up the
+    // races carried, and Save.
+    bool makeBothDaysInWindow(int split) {
+        for (const QString& day : {Event, NextDay}) {
+            auto* rs = new frmRS;
+            if (!loadActive(rs) || !chooseListItem(rs->cboEventNum, day))
+                return false;
+            if (day == Event)
+                script->answerDialog(fixtures::splitAt(split))
+                    .answerDialog(fixtures::splitAt(-1, fixtures::SplitPress::Close));
+            QTest::mouseClick(rs->cmdCreateRS, Qt::LeftButton);
+            script->answer(Answer::Ok);
+            QTest::mouseClick(rs->cmdSave, Qt::LeftButton);
+            const bool saved = checkBoxes({QString(msg::schedule::Saved)});
+            deleteForm(rs);
+            script->clear();
+            if (!saved)
+                return false;
         }
+        fates_.madeAgain();
+        return true;
     }
 
-    // The book's hidden race identities as the first version wrote them: the race fields alone,
-    // a round-robin meeting's opponent last.
-    static void writeFirstIdentities(const QString& path) {
+    // The book's hidden race marks as the release before ids wrote them (without the opponent's
+    // number), or as the first release wrote them (the race fields alone, a round-robin meeting's
+    // opponent last).
+    static void writeEarlierMarks(const QString& path, bool firstRelease) {
         const XlsxFile file(path);
         for (const QString& sheet : file.sheetNames()) {
-            QList<TypedValue> first;
-            for (int k = 0; k < 7; ++k) {
+            QList<TypedValue> earlier;
+            for (int k = 0; k < 8; ++k) {
                 const QString address = workbook::cellAddress(raceRow(k), timesheets::RaceIdentityColumn);
                 const auto id = timesheets::RaceIdentity::fromText(file.cell(sheet, address).value);
-                if (!id)
-                    continue;
-                QStringList f{u"HSRACE1"_s, id->day, QString::number(id->classCode),
-                              QString::number(id->division)};
-                if (id->bracketRow > 0)
-                    f << u"E"_s << QString::number(id->bracketRow);
-                else
-                    f << u"R"_s << (id->leftLane ? u"L"_s : u"R"_s) << QString::number(id->meeting)
-                      << id->opponent;
-                first << TypedValue{address, f.join(u'|')};
+                if (id)
+                    earlier << TypedValue{address, firstRelease ? fixtures::firstVersionText(*id)
+                                                                : fixtures::secondVersionText(*id)};
             }
-            if (!first.isEmpty())
-                typeIntoBook(path, sheet, first);
+            if (!earlier.isEmpty())
+                typeIntoBook(path, sheet, earlier);
         }
     }
 
-    // A division's number of rounds (1 to 4) chosen in Divisions Setup, then Save.
-    bool setRounds(const QString& division, int rounds) {
+    // Divisions Setup with the event chosen, its division item ("Regular Division 1") chosen, the
+    // change made, then Save.
+    bool setUpDivision(const QString& division, const std::function<bool(frmDivisions&)>& change) {
         auto* form = new frmDivisions;
         if (!loadActive(form) || !chooseListItem(form->cboEventNum, Event))
             return false;
@@ -306,13 +683,61 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
             return false;
         }
         form->cboPopDiv->setListIndex(item);
-        form->optRR[std::size_t(rounds - 1)]->click();
+        if (!change(*form))
+            return false;
         script->answer(Answer::Ok);
         QTest::mouseClick(form->cmdSave, Qt::LeftButton);
         const bool saved = checkBoxes({QString(msg::divisions::Saved)});
         deleteForm(form);
         script->clear();
         return saved;
+    }
+
+    // A division's number of rounds (1 to 4) chosen in Divisions Setup.
+    bool setRounds(const QString& division, int rounds) {
+        return setUpDivision(division, [&](frmDivisions& form) {
+            form.optRR[std::size_t(rounds - 1)]->click();
+            return true;
+        });
+    }
+
+    // A team entered late: in the team form (the event, its club, name, short name, seed time and
+    // captain, Add), then placed in its division in Divisions Setup (the team clicked, Add).
+    bool enterLateTeam(const QString& team, const QString& seed, const QString& division) {
+        auto* teams = new frmTeams;
+        if (!loadActive(teams) || !chooseListItem(teams->cboEventNum, Event) ||
+            !chooseListItem(teams->cboClubNum, u"123"_s))
+            return false;
+        teams->txtTeamName->setText(team);
+        teams->txtAlias->setText(team);
+        teams->txtSeedTime->setText(seed);
+        if (!chooseListItem(teams->cboCaptain, u"2"_s))
+            return false;
+        script->answer(Answer::Ok);
+        QTest::mouseClick(teams->cmdAdd, Qt::LeftButton);
+        const bool added = checkBoxes({QString(msg::teams::TeamAdded)});
+        deleteForm(teams);
+        script->clear();
+        return added && setUpDivision(division, [&](frmDivisions& form) {
+                   const FlexGridModel& grid = form.flgDiv->grid();
+                   for (int r = 0; r < grid.Rows(); ++r)
+                       if (grid.TextMatrix(r, 2) == team) {
+                           QTest::mouseClick(
+                               form.flgDiv->viewport(), Qt::LeftButton, {},
+                               form.flgDiv->visualRect(form.flgDiv->model()->index(r, 2)).center());
+                           QTest::mouseClick(form.cmdAdd, Qt::LeftButton);
+                           return true;
+                       }
+                   QTest::qFail(qPrintable(u"Divisions Setup does not list "_s + team), __FILE__, __LINE__);
+                   return false;
+               });
+    }
+
+    // Alpha's and Bravo's seed times, swapped by mistake, corrected.
+    static void correctSeeds() {
+        MasterConn.execute(u"UPDATE Teams SET seedtime = CASE teamname WHEN 'Alpha' THEN 21 ELSE 20 END "
+                           u"WHERE eventnum = ? AND teamname IN ('Alpha', 'Bravo')"_s,
+                           {Event});
     }
 
     // The sheet copied inside the book under another name, its cells (the hidden ones too) as
@@ -420,23 +845,30 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     }
 
     // Types results into the blocks of the sheet whose race wants: dogs, two heat times, a win
-    // and a loss (and a clean mark on the enhanced sheet).
+    // and a loss (and a clean mark on the enhanced sheet). Each block shows the team's race of its
+    // place as the schedule had it when the sheets were made, the race the results are for.
     QList<TypedBlock> typeResults(const QString& path, const QString& sheet, bool enhanced,
                                   const std::function<bool(const TypedBlock&)>& wants) {
         const XlsxFile file(path);
         const int winCol = enhanced ? 10 : 11; // J or K
-        const std::vector<official::ListedRace> listed = listedRaces(sheet);
+        const qint64 team = teamNumOf(sheet);
         QList<TypedBlock> typed;
         QList<TypedValue> values;
-        for (int k = 0; k < 7; ++k) {
+        for (int k = 0; k < pageBlocks_; ++k) {
             const int r = raceRow(k);
             TypedBlock b{sheet, file.cell(sheet, u"C%1"_s.arg(r)).value,
                          file.cell(sheet, u"F%1"_s.arg(r)).value};
             b.block = k;
             if (b.race.isEmpty())
                 continue;
-            if (k < int(listed.size()))
-                b.identity = listed[std::size_t(k)].identity.text();
+            b.token = fates_.token(team, k);
+            if (b.token < 0 || QString::number(fates_.first(b.token).number) != b.race ||
+                RaceFates::opponentOf(fates_.first(b.token), team) != b.opponent) {
+                QTest::qFail(qPrintable(sheet + u": block "_s + QString::number(k) +
+                                        u" does not show the team's race of its place"_s),
+                             __FILE__, __LINE__);
+                return {};
+            }
             for (int j = 0; j < k; ++j)
                 if (file.cell(sheet, u"F%1"_s.arg(raceRow(j))).value == b.opponent)
                     ++b.inPair;
@@ -468,15 +900,6 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         return script->messages();
     }
 
-    // Updates every team of each division through the window, the first run showing during and
-    // then the success box or one line per sheet left alone; then reads the book back as a host's
-    // LibreOffice shows it and as it shows it recalculated: every formula cell alike in both; a
-    // sheet left alone byte for byte what it was; every other sheet listing its team's races as
-    // the schedule has them now, each with its identity, and every typed block standing under the
-    // race it was typed for.
-    // after: the boxes that follow the closing one, or stand for it where no sheet was left alone
-    // (sheets whose races need a second page);
-    // notRead: the lines naming copied sheets with typed results, after those of sheets left alone.
     // The division item of the team whose sheet this is ("Regular 2").
     static QString divisionOf(const QString& sheet) {
         db::Recordset rs = MasterConn.query(
@@ -484,6 +907,56 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         return rs.eof() ? QString() : official::classWord(rs.value(0).toInt()) + u' ' + rs.text(1);
     }
 
+    Outcome outcome(const TypedBlock& b) const {
+        return fates_.outcome(b.token, teamNumOf(b.sheet), b.race, b.opponent);
+    }
+
+    // The sheets the update must leave alone, each with its reason: the first typed block, in the
+    // sheet's order, whose race is gone, or that would move past the blocks the sheet has
+    // (pageBlocks on its one page). Reasons the schedule cannot tell (a block pasted, rows
+    // inserted) are given by the scenario and stand for those.
+    QMap<QString, QString> expectedLeftAlone(const QList<TypedBlock>& typed, int pageBlocks,
+                                             const QMap<QString, QString>& told = {}) const {
+        QMap<QString, QString> leftAlone = told;
+        QList<TypedBlock> inOrder = typed;
+        std::stable_sort(inOrder.begin(), inOrder.end(),
+                         [](const TypedBlock& a, const TypedBlock& b) { return a.block < b.block; });
+        for (const TypedBlock& b : inOrder) {
+            if (leftAlone.contains(b.sheet))
+                continue;
+            const Outcome o = outcome(b);
+            if (!o.placed)
+                leftAlone[b.sheet] = o.reason;
+            else if (o.position != b.block && o.position >= pageBlocks)
+                leftAlone[b.sheet] = QString(omsg::NoBlockForRace).arg(b.race, b.opponent);
+        }
+        return leftAlone;
+    }
+
+    // The box naming the division's updated sheets whose races run past their one page, in the
+    // order the update takes the teams.
+    QStringList secondPageBox(const QStringList& sheets, const QMap<QString, QString>& leftAlone,
+                              int pageBlocks) const {
+        QStringList longer;
+        for (const QString& sheet : sheets)
+            if (!leftAlone.contains(sheet) && fates_.raceCount(teamNumOf(sheet)) > pageBlocks)
+                longer << u'"' + sheet + u'"';
+        return longer.isEmpty() ? QStringList{}
+                                : QStringList{QString(omsg::NeedSecondPage).arg(longer.join(u", "_s))};
+    }
+
+    // Updates every team of each division through the window, the first run showing during and
+    // then the success box or one line per sheet left alone; then reads the book back as a host's
+    // LibreOffice shows it and as it shows it recalculated: every formula cell alike in both; a
+    // sheet left alone byte for byte what it was; every other sheet listing its team's races as
+    // the schedule has them now, each with its identity, and every typed block standing under the
+    // race it was typed for, as the schedule numbers it now.
+    // leftAlone: the sheets left alone and their reasons (expectedLeftAlone);
+    // after: the boxes that follow the closing one, or stand for it where no sheet was left alone
+    // (sheets whose races need a second page);
+    // notRead: the lines naming copied sheets with typed results, after those of sheets left alone.
+    // A second update right after the first writes nothing: the file is the same file, its bytes
+    // and its time unchanged.
     void updateAndCheck(const QString& path, const QStringList& divisions, const QList<TypedBlock>& typed,
                         const QMap<QString, QString>& leftAlone, const QStringList& during,
                         const QStringList& sheets, const QStringList& after = {},
@@ -491,15 +964,17 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
         QMap<QString, QByteArray> bytesBefore;
         for (const QString& sheet : XlsxFile(path).sheetNames())
             bytesBefore[sheet] = sheetBytes(path, sheet);
-        // Success is told only where no sheet is named, in any box; a sheet left alone is named by
-        // the run over its own division.
+        // Success is told only where no sheet is named, in any box, and every team chosen had one
+        // (during tells of those without); a sheet left alone is named by the run over its own
+        // division.
         const auto endingOf = [&](const QString& division) {
             QStringList lines;
             for (auto it = leftAlone.cbegin(); it != leftAlone.cend(); ++it)
                 if (divisionOf(it.key()) == division)
                     lines << QString(omsg::LeftAlone).arg(u'"' + it.key() + u'"', it.value());
             QStringList ending;
-            if (lines.isEmpty() && notRead.isEmpty() && after.isEmpty())
+            if (lines.isEmpty() && notRead.isEmpty() && after.isEmpty() &&
+                (division != divisions.front() || during.isEmpty()))
                 ending << QString(omsg::UpdatedSuccessfully);
             if (!lines.isEmpty() || !notRead.isEmpty())
                 ending = QStringList{(lines + notRead).join(u'\n')};
@@ -512,16 +987,19 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
             QCOMPARE(boxes.join(u"\n|"_s), expected.join(u"\n|"_s));
         }
         const QStringList ending = endingOf(divisions.back());
-        // A second update right after the first changes no sheet (a run that told of a team
-        // without a sheet tells it otherwise once the team stands on the others as an opponent).
+        // A second update right after the first changes nothing, so it writes nothing (a run that
+        // told of a team without a sheet tells it otherwise once the team stands on the others as
+        // an opponent).
         if (during.isEmpty()) {
             QMap<QString, QByteArray> bytesUpdated;
             for (const QString& sheet : XlsxFile(path).sheetNames())
                 bytesUpdated[sheet] = sheetBytes(path, sheet);
+            const FileState updated = fileState(path);
             QCOMPARE(update(path, divisions.back(), int(ending.size())).join(u"\n|"_s),
                      ending.join(u"\n|"_s));
             for (const QString& sheet : XlsxFile(path).sheetNames())
                 QVERIFY2(sheetBytes(path, sheet) == bytesUpdated[sheet], qPrintable(sheet + u" changed"_s));
+            QVERIFY2(fileState(path) == updated, "the second update wrote the file again");
         }
 
         const LibreOfficeViews views = libreOfficeViews(path);
@@ -546,13 +1024,17 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
             // a name the host wrote over a placeholder stays above its race.
             const std::vector<official::ListedRace> races = listedRaces(sheet);
             QVERIFY(!races.empty());
-            for (int k = 0; k < int(races.size()) && k < 7; ++k) {
+            for (int k = 0; k < int(races.size()) && k < pageBlocks_; ++k) {
                 const official::ListedRace& race = races[std::size_t(k)];
                 QString opponent = race.opponent;
-                for (const TypedBlock& b : typed)
-                    if (b.sheet == sheet && !b.hostOpponent.isEmpty() &&
-                        sameRace(b.identity, race.identity.text()) && official::isPlaceholder(race.opponent))
+                for (const TypedBlock& b : typed) {
+                    if (b.sheet != sheet || b.hostOpponent.isEmpty() || !placeholder(race.opponent))
+                        continue;
+                    const Outcome o = outcome(b);
+                    if (o.placed && o.race == race.race &&
+                        (o.day == 0 ? Event : NextDay) == race.identity.day)
                         opponent = b.hostOpponent;
+                }
                 // What the block was written with, and the name the sheet was first written
                 // under where its team has another now.
                 std::optional<timesheets::RaceIdentity> written =
@@ -566,58 +1048,31 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
                     QCOMPARE(at(sheet, raceRow(k) + h, 6), opponent);
                 }
             }
-            // Each typed block stands under its race: the same day, division, meeting or bracket
-            // row, and against the same team where a team was named.
+            // Each typed block stands under the race it was typed for, by its number and opponent
+            // now (a name the host wrote over an opponent still to be decided stays).
             for (const TypedBlock& b : typed) {
                 if (b.sheet != sheet)
                     continue;
+                const Outcome o = outcome(b);
+                QVERIFY2(o.placed,
+                         qPrintable(sheet + u" was updated, while race "_s + b.race + u": "_s + o.reason));
                 int found = -1;
-                for (int k = 0; k < 7; ++k)
+                for (int k = 0; k < pageBlocks_; ++k)
                     if (at(sheet, raceRow(k), 9) == QString::number(b.time, 'f', 3))
                         found = k;
                 QVERIFY2(found >= 0,
                          qPrintable(sheet + u": the results of race "_s + b.race + u" are gone"_s));
-                QVERIFY2(sameRace(identityAt(sheet, found), b.identity),
-                         qPrintable(sheet + u": the results of race "_s + b.race + u" stand under "_s +
-                                    identityAt(sheet, found)));
-                if (!official::isPlaceholder(b.opponent) && b.hostOpponent.isEmpty())
-                    QCOMPARE(at(sheet, raceRow(found), 6), b.opponent);
+                const QString opponent =
+                    !b.hostOpponent.isEmpty() && placeholder(o.opponent) ? b.hostOpponent : o.opponent;
+                QVERIFY2(at(sheet, raceRow(found), 3) == o.race && at(sheet, raceRow(found), 6) == opponent,
+                         qPrintable(sheet + u": the results of race "_s + b.race + u" against "_s +
+                                    b.opponent + u" stand under race "_s + at(sheet, raceRow(found), 3) +
+                                    u" against "_s + at(sheet, raceRow(found), 6) + u", not under race "_s +
+                                    o.race + u" against "_s + opponent));
                 QCOMPARE(at(sheet, raceRow(found) + 1, 9), QString::number(b.time + 1, 'f', 3));
                 QCOMPARE(at(sheet, raceRow(found), 8), u"1346"_s);
             }
         }
-    }
-
-    // The races a typed block's two readings name on its sheet now: its pairing's race in its lane
-    // and meeting, and its pairing's race at its place in running order. Empty where none is.
-    static std::pair<QString, QString> readingsNow(const TypedBlock& b) {
-        const std::optional<timesheets::RaceIdentity> id = timesheets::RaceIdentity::fromText(b.identity);
-        QString byLane, byOrder;
-        int k = 0;
-        for (const official::ListedRace& r : listedRaces(b.sheet)) {
-            if (!id || !r.identity.samePairing(*id))
-                continue;
-            if (r.identity.leftLane == id->leftLane && r.identity.meeting == id->meeting)
-                byLane = r.race;
-            if (k++ == b.inPair)
-                byOrder = r.race;
-        }
-        return {byLane, byOrder};
-    }
-    // The reason a sheet is left alone where a typed block's lane names one race now and its order
-    // another.
-    static QString lanesCannotTell(const TypedBlock& b) {
-        const auto [byLane, byOrder] = readingsNow(b);
-        return QString(omsg::LanesCannotTell).arg(b.race, b.opponent, byLane, byOrder);
-    }
-
-    // Whether two hidden cells name the same race (its number shown changes with every
-    // renumbering): after a seed correction, the same pairing.
-    bool sameRace(const QString& written, const QString& typed) const {
-        const auto a = timesheets::RaceIdentity::fromText(written),
-                   b = timesheets::RaceIdentity::fromText(typed);
-        return a && b && (lanesCorrected_ ? a->samePairing(*b) : a->sameRace(*b)) &&
-               a->namesTeam(b->teamNum, b->team);
     }
 
     // A row per change on official sheets, then per change on enhanced ones.
@@ -635,7 +1090,10 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     static bool noLibreOffice() { return QStandardPaths::findExecutable(u"soffice"_s).isEmpty(); }
 
     int typedSoFar_ = 0;
-    bool lanesCorrected_ = false; // seeds corrected: every pairing may run in the other lanes
+    // The race blocks each sheet of the book has on its one page.
+    int pageBlocks_ = 7;
+    // Where each race the sheets were made from went.
+    RaceFates fates_;
     // The race name each sheet was first written under, where its team is called otherwise now.
     QMap<QString, QString> firstNames_;
     // The typed and re-saved book of each kind of event, and what was typed into it.
@@ -647,7 +1105,8 @@ private slots:
         folder_ = std::make_unique<QTemporaryDir>();
         MasterConn.execute(u"UPDATE Autonamedata SET SavePath = ? WHERE RecNum = 3"_s, {folder_->path()});
         typedSoFar_ = 0;
-        lanesCorrected_ = false;
+        pageBlocks_ = 7;
+        fates_ = RaceFates();
         firstNames_.clear();
     }
     void cleanup() {
@@ -660,6 +1119,7 @@ private slots:
                     "double round robin", "race deleted", "row inserted", "two-day renumber",
                     "seeds corrected", "two blocks' identities swapped",
                     "a block copied from another team's sheet", "hidden cells the program did not write",
+                    "hidden cells the program did not write, in a master an earlier release made",
                     "a block pasted without its hidden column", "club renamed",
                     "club renamed, identities of the previous version",
                     "double round robin, seeds corrected"},
@@ -674,15 +1134,27 @@ private slots:
         const bool doubleRR = change.startsWith(u"double round robin");
         const bool twoDays = change == u"two-day renumber";
         const bool previousIdentities = change.endsWith(u"identities of the previous version");
-        writeEvent(doubleRR ? 2 : 1, twoDays);
-        QVERIFY(makeSchedule());
+        const bool migrated = change.endsWith(u"in a master an earlier release made");
+        if (twoDays) {
+            // Division 1's round robin split between the days in the split dialog, its last three
+            // races carried to the next day.
+            writeEvent(1, true, false, DayTwo::Carried);
+            QVERIFY(makeBothDaysInWindow(3));
+        } else {
+            writeEvent(doubleRR ? 2 : 1, false);
+            QVERIFY(makeSchedule(fates_));
+        }
+        // The event and its schedule made by an earlier release, whose master this one opened
+        // before it made the sheets.
+        if (migrated)
+            firstOpenedByThisRelease();
         const QString path = createSheets(enhanced);
         QVERIFY(!path.isEmpty());
         const QString division = twoDays ? u"Multibreed 1"_s : u"Regular 1"_s;
 
         // Results typed: every race of Alpha; Bravo's but against Delta; none on Charlie's.
         // In the double round robin only Alpha's, and the races moved later are not among them.
-        Ring before;
+        Ring before(fates_);
         QList<int> moving; // rows moved to the end, from the top
         for (int r = 0; r < before.one.Rows() && moving.size() < 3; ++r) {
             const schedule::Race race = schedule::raceAt(before.one, r);
@@ -704,7 +1176,7 @@ private slots:
                 typed += typeResults(path, u"Bravo"_s, enhanced,
                                      [](const TypedBlock& b) { return b.opponent != raceName(u"Delta"_s); });
             if (previousIdentities)
-                writePreviousIdentities(path);
+                writeEarlierMarks(path, false);
             libreOfficeResave(path);
             QFile book(path);
             QVERIFY(book.open(QIODevice::ReadOnly));
@@ -716,13 +1188,26 @@ private slots:
             QVERIFY(book.write(resaved_[key].first) == resaved_[key].first.size());
         }
         QVERIFY(!typed.isEmpty());
+        // A book of the release before race ids: this release first opened the master after it
+        // was made.
+        if (previousIdentities)
+            firstOpenedByThisRelease();
 
         // The change, as the host makes it.
-        QMap<QString, QString> leftAlone; // sheet -> the reason it is named with
-        QStringList during;               // boxes shown while the run goes
+        QMap<QString, QString> told; // sheet -> a reason the schedule cannot tell
+        QStringList during;          // boxes shown while the run goes
+        const auto alphasBlock = [&](int k) {
+            return *std::find_if(typed.begin(), typed.end(),
+                                 [&](const TypedBlock& b) { return b.sheet == u"Alpha" && b.block == k; });
+        };
         if (change == u"two blocks' identities swapped") {
             // The hidden cells of Alpha's first two blocks exchanged (a paste of the hidden column),
-            // each block still showing its own race; then races move and are renumbered.
+            // each block still showing its own race; then races move and are renumbered. Two blocks
+            // whose marks were exchanged look just as two whose numbers and opponents were typed
+            // over each other's: which race each block's results are cannot be told.
+            told[u"Alpha"_s] = QString(omsg::NumberTypedOver)
+                                   .arg(alphasBlock(0).race, alphasBlock(0).opponent, alphasBlock(1).race,
+                                        alphasBlock(1).opponent);
             const XlsxFile file(path);
             const auto hidden = [&](int k) {
                 return file
@@ -733,11 +1218,15 @@ private slots:
                          {{workbook::cellAddress(raceRow(0), timesheets::RaceIdentityColumn), hidden(1)},
                           {workbook::cellAddress(raceRow(1), timesheets::RaceIdentityColumn), hidden(0)}});
         }
-        if (change == u"hidden cells the program did not write") {
+        if (change.startsWith(u"hidden cells the program did not write")) {
             // What a host or another program may leave in the hidden cells of typed blocks: a
-            // note, an identity of a later version, a text longer than any identity; and a note
-            // beside a block without results. They count as no identity: the blocks are placed by
-            // their numbers and opponents, and races move and are renumbered.
+            // note, a mark of a later release, a text longer than any mark; and a note beside a
+            // block without results. None is a mark of this release; then races move and are
+            // renumbered. A block without a mark is told by the races as the master first kept
+            // them, which the sheet still shows; a master that kept no such record cannot tell it.
+            if (!migrated)
+                told[u"Alpha"_s] =
+                    QString(omsg::EarlierRelease).arg(alphasBlock(0).race, alphasBlock(0).opponent);
             typeIntoBook(path, u"Alpha"_s,
                          {{workbook::cellAddress(raceRow(0), timesheets::RaceIdentityColumn),
                            u"checked by the judge"_s},
@@ -750,15 +1239,15 @@ private slots:
         }
         if (change == u"renumber after a move" || change == u"double round robin" ||
             change == u"row inserted" || change == u"two blocks' identities swapped" ||
-            change == u"hidden cells the program did not write") {
-            Ring ring;
+            change.startsWith(u"hidden cells the program did not write")) {
+            Ring ring(fates_);
             for (int k = int(moving.size()) - 1; k >= 0; --k)
                 ring.moveToEnd(moving[k]);
             QVERIFY(ring.save());
         } else if (change == u"two races trade places") {
             // Alpha's first race moved down past its second, then Renumber: each keeps its
             // opponent and takes the other's place in the running order.
-            Ring ring;
+            Ring ring(fates_);
             const auto alphas = [](const schedule::Race& r) {
                 return r[2] == raceName(u"Alpha"_s) || r[3] == raceName(u"Alpha"_s);
             };
@@ -768,51 +1257,31 @@ private slots:
             ring.moveDown(first, second - first);
             QVERIFY(ring.save());
         } else if (change == u"re-made with a moved and a late team") {
+            // Delta moved to division 2 and Hotel entered late in division 1, the schedule made
+            // again: Alpha and Delta no longer race each other.
             MasterConn.execute(
                 u"UPDATE Teams SET divisionnum = 2 WHERE eventnum = ? AND teamname = 'Delta'"_s, {Event});
             fixtures::addTeam(MasterConn, Event, u"Hotel"_s, 0, 30, 1);
-            QVERIFY(makeSchedule());
-            for (const TypedBlock& b : typed)
-                if (b.sheet == u"Alpha" && b.opponent == raceName(u"Delta"_s) &&
-                    !leftAlone.contains(u"Alpha"_s))
-                    leftAlone[u"Alpha"_s] = QString(omsg::RaceGone).arg(b.race, b.opponent);
+            QVERIFY(makeSchedule(fates_));
             during << QString(omsg::NoSheetForTeam).arg(u"Hotel"_s);
         } else if (twoDays) {
             // Day 2's first race moved to its end and day 2 renumbered: the day-1 book lists day
             // 2's races after day 1's, and their results follow them.
-            Ring day2(NextDay);
+            Ring day2(fates_, NextDay);
             day2.moveToEnd(0);
             QVERIFY(day2.save());
-        } else if (change == u"seeds corrected") {
+        } else if (change == u"seeds corrected" || change == u"double round robin, seeds corrected") {
             // Alpha's and Bravo's seed times were swapped by mistake; corrected, the schedule is made
-            // again: every race of the two has another number, and their race runs in the other
-            // lanes.
-            MasterConn.execute(u"UPDATE Teams SET seedtime = CASE teamname WHEN 'Alpha' THEN 21 ELSE 20 END "
-                               u"WHERE eventnum = ? AND teamname IN ('Alpha', 'Bravo')"_s,
-                               {Event});
-            QVERIFY(makeSchedule());
-            lanesCorrected_ = true;
-        } else if (change == u"double round robin, seeds corrected") {
-            // Alpha's and Bravo's seed times corrected and the schedule made again: the two
-            // meetings keep their numbers and run in the other lanes, as they would had the host
-            // traded the two races, so Alpha's sheet is left alone, naming its first meeting.
-            MasterConn.execute(u"UPDATE Teams SET seedtime = CASE teamname WHEN 'Alpha' THEN 21 ELSE 20 END "
-                               u"WHERE eventnum = ? AND teamname IN ('Alpha', 'Bravo')"_s,
-                               {Event});
-            QVERIFY(makeSchedule());
-            const auto first = std::find_if(typed.begin(), typed.end(), [](const TypedBlock& b) {
-                return b.opponent == raceName(u"Bravo"_s);
-            });
-            QVERIFY(first != typed.end());
-            leftAlone[u"Alpha"_s] = lanesCannotTell(*first);
+            // again: the races of the two take other numbers, and their meetings run in the other
+            // lanes. Each typed result goes with its pair's meeting.
+            correctSeeds();
+            QVERIFY(makeSchedule(fates_));
         } else if (change.startsWith(u"club renamed")) {
             // The host club, whose teams these are, renamed in the club form and the schedule made
             // again in its window: every race stands under the new name; each typed block follows
             // its race, whose opponent now shows that name.
             QVERIFY(renameClub(u"123"_s, u"Comets"_s));
             QVERIFY(remakeScheduleInWindow());
-            for (TypedBlock& b : typed)
-                b.opponent.replace(u"Rockets ~ "_s, u"Comets ~ "_s);
             for (const QString& sheet : {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s})
                 firstNames_[sheet] = raceName(sheet);
         } else if (change == u"a block copied from another team's sheet" ||
@@ -843,40 +1312,40 @@ private slots:
                 }
             typeIntoBook(path, u"Alpha"_s, pasted);
             libreOfficeResave(path); // the host's program saves the paste, its formulas calculated
-            leftAlone[u"Alpha"_s] = QString(omsg::TypedOnOtherSheet)
-                                        .arg(from->race, raceName(u"Charlie"_s), raceName(u"Bravo"_s));
+            told[u"Alpha"_s] = QString(omsg::TypedOnOtherSheet)
+                                   .arg(from->race, raceName(u"Charlie"_s), raceName(u"Bravo"_s));
             typed.erase(to);
         } else if (change == u"race deleted") {
-            Ring ring;
+            // The race of Alpha and Bravo deleted from the grid: the pair no longer races each other,
+            // and both typed sheets name it.
+            Ring ring(fates_);
             const int row = ring.rowOf([](const schedule::Race& r) {
                 return QSet<QString>{r[2], r[3]} == QSet<QString>{raceName(u"Alpha"_s), raceName(u"Bravo"_s)};
             });
             QVERIFY(row >= 0);
-            const QString gone = schedule::raceAt(ring.one, row)[0];
-            ring.one.RemoveItem(row);
+            ring.remove(row);
             QVERIFY(ring.save());
-            // Alpha's and Bravo's results of that race cannot be placed: each sheet names it.
-            for (const TypedBlock& b : typed)
-                if (b.race == gone)
-                    leftAlone[b.sheet] = QString(omsg::RaceGone).arg(b.race, b.opponent);
         }
         if (change == u"row inserted") {
             // Charlie's sheet holds no results; the host inserted a row above its third block.
             insertRowIntoBook(path, u"Charlie"_s, raceRow(2));
-            leftAlone[u"Charlie"_s] = QString(omsg::RowsMoved);
+            told[u"Charlie"_s] = QString(omsg::RowsMoved);
         }
 
-        updateAndCheck(path, {division}, typed, leftAlone, during, {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s});
+        updateAndCheck(path, {division}, typed, expectedLeftAlone(typed, pageBlocks_, told), during,
+                       {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s});
     }
 
-    // The race identity each block carries: results typed against a placeholder, a double round
-    // robin's meetings, a second day made after the sheets, and a book made before identities.
+    // The race mark each block carries: results typed against a placeholder, a double round
+    // robin's meetings, a second day made after the sheets, and books an earlier release made
+    // (without marks, or with the first release's), followed from the races as this release first
+    // found them in the master, or refused where the master has no record of them.
     void identityChanges_data() {
         changeRows({"day 2 made after the sheets", "bracket renumbered", "winner written on the sheet",
                     "winner filled in the schedule", "winner filled in the schedule, then taken back",
                     "double round robin trade", "race deleted and another made",
                     "older book, renumber after a move", "older book, winner written on the sheet",
-                    "first identities, renumber after a move",
+                    "older book, no record of its races", "first identities, renumber after a move",
                     "first identities, winner written on the sheet"},
                    {"day 2 made after the sheets", "bracket renumbered", "double round robin trade"});
     }
@@ -890,20 +1359,17 @@ private slots:
         const bool twoDays = change == u"day 2 made after the sheets";
         const bool doubleRR = change == u"double round robin trade";
         const bool bracket = change.contains(u"bracket") || change.contains(u"winner");
-        writeEvent(doubleRR || olderBook ? 2 : 1, twoDays, bracket || olderBook, false);
-        QVERIFY(makeSchedule());
+        writeEvent(doubleRR || olderBook ? 2 : 1, twoDays, bracket || olderBook, DayTwo::Later);
+        QVERIFY(makeSchedule(fates_));
         QString path;
         if (olderBook) {
-            // Made by the program from this event before race blocks carried their identity, or
-            // when they carried its first version (the race without the sheet's team, number and
-            // opponent).
-            path = folder_->filePath(u"9101 - made before.xlsx"_s);
-            QVERIFY(QFile::copy(QStringLiteral(HEATSMITH_SOURCE_DIR) +
-                                    (firstIdentities
-                                         ? u"/tests/official/data/book-with-first-race-identities.xlsx"_s
-                                         : u"/tests/official/data/book-without-race-identities.xlsx"_s),
-                                path));
-            QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+            // Made by the program from this event before race blocks carried their mark, or when
+            // they carried its first version (the race without the sheet's team, number and
+            // opponent); this release first opened the master after, but where it has no record.
+            path = copyEarlierBook(firstIdentities ? u"book-with-first-race-identities.xlsx"_s
+                                                   : u"book-without-race-identities.xlsx"_s);
+            if (change != u"older book, no record of its races")
+                firstOpenedByThisRelease();
         } else {
             path = createSheets(enhanced);
         }
@@ -924,8 +1390,8 @@ private slots:
         if (olderBook)
             typed += typeResults(path, u"Echo"_s, enhanced, [](const TypedBlock&) { return true; });
         QVERIFY(!typed.isEmpty());
-        const auto againstPlaceholder = [&](TypedBlock& b) {
-            return b.sheet == u"Echo" && official::isPlaceholder(b.opponent);
+        const auto againstPlaceholder = [&](const TypedBlock& b) {
+            return b.sheet == u"Echo" && placeholder(b.opponent);
         };
         if (change.endsWith(u"winner written on the sheet"))
             for (TypedBlock& b : typed)
@@ -936,16 +1402,15 @@ private slots:
         QVERIFY(!bracket || std::any_of(typed.begin(), typed.end(), againstPlaceholder));
         libreOfficeResave(path);
 
-        QMap<QString, QString> leftAlone;
         if (twoDays) {
             // Day 1's first race moved to its end and renumbered; that evening day 2 is made with
             // Alpha against Charlie in the race whose number Alpha's typed day-1 race against
-            // Charlie had.
+            // Charlie had: the typed result stays with its day-1 race.
             const auto charlie = std::find_if(typed.begin(), typed.end(), [](const TypedBlock& b) {
                 return b.opponent == raceName(u"Charlie"_s);
             });
             QVERIFY(charlie != typed.end());
-            Ring ring;
+            Ring ring(fates_);
             ring.moveToEnd(0);
             QVERIFY(ring.save());
             QList<std::pair<QString, QString>> day2{{u"Alpha"_s, u"Bravo"_s},
@@ -957,9 +1422,12 @@ private slots:
             QVERIFY(at >= 0 && at <= day2.size());
             day2.insert(at, {u"Alpha"_s, u"Charlie"_s});
             writeDayTwoRaces(day2);
+            const QString made = fates_.dayMade(1);
+            QVERIFY2(made.isEmpty(), qPrintable(made));
         } else if (doubleRR) {
-            // Alpha's second meeting with Bravo, lanes the other way round, moved above its first.
-            Ring ring;
+            // Alpha's second meeting with Bravo, lanes the other way round, moved above its first:
+            // each typed result goes with its own race, the first meeting's now below the second's.
+            Ring ring(fates_);
             const auto withBravo = [](const schedule::Race& r) {
                 return QSet<QString>{r[2], r[3]} == QSet<QString>{raceName(u"Alpha"_s), raceName(u"Bravo"_s)};
             };
@@ -968,12 +1436,11 @@ private slots:
             QVERIFY(first >= 0 && second > first);
             ring.moveDown(second, first - second);
             QVERIFY(ring.save());
-            // The second meeting moved above the first shows the same lanes as a seeding corrected
-            // with the numbers kept: which typed result is which race cannot be told.
-            leftAlone[u"Alpha"_s] = lanesCannotTell(typed.front());
         } else if (change == u"race deleted and another made") {
-            // The race of Alpha (left) and Bravo deleted, and one of Bravo (left) and Alpha added.
-            Ring ring;
+            // The race of Alpha (left) and Bravo deleted, and one of Bravo (left) and Alpha made
+            // anew: the two meet once that day still, so the typed results are that meeting's,
+            // whichever lanes it runs in now.
+            Ring ring(fates_);
             const int row = ring.rowOf([](const schedule::Race& r) {
                 return r[2] == raceName(u"Alpha"_s) && r[3] == raceName(u"Bravo"_s);
             });
@@ -981,18 +1448,15 @@ private slots:
             schedule::Race made = schedule::raceAt(ring.one, row);
             const QString gone = made[0];
             std::swap(made[2], made[3]);
-            ring.one.RemoveItem(row);
-            schedule::appendRace(ring.one, made);
+            ring.remove(row);
+            ring.append(made);
             QVERIFY(ring.save());
-            // The two meet once that day still: the typed results are that meeting's, whichever
-            // lanes it runs in now.
-            lanesCorrected_ = true;
             QVERIFY(
                 std::any_of(typed.begin(), typed.end(), [&](const TypedBlock& b) { return b.race == gone; }));
         } else if (!change.endsWith(u", winner written on the sheet")) {
             // The ring's first race that none of the typed teams runs moved to the end and
             // Renumber: every later race and every winner reference takes a new number.
-            Ring ring;
+            Ring ring(fates_);
             const int row = ring.rowOf([&](const schedule::Race& r) {
                 for (const QString& team : {u"Alpha"_s, u"Echo"_s})
                     if (r[2] == raceName(team) || r[3] == raceName(team))
@@ -1009,25 +1473,20 @@ private slots:
                 }
             QVERIFY(ring.save());
         }
-        // A bracket race on a sheet whose marks do not hold its opponent: renumbered, it cannot be
-        // told from one reseeded; a name written over its placeholder, from one the program wrote
-        // before the bracket changed.
-        if (const auto placeholder = std::find_if(typed.begin(), typed.end(), againstPlaceholder);
-            placeholder != typed.end() && olderBook) {
-            if (change.endsWith(u"winner written on the sheet"))
-                leftAlone[u"Echo"_s] =
-                    QString(omsg::HandOrBracketChanged)
-                        .arg(placeholder->race, placeholder->hostOpponent, placeholder->opponent);
-            else if (!firstIdentities)
-                leftAlone[u"Echo"_s] =
-                    QString(omsg::BracketNotMarked).arg(placeholder->race, placeholder->opponent);
-        }
+        // A book of an earlier release in a master that kept no record of its races: which race
+        // each block is cannot be told, and each sheet names its first typed block.
+        QMap<QString, QString> told;
+        if (change == u"older book, no record of its races")
+            for (const TypedBlock& b : typed)
+                if (!told.contains(b.sheet))
+                    told[b.sheet] = QString(omsg::EarlierRelease).arg(b.race, b.opponent);
         const QStringList sheets = olderBook ? QStringList{u"Alpha"_s, u"Echo"_s} : QStringList{typedTeam};
-        updateAndCheck(path, divisions, typed, leftAlone, {}, sheets);
+        updateAndCheck(path, divisions, typed, expectedLeftAlone(typed, pageBlocks_, told), {}, sheets);
         if (change.endsWith(u"then taken back")) {
             // The winner was filled in by mistake: the schedule shows the placeholder again, and so
-            // must the sheet, which shows the name only because the update wrote it.
-            Ring ring;
+            // does the sheet, which showed the name only because the update wrote it; the typed
+            // results stay with their race.
+            Ring ring(fates_);
             int corrected = 0;
             for (int r = 0; r < ring.one.Rows(); ++r) {
                 const schedule::Race race = schedule::raceAt(ring.one, r);
@@ -1039,26 +1498,15 @@ private slots:
             }
             QCOMPARE(corrected, 1);
             QVERIFY(ring.save());
-            // The sheet shows Golf, written against Golf: Golf no longer runs in that bracket race,
-            // and its own sheet no longer lists it, so this one is left alone too.
-            const auto placeholder = std::find_if(typed.begin(), typed.end(), againstPlaceholder);
-            QVERIFY(placeholder != typed.end());
-            const auto written = timesheets::RaceIdentity::fromText(placeholder->identity);
-            QVERIFY(written);
-            for (const official::ListedRace& r : listedRaces(u"Echo"_s))
-                if (r.identity.bracketRow == written->bracketRow)
-                    leftAlone[u"Echo"_s] =
-                        QString(omsg::BracketReseeded).arg(r.race, raceName(u"Golf"_s), r.opponent);
-            QVERIFY(leftAlone.contains(u"Echo"_s));
-            updateAndCheck(path, divisions, typed, leftAlone, {}, sheets);
+            updateAndCheck(path, divisions, typed, expectedLeftAlone(typed, pageBlocks_), {}, sheets);
         }
     }
 
     // A double round robin made triple in Divisions Setup, two seeds corrected and the schedule
     // made again in its window: Alpha and Bravo keep races numbered as their two meetings were,
-    // each in the other lanes, and meet a third time. Which typed result is which meeting cannot
-    // be told (the lanes point one way, the numbers the other), so Alpha's sheet is left alone,
-    // naming the first typed meeting; the others are updated and told to need a second page.
+    // each in the other lanes, and meet a third time. Each typed result goes with its meeting in
+    // running order, the first to the first and the second to the second, whatever lanes they run
+    // in; the sheets, nine races long now, are told to need a second page.
     void roundsChanged_data() {
         changeRows({"both meetings typed", "the first meeting typed", "the second meeting typed",
                     "first identities"},
@@ -1070,7 +1518,7 @@ private slots:
         if (noLibreOffice())
             QSKIP("LibreOffice (soffice) is not installed");
         writeEvent(2, false);
-        QVERIFY(makeSchedule());
+        QVERIFY(makeSchedule(fates_));
         const QString path = createSheets(enhanced);
         QVERIFY(!path.isEmpty());
         int meeting = 0;
@@ -1084,8 +1532,11 @@ private slots:
         });
         QCOMPARE(meeting, 2);
         QVERIFY(!typed.isEmpty());
-        if (change == u"first identities")
-            writeFirstIdentities(path);
+        if (change == u"first identities") {
+            // A book of the first release, whose master this release first opened after.
+            writeEarlierMarks(path, true);
+            firstOpenedByThisRelease();
+        }
         libreOfficeResave(path);
 
         // Alpha's meetings with Bravo: number and lane.
@@ -1098,9 +1549,7 @@ private slots:
         };
         const QStringList before = meetings();
         QVERIFY(setRounds(u"Regular Division 1"_s, 3));
-        MasterConn.execute(u"UPDATE Teams SET seedtime = CASE teamname WHEN 'Alpha' THEN 21 ELSE 20 END "
-                           u"WHERE eventnum = ? AND teamname IN ('Alpha', 'Bravo')"_s,
-                           {Event});
+        correctSeeds();
         QVERIFY(remakeScheduleInWindow());
         // The two meetings kept their numbers, each in the other lanes, and a third came.
         const QStringList now = meetings();
@@ -1110,31 +1559,27 @@ private slots:
             QCOMPARE(now[k].section(u' ', 0, 0), before[k].section(u' ', 0, 0));
             QVERIFY(now[k].section(u' ', 1) != before[k].section(u' ', 1));
         }
-
-        // The first typed meeting: its lane names the pair's other kept race now, its order its own.
-        const TypedBlock& first = typed.front();
-        const auto [byLane, byOrder] = readingsNow(first);
-        QCOMPARE(byOrder, first.race);
-        QVERIFY(byLane != first.race);
-        QVERIFY(std::any_of(before.begin(), before.end(),
-                            [&](const QString& meeting) { return meeting.section(u' ', 0, 0) == byLane; }));
-        QMap<QString, QString> leftAlone;
-        leftAlone[u"Alpha"_s] = lanesCannotTell(first);
-        // Nine races each: the sheets updated show them below their first page.
-        const QStringList after{QString(omsg::NeedSecondPage).arg(u"\"Bravo\", \"Charlie\", \"Delta\""_s)};
-        updateAndCheck(path, {u"Regular 1"_s}, typed, leftAlone, {},
-                       {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s}, after);
+        // Each typed meeting stands where it was: the race whose number it shows, now against the
+        // same team in the other lane.
+        for (const TypedBlock& b : typed) {
+            const Outcome o = outcome(b);
+            QVERIFY(o.placed);
+            QCOMPARE(o.race, b.race);
+        }
+        const QStringList sheets{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s};
+        const QMap<QString, QString> leftAlone = expectedLeftAlone(typed, pageBlocks_);
+        updateAndCheck(path, {u"Regular 1"_s}, typed, leftAlone, {}, sheets,
+                       secondPageBox(sheets, leftAlone, pageBlocks_));
     }
 
-    // A seeding corrected together with a new number of rounds, both in the windows: Divisions
-    // Setup given another number of rounds, the two fastest teams' seed times traded and the
+    // A seeding corrected, with the number of rounds kept or changed in Divisions Setup, and the
     // schedule made again in its window. Every pair meets another number of times, many in the
     // other lanes, and the races take other numbers. On every sheet of the division each typed
-    // result stands under the race it was typed for (its pairing's meeting at the same place in
-    // running order, in the same lane), or the sheet is left as it was, named with the race its
-    // lane names now and the race its order names: never under the pair's other meeting.
-    // typed: "every race", "first meetings" or "the slowest two's meetings" (Charlie's and
-    // Delta's, whose seeds stay).
+    // result stands under its pair's meeting at the same place in running order, or the sheet is
+    // left as it was, named with the typed race that is gone (the pair meets fewer times now) or
+    // has no block to go to on the sheet's one page.
+    // typed: "every race", "first meetings", "second meetings" or "the slowest two's meetings"
+    // (Charlie's and Delta's, whose seeds stay).
     void seedsCorrectedWithNewRounds_data() {
         QTest::addColumn<bool>("enhanced");
         QTest::addColumn<int>("from");
@@ -1149,6 +1594,8 @@ private slots:
             QTest::newRow(qPrintable(kind + u"single made double"_s))
                 << enhanced << 1 << 2 << u"every race"_s;
         }
+        QTest::newRow("official, double kept double") << false << 2 << 2 << u"every race"_s;
+        QTest::newRow("enhanced, double kept double") << true << 2 << 2 << u"every race"_s;
     }
     void seedsCorrectedWithNewRounds() {
         QFETCH(bool, enhanced);
@@ -1158,7 +1605,7 @@ private slots:
         if (noLibreOffice())
             QSKIP("LibreOffice (soffice) is not installed");
         writeEvent(from, false);
-        QVERIFY(makeSchedule());
+        QVERIFY(makeSchedule(fates_));
         const QString path = createSheets(enhanced);
         QVERIFY(!path.isEmpty());
         const QStringList sheets{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s};
@@ -1177,73 +1624,29 @@ private slots:
                                                                              : 12 * from);
         libreOfficeResave(path);
 
-        QVERIFY(setRounds(u"Regular Division 1"_s, to));
-        MasterConn.execute(u"UPDATE Teams SET seedtime = CASE teamname WHEN 'Alpha' THEN 21 ELSE 20 END "
-                           u"WHERE eventnum = ? AND teamname IN ('Alpha', 'Bravo')"_s,
-                           {Event});
+        if (to != from)
+            QVERIFY(setRounds(u"Regular Division 1"_s, to));
+        correctSeeds();
         QVERIFY(remakeScheduleInWindow());
-
-        // Each sheet's first typed block whose readings disagree, or that has no block to go to on
-        // the sheet's one page, names why the sheet is left alone; the others are updated.
-        const int pageBlocks = enhanced ? 8 : 7;
-        QMap<QString, QString> leftAlone;
-        QStringList longer; // updated sheets whose races run past their page
-        int disagreeing = 0;
-        for (const QString& sheet : sheets) {
-            const std::vector<official::ListedRace> now = listedRaces(sheet);
-            QCOMPARE(int(now.size()), 3 * to);
-            for (const TypedBlock& b : typed) {
-                if (b.sheet != sheet)
-                    continue;
-                const auto [byLane, byOrder] = readingsNow(b);
-                QVERIFY(!byLane.isEmpty() && !byOrder.isEmpty());
-                const auto at = std::find_if(now.begin(), now.end(), [&](const official::ListedRace& r) {
-                    return r.race == byOrder && r.opponent == b.opponent;
-                });
-                if (byLane != byOrder)
-                    ++disagreeing;
-                if (leftAlone.contains(sheet))
-                    continue;
-                if (byLane != byOrder)
-                    leftAlone[sheet] = lanesCannotTell(b);
-                else if (at - now.begin() >= pageBlocks)
-                    leftAlone[sheet] = QString(omsg::NoBlockForRace).arg(b.race, b.opponent);
-            }
-            if (!leftAlone.contains(sheet) && int(now.size()) > pageBlocks)
-                longer << u'"' + sheet + u'"';
-        }
-        // The change moves the typed results of the pairs it turns into the pair's other meeting
-        // by their lanes.
-        QCOMPARE(disagreeing > 0, typedRaces != u"the slowest two's meetings");
-        const QStringList after = longer.isEmpty()
-                                      ? QStringList{}
-                                      : QStringList{QString(omsg::NeedSecondPage).arg(longer.join(u", "_s))};
-        updateAndCheck(path, {u"Regular 1"_s}, typed, leftAlone, {}, sheets, after);
-
-        // A result placed stands at its place in running order among its pairing's races.
-        const XlsxFile file(path);
-        for (const TypedBlock& b : typed) {
-            if (leftAlone.contains(b.sheet))
-                continue;
-            int k = 0;
-            bool found = false;
-            for (int p = 0; p < pageBlocks && !found; ++p) {
-                const int row = raceRow(p);
-                if (file.cell(b.sheet, u"F%1"_s.arg(row)).value != b.opponent)
-                    continue;
-                found = file.cell(b.sheet, u"I%1"_s.arg(row)).value.toDouble() == b.time;
-                if (!found)
-                    ++k;
-            }
-            QVERIFY2(found && k == b.inPair, qPrintable(b.sheet + u": the results of race "_s + b.race +
-                                                        u" moved to another meeting"_s));
-        }
+        for (const QString& sheet : sheets)
+            QCOMPARE(fates_.raceCount(teamNumOf(sheet)), 3 * to);
+        // The correction moves Alpha's and Bravo's meetings into the other lanes and to other
+        // numbers (Charlie's and Delta's may keep theirs).
+        QVERIFY(typedRaces == u"the slowest two's meetings" ||
+                std::any_of(typed.begin(), typed.end(), [&](const TypedBlock& b) {
+                    const Outcome o = outcome(b);
+                    return o.placed && o.race != b.race;
+                }));
+        const QMap<QString, QString> leftAlone = expectedLeftAlone(typed, pageBlocks_);
+        updateAndCheck(path, {u"Regular 1"_s}, typed, leftAlone, {}, sheets,
+                       secondPageBox(sheets, leftAlone, pageBlocks_));
     }
 
-    // A club renamed and the schedule made again, in a book whose identities are of the previous
-    // version (they know opponents by name): however the host picks the sheets to update (the
-    // renamed club's teams first, or a sheet alone while another team holds the renamed one's old
-    // name), every typed block follows its race and no sheet is refused.
+    // A club renamed and the schedule made again, in a book whose marks are of the release before
+    // race ids (they know opponents by name), the master first opened by this release after the
+    // book was made: however the host picks the sheets to update (the renamed club's teams first,
+    // or a sheet alone while another team holds the renamed one's old name), every typed block
+    // follows its race and no sheet is refused.
     void renamedClubInAnyOrder_data() {
         changeRows({"the renamed club's teams first", "another team given the old name"},
                    {"the renamed club's teams first", "another team given the old name"});
@@ -1266,7 +1669,7 @@ private slots:
             fixtures::addTeam(MasterConn, Event, u"Charlie"_s, 0, 24, 1, u"789"_s);
             MasterConn.execute(u"UPDATE Teams SET teamalias = 'Charlie J' WHERE clubnum = '789'"_s);
         }
-        QVERIFY(makeSchedule());
+        QVERIFY(makeSchedule(fates_));
         const QString path = createSheets(enhanced);
         QVERIFY(!path.isEmpty());
         // Alpha's races and Charlie's. Where Alpha's sheet is updated alone first, only those its
@@ -1276,8 +1679,9 @@ private slots:
             return !nameTaken || b.opponent == raceName(u"Bravo"_s) || b.opponent == u"Flyers ~ Charlie";
         });
         typed += typeResults(path, u"Charlie"_s, enhanced, [](const TypedBlock&) { return true; });
-        writePreviousIdentities(path);
+        writeEarlierMarks(path, false);
         libreOfficeResave(path);
+        firstOpenedByThisRelease();
 
         // Flyers renamed Comets (and Jets renamed Flyers: "Flyers ~ Charlie" is Jets' team now),
         // and the schedule made again.
@@ -1285,10 +1689,6 @@ private slots:
         if (nameTaken)
             QVERIFY(renameClub(u"789"_s, u"Flyers"_s));
         QVERIFY(remakeScheduleInWindow());
-        for (TypedBlock& b : typed) {
-            b.opponent.replace(u"Flyers ~ "_s, u"Comets ~ "_s);
-            b.opponent.replace(u"Jets ~ "_s, u"Flyers ~ "_s);
-        }
         firstNames_[u"Charlie"_s] = u"Flyers ~ Charlie"_s;
         firstNames_[u"Delta"_s] = u"Flyers ~ Delta"_s;
 
@@ -1301,18 +1701,21 @@ private slots:
             const XlsxFile file(path);
             int placed = 0;
             for (const TypedBlock& b : typed) {
-                if (b.sheet != u"Alpha" || b.opponent != u"Comets ~ Charlie")
+                if (b.sheet != u"Alpha" || b.opponent != u"Flyers ~ Charlie")
                     continue;
-                for (int k = 0; k < 7; ++k)
+                const Outcome o = outcome(b);
+                QCOMPARE(o.opponent, u"Comets ~ Charlie"_s);
+                for (int k = 0; k < pageBlocks_; ++k)
                     if (file.cell(u"Alpha"_s, u"I%1"_s.arg(raceRow(k))).value.toDouble() == b.time) {
                         ++placed;
-                        QCOMPARE(file.cell(u"Alpha"_s, u"F%1"_s.arg(raceRow(k))).value, b.opponent);
+                        QCOMPARE(file.cell(u"Alpha"_s, u"C%1"_s.arg(raceRow(k))).value, o.race);
+                        QCOMPARE(file.cell(u"Alpha"_s, u"F%1"_s.arg(raceRow(k))).value, o.opponent);
                     }
             }
             QCOMPARE(placed, 1);
         }
         // Then every team of the division.
-        updateAndCheck(path, {u"Regular 1"_s}, typed, {}, {},
+        updateAndCheck(path, {u"Regular 1"_s}, typed, expectedLeftAlone(typed, pageBlocks_), {},
                        {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s});
     }
 
@@ -1332,7 +1735,7 @@ private slots:
         if (noLibreOffice())
             QSKIP("LibreOffice (soffice) is not installed");
         writeEvent(1, false);
-        QVERIFY(makeSchedule());
+        QVERIFY(makeSchedule(fates_));
         const QString path = createSheets(enhanced);
         QVERIFY(!path.isEmpty());
         QList<TypedBlock> typed;
@@ -1348,14 +1751,169 @@ private slots:
         libreOfficeResave(path);
         QVERIFY(XlsxFile(path).sheetNames().contains(u"Alpha_2"_s));
         // The schedule renumbered, so the update rewrites the sheets.
-        Ring ring;
+        Ring ring(fates_);
         ring.moveToEnd(0);
         QVERIFY(ring.save());
         const QByteArray copyBefore = sheetBytes(path, u"Alpha_2"_s);
         const QStringList notRead{QString(omsg::CopyNotRead).arg(u"\"Alpha_2\""_s, u"\"Alpha\""_s)};
-        updateAndCheck(path, {u"Regular 1"_s}, typed, {}, {}, {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s}, {},
-                       typedInto ? notRead : QStringList{});
+        updateAndCheck(path, {u"Regular 1"_s}, typed, expectedLeftAlone(typed, pageBlocks_), {},
+                       {u"Alpha"_s, u"Bravo"_s, u"Charlie"_s}, {}, typedInto ? notRead : QStringList{});
         QCOMPARE(sheetBytes(path, u"Alpha_2"_s), copyBefore);
+    }
+
+    // What a host does to a tournament's entries and formats after the sheets were typed into,
+    // each through the windows where there is one, then the schedule made again in its window:
+    // every typed result stands under its pair's meeting at the same place in running order, or
+    // its sheet is left alone naming the race that is gone and why.
+    void hostChanges_data() {
+        QTest::addColumn<bool>("enhanced");
+        QTest::addColumn<QString>("change");
+        const std::pair<bool, const char*> rows[] = {
+            {true, "a late entry to a round robin run twice"},
+            {false, "a team withdrawn, nothing typed against it"},
+            {true, "a team withdrawn, results typed against it"},
+            {false, "double made single, first meetings typed"},
+            {true, "double made single, second meetings typed"},
+        };
+        for (const auto& [enhanced, change] : rows)
+            QTest::newRow(
+                qPrintable((enhanced ? u"enhanced, "_s : u"official, "_s) + QString::fromLatin1(change)))
+                << enhanced << QString::fromLatin1(change);
+    }
+    void hostChanges() {
+        QFETCH(bool, enhanced);
+        QFETCH(QString, change);
+        if (noLibreOffice())
+            QSKIP("LibreOffice (soffice) is not installed");
+        const bool lateEntry = change.startsWith(u"a late entry");
+        const bool withdrawn = change.startsWith(u"a team withdrawn");
+        writeEvent(lateEntry || withdrawn ? 1 : 2, false, false, DayTwo::Repeat, lateEntry ? 2 : 1);
+        QVERIFY(makeSchedule(fates_));
+        const QString path = createSheets(enhanced);
+        QVERIFY(!path.isEmpty());
+        const QString division = lateEntry ? u"Regular 2"_s : u"Regular 1"_s;
+        const QStringList sheets = lateEntry ? QStringList{u"Echo"_s, u"Foxtrot"_s, u"Golf"_s}
+                                   : withdrawn
+                                       ? QStringList{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s}
+                                       : QStringList{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s};
+        QList<TypedBlock> typed;
+        for (const QString& sheet : sheets)
+            typed += typeResults(path, sheet, enhanced, [&](const TypedBlock& b) {
+                if (change == u"a team withdrawn, nothing typed against it")
+                    return b.opponent != raceName(u"Delta"_s);
+                if (change == u"a team withdrawn, results typed against it")
+                    return b.sheet == u"Alpha" || b.opponent != raceName(u"Delta"_s);
+                if (change == u"double made single, first meetings typed")
+                    return b.inPair == 0;
+                if (change == u"double made single, second meetings typed")
+                    return b.inPair == (b.sheet == u"Alpha" ? 1 : 0);
+                return true;
+            });
+        QVERIFY(!typed.isEmpty());
+        libreOfficeResave(path);
+
+        QStringList during;
+        if (lateEntry) {
+            // Hotel entered late in division 2, run twice: Echo, Foxtrot and Golf meet twice still.
+            QVERIFY(enterLateTeam(u"Hotel"_s, u"19"_s, u"Regular Division 2"_s));
+            during << QString(omsg::NoSheetForTeam).arg(u"Hotel"_s);
+        } else if (withdrawn) {
+            QVERIFY(withdrawTeam(u"Delta"_s));
+        } else {
+            QVERIFY(setRounds(u"Regular Division 1"_s, 1));
+        }
+        QVERIFY(remakeScheduleInWindow());
+        // Four teams meet twice: six races each.
+        if (lateEntry)
+            for (const QString& sheet : sheets)
+                QCOMPARE(fates_.raceCount(teamNumOf(sheet)), 6);
+
+        const QMap<QString, QString> leftAlone = expectedLeftAlone(typed, pageBlocks_);
+        // Only what the change takes away is refused: Alpha's race against the team withdrawn, or
+        // the meetings no longer run.
+        QStringList refused = leftAlone.keys();
+        QCOMPARE(refused,
+                 change.endsWith(u"results typed against it") || change.endsWith(u"second meetings typed")
+                     ? QStringList{u"Alpha"_s}
+                     : QStringList{});
+        updateAndCheck(path, {division}, typed, leftAlone, during, sheets,
+                       secondPageBox(sheets, leftAlone, pageBlocks_));
+    }
+
+    // A class run over both days, its round robin run twice and split between them in the split
+    // dialog; the sheets typed on both days; then the split moved, earlier or later, and both
+    // days made again in the Racing Schedule window: every typed result stands under its pair's
+    // meeting at the same place in running order over both days, on whichever day it runs now.
+    void splitMoved_data() {
+        QTest::addColumn<bool>("enhanced");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("official, split moved earlier") << false << 8 << 3;
+        QTest::newRow("enhanced, split moved later") << true << 3 << 8;
+    }
+    void splitMoved() {
+        QFETCH(bool, enhanced);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        if (noLibreOffice())
+            QSKIP("LibreOffice (soffice) is not installed");
+        writeEvent(2, true, false, DayTwo::Carried);
+        QVERIFY(makeBothDaysInWindow(from));
+        const QString path = createSheets(enhanced);
+        QVERIFY(!path.isEmpty());
+        const QStringList sheets{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s};
+        QList<TypedBlock> typed;
+        for (const QString& sheet : sheets)
+            typed += typeResults(path, sheet, enhanced, [](const TypedBlock&) { return true; });
+        QCOMPARE(typed.size(), 24);
+        libreOfficeResave(path);
+
+        QVERIFY(makeBothDaysInWindow(to));
+        // Races typed on one day run on the other now.
+        QVERIFY(std::any_of(typed.begin(), typed.end(), [&](const TypedBlock& b) {
+            const Outcome o = outcome(b);
+            return o.placed && o.day != fates_.first(b.token).day;
+        }));
+        const QMap<QString, QString> leftAlone = expectedLeftAlone(typed, pageBlocks_);
+        QCOMPARE(leftAlone, (QMap<QString, QString>{}));
+        updateAndCheck(path, {u"Multibreed 1"_s}, typed, leftAlone, {}, sheets);
+    }
+
+    // An update run again with nothing changed since writes nothing: the file is the same file,
+    // with the same bytes and time, and the run tells its success.
+    void secondUpdateWritesNothing_data() {
+        changeRows({"races moved", "club renamed, the schedule made again"},
+                   {"club renamed, the schedule made again"});
+    }
+    void secondUpdateWritesNothing() {
+        QFETCH(bool, enhanced);
+        QFETCH(QString, change);
+        if (noLibreOffice())
+            QSKIP("LibreOffice (soffice) is not installed");
+        writeEvent(1, false);
+        QVERIFY(makeSchedule(fates_));
+        const QString path = createSheets(enhanced);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(!typeResults(path, u"Alpha"_s, enhanced, [](const TypedBlock&) { return true; }).isEmpty());
+        libreOfficeResave(path);
+        if (change == u"races moved") {
+            Ring ring(fates_);
+            ring.moveToEnd(0);
+            QVERIFY(ring.save());
+        } else {
+            QVERIFY(renameClub(u"123"_s, u"Comets"_s));
+            QVERIFY(remakeScheduleInWindow());
+        }
+        const FileState typedIn = fileState(path);
+        const QStringList success{QString(omsg::UpdatedSuccessfully)};
+        QCOMPARE(update(path, u"Regular 1"_s, 1), success);
+        const FileState updated = fileState(path);
+        QVERIFY(updated.inode != typedIn.inode || updated.bytes != typedIn.bytes);
+        QCOMPARE(update(path, u"Regular 1"_s, 1), success);
+        const FileState again = fileState(path);
+        QVERIFY(again.bytes == updated.bytes);
+        QVERIFY2(again.inode == updated.inode && again.modified == updated.modified,
+                 "the second update wrote the file again");
     }
 };
 
