@@ -182,7 +182,9 @@ public:
                                                                                saved.left, saved.right);
             to[std::size_t(before[std::size_t(was[p])])] = now[p];
         }
-        // A race deleted is gone, unless a race made anew is the pair's meeting it was.
+        // A race deleted is gone, unless a race made anew is the pair's meeting it was; where none was
+        // made anew, it was taken out.
+        const bool anyAnew = std::find(anew.begin(), anew.end(), true) != anew.end();
         const std::vector<Meeting> old = meetings(now_), made = meetings(after);
         for (Fate& f : fates_) {
             if (f.kind != Fate::Kind::Here)
@@ -195,8 +197,10 @@ public:
             const auto at = std::find(made.begin(), made.end(), m);
             if (at != made.end() && anew[std::size_t(at - made.begin())])
                 f.at = int(at - made.begin());
-            else
+            else if (anyAnew)
                 f = gone(f.at, m, after);
+            else
+                f = {Fate::Kind::Gone, -1, now_[std::size_t(f.at)], m.second, -1};
         }
         now_ = after;
         return {};
@@ -255,6 +259,10 @@ public:
         }
         const QString label =
             twoDays() ? QString(omsg::RaceOfDay).arg(shown, QString::number(f.was.day + 1)) : shown;
+        if (f.meetings < 0) {
+            o.reason = QString(omsg::RaceTakenOut).arg(label, opponent.trimmed());
+            return o;
+        }
         if (f.meetings > 0) {
             o.reason = QString(omsg::MeetingGone)
                            .arg(label, opponent.trimmed(), QString::number(f.meeting),
@@ -278,7 +286,8 @@ private:
         int at = -1;      // Here: its row now
         Row was{};        // Gone: the race it was,
         int meeting = 0;  // which meeting of its pair,
-        int meetings = 0; // and how many meetings the pair has now
+        int meetings = 0; // and how many meetings the pair has now; -1 where it was taken out and no
+                          // race made anew
     };
     using Meeting = std::pair<QString, int>;
 
