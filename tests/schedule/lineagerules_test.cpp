@@ -95,6 +95,14 @@ protected:
         ASSERT_TRUE(schedule::saveSchedule(conn(), day, {one, two, false}));
     }
 
+    // The day's saved races in the ring grid, as the Racing Schedule window loads them.
+    static void load(FlexGridModel& one, FlexGridModel& two, const QString& day = Day1) {
+        schedule::resetGrid(one);
+        schedule::resetGrid(two);
+        for (const schedule::Race& race : schedule::loadSchedule(conn(), day, false).ring1)
+            schedule::appendRace(one, race);
+    }
+
     std::vector<qint64> teams_;
     int split_ = 0;
 };
@@ -108,10 +116,7 @@ TEST_F(Lineage, RacesMovedKeepTheirIds) {
     make();
     const std::vector<Saved> before = saved(Day1);
     FlexGridModel one, two;
-    schedule::resetGrid(one);
-    schedule::resetGrid(two);
-    for (const schedule::Race& race : schedule::loadSchedule(conn(), Day1, false).ring1)
-        schedule::appendRace(one, race);
+    load(one, two);
     one.select(0, 0, 0, schedule::RaceIdCol - 1);
     for (int i = 0; i < 3; ++i)
         mdlProgCode::MoveRow(one, false);
@@ -135,10 +140,7 @@ TEST_F(Lineage, ARaceTakenOutIsGoneNotItsPairsOtherMeeting) {
     make();
     const std::vector<Saved> before = saved(Day1);
     FlexGridModel one, two;
-    schedule::resetGrid(one);
-    schedule::resetGrid(two);
-    for (const schedule::Race& race : schedule::loadSchedule(conn(), Day1, false).ring1)
-        schedule::appendRace(one, race);
+    load(one, two);
     one.RemoveItem(0);
     ASSERT_TRUE(schedule::saveSchedule(conn(), Day1, {one, two, false}));
     const auto follow = successions();
