@@ -73,7 +73,7 @@ bool agrees(const RaceBlock& b, const RaceIdentity& id) {
     return id.bracketRow > 0 || b.opponent.trimmed().isEmpty() || sameEntry(b.opponent, id.opponent);
 }
 
-// What the readings of one numbered block name: a listed race, or none, with the reason.
+// Where one numbered block goes: a listed race, or none, with the reason.
 struct Verdict {
     int race = -1;
     QString reason{};

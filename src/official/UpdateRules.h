@@ -70,25 +70,21 @@ struct ScheduledRace {
 };
 
 // What became of a race when its division's schedule was made again: the pair's race of the same
-// meeting (0 when the pair now meets fewer times), which meeting it was and how many there are now.
+// meeting (0 when the pair now meets fewer times), which meeting it was and how many there are now
+// (-1 where the race was taken out and none made in its place).
 struct Successor {
     qint64 id = 0;
     int meeting = 0;
     int meetings = 0;
 };
 
-// What the book and the database tell the placement beyond the team's own list.
+// What the book and the master tell the placement beyond the team's own list.
 struct PlacementContext {
     // The identities the book's sheets hold, as the sheets stood before the run rewrote any: each
     // names the team whose sheet it was written on, by number and race name, whichever sheet it
-    // stands on now (a block copied to another sheet still names its own team truly), so a name
-    // an older identity gives an opponent is known by its number after a rename, and each tells
+    // stands on now (a block copied to another sheet still names its own team truly), so each tells
     // which team's block showed a race number and opponent.
     std::vector<timesheets::RaceIdentity> book{};
-    // Their teams' numbers by the race name each sheet was first written under (trimmed and
-    // case-folded), the name older identities know it by whichever sheets were rewritten since;
-    // 0 where two numbers share one.
-    QHash<QString, int> bookTeams{};
     // Every race of the days the list can hold, every division's.
     std::vector<ScheduledRace> schedule{};
     // The races carried to the next day that its schedule has not taken up yet.
@@ -109,8 +105,6 @@ struct PlacementContext {
     QHash<int, QString> names{};
 };
 
-// The team number the book's identities give a race name: 0 when none does, or two numbers do.
-int bookTeamNumber(const PlacementContext& context, const QString& raceName);
 // Adds an identity the book holds, and every identity of ours the blocks hold (one that names no
 // team by number, the first version's, is left out).
 void addBookIdentity(PlacementContext& context, const timesheets::RaceIdentity& id);
@@ -133,17 +127,15 @@ struct RacePlan {
 // races: the races the sheet lists now, in order (their identities name the sheet's team);
 // usable: the positions the sheet has blocks for (page 2's only when it has that page); teamNum:
 // the sheet's team, needed only where it has no race listed. A block with results is the race it
-// was typed for: it goes under the listed race that every reading of it names (its identity, its
-// lane and meeting, its place among the pair's blocks, or, in a book without identities, its
-// number and opponent shown), or leaves the sheet alone with the reason the readings disagree or
-// the race is gone. The rule is written out in UpdateRules.cpp.
+// was typed for, as its mark names it (or, on a sheet of an earlier release, the master's first
+// record of its races): it goes under that race wherever the master says it is now, or leaves the
+// sheet alone with what happened to it. The rule is written out in UpdateRules.cpp.
 RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<ListedRace>& races, int usable,
                    const PlacementContext& context = {}, int teamNum = 0);
 
-// Whether a sheet's plan may turn on the book's other sheets, whatever it came to without them:
-// an identity that names its opponent team by name alone (the book may know the team's
-// number), or a numbered block beside an identity it does not agree with (the book may show whose
-// block it was). Such a sheet is planned with every sheet of the book read, so no answer depends
-// on which sheets were read before it.
+// Whether a sheet's plan may turn on the book's other sheets, whatever it came to without them: a
+// numbered block beside an identity it does not agree with (the book may show whose block it was).
+// Such a sheet is planned with every sheet of the book read, so no answer depends on which sheets
+// were read before it.
 bool wantsWholeBook(const std::vector<RaceBlock>& blocks);
 } // namespace official

@@ -337,10 +337,10 @@ void UpdateRun::readBookTeams(int index) {
 }
 
 // What the book's other sheets were written with is read (once a run, from every sheet not yet
-// rewritten) only when a sheet's plan may turn on it: an identity naming its opponent by name
-// alone (a club renamed since), or a block beside an identity it does not agree with (pasted).
-// Such a sheet is always planned with the whole book read, whatever it came to without it, so
-// the answer never depends on which sheets were planned before it.
+// rewritten) only when a sheet's plan may turn on it: a block beside an identity it does not agree
+// with (pasted from another team's sheet). Such a sheet is always planned with the whole book read,
+// whatever it came to without it, so the answer never depends on which sheets were planned before
+// it.
 official::SheetPlan UpdateRun::planSheet(int index, const std::vector<official::ListedRace>& races,
                                          int teamNum) {
     if (!context_)
