@@ -2,6 +2,7 @@
 // Renumber, the split and the carry to the next day; what became of each race when a division was
 // made again; and a master of an earlier build brought up to date.
 #include "EventRows.h"
+#include "FullDisk.h"
 #include "ScheduleRows.h"
 #include "TestProgramFolder.h"
 #include "core/DatabaseRules.h"
@@ -228,6 +229,20 @@ TEST_F(Lineage, TwoDaysCarriedAndMadeAgain) {
             << "carried race " << r[0].toLongLong() << " not followed";
 }
 
+namespace {
+
+// The master as an earlier build made it: none of what race lineage adds.
+void asAnEarlierBuildMadeIt(db::Connection& master) {
+    master.executeScript(
+        u"DROP TRIGGER RS_raceid; DROP TRIGGER Temprs_raceid; DROP TABLE RaceIds; "
+        u"DROP TABLE RaceSuccession; DROP TABLE RaceCarry; DROP TABLE RaceBaseline; "
+        u"ALTER TABLE RS DROP COLUMN raceid; ALTER TABLE RS DROP COLUMN leftnum; "
+        u"ALTER TABLE RS DROP COLUMN rightnum; ALTER TABLE Temprs DROP COLUMN raceid; "
+        u"ALTER TABLE Temprs DROP COLUMN leftnum; ALTER TABLE Temprs DROP COLUMN rightnum;"_s);
+}
+
+} // namespace
+
 // A master made by an earlier build, without race ids: brought up to date when the program opens it,
 // in one go, its version row as it was; the next day's races carried take the ids of the races its
 // schedule made of them; what it holds now is its baseline; a row written without an id gets one.
@@ -237,12 +252,7 @@ TEST(LineageOfAnOldMaster, IsAddedWhenTheProgramOpensIt) {
     TestProgramFolder::makeDatabase(path);
     db::Connection old;
     old.open(path);
-    // As an earlier build made it: none of what race lineage adds.
-    old.executeScript(u"DROP TRIGGER RS_raceid; DROP TRIGGER Temprs_raceid; DROP TABLE RaceIds; "
-                      u"DROP TABLE RaceSuccession; DROP TABLE RaceCarry; DROP TABLE RaceBaseline; "
-                      u"ALTER TABLE RS DROP COLUMN raceid; ALTER TABLE RS DROP COLUMN leftnum; "
-                      u"ALTER TABLE RS DROP COLUMN rightnum; ALTER TABLE Temprs DROP COLUMN raceid; "
-                      u"ALTER TABLE Temprs DROP COLUMN leftnum; ALTER TABLE Temprs DROP COLUMN rightnum;"_s);
+    asAnEarlierBuildMadeIt(old);
     ASSERT_FALSE(lineage::kept(old));
     fixtures::addHostClub(old);
     fixtures::addEvent(old, u"D1"_s, QDate(2031, 6, 7), {false, true, false, false});
@@ -318,4 +328,55 @@ TEST_F(Lineage, AMasterWithoutItWorksOn) {
     readOnly.openReadOnly(path);
     EXPECT_NO_THROW(dbmaint::addMissingSchema(readOnly));
     EXPECT_FALSE(lineage::kept(readOnly));
+}
+
+// A master of an earlier build that cannot be brought up to date as it is opened (its disk full, or
+// failing, or gone; another program holding it locked) is left whole as it was, and nothing is
+// raised: the program starts and works on without race ids. Opened again once the fault is gone,
+// it is brought up to date.
+TEST(LineageOfAnOldMaster, AFaultWhileBringingItUpToDateLeavesItWhole) {
+    for (const auto& [name, kind] :
+         {std::pair{"a full disk", DiskFault::Kind::Full},
+          std::pair{"a failing disk", DiskFault::Kind::WriteError},
+          std::pair{"a disk gone", DiskFault::Kind::Vanished}, std::pair{"a lock", DiskFault::Kind::Full}}) {
+        const bool lock = std::string(name) == "a lock";
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"faulty.hxd"_s);
+        TestProgramFolder::makeDatabase(path);
+        {
+            db::Connection made;
+            made.open(path);
+            asAnEarlierBuildMadeIt(made);
+            made.execute(
+                u"INSERT INTO Tournys (eventnum, eventname, date) VALUES ('D1', 'Day', '2031-06-07')"_s);
+            made.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
+                         u"VALUES ('D1', 1, 0, 1, 'a', 'b')"_s);
+        }
+        const QByteArray before = fileBytes(path);
+        {
+            DiskFault disk("faulty.hxd");
+            db::Connection master;
+            master.open(path);
+            db::Connection other;
+            if (lock) {
+                other.open(path);
+                other.execute(u"BEGIN EXCLUSIVE"_s);
+            } else {
+                disk.fail(kind);
+            }
+            EXPECT_NO_THROW(dbmaint::addMissingSchema(master)) << name;
+            if (lock)
+                other.execute(u"ROLLBACK"_s);
+            disk.heal();
+            EXPECT_FALSE(lineage::kept(master)) << name;
+            EXPECT_EQ(master.scalar(u"SELECT count(*) FROM RS"_s).toInt(), 1) << name;
+            EXPECT_TRUE(db::passesIntegrityCheck(master)) << name;
+        }
+        EXPECT_EQ(fileBytes(path), before) << name;
+        db::Connection again;
+        again.open(path);
+        dbmaint::addMissingSchema(again);
+        EXPECT_TRUE(lineage::kept(again)) << name;
+        EXPECT_EQ(again.scalar(u"SELECT count(*) FROM RS WHERE raceid IS NOT NULL"_s).toInt(), 1) << name;
+    }
 }
