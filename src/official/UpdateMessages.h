@@ -117,11 +117,33 @@ inline constexpr QLatin1StringView NoLongerRunsIn =
 inline constexpr QLatin1StringView ScheduleNotMadeAgain =
     "race %1 against %2 cannot be placed: the schedule still names %3 by its old name, %4; make the "
     "schedule again, then update the sheet"_L1;
-// The race the block was written for is in no schedule of the database, nor is what became of it.
+// The race the block was written for is one this database made, and it is in no schedule of the
+// database, nor is what became of it.
 inline constexpr QLatin1StringView RaceNotKept =
     "race %1 against %2 is in no schedule this database holds, nor is what became of it (taken out of "
-    "the database by another program, or the workbook made from another database); re-create the "
-    "sheet, or move its results by hand"_L1;
+    "the database by another program); re-create the sheet, or move its results by hand"_L1;
+// The block's mark names a race this database never made: the sheet was written from a copy of the
+// database used apart, or from this one after the backup it was since restored from.
+inline constexpr QLatin1StringView NotFromThisDatabase =
+    "race %1 against %2 cannot be placed: its mark names a race this database never made (the sheet was "
+    "written from another copy of the database, or after the backup it was restored from); update it "
+    "with the database it was written from, or re-create the sheet, or move its results by hand"_L1;
+// What the database recorded of the race's fate goes round in a circle, or leads to a race it does
+// not hold: the record was damaged (mended by hand, or by another program).
+inline constexpr QLatin1StringView RecordDamaged =
+    "race %1 against %2 cannot be placed: this database's record of what became of its race is damaged "
+    "(it goes round in a circle, or leads to a race the database does not hold); re-create the sheet, "
+    "or move its results by hand"_L1;
+// A bracket race against an entry still to be decided: the schedule was made again, and a race that
+// decides who runs in it was made again as another race (or is gone), so this race is gone too.
+inline constexpr QLatin1StringView DecidingRaceGone =
+    "race %1 against %2 is gone: the schedule was made again, and a race that decides who runs in it is "
+    "not the race it was; move its results off the sheet by hand, then update the sheet"_L1;
+// The host wrote a team ("%2") over an opponent still to be decided ("%3"), and that team cannot run
+// in the race ("%4") as the schedule stands now.
+inline constexpr QLatin1StringView NameCannotRun =
+    "race %1 against %2 cannot be placed: %2, written over %3, cannot run in race %4 as the schedule "
+    "stands now; correct the name, or move its results by hand, then update the sheet"_L1;
 // The master could not be brought up to date when the program opened it (its disk full, say), so
 // it keeps no race ids and no record of what became of a race.
 inline constexpr QLatin1StringView IdsNotKept =
