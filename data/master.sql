@@ -296,8 +296,19 @@ CREATE INDEX Temprs_event ON Temprs (eventnum);
 -- gets these tables and the columns above when the program opens it (core/RaceLineage.cpp
 -- makes them the same way).
 --
--- RaceIds: the last race id handed out. An id is never handed out twice, so a sheet's
--- mark never names a race made after it was written.
+-- RaceBatches: the race ids handed out. An id names one race forever, whatever becomes of
+-- the file (a backup restored, a copy used on another computer), so ids are not counted:
+-- each batch has an origin drawn at random, never one this file drew before, and its ids
+-- are the origin times 2^23 plus 1 to count. A sheet's mark whose id this file never
+-- handed out was written from another copy, or after the backup this one was restored from.
+
+CREATE TABLE RaceBatches (
+    origin INTEGER PRIMARY KEY CHECK (origin > 0),
+    count  INTEGER NOT NULL CHECK (count > 0)
+);
+
+-- RaceIds: the last id of the release that counted race ids from 1 (origin 0); a file
+-- made since counts none.
 
 CREATE TABLE RaceIds (
     one    INTEGER PRIMARY KEY CHECK (one = 1),
@@ -307,27 +318,27 @@ CREATE TABLE RaceIds (
 INSERT INTO RaceIds (one, lastid) VALUES (1, 0);
 
 -- A row written without its id (by another program, or an older build's code path) gets
--- the next one, so every race can be followed.
+-- one of a batch of its own, as the program hands them out, so every race can be followed.
 CREATE TRIGGER RS_raceid AFTER INSERT ON RS WHEN NEW.raceid IS NULL
 BEGIN
-    INSERT OR IGNORE INTO RaceIds (one, lastid) VALUES (1, 0);
-    UPDATE RaceIds SET lastid = lastid + 1;
-    UPDATE RS SET raceid = (SELECT lastid FROM RaceIds) WHERE rowid = NEW.rowid;
+    INSERT INTO RaceBatches (origin, count) VALUES (abs(random() % 1099511627775) + 1, 1);
+    UPDATE RS SET raceid = last_insert_rowid() * 8388608 + 1 WHERE rowid = NEW.rowid;
 END;
 
 CREATE TRIGGER Temprs_raceid AFTER INSERT ON Temprs WHEN NEW.raceid IS NULL
 BEGIN
-    INSERT OR IGNORE INTO RaceIds (one, lastid) VALUES (1, 0);
-    UPDATE RaceIds SET lastid = lastid + 1;
-    UPDATE Temprs SET raceid = (SELECT lastid FROM RaceIds) WHERE rowid = NEW.rowid;
+    INSERT INTO RaceBatches (origin, count) VALUES (abs(random() % 1099511627775) + 1, 1);
+    UPDATE Temprs SET raceid = last_insert_rowid() * 8388608 + 1 WHERE rowid = NEW.rowid;
 END;
 
 -- RaceSuccession: what became of a race when its division's schedule was made again.
 -- The race a pair of teams met in k-th (in running order, over both days of a class run
 -- over two days) is the pair's k-th race of the schedule made again: newid, NULL when
--- the pair now meets fewer times (meetings). meeting is k. A race a save took out without
--- making any race anew is gone with meetings -1. eventnum: the event whose schedule held
--- the race.
+-- the pair now meets fewer times (meetings). meeting is k. An entry still to be decided
+-- (the winner or loser of a race, a seed of the round robin) is the entry of the race that
+-- decides it, followed the same way: a race against it is gone when that race is, with
+-- meetings -2. A race a save took out without making any race anew is gone with
+-- meetings -1. eventnum: the event whose schedule held the race.
 
 CREATE TABLE RaceSuccession (
     oldid    INTEGER PRIMARY KEY,
@@ -340,9 +351,10 @@ CREATE TABLE RaceSuccession (
 CREATE INDEX RaceSuccession_event ON RaceSuccession (eventnum);
 
 -- RaceCarry: the races carried to the next day as the first day's last save left them (a
--- copy of its Temprs rows then), in the order the next day takes them up. When the first day
--- is made again before the next day was made from them, these are the next day's races
--- before it, not the next day's schedule (an older carry's).
+-- copy of its Temprs rows then, elimrnum last as an older file gets it), in the order the
+-- next day takes them up. When the first day is made again before the next day was made
+-- from them, these are the next day's races before it, not the next day's schedule (an
+-- older carry's).
 
 CREATE TABLE RaceCarry (
     raceid      INTEGER PRIMARY KEY,
@@ -355,7 +367,8 @@ CREATE TABLE RaceCarry (
     leftsched   TEXT,
     rightsched  TEXT,
     leftnum     INTEGER,
-    rightnum    INTEGER
+    rightnum    INTEGER,
+    elimrnum    INTEGER
 );
 
 CREATE INDEX RaceCarry_event ON RaceCarry (eventnum);

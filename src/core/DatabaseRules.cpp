@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QThread>
 #include <optional>
 
@@ -165,31 +166,55 @@ QString findingLines(const QStringList& findings) {
 namespace {
 
 // What a master of an earlier build lacks to follow a typed result's race, made as data/master.sql
-// makes it for a new master, in one transaction: the columns, then the tables and their indexes,
-// what they hold (lineage::giveIds), then the triggers.
+// makes it for a new master, in one transaction: the columns, then the tables and their indexes it
+// lacks, what they hold (lineage::giveIds, where its races had no ids yet), then the triggers. A
+// master of the release that counted ids keeps them, and gets the batches that ids are handed out
+// in from now on, the carry's template rows and the triggers that hand ids out so.
 void addRaceLineage(db::Connection& master) {
     if (lineage::kept(master))
         return;
+    const auto hasColumn = [&](const QString& table, const QString& column) {
+        return master
+                   .scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ?"),
+                           {table, column})
+                   .toInt() > 0;
+    };
     db::Transaction tx(master);
+    const bool hadIds = hasColumn(QStringLiteral("RS"), QStringLiteral("raceid"));
     for (const QString& table : {QStringLiteral("RS"), QStringLiteral("Temprs")})
         for (const QString& column :
              {QStringLiteral("raceid"), QStringLiteral("leftnum"), QStringLiteral("rightnum")})
-            if (master
-                    .scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ?"),
-                            {table, column})
-                    .toInt() == 0)
+            if (!hasColumn(table, column))
                 master.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 INTEGER").arg(table, column));
+    QSet<QString> present;
+    const db::Recordset names = master.query(QStringLiteral("SELECT name FROM sqlite_schema"));
+    for (const auto& row : names.rows())
+        present.insert(row[0].toString().toCaseFolded());
     const auto make = [&](const QString& types) {
         const db::Recordset made = programSchema().query(
             QStringLiteral(
-                "SELECT sql FROM sqlite_schema WHERE type IN (%1) AND (tbl_name LIKE 'Race%' OR name "
+                "SELECT sql, name FROM sqlite_schema WHERE type IN (%1) AND (tbl_name LIKE 'Race%' OR name "
                 "IN ('RS_raceid', 'Temprs_raceid')) ORDER BY type = 'index', rowid")
                 .arg(types));
         for (const auto& row : made.rows())
-            master.execute(row[0].toString());
+            if (!present.contains(row[1].toString().toCaseFolded()))
+                master.execute(row[0].toString());
     };
     make(QStringLiteral("'table', 'index'"));
-    lineage::giveIds(master);
+    if (!hasColumn(QStringLiteral("RaceCarry"), QStringLiteral("elimrnum"))) {
+        master.execute(QStringLiteral("ALTER TABLE RaceCarry ADD COLUMN elimrnum INTEGER"));
+        master.execute(QStringLiteral(
+            "UPDATE RaceCarry SET elimrnum = coalesce((SELECT t.elimrnum FROM Temprs t WHERE t.raceid = "
+            "RaceCarry.raceid), (SELECT r.elimrnum FROM RS r WHERE r.raceid = RaceCarry.raceid))"));
+    }
+    if (!hadIds)
+        lineage::giveIds(master);
+    // The counting release's triggers count on from the last id the file holds: a restored file
+    // would hand out again what it handed out after its backup.
+    master.executeScript(
+        QStringLiteral("DROP TRIGGER IF EXISTS RS_raceid; DROP TRIGGER IF EXISTS Temprs_raceid;"));
+    present.remove(QStringLiteral("rs_raceid"));
+    present.remove(QStringLiteral("temprs_raceid"));
     make(QStringLiteral("'trigger'"));
     tx.commit();
 }

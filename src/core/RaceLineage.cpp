@@ -1,5 +1,7 @@
 #include "core/RaceLineage.h"
 
+#include <QRandomGenerator>
+#include <algorithm>
 #include <deque>
 #include <map>
 
@@ -8,23 +10,69 @@ using namespace Qt::Literals::StringLiterals;
 namespace lineage {
 
 bool kept(db::Connection& conn) {
-    return conn.scalar(u"SELECT count(*) FROM pragma_table_info('RS') WHERE name = 'raceid'"_s).toInt() > 0 &&
-           conn.scalar(u"SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
-                       u"('RaceIds', 'RaceSuccession', 'RaceCarry', 'RaceBaseline')"_s)
-                   .toInt() == 4;
+    return conn.scalar(u"SELECT (SELECT count(*) FROM pragma_table_info('RS') WHERE name = 'raceid') + "
+                       u"(SELECT count(*) FROM pragma_table_info('RaceCarry') WHERE name = 'elimrnum') + "
+                       u"(SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name IN "
+                       u"('RaceIds', 'RaceBatches', 'RaceSuccession', 'RaceCarry', 'RaceBaseline'))"_s)
+               .toInt() == 7;
+}
+
+std::vector<qint64> allocate(db::Connection& conn, int count) {
+    std::vector<qint64> ids;
+    ids.reserve(std::size_t(std::max(count, 0)));
+    while (count > 0) {
+        const int size = int(std::min<qint64>(count, SerialMask));
+        qint64 origin = 0;
+        do
+            origin = qint64(QRandomGenerator::system()->generate64() % quint64(Origins)) + 1;
+        while (conn.scalar(u"SELECT count(*) FROM RaceBatches WHERE origin = ?"_s, {origin}).toInt() > 0);
+        conn.execute(u"INSERT INTO RaceBatches (origin, count) VALUES (?, ?)"_s, {origin, size});
+        for (int serial = 1; serial <= size; ++serial)
+            ids.push_back((origin << SerialBits) | serial);
+        count -= size;
+    }
+    return ids;
+}
+
+bool HandedOut::contains(qint64 id) const {
+    if (id <= 0)
+        return false;
+    const qint64 origin = id >> SerialBits;
+    if (origin == 0)
+        return id <= countedUpTo;
+    return (id & SerialMask) <= batches.value(origin, 0);
+}
+
+HandedOut handedOut(db::Connection& conn) {
+    HandedOut out;
+    if (!kept(conn))
+        return out;
+    out.countedUpTo = conn.scalar(u"SELECT coalesce(max(lastid), 0) FROM RaceIds"_s).toLongLong();
+    const db::Recordset rs = conn.query(u"SELECT origin, count FROM RaceBatches"_s);
+    out.batches.reserve(int(rs.recordCount()));
+    for (const auto& row : rs.rows())
+        out.batches.insert(row[0].toLongLong(), row[1].toLongLong());
+    return out;
 }
 
 namespace {
 
-// The team a lane of the row names: of its class and division, entered under its event or the
-// day before (a class run over two days is entered on its first), the one whose race name the lane
-// holds. Names compare as the schedule compares them: trimmed, without case.
+// The team a lane of the row names: of its class and division, entered under its event, or the day
+// before where that day runs the class over both days and this event is its next day (such a class
+// is entered on its first day), the one whose race name the lane holds. Names compare as the
+// schedule compares them: trimmed, without case. A class run on each day apart has its own teams
+// each day (copied from the day before under new numbers): those of the day before are other teams.
 QString laneTeam(const QString& table, const QString& lane) {
     return u"(SELECT CASE WHEN count(*) = 1 THEN min(t.teamnum) END FROM Teams t "
            u"JOIN Clubs c ON c.clubnum = t.clubnum "
            u"WHERE t.class = %1.class AND t.divisionnum = %1.divisionnum "
-           u"AND (t.eventnum = %1.eventnum OR t.eventnum IN (SELECT p.eventnum FROM Tournys e "
-           u"JOIN Tournys p ON p.date = date(e.date, '-1 day') WHERE e.eventnum = %1.eventnum)) "
+           u"AND (t.eventnum = %1.eventnum OR t.eventnum = (SELECT p.eventnum FROM Tournys e "
+           u"JOIN Tournys p ON p.date = date(e.date, '-1 day') WHERE e.eventnum = %1.eventnum "
+           u"AND (CASE %1.class WHEN 1 THEN p.multioverboth WHEN 2 THEN p.openoverboth "
+           u"WHEN 3 THEN p.vetsoverboth ELSE 0 END) = 1 "
+           u"AND e.eventnum = (SELECT n.eventnum FROM Tournys n WHERE n.date = e.date ORDER BY n.rowid "
+           u"LIMIT 1) "
+           u"ORDER BY p.rowid LIMIT 1)) "
            u"AND trim(%1.%2) = trim(c.clubname || ' ~ ' || t.teamname) COLLATE NOCASE)"_s.arg(table, lane);
 }
 
@@ -47,22 +95,24 @@ void carriedAsScheduled(db::Connection& conn) {
                    u"leftsched, rightsched, raceid FROM RS ORDER BY racenum, rowid"_s);
     for (const auto& row : rs.rows())
         scheduled[key(row)].push_back(row[8].toLongLong());
-    qint64 next = conn.scalar(u"SELECT coalesce(max(raceid), 0) FROM RS"_s).toLongLong();
     const db::Recordset carried =
         conn.query(u"SELECT eventnum, class, divisionnum, elimrnum, teamleft, teamright, "
-                   u"leftsched, rightsched, rowid FROM Temprs ORDER BY rowid"_s);
+                   u"leftsched, rightsched, rowid FROM Temprs WHERE raceid IS NULL ORDER BY rowid"_s);
+    std::vector<qint64> taken;
+    int fresh = 0;
     for (const auto& row : carried.rows()) {
         std::deque<qint64>& same = scheduled[key(row)];
-        qint64 id = 0;
-        if (!same.empty()) {
-            id = same.front();
+        taken.push_back(same.empty() ? 0 : same.front());
+        if (same.empty())
+            ++fresh;
+        else
             same.pop_front();
-        } else {
-            id = ++next;
-        }
-        conn.execute(u"UPDATE Temprs SET raceid = ? WHERE rowid = ?"_s, {id, row[8]});
     }
-    conn.execute(u"INSERT OR REPLACE INTO RaceIds (one, lastid) VALUES (1, ?)"_s, {next});
+    const std::vector<qint64> ids = allocate(conn, fresh);
+    auto next = ids.begin();
+    for (std::size_t i = 0; i < taken.size(); ++i)
+        conn.execute(u"UPDATE Temprs SET raceid = ? WHERE rowid = ?"_s,
+                     {taken[i] > 0 ? taken[i] : *next++, carried.rows()[i][8]});
 }
 
 QString numberLanesSql(const QString& table) {
@@ -74,7 +124,12 @@ QString numberLanesSql(const QString& table) {
 } // namespace
 
 void giveIds(db::Connection& conn) {
-    conn.execute(u"UPDATE RS SET raceid = rowid WHERE raceid IS NULL"_s);
+    // Ids handed out as any race's are, never by row: a row's number is what an earlier build's
+    // backup, restored here, would give its races too.
+    const db::Recordset rows = conn.query(u"SELECT rowid FROM RS WHERE raceid IS NULL ORDER BY rowid"_s);
+    const std::vector<qint64> ids = allocate(conn, int(rows.recordCount()));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        conn.execute(u"UPDATE RS SET raceid = ? WHERE rowid = ?"_s, {ids[i], rows.rows()[i][0]});
     carriedAsScheduled(conn);
     for (const QString& table : {u"RS"_s, u"Temprs"_s})
         conn.execute(numberLanesSql(table));
@@ -90,25 +145,16 @@ void recordBaseline(db::Connection& conn) {
                  u"rightnum FROM RS WHERE raceid IS NOT NULL"_s);
 }
 
-qint64 allocate(db::Connection& conn, int count) {
-    conn.execute(u"INSERT OR IGNORE INTO RaceIds (one, lastid) VALUES (1, 0)"_s);
-    // Past every id a row holds too: a master restored or mended by hand never hands one out twice.
-    conn.execute(u"UPDATE RaceIds SET lastid = max(lastid, (SELECT coalesce(max(raceid), 0) FROM RS), "
-                 u"(SELECT coalesce(max(raceid), 0) FROM Temprs), "
-                 u"(SELECT coalesce(max(max(oldid, coalesce(newid, 0))), 0) FROM RaceSuccession)) + ?"_s,
-                 {count});
-    return conn.scalar(u"SELECT lastid FROM RaceIds"_s).toLongLong() - count + 1;
-}
-
 void keepCarry(db::Connection& conn, const QString& nextDay, int classCode, int division) {
     const QString which = u"eventnum = ?1 AND class = ?2 AND divisionnum = ?3"_s;
     const db::Params params = nextDay.isEmpty() ? db::Params{} : db::Params{nextDay, classCode, division};
     if (!nextDay.isEmpty())
         conn.execute(u"DELETE FROM RaceCarry WHERE "_s + which, params);
     conn.execute(
-        u"INSERT OR REPLACE INTO RaceCarry (raceid, eventnum, class, divisionnum, position, teamleft, "
-        u"teamright, leftsched, rightsched, leftnum, rightnum) SELECT raceid, eventnum, class, "
-        u"divisionnum, rowid, teamleft, teamright, leftsched, rightsched, leftnum, rightnum FROM Temprs "
+        u"INSERT OR REPLACE INTO RaceCarry (raceid, eventnum, class, divisionnum, position, elimrnum, "
+        u"teamleft, teamright, leftsched, rightsched, leftnum, rightnum) SELECT raceid, eventnum, class, "
+        u"divisionnum, rowid, elimrnum, teamleft, teamright, leftsched, rightsched, leftnum, rightnum "
+        u"FROM Temprs "
         u"WHERE raceid IS NOT NULL"_s +
             (nextDay.isEmpty() ? QString() : u" AND "_s + which),
         params);

@@ -431,7 +431,7 @@ std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum,
     std::vector<ListedRace> out;
     for (const timesheets::TeamRace& race : races) {
         const QString day = !twoDays ? QString() : sameEntry(race.eventnum, eventNum) ? u"1"_s : u"2"_s;
-        out.push_back({QString::number(race.racenum), race.opponent, race.identity, race.opponentSched, day});
+        out.push_back({QString::number(race.racenum), race.opponent, race.identity, day});
         if (!isPlaceholder(race.opponent))
             continue;
         if (!entrants)
@@ -473,14 +473,13 @@ PlacementContext placementContext(db::Connection& conn, const QString& eventNum,
         context.nextDay = nextDay;
     const auto racesOf = [&](const QString& table, std::vector<ScheduledRace>& into) {
         db::Recordset races =
-            conn.query(u"SELECT eventnum, class, divisionnum, racenum, %1, teamleft, teamright, "
-                       u"%2 FROM %3 WHERE eventnum = ? OR eventnum = ?"_s.arg(
-                           table == u"Temprs"_s ? u"0"_s : u"elimrnum"_s, id, table),
+            conn.query(u"SELECT eventnum, class, divisionnum, racenum, teamleft, teamright, "
+                       u"%1 FROM %2 WHERE eventnum = ? OR eventnum = ?"_s.arg(id, table),
                        {eventNum, nextDay});
         for (; !races.eof(); races.moveNext())
             into.push_back({races.text(0), races.value(1).toInt(), races.value(2).toInt(),
-                            QString::number(races.value(3).toInt()), races.value(4).toInt(), races.text(5),
-                            races.text(6), races.value(7).toLongLong()});
+                            QString::number(races.value(3).toInt()), races.text(4), races.text(5),
+                            races.value(6).toLongLong()});
     };
     racesOf(u"RS"_s, context.schedule);
     db::Recordset teams = conn.query(u"SELECT t.teamnum, c.clubname, t.teamname FROM Teams t "
@@ -503,6 +502,18 @@ PlacementContext placementContext(db::Connection& conn, const QString& eventNum,
     for (ScheduledRace& r : carried)
         if (!scheduled.contains(r.id))
             context.carried.push_back(std::move(r));
+    // A split made again since the first day's last save replaced the carry that save left: its
+    // races went to the next day all the same, until that day is saved or made.
+    db::Recordset lastCarry =
+        conn.query(u"SELECT eventnum, class, divisionnum, 0, teamleft, teamright, raceid FROM RaceCarry c "
+                   u"WHERE eventnum = ? AND NOT EXISTS (SELECT 1 FROM Temprs t WHERE t.raceid = c.raceid) "
+                   u"AND NOT EXISTS (SELECT 1 FROM RS r WHERE r.raceid = c.raceid)"_s,
+                   {nextDay});
+    for (; !lastCarry.eof(); lastCarry.moveNext())
+        context.carried.push_back({lastCarry.text(0), lastCarry.value(1).toInt(), lastCarry.value(2).toInt(),
+                                   QString::number(lastCarry.value(3).toInt()), lastCarry.text(4),
+                                   lastCarry.text(5), lastCarry.value(6).toLongLong()});
+    context.handedOut = lineage::handedOut(conn);
     db::Recordset successors = conn.query(
         u"SELECT oldid, newid, meeting, meetings FROM RaceSuccession WHERE eventnum = ? OR eventnum = ?"_s,
         {eventNum, nextDay});
@@ -516,7 +527,7 @@ PlacementContext placementContext(db::Connection& conn, const QString& eventNum,
         {eventNum, nextDay});
     for (; !baseline.eof(); baseline.moveNext())
         context.baseline.push_back({baseline.text(0), baseline.value(1).toInt(), baseline.value(2).toInt(),
-                                    QString::number(baseline.value(3).toInt()), 0, baseline.text(4),
+                                    QString::number(baseline.value(3).toInt()), baseline.text(4),
                                     baseline.text(5), baseline.value(6).toLongLong(),
                                     baseline.value(7).toInt(), baseline.value(8).toInt()});
     return context;

@@ -49,13 +49,17 @@ namespace {
 // From that race the master tells where it is now: a race moved by hand (Up, Down, Renumber, the
 // order of classes, a carry to the next day) keeps its id; when its division's schedule was made
 // again, the save recorded the pair's race of the same meeting in running order over the days, or
-// that the pair meets fewer times now (RaceSuccession), and a race is followed through as many
-// schedules made again as there were. The block goes under the listed race it comes to. It is
-// left, with the sheet, where the race is gone, went to a next day whose schedule has not been
-// made since, or names no race of this team now (its lanes changed by hand, a renamed team's schedule
-// not made again); where its own race's lanes were changed since it was written; and where two
-// typed blocks would come under one race. tests/official/placementproperty_test.cpp proves this
-// against what the program's own schedule makers did, step by step.
+// that the pair meets fewer times now (RaceSuccession; an entry still to be decided is the race that
+// decides it, as that race is followed), and a race is followed through as many schedules made
+// again as there were. The block goes under the listed race it comes to, while a name the host wrote
+// over an entry still to be decided can still run there. It is left, with the sheet, where the race
+// is gone, went to a next day whose schedule has not been made since, or names no race of this team
+// now (its lanes changed by hand, a renamed team's schedule not made again); where its own race's
+// lanes were changed since it was written; where its mark names a race this database never made (a
+// copy of it used apart, or the backup it was restored from), or the record of what became of the
+// race is damaged; and where two typed blocks would come under one race.
+// tests/official/placementproperty_test.cpp proves this against what the program's own schedule makers did,
+// step by step.
 
 // Whether a name can stand for the listed race's opponent still to be decided: a team that can
 // run in the race its placeholder names.
@@ -460,7 +464,9 @@ private:
     // --- where that race is now -------------------------------------------------------------
 
     struct Fate {
-        enum class Kind { Listed, NotListed, Gone, Carried, Unknown };
+        // Unknown: a race this master made, held nowhere now; Foreign: one it never made; Damaged:
+        // its record goes round in a circle, or on to a race the master never held.
+        enum class Kind { Listed, NotListed, Gone, Carried, Unknown, Foreign, Damaged };
         Kind kind = Kind::Unknown;
         int listed = -1;                     // Listed: the list position
         const ScheduledRace* race = nullptr; // NotListed, Carried: where it stands
@@ -470,8 +476,8 @@ private:
 
     Fate follow(qint64 id) const {
         Fate fate;
-        // Each step goes to a race made later, so the chain ends; the bound guards a master mended
-        // by hand into a loop.
+        // Each step goes to a race made anew, whose id was never handed out before, so the chain
+        // ends; the bound tells a record mended by hand into a circle.
         for (int step = 0; step <= context_.successors.size(); ++step) {
             // A race made again is followed even where its old row still stands, in a next day's
             // schedule not made again since: that row is not the race now.
@@ -500,9 +506,15 @@ private:
             if (const ScheduledRace* carried = carried_.value(id, nullptr)) {
                 fate.kind = Fate::Kind::Carried;
                 fate.race = carried;
+                return fate;
             }
+            // Held nowhere: a race the record followed to is one the master held when it recorded it.
+            fate.kind = step > 0                          ? Fate::Kind::Damaged
+                        : context_.handedOut.contains(id) ? Fate::Kind::Unknown
+                                                          : Fate::Kind::Foreign;
             return fate;
         }
+        fate.kind = Fate::Kind::Damaged;
         return fate;
     }
 
@@ -526,10 +538,17 @@ private:
         const QString opponent = printed(b.opponent);
         const Fate fate = follow(w.id);
         switch (fate.kind) {
-        case Fate::Kind::Listed:
-            if (const ListedRace& r = races_[std::size_t(fate.listed)]; !fate.madeAgain && lanesChanged(w, r))
+        case Fate::Kind::Listed: {
+            const ListedRace& r = races_[std::size_t(fate.listed)];
+            if (!fate.madeAgain && lanesChanged(w, r))
                 return {-1, arg(msg::LaneChanged, label(p), opponent, printed(r.opponent))};
+            // A name the host wrote over an entry still to be decided goes only where it can still run.
+            if (w.hostOpponent && isPlaceholder(w.opponent) &&
+                (isPlaceholder(r.opponent) ? !canBe(r, b.opponent) : !sameEntry(r.opponent, b.opponent)))
+                return {-1, arg(msg::NameCannotRun, label(p), opponent, printed(w.opponent),
+                                raceLabel(r.race, r.identity.day))};
             return {fate.listed};
+        }
         case Fate::Kind::NotListed: {
             const ScheduledRace& r = *fate.race;
             // The team renamed since and the schedule not made again: it still shows the old name.
@@ -543,6 +562,8 @@ private:
         case Fate::Kind::Carried:
             return {-1, arg(msg::NextDayNotMade, label(p), opponent, printed(fate.race->day))};
         case Fate::Kind::Gone:
+            if (fate.gone.meetings == -2)
+                return {-1, arg(msg::DecidingRaceGone, label(p), opponent)};
             if (fate.gone.meetings < 0)
                 return {-1, arg(msg::RaceTakenOut, label(p), opponent)};
             if (const int n = fate.gone.meetings; n > 0)
@@ -553,6 +574,10 @@ private:
             if (w.opponentNum > 0 && !stillEntered(w.opponentNum))
                 return {-1, arg(msg::OpponentNotEntered, label(p), opponent)};
             return {-1, arg(msg::PairNoLongerMeets, label(p), opponent)};
+        case Fate::Kind::Foreign:
+            return {-1, arg(msg::NotFromThisDatabase, label(p), opponent)};
+        case Fate::Kind::Damaged:
+            return {-1, arg(msg::RecordDamaged, label(p), opponent)};
         case Fate::Kind::Unknown:
             break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RaceLineage.h"
 #include "timesheets/SheetDataRules.h"
 
 #include <QHash>
@@ -43,9 +44,6 @@ struct ListedRace {
     QString race;
     QString opponent;
     timesheets::RaceIdentity identity{};
-    // The other lane's raw template entry of an elimination race ("w3", "L3", a seed number);
-    // empty for a round-robin race.
-    QString opponentSched{};
     // The day's label in reasons ("2" for the next day's races); empty when the list holds one day.
     QString day{};
     // For an opponent still to be decided: every name (race name, team name, short name) of the
@@ -63,7 +61,6 @@ struct ScheduledRace {
     int classCode = 0;
     int division = 0;
     QString race;
-    int bracketRow = 0; // 0 for a round-robin race
     QString left, right;
     qint64 id = 0;                 // its id (core/RaceLineage.h); 0 where the master keeps none
     int leftNum = 0, rightNum = 0; // the teams its lanes named when it was saved; 0 where not known
@@ -71,7 +68,8 @@ struct ScheduledRace {
 
 // What became of a race when its division's schedule was made again: the pair's race of the same
 // meeting (0 when the pair now meets fewer times), which meeting it was and how many there are now
-// (-1 where the race was taken out and none made in its place).
+// (-1 where the race was taken out and none made in its place, -2 where a race that decides one of
+// its entries is not the race it was).
 struct Successor {
     qint64 id = 0;
     int meeting = 0;
@@ -87,7 +85,8 @@ struct PlacementContext {
     std::vector<timesheets::RaceIdentity> book{};
     // Every race of the days the list can hold, every division's.
     std::vector<ScheduledRace> schedule{};
-    // The races carried to the next day that its schedule has not taken up yet.
+    // The races carried to the next day that its schedule has not taken up yet: as the carry stands,
+    // and as the first day's last save left it where the split was made again since.
     std::vector<ScheduledRace> carried{};
     // What became of the races of those days that a schedule made again took out, by their ids.
     QHash<qint64, Successor> successors{};
@@ -99,6 +98,8 @@ struct PlacementContext {
     // Whether the master keeps race ids at all: one that could not be brought up to date when the
     // program opened it does not.
     bool idsKept = true;
+    // The ids the master handed out: a mark of another is from another copy of the database.
+    lineage::HandedOut handedOut{};
     // The team numbers the event has entered; nothing when not known.
     std::optional<QSet<int>> entered{};
     // Their race names now, by number.

@@ -597,9 +597,9 @@ bool saveSchedule(db::Connection& conn, const QString& eventnum, Rings rings) {
                 else
                     used.insert(id);
             }
-        qint64 next = given.empty() ? 0 : lineage::allocate(conn, int(given.size()));
-        for (GivenId& g : given)
-            g.id = next++;
+        const std::vector<qint64> fresh = lineage::allocate(conn, int(given.size()));
+        for (std::size_t i = 0; i < given.size(); ++i)
+            given[i].id = fresh[i];
     }
     conn.execute(u"DELETE FROM RS WHERE eventnum = ?"_s, {eventnum});
     const QString insert =

@@ -102,13 +102,14 @@ void storeSplit(db::Connection& conn, const QString& nextEvent, const SplitReque
             ids ? u", raceid, leftnum, rightnum"_s : QString(), ids ? u", ?, ?, ?"_s : QString());
     // A race saved before keeps its id; the races a split of a schedule just made carries get theirs
     // now, as the rows that stay get theirs when the day's schedule is saved.
-    qint64 next = 0;
+    std::vector<qint64> fresh;
     if (ids) {
-        int fresh = 0;
+        int count = 0;
         for (size_t i = size_t(request.startRow); i < list.size(); ++i)
-            fresh += list[i][SplitIdCol].toLongLong() <= 0;
-        next = fresh > 0 ? lineage::allocate(conn, fresh) : 0;
+            count += list[i][SplitIdCol].toLongLong() <= 0;
+        fresh = lineage::allocate(conn, count);
     }
+    auto next = fresh.begin();
     const QHash<QString, qint64> teams =
         ids ? laneTeams(conn, nextEvent, request.classCode, division) : QHash<QString, qint64>();
     for (size_t i = size_t(request.startRow); i < list.size(); ++i) {
@@ -130,7 +131,7 @@ void storeSplit(db::Connection& conn, const QString& nextEvent, const SplitReque
                 const qint64 n = laneTeam(teams, lane);
                 return n > 0 ? QVariant(n) : QVariant();
             };
-            values << (id > 0 ? id : next++) << number(r[2]) << number(r[3]);
+            values << (id > 0 ? id : *next++) << number(r[2]) << number(r[3]);
         }
         conn.execute(insert, values);
     }

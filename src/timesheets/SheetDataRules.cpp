@@ -296,7 +296,6 @@ bool readRaceFields(const Fields& f, qsizetype at, RaceIdentity* id) {
 std::optional<RaceIdentity> fromFirstVersion(const Fields& f, QStringView text) {
     RaceIdentity id;
     id.firstVersion = true;
-    id.numbersOpponent = false;
     id.day = f[1].toString();
     if (f.size() < 6 || id.day.isEmpty() || !readNumber(f[2], 0, &id.classCode) ||
         !readNumber(f[3], 0, &id.division) || (f[4] == u"R" && f.size() < 8))
@@ -376,7 +375,6 @@ std::optional<RaceIdentity> RaceIdentity::fromText(const QString& text) {
     if (at == 0 || f.size() < at + 2)
         return std::nullopt;
     id.writtenAs = writtenAs.value_or(QString());
-    id.numbersOpponent = at == 9;
     const std::optional<QString> team = unescaped(f[2]), day = unescaped(f[3]), opponent = unescaped(f[7]);
     if (!team || !day || !opponent || day->isEmpty() || !readNumber(f[1], 0, &id.teamNum) ||
         !readNumber(f[4], 0, &id.classCode) || !readNumber(f[5], 0, &id.division) ||

@@ -151,9 +151,6 @@ struct RaceIdentity {
     QString writtenAs; // the race name its sheet was first written under; empty when it is team
     int raceNum = 0;   // the race number written beside it
     bool firstVersion = false;
-    // Whether the text names its opponent by number (the third version on): an older text's 0 is
-    // no number, not a name no team had.
-    bool numbersOpponent = true;
     // The race's id in the schedule (RS raceid, the fifth version on): what the update follows the
     // race by, whatever became of its number. 0 in an older text, or where the master keeps none.
     qint64 raceId = 0;

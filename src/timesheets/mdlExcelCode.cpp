@@ -80,7 +80,6 @@ void save(const QString& path) {
     timesheets::currentJob().saved << absolute(path);
 }
 
-// A free name beside path saying that the book there was replaced, and when.
 // The book's name as its kept copies start with it: cut short where the book's own name leaves the
 // folder no room for what the kept name adds (a name the folder takes keeps its copy too).
 QString keptBase(const QFileInfo& info) {
@@ -93,6 +92,7 @@ QString keptBase(const QFileInfo& info) {
     return files::shortenedToBytes(info.completeBaseName(), limit - int(QFile::encodeName(added).size()));
 }
 
+// A free name beside path saying that the book there was replaced, and when.
 QString keptCopyPath(const QString& path) {
     const QFileInfo info(path);
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH.mm.ss"));

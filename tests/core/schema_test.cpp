@@ -95,8 +95,8 @@ TEST_F(SchemaTest, ShipsItsTablesVersionAndSystemRows) {
     for (const auto& row : tables.rows())
         names << row[0].toString();
     EXPECT_EQ(names, (QStringList{"Autonamedata", "Captains", "Clubs", "Divisions", "Dogs", "RS",
-                                  "RaceBaseline", "RaceCarry", "RaceIds", "RaceSuccession", "Teams",
-                                  "TempTeams", "Temprs", "Tournys", "VersionTable", "rslayout"}));
+                                  "RaceBaseline", "RaceBatches", "RaceCarry", "RaceIds", "RaceSuccession",
+                                  "Teams", "TempTeams", "Temprs", "Tournys", "VersionTable", "rslayout"}));
 
     EXPECT_EQ(text(QStringLiteral("SELECT dbVersion FROM VersionTable WHERE ID = 1")), QStringLiteral("3.1"));
 

@@ -81,6 +81,8 @@ namespace {
 // The sheet's team in the rule tables: Alpha, team 1, of class 0, division 1; "Alfa" is the name it
 // had before it was renamed, and any other team named is team 2. Day 1 is event E1, day 2 E2.
 const QString SheetTeam = u"Alpha"_s;
+// The master of these plans handed out the ids 1 to this, counting as the last release did.
+constexpr qint64 MadeHere = 100'000;
 int teamNumOf(const QString& team) {
     return team == SheetTeam || team == u"Alfa" ? 1 : 2;
 }
@@ -185,7 +187,7 @@ std::vector<official::ListedRace> racesOf(const QString& text) {
             race.opponentCanBe = r.mid(open + 1, r.indexOf(u']') - open - 1).replace(u'_', u' ').split(u',');
             r.truncate(open);
         }
-        race.opponentSched = take(r, u':').value_or(QString());
+        take(r, u':'); // the other lane's raw template entry: the list does not carry it
         QString id = take(r, u'#').value_or(QString());
         r.replace(u'_', u' ');
         race.race = r.section(u'/', 0, 0);
@@ -215,7 +217,7 @@ official::ScheduledRace scheduledOf(QString text) {
     QString id = take(text, u'#').value_or(QString());
     const std::optional<QString> division = take(id, u'/');
     const QStringList f = text.split(u'/');
-    official::ScheduledRace r{u'E' + f[0], 0, 1, f[1], 0, f[2], f[3], id.section(u'/', 0, 0).toLongLong()};
+    official::ScheduledRace r{u'E' + f[0], 0, 1, f[1], f[2], f[3], id.section(u'/', 0, 0).toLongLong()};
     if (division && division->startsWith(u'D')) {
         r.classCode = division->mid(1).section(u'.', 0, 0).toInt();
         r.division = division->section(u'.', 1).toInt();
@@ -238,6 +240,8 @@ official::PlacementContext contextOf(const QString& text) {
     official::PlacementContext context;
     context.firstDay = u"E1"_s;
     context.nextDay = u"E2"_s;
+    // The ids a master counted up to: a larger one it never handed out.
+    context.handedOut.countedUpTo = MadeHere;
     for (QString item : text.split(u' ', Qt::SkipEmptyParts)) {
         item.replace(u'_', u' ');
         const QString kind = item.section(u':', 0, 0);
@@ -378,7 +382,16 @@ TEST(UpdateRacePlan, RacesMadeAgainAreFollowed) {
          "succ:11>21 carried:2/1/A/Alpha#21", reason(NextDayNotMade, "3", "A", "E2")},
         {"the next day's old row still listed, the race made again on the first day", "3/A{11} 2/B{12d2}*",
          "3/A#11 1/C#23 5/B#22 2/B#12d2", "succ:12>22", "move 1>2"},
-        {"a race this database does not hold", "3/A{99}*", "3/A#11", "", reason(RaceNotKept, "3", "A")},
+        {"a race this database made and does not hold", "3/A{99}*", "3/A#11", "",
+         reason(RaceNotKept, "3", "A")},
+        {"a race this database never made: another copy's, or made after its backup",
+         "3/A{900000001}* 9/B{11}", "3/A#11", "", reason(NotFromThisDatabase, "3", "A")},
+        {"a record in a circle", "3/A{11}*", "3/A#21", "succ:11>12 succ:12>11",
+         reason(RecordDamaged, "3", "A")},
+        {"a record leading to a race never held", "3/A{11}*", "3/A#21", "succ:11>13",
+         reason(RecordDamaged, "3", "A")},
+        {"a race that decides an entry not the race it was", "3/A{11}*", "3/A#21", "gone:11=1/-2",
+         reason(DecidingRaceGone, "3", "A")},
         {"a race taken out, none made in its place", "3/A{11}* 9/A{12}", "8/A#12", "gone:11=1/-1",
          reason(RaceTakenOut, "3", "A")},
     });
@@ -481,6 +494,14 @@ TEST(UpdateRacePlan, NamesWrittenOverAnOpponentToBeDecided) {
          "8/Winner_of_Race_3#11e4[Jets]", "", "keep"},
         {"the program's own name, the winner taken back", "7/Kites{11e4o5}", "8/Winner_of_Race_3#11e4[Kites]",
          "", "keep"},
+        // Results typed against a team that cannot run in the race now are not that race's.
+        {"with results, where that team cannot run in the race", "7/Kites{11e4^Winner_of_Race_3}*",
+         "8/Winner_of_Race_3#11e4[Jets]", "",
+         reason(official::msg::NameCannotRun, "7", "Kites", "Winner of Race 3", "8")},
+        {"with results, where the schedule names another team there", "7/Kites{11e4^Winner_of_Race_3}*",
+         "8/Jets#11e4o6", "", reason(official::msg::NameCannotRun, "7", "Kites", "Winner of Race 3", "8")},
+        {"with results, where the schedule names that team there", "7/Kites{11e4^Winner_of_Race_3}*",
+         "8/Kites#11e4o5", "", "keep"},
     });
 }
 

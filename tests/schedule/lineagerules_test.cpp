@@ -234,7 +234,7 @@ namespace {
 // The master as an earlier build made it: none of what race lineage adds.
 void asAnEarlierBuildMadeIt(db::Connection& master) {
     master.executeScript(
-        u"DROP TRIGGER RS_raceid; DROP TRIGGER Temprs_raceid; DROP TABLE RaceIds; "
+        u"DROP TRIGGER RS_raceid; DROP TRIGGER Temprs_raceid; DROP TABLE RaceIds; DROP TABLE RaceBatches; "
         u"DROP TABLE RaceSuccession; DROP TABLE RaceCarry; DROP TABLE RaceBaseline; "
         u"ALTER TABLE RS DROP COLUMN raceid; ALTER TABLE RS DROP COLUMN leftnum; "
         u"ALTER TABLE RS DROP COLUMN rightnum; ALTER TABLE Temprs DROP COLUMN raceid; "
@@ -293,21 +293,125 @@ TEST(LineageOfAnOldMaster, IsAddedWhenTheProgramOpensIt) {
     EXPECT_EQ(old.scalar(u"SELECT count(*) FROM RaceCarry"_s).toInt(), 2);
     EXPECT_EQ(old.scalar(u"SELECT leftnum FROM RS WHERE eventnum = 'D1'"_s).toLongLong(), a);
     EXPECT_EQ(old.scalar(u"SELECT rightnum FROM RS WHERE eventnum = 'D1'"_s).toLongLong(), b);
-    // A race written without its id, even after the largest was deleted, gets one never handed out.
-    const qint64 largest = old.scalar(u"SELECT max(raceid) FROM RS"_s).toLongLong();
-    old.execute(u"DELETE FROM RS WHERE raceid = ?"_s, {largest});
+    // A race written without its id, even after the one given last was deleted, gets one never
+    // handed out, as the program hands them out.
+    QSet<qint64> given;
+    const db::Recordset held = old.query(u"SELECT raceid FROM RS UNION SELECT raceid FROM Temprs"_s);
+    for (const auto& row : held.rows())
+        given.insert(row[0].toLongLong());
+    old.execute(u"DELETE FROM RS WHERE raceid = (SELECT max(raceid) FROM RS)"_s);
     old.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
                 u"VALUES ('D1', 9, 1, 1, 'x', 'y')"_s);
-    EXPECT_GT(old.scalar(u"SELECT raceid FROM RS WHERE racenum = 9"_s).toLongLong(), largest);
+    const qint64 written = old.scalar(u"SELECT raceid FROM RS WHERE racenum = 9"_s).toLongLong();
+    EXPECT_FALSE(given.contains(written));
+    EXPECT_TRUE(lineage::handedOut(old).contains(written));
+}
+
+namespace {
+
+// The master as the release that counted race ids made it: ids 1 on, the last in RaceIds, a trigger
+// counting on from it, and no template rows in its carry.
+void asTheCountingReleaseMadeIt(db::Connection& master) {
+    master.executeScript(
+        u"DROP TRIGGER RS_raceid; DROP TRIGGER Temprs_raceid; DROP TABLE RaceBatches; "
+        u"ALTER TABLE RaceCarry DROP COLUMN elimrnum; "
+        u"CREATE TRIGGER RS_raceid AFTER INSERT ON RS WHEN NEW.raceid IS NULL BEGIN "
+        u"UPDATE RaceIds SET lastid = lastid + 1; "
+        u"UPDATE RS SET raceid = (SELECT lastid FROM RaceIds) WHERE rowid = NEW.rowid; END; "
+        u"CREATE TRIGGER Temprs_raceid AFTER INSERT ON Temprs WHEN NEW.raceid IS NULL BEGIN "
+        u"UPDATE RaceIds SET lastid = lastid + 1; "
+        u"UPDATE Temprs SET raceid = (SELECT lastid FROM RaceIds) WHERE rowid = NEW.rowid; END;"_s);
+}
+
+} // namespace
+
+// A master of the release that counted ids keeps every id it gave, and every one stays its race's; a
+// restored copy of it never hands one out again, nor does the trigger that counted.
+TEST(LineageOfAnOldMaster, TheCountingReleasesIdsStayTheirRaces) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"master.hxd"_s);
+    TestProgramFolder::makeDatabase(path);
+    db::Connection old;
+    old.open(path);
+    asTheCountingReleaseMadeIt(old);
+    ASSERT_FALSE(lineage::kept(old));
+    fixtures::addHostClub(old);
+    fixtures::addEvent(old, u"D1"_s, QDate(2031, 6, 7), {false, true, false, false});
+    fixtures::addEvent(old, u"D2"_s, QDate(2031, 6, 8), {false, true, false, false});
+    for (int number = 1; number <= 3; ++number)
+        old.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright, elimrnum) "
+                    u"VALUES ('D1', ?, 1, 1, 'a', 'b', ?)"_s,
+                    {number, number});
+    fixtures::addCarriedRace(old, u"D2"_s,
+                             {4, 1, 1, u"Winner of Race 1"_s, u"Winner of Race 2"_s, 4, u"w1"_s, u"w2"_s, 1});
+    old.execute(
+        u"INSERT INTO RaceCarry (raceid, eventnum, class, divisionnum, position, teamleft, teamright) "
+        u"SELECT raceid, eventnum, class, divisionnum, rowid, teamleft, teamright FROM Temprs"_s);
+    std::map<qint64, int> races;
+    const db::Recordset before =
+        old.query(u"SELECT raceid, racenum FROM RS UNION SELECT raceid, racenum FROM Temprs"_s);
+    for (const auto& row : before.rows())
+        races[row[0].toLongLong()] = row[1].toInt();
+    ASSERT_EQ(races.size(), 4u);
+    ASSERT_EQ(old.scalar(u"SELECT lastid FROM RaceIds"_s).toLongLong(), 4);
+    // Its backup, taken now.
+    const QString backup = dir.filePath(u"backup.hxd"_s);
+    old.execute(u"VACUUM INTO ?"_s, {backup});
+
+    dbmaint::addMissingSchema(old);
+    ASSERT_TRUE(lineage::kept(old));
+    for (const auto& [id, number] : races)
+        EXPECT_EQ(old.scalar(u"SELECT racenum FROM RS WHERE raceid = ? UNION SELECT racenum FROM Temprs "
+                             u"WHERE raceid = ?"_s,
+                             {id, id})
+                      .toInt(),
+                  number);
+    EXPECT_EQ(old.scalar(u"SELECT elimrnum FROM RaceCarry"_s).toInt(), 4);
+    const lineage::HandedOut handed = lineage::handedOut(old);
+    for (const auto& [id, number] : races)
+        EXPECT_TRUE(handed.contains(id)) << id;
+    EXPECT_FALSE(handed.contains(5));
+
+    // Ids handed out since, by the program and by the trigger.
+    QSet<qint64> since;
+    db::Transaction tx(old);
+    for (const qint64 id : lineage::allocate(old, 3))
+        since.insert(id);
+    tx.commit();
+    old.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
+                u"VALUES ('D1', 9, 1, 1, 'x', 'y')"_s);
+    since.insert(old.scalar(u"SELECT raceid FROM RS WHERE racenum = 9"_s).toLongLong());
+    EXPECT_EQ(since.size(), 4);
+    for (const qint64 id : since) {
+        EXPECT_FALSE(races.count(id)) << id;
+        EXPECT_TRUE(lineage::handedOut(old).contains(id)) << id;
+    }
+
+    // The backup restored: brought up to date as it opens, it knows none of what was handed out since,
+    // and what it hands out is none of it.
+    db::Connection restored;
+    restored.open(backup);
+    dbmaint::addMissingSchema(restored);
+    ASSERT_TRUE(lineage::kept(restored));
+    const lineage::HandedOut known = lineage::handedOut(restored);
+    for (const qint64 id : since)
+        EXPECT_FALSE(known.contains(id)) << id;
+    db::Transaction again(restored);
+    for (const qint64 id : lineage::allocate(restored, 50)) {
+        EXPECT_FALSE(since.contains(id)) << id;
+        EXPECT_FALSE(races.count(id)) << id;
+    }
+    again.commit();
 }
 
 // A master that could not take what lineage adds when it was opened (read-only then, or its disk
 // full) works on without it: its schedule is made, saved, moved and loaded as before, its races
 // carrying no ids.
 TEST_F(Lineage, AMasterWithoutItWorksOn) {
-    conn().executeScript(u"DROP TRIGGER RS_raceid; DROP TRIGGER Temprs_raceid; DROP TABLE RaceIds; "
-                         u"DROP TABLE RaceSuccession; DROP TABLE RaceCarry; DROP TABLE RaceBaseline; "
-                         u"ALTER TABLE RS DROP COLUMN raceid; ALTER TABLE Temprs DROP COLUMN raceid;"_s);
+    conn().executeScript(
+        u"DROP TRIGGER RS_raceid; DROP TRIGGER Temprs_raceid; DROP TABLE RaceIds; "
+        u"DROP TABLE RaceBatches; DROP TABLE RaceSuccession; DROP TABLE RaceCarry; DROP TABLE RaceBaseline; "
+        u"ALTER TABLE RS DROP COLUMN raceid; ALTER TABLE Temprs DROP COLUMN raceid;"_s);
     ASSERT_FALSE(lineage::kept(conn()));
     event(4, 1, 3);
     make(Day1);

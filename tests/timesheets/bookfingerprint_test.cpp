@@ -284,10 +284,11 @@ void writeEvent(db::Connection& c) {
         for (int k = 0; k < t.races + t.nextDayRaces; ++k) {
             const bool nextDay = k >= t.races;
             const QString other = u"Rivals ~ Team %1"_s.arg(race);
-            c.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
-                      u"VALUES (?, ?, ?, ?, ?, ?)"_s,
+            // Each race's id given as the book shows it: an id handed out is drawn at random.
+            c.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright, raceid) "
+                      u"VALUES (?, ?, ?, ?, ?, ?, ?)"_s,
                       {nextDay ? NextDay : Event, race, t.cls, t.div, k % 2 ? other : raceName,
-                       k % 2 ? raceName : other});
+                       k % 2 ? raceName : other, race});
             ++race;
         }
     }
@@ -296,9 +297,9 @@ void writeEvent(db::Connection& c) {
     c.execute(u"UPDATE RS SET teamleft = 'Jumpers ~ Bolt' WHERE eventnum = ? AND racenum = 2"_s, {Event});
     c.execute(u"DELETE FROM RS WHERE eventnum = ? AND racenum = 10"_s, {Event});
     // Lanes that name no team yet.
-    c.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
-              u"VALUES (?, 90, 0, 2, 'Seed 1', 'Winner of Race 12')"_s,
-              {Event});
+    c.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright, raceid) "
+              u"VALUES (?, 90, 0, 2, 'Seed 1', 'Winner of Race 12', ?)"_s,
+              {Event, race});
     tx.commit();
 }
 
