@@ -1107,6 +1107,35 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     QMap<QString, QString> firstNames_;
     // The typed and re-saved book of each kind of event, and what was typed into it.
     QMap<QString, std::pair<QByteArray, QList<TypedBlock>>> resaved_;
+    // The master each of those books was made from, as it stood then: a race's id is drawn anew in
+    // every master, so a book serves another case only with the ids it was written with.
+    QTemporaryDir masters_;
+    QMap<QString, QString> bookMasters_;
+
+    // Gives the races of the master the ids they had in the one the book was made from (the same event
+    // and schedule, made the same way), wherever the master keeps them, and that master's record of
+    // the ids it handed out.
+    void takeIdsOf(const QString& snapshot) {
+        MasterConn.execute(u"ATTACH DATABASE ? AS made"_s, {snapshot});
+        db::Transaction tx(MasterConn);
+        MasterConn.executeScript(
+            u"CREATE TEMP TABLE ids AS SELECT m.raceid AS now, s.raceid AS was FROM main.RS m JOIN made.RS s "
+            u"ON s.eventnum = m.eventnum AND s.racenum = m.racenum UNION ALL SELECT m.raceid, s.raceid "
+            u"FROM main.Temprs m JOIN made.Temprs s ON s.eventnum = m.eventnum AND s.class = m.class AND "
+            u"s.divisionnum = m.divisionnum AND s.racenum = m.racenum;"
+            u"DELETE FROM main.RaceBatches; INSERT INTO main.RaceBatches SELECT * FROM made.RaceBatches;"_s);
+        for (const auto& [table, column] :
+             {std::pair{"RS", "raceid"}, std::pair{"Temprs", "raceid"}, std::pair{"RaceCarry", "raceid"},
+              std::pair{"RaceBaseline", "raceid"}, std::pair{"RaceSuccession", "oldid"},
+              std::pair{"RaceSuccession", "newid"}})
+            MasterConn.execute(
+                QStringLiteral("UPDATE main.%1 SET %2 = (SELECT was FROM temp.ids WHERE now = %2) "
+                               "WHERE %2 IN (SELECT now FROM temp.ids)")
+                    .arg(QString::fromLatin1(table), QString::fromLatin1(column)));
+        MasterConn.execute(u"DROP TABLE temp.ids"_s);
+        tx.commit();
+        MasterConn.execute(u"DETACH DATABASE made"_s);
+    }
 
 private slots:
     void init() {
@@ -1190,8 +1219,11 @@ private slots:
             QFile book(path);
             QVERIFY(book.open(QIODevice::ReadOnly));
             resaved_[key] = {book.readAll(), typed};
+            bookMasters_[key] = masters_.filePath(QString::number(bookMasters_.size()) + u".hxd"_s);
+            MasterConn.execute(u"VACUUM INTO ?"_s, {bookMasters_[key]});
         } else {
             typed = resaved_[key].second;
+            takeIdsOf(bookMasters_[key]);
             QFile book(path);
             QVERIFY(book.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QVERIFY(book.write(resaved_[key].first) == resaved_[key].first.size());
