@@ -294,12 +294,19 @@ Fates follow(const std::vector<LineageRace>& oldOrder, const std::vector<Lineage
             continue;
         const auto to = madeAgainAs.find({key.pair, k});
         fates.successor.insert(r.id, to == madeAgainAs.end() ? 0 : to->second);
-        // A race against an entry still to be decided that no race now is: gone with what decides it
-        // (-2), or, where that is the same, taken out with none made in its place (-1).
+        // Gone: where the pair meets fewer times now, which meeting it was and how many there are; a
+        // race against an entry still to be decided, with what decides it (-2); else taken out with
+        // none made in its place (-1): what decides it is the same, or the pair's meeting of its place
+        // is a race the schedule held before, a race of its own.
         const auto count = counts.find(key.pair);
-        const int meetings = !madeAgain || (oldPairs.rank(r) > 0 && !key.undecided) ? -1
-                             : key.undecided                                        ? -2
-                                             : (count == counts.end() ? 0 : count->second);
+        const int meetingsNow = count == counts.end() ? 0 : count->second;
+        int meetings = meetingsNow;
+        if (!madeAgain)
+            meetings = -1;
+        else if (key.undecided)
+            meetings = -2;
+        else if (to == madeAgainAs.end() && (oldPairs.rank(r) > 0 || k <= meetingsNow))
+            meetings = -1;
         fates.meeting.insert(r.id, {k, meetings});
     }
     return fates;
