@@ -284,6 +284,29 @@ private slots:
         QVERIFY(checkBoxes({}));
     }
 
+    // Ctrl+Tab, Ctrl+F6 and Ctrl+Shift+F6 each bring the other of two forms to the front, with
+    // the keyboard on the control the host had in it, and back again.
+    void ctrlTabAndCtrlF6GoThroughTheForms_data() {
+        QTest::addColumn<QString>("key");
+        QTest::newRow("Ctrl+Tab") << u"ctrl+Tab"_s;
+        QTest::newRow("Ctrl+F6") << u"ctrl+F6"_s;
+        QTest::newRow("Ctrl+Shift+F6") << u"ctrl+shift+F6"_s;
+    }
+    void ctrlTabAndCtrlF6GoThroughTheForms() {
+        QFETCH(QString, key);
+        QVERIFY(take(OpenTourny));
+        auto* city = forms::find(u"frmTourny"_s)->findChild<QLineEdit*>(u"txtCity"_s);
+        QVERIFY(tabTo(city));
+        QVERIFY(take(OpenClubs));
+        QWidget* number = QApplication::focusWidget();
+        QVERIFY2(number && forms::find(u"frmClubs"_s)->isAncestorOf(number), qPrintable(describe(number)));
+        QVERIFY(take({{key}, "frmTourny"}));
+        QVERIFY(focusOn(city));
+        QVERIFY(take({{key}, "frmClubs"}));
+        QVERIFY(focusOn(number));
+        QVERIFY(checkBoxes({}));
+    }
+
     // A form typed in, another open behind it: the keyboard goes away and comes back. The box is
     // as the host left it, what is typed next going on from its text; moved into by Tab,
     // Shift+Tab or an access key, it selects its text for the next keys to replace. "box" among
