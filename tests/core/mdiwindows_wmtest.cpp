@@ -36,7 +36,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using fixtures::describe;
+using fixtures::focusOn;
 using fixtures::rectText;
+using fixtures::tabTo;
 
 // One thing a host does with the keys, and the form it leaves in front ("" for none).
 struct Step {
@@ -153,29 +155,6 @@ class MdiWindowsTest : public QObject, FormSession {
         if (step.keys.contains(u"o"_s))
             titleWhenOpened.insert(main->ActiveForm()->Caption(), main->windowTitle());
         return true;
-    }
-
-    // The keyboard is on control in the active window, within a few seconds.
-    [[nodiscard]] static bool focusOn(QWidget* control) {
-        if (QTest::qWaitFor(
-                [control] { return QApplication::focusWidget() == control && control->isActiveWindow(); },
-                10000))
-            return true;
-        QTest::qFail(qPrintable(u"the focus is on %1, where %2 should have it"_s.arg(
-                         describe(QApplication::focusWidget()), describe(control))),
-                     __FILE__, __LINE__);
-        return false;
-    }
-
-    // Presses Tab until control has the focus; false when it never came.
-    [[nodiscard]] static bool tabTo(QWidget* control) {
-        for (int step = 0; step < 30 && QApplication::focusWidget() != control; ++step) {
-            QWidget* was = QApplication::focusWidget();
-            if (!fixtures::xdotool({u"key"_s, u"Tab"_s}) ||
-                !QTest::qWaitFor([&] { return QApplication::focusWidget() != was; }, 5000))
-                break;
-        }
-        return focusOn(control);
     }
 
 private slots:

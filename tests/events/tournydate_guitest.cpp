@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "TypedKeys.h"
 #include "core/mdlProgCode.h"
 #include "events/EventMessages.h"
 #include "events/EventRules.h"
@@ -42,36 +43,10 @@ class TournyDateTest : public QObject, FormSession {
 
     QDateEdit* box() const { return form->dtDate; }
 
-    // Keys as a host presses them, to whatever has the focus: characters are typed; {Name} is one
-    // key: BS (Backspace), Left, Right, Up, Down, KP- (the keypad's minus), CtrlA.
+    // Keys as a host presses them (fixtures::pressTypedKeys).
     static void press(const QString& keys) {
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            QWidget* at = QApplication::focusWidget();
-            QVERIFY(at);
-            if (keys[i] != u'{') {
-                QTest::keyClicks(at, QString(keys[i]));
-                continue;
-            }
-            const qsizetype end = keys.indexOf(u'}', i);
-            const QString name = keys.mid(i + 1, end - i - 1);
-            i = end;
-            if (name == u"BS")
-                QTest::keyClick(at, Qt::Key_Backspace);
-            else if (name == u"Left")
-                QTest::keyClick(at, Qt::Key_Left);
-            else if (name == u"Right")
-                QTest::keyClick(at, Qt::Key_Right);
-            else if (name == u"Up")
-                QTest::keyClick(at, Qt::Key_Up);
-            else if (name == u"Down")
-                QTest::keyClick(at, Qt::Key_Down);
-            else if (name == u"KP-")
-                QTest::keyClick(at, Qt::Key_Minus, Qt::KeypadModifier);
-            else if (name == u"CtrlA")
-                QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
-            else
-                QFAIL(qPrintable(QStringLiteral("no key {%1}").arg(name)));
-        }
+        const QString fault = fixtures::pressTypedKeys(keys);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // Every field but the date, so that Add saves.

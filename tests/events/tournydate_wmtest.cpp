@@ -28,6 +28,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using fixtures::describe;
+using fixtures::focusOn;
+using fixtures::tabTo;
 using fixtures::xdotool;
 
 const QString EventNum = u"12312301"_s;
@@ -68,29 +70,6 @@ class TournyDateKeysTest : public QObject, FormSession {
     Q_OBJECT
 
     mdimain* main = nullptr;
-
-    // The keyboard is on control in the active window, within a few seconds.
-    [[nodiscard]] static bool focusOn(QWidget* control) {
-        if (QTest::qWaitFor(
-                [control] { return QApplication::focusWidget() == control && control->isActiveWindow(); },
-                10000))
-            return true;
-        QTest::qFail(qPrintable(u"the focus is on %1, where %2 should have it"_s.arg(
-                         describe(QApplication::focusWidget()), describe(control))),
-                     __FILE__, __LINE__);
-        return false;
-    }
-
-    // Presses Tab until control has the focus; false when it never came.
-    [[nodiscard]] static bool tabTo(QWidget* control) {
-        for (int step = 0; step < 30 && QApplication::focusWidget() != control; ++step) {
-            QWidget* was = QApplication::focusWidget();
-            if (!xkeys({u"Tab"_s}) ||
-                !QTest::qWaitFor([&] { return QApplication::focusWidget() != was; }, 5000))
-                break;
-        }
-        return focusOn(control);
-    }
 
     // Tournament Information from the main menu, its fields but the date typed; the keyboard
     // left in the judge box.

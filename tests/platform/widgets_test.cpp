@@ -1,3 +1,4 @@
+#include "TypedKeys.h"
 #include "platform/AppError.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/DateBox.h"
@@ -9,7 +10,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
-#include <QHash>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -429,37 +429,10 @@ struct DateBoxWindow {
         before->setFocus(Qt::OtherFocusReason);
     }
 
-    // Where a key goes: the calendar while it is dropped down, else the control with the focus.
-    static QWidget* keyTarget() {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            return popup->focusWidget() ? popup->focusWidget() : popup;
-        return QApplication::focusWidget();
-    }
-
-    // Keys as a host presses them: characters are typed; {Name} is one key (Tab, BackTab, Left,
-    // Right, Up, Down, Return, Escape, F4, AltDown, AltUp).
-    void press(const QString& keys) {
-        static const QHash<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> named = {
-            {"Tab", {Qt::Key_Tab, Qt::NoModifier}},       {"BackTab", {Qt::Key_Backtab, Qt::ShiftModifier}},
-            {"Left", {Qt::Key_Left, Qt::NoModifier}},     {"Right", {Qt::Key_Right, Qt::NoModifier}},
-            {"Up", {Qt::Key_Up, Qt::NoModifier}},         {"Down", {Qt::Key_Down, Qt::NoModifier}},
-            {"Return", {Qt::Key_Return, Qt::NoModifier}}, {"Escape", {Qt::Key_Escape, Qt::NoModifier}},
-            {"F4", {Qt::Key_F4, Qt::NoModifier}},         {"AltDown", {Qt::Key_Down, Qt::AltModifier}},
-            {"AltUp", {Qt::Key_Up, Qt::AltModifier}},
-        };
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            QWidget* at = keyTarget();
-            ASSERT_TRUE(at);
-            if (keys[i] != u'{') {
-                QTest::keyClicks(at, QString(keys[i]));
-                continue;
-            }
-            const qsizetype end = keys.indexOf(u'}', i);
-            const QString name = keys.mid(i + 1, end - i - 1);
-            i = end;
-            ASSERT_TRUE(named.contains(name)) << name.toStdString();
-            QTest::keyClick(at, named[name].first, named[name].second);
-        }
+    // Keys as a host presses them (fixtures::pressTypedKeys).
+    static void press(const QString& keys) {
+        const QString fault = fixtures::pressTypedKeys(keys);
+        ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
     }
 };
 
