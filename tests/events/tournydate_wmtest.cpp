@@ -182,11 +182,11 @@ private slots:
     // The date box by every road a host takes through it, the form holding Multibreed ticked and
     // an event that runs Multibreed over two days (the 10th and 11th of June) in the master: the
     // calendar dropped down by its keys, browsed and closed by Return, F4, Alt+Up or Escape; the
-    // date stepped by Up and Down between sections moved by Left and Right; a menu looked into
-    // while typing; dates no calendar has. The carry-over of the two-day event acts only on the
-    // day chosen, once: Multibreed stays the host's ("100": class, over both days, first) unless
-    // the day chosen is the 11th, which carries it ("011"). A date refused is told, the box shows
-    // the date it had, the keyboard stays in it, and the next Alt+A adds the event on that date.
+    // date stepped by Up and Down between sections moved by Left and Right; a menu looked into and
+    // the form cascaded while typing; dates no calendar has. The carry-over of the two-day event acts only on
+    // the day chosen, once: Multibreed stays the host's ("100": class, over both days, first) unless the day
+    // chosen is the 11th, which carries it ("011"). A date refused is told, the box shows the date it had,
+    // the keyboard stays in it, and the next Alt+A adds the event on that date.
     void dayChosenIsActedOnOnce_data() {
         QTest::addColumn<QDate>("shown"); // as loading an event sets it
         QTest::addColumn<QString>("keys");
@@ -219,6 +219,8 @@ private slots:
             << weekBefore << "2031-06-18{Left}7" << false << QDate(2031, 7, 18) << "100";
         QTest::newRow("Right after a full year")
             << weekBefore << "2031{Right}0618" << false << QDate(2031, 6, 18) << "100";
+        QTest::newRow("Window > Cascade while typing")
+            << weekBefore << "2031-0{alt+w}{c}6-18" << false << QDate(2031, 6, 18) << "100";
         QTest::newRow("menu looked into while typing")
             << weekBefore << "2031-0{alt+f}{Escape}{Escape}6-18" << false << QDate(2031, 6, 18) << "100";
         QTest::newRow("no 30 February, Tab")

@@ -504,6 +504,10 @@ TEST(DateBox, TellsEachDateChosenOnce) {
         {"no month 13 before a step", "{Tab}2027-13-01{Up}", {}, shown, true},
         {"no month 13 before the calendar", "{Tab}2027-13-01{AltDown}", {}, shown, true},
         {"a month unfinished gives way", "{Tab}2027-0{Tab}", {QDate(2027, 12, 11)}, QDate(2027, 12, 11)},
+        {"a day typed as it already stands",
+         "{Tab}{Right}{Right}4{Tab}{BackTab}{Right}{Right}4{Tab}",
+         {QDate(2026, 12, 4)},
+         QDate(2026, 12, 4)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

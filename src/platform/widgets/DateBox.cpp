@@ -97,6 +97,12 @@ bool awayForAMoment(Qt::FocusReason reason) {
            reason == Qt::ActiveWindowFocusReason;
 }
 
+// The host moves into the box (rather than the keyboard coming back to it).
+bool movedInto(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+           reason == Qt::ShortcutFocusReason || reason == Qt::MouseFocusReason;
+}
+
 // The text names, section by section, a day no calendar has: every section written out (a month
 // or day of one 0 is still being typed), and no such date.
 bool namesNoDay(const QString& text) {
@@ -318,19 +324,21 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
         typedSince_ = true;
     }
     const Section before = currentSection();
-    const QString textBefore = lineEdit()->text();
     const bool was = std::exchange(onTheWay_, onTheWay_ || typing);
     QDateEdit::keyPressEvent(event);
     onTheWay_ = was;
     if (!digit) {
         digitSection_ = NoSection;
     } else {
-        // A digit the box refused, or took for another (a 29th of February of 2027 becomes the
-        // 28th), would have made a date no calendar has.
-        if (lineEdit()->text() == textBefore || !sectionText(before).endsWith(event->text()))
-            refused_ = true;
         ++digitsInSection_;
-        if (currentSection() == before && digitsInSection_ == 1 && sectionText(before).size() == 2)
+        // A digit the box refused (the section holds fewer digits than were typed into it), or
+        // took for another (a 29th of February of 2027 becomes the 28th), would have made a date
+        // no calendar has. A section the box moved on from took its digits.
+        const QString section = sectionText(before);
+        if (currentSection() == before &&
+            (section.size() < digitsInSection_ || !section.endsWith(event->text())))
+            refused_ = true;
+        if (currentSection() == before && digitsInSection_ == 1 && section.size() == 2)
             paddedSection_ = before;
     }
     if (digit && currentSection() != before)
@@ -338,9 +346,10 @@ void DateBox::keyPressEvent(QKeyEvent* event) {
 }
 
 void DateBox::focusInEvent(QFocusEvent* event) {
-    if (awayForAMoment(event->reason()) && keptStart_ >= 0) {
-        // Back from a menu, a pop-up or another window: the box as the host left it. The date
-        // edit's own focus handling would write the date out again and select its first section.
+    if (keptStart_ >= 0 && !movedInto(event->reason())) {
+        // Back from a menu, a pop-up, another window or a window arranged: the box as the host
+        // left it. The date edit's own focus handling would write the date out again and select
+        // its first section.
         QCoreApplication::sendEvent(lineEdit(), event);
         QWidget::focusInEvent(event);
         lineEdit()->setSelection(keptStart_, keptLength_);
@@ -356,8 +365,9 @@ void DateBox::focusInEvent(QFocusEvent* event) {
 }
 
 void DateBox::focusOutEvent(QFocusEvent* event) {
-    if (awayForAMoment(event->reason())) {
-        // No leaving: the typing waits, as it stands, for the host to come back.
+    if (awayForAMoment(event->reason()) || !isVisible()) {
+        // No leaving (the window only hidden a moment as it is arranged, or closing): the typing
+        // waits, as it stands, for the host to come back.
         const QLineEdit* edit = lineEdit();
         keptStart_ = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
         keptLength_ = edit->hasSelectedText() ? int(edit->selectedText().size()) : 0;

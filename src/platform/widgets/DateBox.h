@@ -28,8 +28,8 @@ class QCalendarWidget;
 // once; the dates passed through on the way (typed, stepped) are never told. A date left
 // incomplete gives way to the date the box held; one that no calendar has (a key the box refused,
 // or the 30th of February) is told, and the box goes back to the date it showed before the
-// typing began. Looking into a menu, a pop-up or another window and coming back is no leaving:
-// the typing goes on where it was.
+// typing began. Looking into a menu, a pop-up or another window and coming back, or the window
+// arranged by Cascade or Tile, is no leaving: the typing goes on where it was.
 class DateBox : public QDateEdit {
     Q_OBJECT
 public:
