@@ -246,9 +246,9 @@ QList<QRect> mdimain::cascadeLayout(const QRect& area, int step, const QList<QSi
 
 namespace {
 
-// Splits length into parts whole pixels long that meet end to end.
-int partStart(int start, int length, int index, int parts) {
-    return start + int(qint64(length) * index / parts);
+// Where part index of parts starts along length: whole pixels, the parts meeting end to end.
+int partStart(int length, int index, int parts) {
+    return int(qint64(length) * index / parts);
 }
 
 // How many of count windows stand in line index of lines: an even share, the later lines
@@ -289,10 +289,10 @@ QList<QRect> mdimain::tileLayout(const QRect& area, Qt::Orientation orientation,
     for (int line = 0; line < lines; ++line) {
         const int inLine = windowsInLine(count, lines, line);
         for (int k = 0; k < inLine; ++k) {
-            const int l0 = partStart(0, rows ? area.height() : area.width(), line, lines);
-            const int l1 = partStart(0, rows ? area.height() : area.width(), line + 1, lines);
-            const int a0 = partStart(0, rows ? area.width() : area.height(), k, inLine);
-            const int a1 = partStart(0, rows ? area.width() : area.height(), k + 1, inLine);
+            const int l0 = partStart(rows ? area.height() : area.width(), line, lines);
+            const int l1 = partStart(rows ? area.height() : area.width(), line + 1, lines);
+            const int a0 = partStart(rows ? area.width() : area.height(), k, inLine);
+            const int a1 = partStart(rows ? area.width() : area.height(), k + 1, inLine);
             out << (rows ? QRect(area.x() + a0, area.y() + l0, a1 - a0, l1 - l0)
                          : QRect(area.x() + l0, area.y() + a0, l1 - l0, a1 - a0));
         }

@@ -144,7 +144,6 @@ bool DateBox::settle() {
         setDateOnTheWay(beforeTyping_);
         if (sectionCount() > 0)
             setSelectedSection(sectionAt(0));
-        QApplication::beep();
         dialogs::msgBox(QString(msg::widgets::NoSuchDate), dialogs::Buttons::Ok, dialogs::Icon::Critical);
         return false;
     }
