@@ -244,6 +244,62 @@ QList<QRect> mdimain::cascadeLayout(const QRect& area, int step, const QList<QSi
     return out;
 }
 
+namespace {
+
+// Where part index of parts starts along length: whole pixels, the parts meeting end to end.
+int partStart(int length, int index, int parts) {
+    return int(qint64(length) * index / parts);
+}
+
+// How many of count windows stand in line index of lines: an even share, the later lines
+// holding one more where it does not divide.
+int windowsInLine(int count, int lines, int index) {
+    return count / lines + (index >= lines - count % lines ? 1 : 0);
+}
+
+} // namespace
+
+QList<QRect> mdimain::tileLayout(const QRect& area, Qt::Orientation orientation, int count,
+                                 const QSize& least) {
+    if (count <= 0)
+        return {};
+    const bool rows = orientation == Qt::Horizontal;
+    // Lines are rows (Horizontal) or columns (Vertical); the windows of a line share it.
+    const auto cellOf = [&](int lines) {
+        const int across = (count + lines - 1) / lines;
+        return rows ? QSize(area.width() / across, area.height() / lines)
+                    : QSize(area.width() / lines, area.height() / across);
+    };
+    const auto score = [&](const QSize& cell) {
+        if (!least.isValid() || least.isEmpty())
+            return 1.0;
+        return std::min(double(cell.width()) / least.width(), double(cell.height()) / least.height());
+    };
+    int lines = count;
+    if (score(cellOf(count)) < 1.0) {
+        // Strips would be too thin to read: the grid that reads best, more lines on a tie.
+        double best = -1;
+        for (int n = 1; n <= count; ++n)
+            if (const double s = score(cellOf(n)); s >= best) {
+                best = s;
+                lines = n;
+            }
+    }
+    QList<QRect> out;
+    for (int line = 0; line < lines; ++line) {
+        const int inLine = windowsInLine(count, lines, line);
+        for (int k = 0; k < inLine; ++k) {
+            const int l0 = partStart(rows ? area.height() : area.width(), line, lines);
+            const int l1 = partStart(rows ? area.height() : area.width(), line + 1, lines);
+            const int a0 = partStart(rows ? area.width() : area.height(), k, inLine);
+            const int a1 = partStart(rows ? area.width() : area.height(), k + 1, inLine);
+            out << (rows ? QRect(area.x() + a0, area.y() + l0, a1 - a0, l1 - l0)
+                         : QRect(area.x() + l0, area.y() + a0, l1 - l0, a1 - a0));
+        }
+    }
+    return out;
+}
+
 QString mdimain::titleFor(const QString& childCaption, bool maximized) {
     const QString caption = QString::fromLatin1(msg::Caption);
     return maximized && !childCaption.isEmpty() ? QStringLiteral("%1 - [%2]").arg(caption, childCaption)
@@ -422,6 +478,15 @@ bool mdimain::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F6 && (key->modifiers() & Qt::ControlModifier) &&
+            !(key->modifiers() & (Qt::AltModifier | Qt::MetaModifier))) {
+            // Ctrl+F6 goes through the child windows as Ctrl+Tab does (Ctrl+Shift+F6 back).
+            const bool back = key->modifiers() & Qt::ShiftModifier;
+            QKeyEvent tab(QEvent::KeyPress, back ? Qt::Key_Backtab : Qt::Key_Tab, key->modifiers(), QString(),
+                          key->isAutoRepeat());
+            QCoreApplication::sendEvent(watched, &tab);
+            return true;
+        }
         if (!key->isAutoRepeat()) {
             if (key->key() == Qt::Key_Insert)
                 panels_[5]->setEnabled(!panels_[5]->isEnabled());
@@ -471,8 +536,15 @@ void mdimain::onSubWindowActivated(QMdiSubWindow* window) {
     if (previous)
         if (auto* form = qobject_cast<DataForm*>(previous->widget()); form && form->isLoaded())
             form->Form_Deactivate();
-    if (auto* form = qobject_cast<DataForm*>(window->widget()); form && form->isLoaded())
+    if (auto* form = qobject_cast<DataForm*>(window->widget()); form && form->isLoaded()) {
         form->Form_Activate();
+        // Once the workspace is done activating it (Ctrl+Tab, Ctrl+F6, a click on its frame), the
+        // keyboard goes back where the host left it in the window.
+        QTimer::singleShot(0, form, [this, form] {
+            if (form->isLoaded() && ActiveForm() == form && form->isActiveWindow())
+                form->keyboardBack();
+        });
+    }
 }
 
 // A child's frame stands centred only while the child is maximised. While the main window is
@@ -619,6 +691,16 @@ void mdimain::focusActiveChild() {
         form->focusFirstInput();
 }
 
+namespace {
+
+// The least a tiled window shows to be read: a caption and the start of its field, three rows of
+// fields, within its frame and title bar.
+QSize leastReadable(const QMargins& frame) {
+    return QSize(twips::toPixels(3000), twips::toPixels(1440)).grownBy(frame);
+}
+
+} // namespace
+
 void mdimain::tile(Qt::Orientation orientation) {
     QList<QMdiSubWindow*> windows;
     for (QMdiSubWindow* window : workspace_->subWindowList())
@@ -627,16 +709,13 @@ void mdimain::tile(Qt::Orientation orientation) {
     if (windows.isEmpty())
         return;
     const QRect area = workspace_->viewport()->rect();
-    const int n = static_cast<int>(windows.size());
-    for (int i = 0; i < n; ++i) {
-        // Horizontally: one above the other, each the full width; vertically: side by side.
-        const QRect r = orientation == Qt::Horizontal
-                            ? QRect(0, area.height() * i / n, area.width(),
-                                    area.height() * (i + 1) / n - area.height() * i / n)
-                            : QRect(area.width() * i / n, 0,
-                                    area.width() * (i + 1) / n - area.width() * i / n, area.height());
-        arrange(windows[i], r);
-    }
+    // Out of the maximized state first: only a normal window has the frame the least size counts.
+    for (QMdiSubWindow* window : windows)
+        arrange(window, area);
+    const QList<QRect> places =
+        tileLayout(area, orientation, int(windows.size()), leastReadable(windows.first()->contentsMargins()));
+    for (qsizetype i = 0; i < windows.size(); ++i)
+        windows[i]->setGeometry(places[i]);
     focusActiveChild();
 }
 

@@ -64,6 +64,13 @@ public:
     // those after it. No window gets less than half the area: a run of windows that would make
     // them smaller starts again at the top-left.
     static QList<QRect> cascadeLayout(const QRect& area, int step, const QList<QSize>& wanted);
+    // Where tiled child windows stand in area: count windows as strips, one above the other
+    // (Horizontal) or side by side (Vertical), while each strip is at least least; beyond that
+    // as a grid whose smallest window comes nearest to least each way, filled row by row
+    // (Horizontal) or column by column (Vertical), the later rows or columns holding the windows
+    // over an even share.
+    static QList<QRect> tileLayout(const QRect& area, Qt::Orientation orientation, int count,
+                                   const QSize& least);
     // The main window's title with a child window in front: the child's caption follows the
     // program's while that child is maximized, as the workspace writes it.
     static QString titleFor(const QString& childCaption, bool maximized);

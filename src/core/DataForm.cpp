@@ -241,10 +241,14 @@ void DataForm::Load() {
     loaded_ = true;
     wireControls();
     fitCaptions(this);
-    // Qt moves the focus on to the next control when a child window is hidden behind another
-    // one; only moves while the window is shown tell where the user was.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && now != this && isVisible() && isAncestorOf(now))
+    // Where the host is in the window: a move within it (Tab, an access key, a click, the window
+    // sending the host to a field) or a click into it from elsewhere. Qt moves the focus on to the
+    // next control when a child window is hidden behind another one, and the workspace gives a
+    // window coming to the front the control it last saw in it: neither tells where the host was.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        const bool withinWindow = old && (old == this || isAncestorOf(old));
+        const bool clicked = QGuiApplication::mouseButtons() != Qt::NoButton;
+        if (now && now != this && isVisible() && isAncestorOf(now) && (withinWindow || clicked))
             lastInput_ = now;
         if (now && Picture1 && isVisible() && Picture1->isAncestorOf(now))
             bringIntoView(now);
@@ -303,6 +307,15 @@ void DataForm::focusFirstInput() {
     }
     if (QWidget* first = firstInput())
         first->setFocus(Qt::TabFocusReason);
+}
+
+// The workspace gives a window the keyboard back on the control Qt last saw in it, which can be
+// the control after the host's (Qt moves the focus on while it hides a window behind another).
+void DataForm::keyboardBack() {
+    const QWidget* now = QApplication::focusWidget();
+    if (now && (now == lastInput_ || (!lastInput_ && isAncestorOf(now))))
+        return;
+    focusFirstInput();
 }
 
 // The corner button comes before the frame's controls in the Tab order and shows whenever both
@@ -460,9 +473,39 @@ void DataForm::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+// A text box selects its whole text when the host moves into it (Tab, Shift+Tab, its access
+// key, a click, the form sending the host to it, back into a box just left too), so what is typed
+// replaces it. The keyboard coming back to the box the host was in and never left (from the menu
+// bar, a pop-up, a box, another window, another form, Cascade or Tile) finds it as the host left
+// it, caret and all.
+bool DataForm::movedInto(const QWidget* box, Qt::FocusReason reason) const {
+    switch (reason) {
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    default:
+        return box != lastInput_ || box == leftBox_;
+    }
+}
+
+// The host leaves a box by moving on from it while the window shows; the focus going to a menu, a
+// pop-up or another window, to the window itself, or on while Qt hides the window, leaves it not.
+bool DataForm::hostLeaves(Qt::FocusReason reason) const {
+    return isVisible() && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+           reason != Qt::MenuBarFocusReason && QApplication::focusWidget() != this;
+}
+
 bool DataForm::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && isTextBox(static_cast<QWidget*>(watched), this)) {
-        mdlProgCode::SelectMe(static_cast<QWidget*>(watched));
+        auto* box = static_cast<QWidget*>(watched);
+        if (movedInto(box, static_cast<QFocusEvent*>(event)->reason()))
+            mdlProgCode::SelectMe(box);
+        if (leftBox_ == box)
+            leftBox_ = nullptr;
+    } else if (event->type() == QEvent::FocusOut && isTextBox(static_cast<QWidget*>(watched), this)) {
+        if (hostLeaves(static_cast<QFocusEvent*>(event)->reason()))
+            leftBox_ = static_cast<QWidget*>(watched);
     } else if (event->type() == QEvent::MouseButtonPress) {
         const QByteArray mouseDown = watched->property("MouseDownHandler").toByteArray();
         bool shown = false;

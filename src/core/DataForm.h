@@ -52,6 +52,9 @@ public:
     // Gives the keyboard focus to the input that had it when the window was last shown, else
     // to the first input.
     void focusFirstInput();
+    // The keyboard back in the window after it came to the front some other way (Ctrl+Tab, a
+    // click on its frame): on the input the host had in it, unless the host just chose another.
+    void keyboardBack();
     // Shows the window as a normal (not maximized) child window at geometry, in its workspace's
     // viewport, the input the user had in it kept for when it has the keyboard again. A window
     // outside the main window is left as it is.
@@ -122,6 +125,10 @@ protected:
 private:
     // The "Refresh List" pop-up for a right-button press on an offering label; true when shown.
     bool refreshPopup(QObject* watched, QEvent* event);
+    // The focus comes to box because the host moved into it, not back to where the host was.
+    bool movedInto(const QWidget* box, Qt::FocusReason reason) const;
+    // A text box losing the focus for that reason is one the host leaves.
+    bool hostLeaves(Qt::FocusReason reason) const;
     // Scrolls the content until the control (inside Picture1) shows whole.
     void bringIntoView(QWidget* control);
     void buildShell();
@@ -132,8 +139,10 @@ private:
     bool unloaded_ = false;
     QPointer<QMdiSubWindow> subWindow_;
     QPointer<QPushButton> defaultButton_;
-    // The control that last had the focus while the window was shown.
+    // The control the host last went to in the window (not where Qt put the focus meanwhile).
     QPointer<QWidget> lastInput_;
+    // The text box the host last moved on from, while not back in it.
+    QPointer<QWidget> leftBox_;
 };
 
 // The shared routines of the data windows.

@@ -1,4 +1,5 @@
 #include "AppSession.h"
+#include "TypedKeys.h"
 #include "core/mdlProgCode.h"
 #include "events/EventMessages.h"
 #include "events/EventRules.h"
@@ -6,6 +7,7 @@
 #include "events/frmTourny.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/ListCombo.h"
+#include "platform/widgets/WidgetMessages.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -41,34 +43,10 @@ class TournyDateTest : public QObject, FormSession {
 
     QDateEdit* box() const { return form->dtDate; }
 
-    // Keys as a host presses them, to whatever has the focus: characters are typed; {Name} is one
-    // key: BS (Backspace), Left, Right, Up, KP- (the keypad's minus), CtrlA.
+    // Keys as a host presses them (fixtures::pressTypedKeys).
     static void press(const QString& keys) {
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            QWidget* at = QApplication::focusWidget();
-            QVERIFY(at);
-            if (keys[i] != u'{') {
-                QTest::keyClicks(at, QString(keys[i]));
-                continue;
-            }
-            const qsizetype end = keys.indexOf(u'}', i);
-            const QString name = keys.mid(i + 1, end - i - 1);
-            i = end;
-            if (name == u"BS")
-                QTest::keyClick(at, Qt::Key_Backspace);
-            else if (name == u"Left")
-                QTest::keyClick(at, Qt::Key_Left);
-            else if (name == u"Right")
-                QTest::keyClick(at, Qt::Key_Right);
-            else if (name == u"Up")
-                QTest::keyClick(at, Qt::Key_Up);
-            else if (name == u"KP-")
-                QTest::keyClick(at, Qt::Key_Minus, Qt::KeypadModifier);
-            else if (name == u"CtrlA")
-                QTest::keyClick(at, Qt::Key_A, Qt::ControlModifier);
-            else
-                QFAIL(qPrintable(QStringLiteral("no key {%1}").arg(name)));
-        }
+        const QString fault = fixtures::pressTypedKeys(keys);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 
     // Every field but the date, so that Add saves.
@@ -119,8 +97,9 @@ private slots:
     }
 
     // The box entered from the keyboard or by a click, a date typed, the box left by Tab, by
-    // Shift+Tab or by the Add button's Alt+A with the focus still in it; the event saved. An
-    // empty expected date is one the box cannot hold: it shows a whole date once left.
+    // Shift+Tab or by the Add button's Alt+A with the focus still in it; the event saved. A date
+    // no calendar has ("told") is never taken for another: the host is told, the box shows the
+    // date it had before the typing, the keyboard stays in it, and an Alt+A adds nothing.
     void typedDateIsTheDateShownAndSaved_data() {
         QTest::addColumn<QString>("entry"); // tab, backtab or click (on the year)
         QTest::addColumn<QString>("keys");
@@ -139,7 +118,11 @@ private slots:
         QTest::newRow("month corrected by Backspace") << tab << "2027-1{BS}2-05" << tab << "2027-02-05";
         QTest::newRow("over the whole date selected") << tab << "{CtrlA}2027-11-11" << tab << "2027-11-11";
         QTest::newRow("day stepped by Up") << tab << "2027-11-11{Up}" << tab << "2027-11-12";
-        QTest::newRow("day typed over after Left") << tab << "2027-11-11{Left}5" << tab << "2027-11-05";
+        QTest::newRow("month typed over after Left") << tab << "2027-11-11{Left}5" << tab << "2027-05-11";
+        QTest::newRow("Right after a full year is the step made")
+            << tab << "2027{Right}1105" << tab << "2027-11-05";
+        QTest::newRow("Up, Right, Down, Right, Down")
+            << tab << "{Up}{Right}{Down}{Right}{Down}" << tab << "2027-11-10";
         QTest::newRow("entered by Shift+Tab") << backtab << "2027-11-11" << tab << "2027-11-11";
         QTest::newRow("entered by a click on the year") << click << "2027-11-11" << tab << "2027-11-11";
         QTest::newRow("left by Shift+Tab") << tab << "2027-03-05" << backtab << "2027-03-05";
@@ -149,9 +132,12 @@ private slots:
         QTest::newRow("three year digits") << tab << "202" << tab << "2026-12-11";
         QTest::newRow("month unfinished") << tab << "2027-0" << tab << "2027-12-11";
         QTest::newRow("month emptied") << tab << "2027-1{BS}" << tab << "2027-12-11";
-        QTest::newRow("no 30 February") << tab << "2027-02-30" << tab << "";
-        QTest::newRow("no 29 February in 2027") << tab << "2027-02-29" << tab << "";
-        QTest::newRow("no month 13") << tab << "2027-13-01" << tab << "";
+        QTest::newRow("no 30 February") << tab << "2027-02-30" << tab << "told";
+        QTest::newRow("no 29 February in 2027") << tab << "2027-02-29" << tab << "told";
+        QTest::newRow("no month 13") << tab << "2027-13-01" << tab << "told";
+        QTest::newRow("no day 32") << tab << "2027-01-32" << tab << "told";
+        QTest::newRow("no 31 April, by Alt+A") << tab << "2027-04-31" << altA << "told";
+        QTest::newRow("no month 13, by Alt+A") << tab << "2027-13-01" << altA << "told";
     }
     void typedDateIsTheDateShownAndSaved() {
         QFETCH(QString, entry);
@@ -177,7 +163,22 @@ private slots:
         press(keys);
 
         QDate shown;
-        if (leave == u"alt+a") {
+        if (expected == u"told") {
+            script->answer(Answer::Ok);
+            if (leave == u"alt+a")
+                QTest::keyClick(box(), Qt::Key_A, Qt::AltModifier);
+            else
+                QTest::keyClick(box(), Qt::Key_Tab);
+            QVERIFY(checkBoxes({QString(msg::widgets::NoSuchDate)}));
+            script->clear();
+            QCOMPARE(QApplication::focusWidget(), box());
+            QCOMPARE(box()->text(), Shown.toString(Qt::ISODate));
+            QVERIFY(!events::eventExists(master(), EventNum));
+            shown = Shown;
+            expectAdd(shown);
+            form->cmdAdd->click();
+            QVERIFY(added(shown));
+        } else if (leave == u"alt+a") {
             shown = QDate::fromString(expected, Qt::ISODate);
             expectAdd(shown);
             QTest::keyClick(box(), Qt::Key_A, Qt::AltModifier);

@@ -8,6 +8,7 @@
 #include "events/frmTourny.h"
 #include "platform/dialogs/ScriptedDialogs.h"
 #include "platform/widgets/ListCombo.h"
+#include "platform/widgets/WidgetMessages.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,6 +28,8 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 using fixtures::describe;
+using fixtures::focusOn;
+using fixtures::tabTo;
 using fixtures::xdotool;
 
 const QString EventNum = u"12312301"_s;
@@ -67,29 +70,6 @@ class TournyDateKeysTest : public QObject, FormSession {
     Q_OBJECT
 
     mdimain* main = nullptr;
-
-    // The keyboard is on control in the active window, within a few seconds.
-    [[nodiscard]] static bool focusOn(QWidget* control) {
-        if (QTest::qWaitFor(
-                [control] { return QApplication::focusWidget() == control && control->isActiveWindow(); },
-                10000))
-            return true;
-        QTest::qFail(qPrintable(u"the focus is on %1, where %2 should have it"_s.arg(
-                         describe(QApplication::focusWidget()), describe(control))),
-                     __FILE__, __LINE__);
-        return false;
-    }
-
-    // Presses Tab until control has the focus; false when it never came.
-    [[nodiscard]] static bool tabTo(QWidget* control) {
-        for (int step = 0; step < 30 && QApplication::focusWidget() != control; ++step) {
-            QWidget* was = QApplication::focusWidget();
-            if (!xkeys({u"Tab"_s}) ||
-                !QTest::qWaitFor([&] { return QApplication::focusWidget() != was; }, 5000))
-                break;
-        }
-        return focusOn(control);
-    }
 
     // Tournament Information from the main menu, its fields but the date typed; the keyboard
     // left in the judge box.
@@ -197,6 +177,105 @@ private slots:
         QVERIFY(checkBoxes(boxes));
         QCOMPARE(events::readEventFields(mdlProgCode::MasterConn, EventNum).date, expected);
         QCOMPARE(box->text(), expected.toString(Qt::ISODate));
+    }
+
+    // The date box by every road a host takes through it, the form holding Multibreed ticked and
+    // an event that runs Multibreed over two days (the 10th and 11th of June) in the master: the
+    // calendar dropped down by its keys, browsed and closed by Return, F4, Alt+Up or Escape; the
+    // date stepped by Up and Down between sections moved by Left and Right; a menu looked into and
+    // the form cascaded while typing; dates no calendar has. The carry-over of the two-day event acts only on
+    // the day chosen, once: Multibreed stays the host's ("100": class, over both days, first) unless the day
+    // chosen is the 11th, which carries it ("011"). A date refused is told, the box shows the date it had,
+    // the keyboard stays in it, and the next Alt+A adds the event on that date.
+    void dayChosenIsActedOnOnce_data() {
+        QTest::addColumn<QDate>("shown"); // as loading an event sets it
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<QDate>("saved");
+        QTest::addColumn<QString>("multibreed");
+        const QDate weekBefore(2031, 6, 4), carried(2031, 6, 11);
+        QTest::newRow("calendar browsed past the carried day, Return a week on")
+            << weekBefore << "{alt+Down}{Down}{Down}{Return}" << false << QDate(2031, 6, 18) << "100";
+        QTest::newRow("calendar browsed to the carried day, Escape")
+            << weekBefore << "{alt+Down}{Down}{Escape}" << false << weekBefore << "100";
+        QTest::newRow("calendar browsed to the carried day, Return")
+            << weekBefore << "{alt+Down}{Down}{Return}" << false << carried << "011";
+        QTest::newRow("calendar by F4, chosen by F4")
+            << weekBefore << "{F4}{Down}{F4}" << false << carried << "011";
+        QTest::newRow("calendar chosen by Alt+Up")
+            << weekBefore << "{alt+Down}{Right}{alt+Up}" << false << QDate(2031, 6, 5) << "100";
+        QTest::newRow("calendar on the date typed")
+            << weekBefore << "2031-06-03{alt+Down}{Right}{Right}{Return}" << false << QDate(2031, 6, 5)
+            << "100";
+        QTest::newRow("Alt+Up in the box steps nothing")
+            << weekBefore << "{Right}{Right}{alt+Up}{Tab}" << false << weekBefore << "100";
+        QTest::newRow("days stepped through the carried day")
+            << QDate(2031, 6, 10) << "{Right}{Right}{Up}{Up}" << false << QDate(2031, 6, 12) << "100";
+        QTest::newRow("day stepped onto the carried day")
+            << QDate(2031, 6, 12) << "{Right}{Right}{Down}{Tab}" << false << carried << "011";
+        QTest::newRow("Up, Right, Down, Right, Down")
+            << QDate(2030, 7, 12) << "{Up}{Right}{Down}{Right}{Down}" << false << carried << "011";
+        QTest::newRow("Left after a full day")
+            << weekBefore << "2031-06-18{Left}7" << false << QDate(2031, 7, 18) << "100";
+        QTest::newRow("Right after a full year")
+            << weekBefore << "2031{Right}0618" << false << QDate(2031, 6, 18) << "100";
+        QTest::newRow("Window > Cascade while typing")
+            << weekBefore << "2031-0{alt+w}{c}6-18" << false << QDate(2031, 6, 18) << "100";
+        QTest::newRow("menu looked into while typing")
+            << weekBefore << "2031-0{alt+f}{Escape}{Escape}6-18" << false << QDate(2031, 6, 18) << "100";
+        QTest::newRow("no 30 February, Tab")
+            << weekBefore << "2031-02-30{Tab}" << true << weekBefore << "100";
+        QTest::newRow("no month 13, Alt+A")
+            << weekBefore << "2031-13-01{alt+a}" << true << weekBefore << "100";
+        QTest::newRow("no 31 June, Return")
+            << weekBefore << "2031-06-31{Return}" << true << weekBefore << "100";
+    }
+    void dayChosenIsActedOnOnce() {
+        QFETCH(QDate, shown);
+        QFETCH(QString, keys);
+        QFETCH(bool, told);
+        QFETCH(QDate, saved);
+        QFETCH(QString, multibreed);
+        events::EventFields twoDays;
+        twoDays.clubnum = u"123"_s;
+        twoDays.city = u"Ottawa"_s;
+        twoDays.prov = u"ON"_s;
+        twoDays.eventname = u"Two Days"_s;
+        twoDays.judge = u"Pat Judge"_s;
+        twoDays.date = QDate(2031, 6, 10);
+        twoDays.flags(events::Multibreed) = {true, true, true, false};
+        events::insertEvent(mdlProgCode::MasterConn, u"12312300"_s, twoDays);
+
+        frmTourny* form = openAndFill();
+        QVERIFY(form);
+        form->chkmultidiv->click();
+        QVERIFY(form->chkmultidiv->isChecked());
+        form->dtDate->setDate(shown);
+        QVERIFY(tabTo(form->dtDate));
+
+        if (told)
+            script->answer(dialogs::Answer::Ok);
+        QVERIFY(xpress(keys));
+        fixtures::KeysHandled handled;
+        QVERIFY(handled.wait());
+        if (told) {
+            QTRY_COMPARE_WITH_TIMEOUT(script->messages().size(), 1, 10000);
+            QVERIFY(checkBoxes({QString(msg::widgets::NoSuchDate)}));
+            script->clear();
+            QVERIFY(focusOn(form->dtDate));
+            QCOMPARE(form->dtDate->text(), shown.toString(Qt::ISODate));
+            QVERIFY(!events::eventExists(mdlProgCode::MasterConn, EventNum));
+        }
+
+        script->answer(dialogs::Answer::Ok);
+        QVERIFY(xkeys({u"alt+a"_s}));
+        QTRY_COMPARE_WITH_TIMEOUT(script->messages().size(), 1, 10000);
+        QVERIFY(checkBoxes({QString(msg::events::TournyAdded)}));
+        const events::EventFields stored = events::readEventFields(mdlProgCode::MasterConn, EventNum);
+        QCOMPARE(stored.date, saved);
+        const events::ClassFlags& multi = stored.flags(events::Multibreed);
+        QCOMPARE(u"%1%2%3"_s.arg(int(multi.offered)).arg(int(multi.overBoth)).arg(int(multi.first)),
+                 multibreed);
     }
 };
 

@@ -1,13 +1,19 @@
+#include "TypedKeys.h"
 #include "platform/AppError.h"
+#include "platform/dialogs/ScriptedDialogs.h"
+#include "platform/widgets/DateBox.h"
 #include "platform/widgets/FlexGrid.h"
 #include "platform/widgets/ListCombo.h"
 #include "platform/widgets/MaskedBox.h"
+#include "platform/widgets/WidgetMessages.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -398,6 +404,151 @@ TEST(FlexGrid, TabLeavesTheGridAndKeysNeverScrollSideways) {
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(g.Row(), 1);
     EXPECT_EQ(sideways->value(), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// DateBox
+
+// A date box between two other controls of a window, as on a form, and what it tells.
+struct DateBoxWindow {
+    QWidget window;
+    QLineEdit* before = new QLineEdit(&window);
+    DateBox* box = new DateBox(&window);
+    QLineEdit* after = new QLineEdit(&window);
+    QList<QDate> told; // the dates the box said were chosen
+
+    explicit DateBoxWindow(const QDate& shown) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(before);
+        layout->addWidget(box);
+        layout->addWidget(after);
+        box->setDate(shown);
+        QObject::connect(box, &DateBox::dateCommitted, &window, [this](const QDate& d) { told << d; });
+        window.show();
+        window.activateWindow();
+        before->setFocus(Qt::OtherFocusReason);
+    }
+
+    // Keys as a host presses them (fixtures::pressTypedKeys).
+    static void press(const QString& keys) {
+        const QString fault = fixtures::pressTypedKeys(keys);
+        ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
+    }
+};
+
+std::string datesText(const QList<QDate>& dates) {
+    QStringList out;
+    for (const QDate& d : dates)
+        out << d.toString(Qt::ISODate);
+    return out.join(u' ').toStdString();
+}
+
+// Keys through the date box, from the control before it: the dates the box says were chosen (one
+// per choice, none for the dates passed on the way) and the date it shows at the end. A date no
+// calendar has is told ("told"), the date shown before the typing comes back, and the keyboard
+// stays in the box.
+TEST(DateBox, TellsEachDateChosenOnce) {
+    const QDate shown(2026, 12, 11);
+    struct Case {
+        const char* name;
+        QString keys;
+        QList<QDate> chosen;
+        QDate end;
+        bool told = false;
+    };
+    const QDate nov11(2027, 11, 11);
+    const Case cases[] = {
+        {"typed, then Tab", "{Tab}2027-11-11{Tab}", {nov11}, nov11},
+        {"typed as digits, then Return", "{Tab}20271111{Return}", {nov11}, nov11},
+        {"nothing typed", "{Tab}{Tab}", {}, shown},
+        {"stepped twice, then Tab",
+         "{Tab}{Right}{Right}{Up}{Up}{Tab}",
+         {QDate(2026, 12, 13)},
+         QDate(2026, 12, 13)},
+        {"Up, Right, Down, Right, Down",
+         "{Tab}{Up}{Right}{Down}{Right}{Down}{Tab}",
+         {QDate(2027, 11, 10)},
+         QDate(2027, 11, 10)},
+        {"Left from a full day to the month",
+         "{Tab}2027-11-11{Left}5{Tab}",
+         {QDate(2027, 5, 11)},
+         QDate(2027, 5, 11)},
+        {"Left at the year stays on it", "{Tab}{Left}2030{Tab}", {QDate(2030, 12, 11)}, QDate(2030, 12, 11)},
+        {"Right after a full year is the step made",
+         "{Tab}2027{Right}1105{Tab}",
+         {QDate(2027, 11, 5)},
+         QDate(2027, 11, 5)},
+        {"calendar browsed, Return",
+         "{Tab}{AltDown}{Down}{Down}{Return}{Tab}",
+         {QDate(2026, 12, 25)},
+         QDate(2026, 12, 25)},
+        {"calendar browsed, Escape", "{Tab}{AltDown}{Down}{Down}{Escape}{Tab}", {}, shown},
+        {"calendar by F4, chosen by F4",
+         "{Tab}{F4}{Right}{F4}{Tab}",
+         {QDate(2026, 12, 12)},
+         QDate(2026, 12, 12)},
+        {"calendar chosen by Alt+Up",
+         "{Tab}{AltDown}{Left}{AltUp}",
+         {QDate(2026, 12, 10)},
+         QDate(2026, 12, 10)},
+        {"calendar on the date typed",
+         "{Tab}2027-11-11{AltDown}{Right}{Return}",
+         {QDate(2027, 11, 12)},
+         QDate(2027, 11, 12)},
+        {"Alt+Up in the box does nothing", "{Tab}{Right}{Right}{AltUp}{Tab}", {}, shown},
+        {"no 30 February", "{Tab}2027-02-30{Tab}", {}, shown, true},
+        {"no 29 February in 2027", "{Tab}2027-02-29{Return}", {}, shown, true},
+        {"no month 13", "{Tab}2027-13-01{Tab}", {}, shown, true},
+        {"no day 32", "{Tab}2027-01-32{Tab}", {}, shown, true},
+        {"no month 00", "{Tab}2027-00-01{Tab}", {}, shown, true},
+        {"no month 13 before a step", "{Tab}2027-13-01{Up}", {}, shown, true},
+        {"no month 13 before the calendar", "{Tab}2027-13-01{AltDown}", {}, shown, true},
+        {"a month unfinished gives way", "{Tab}2027-0{Tab}", {QDate(2027, 12, 11)}, QDate(2027, 12, 11)},
+        {"a day typed as it already stands",
+         "{Tab}{Right}{Right}4{Tab}{BackTab}{Right}{Right}4{Tab}",
+         {QDate(2026, 12, 4)},
+         QDate(2026, 12, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs::ScriptedDialogs script;
+        if (c.told)
+            script.answer(dialogs::Answer::Ok);
+        DateBoxWindow w(shown);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+        w.press(c.keys);
+        EXPECT_EQ(datesText(w.told), datesText(c.chosen));
+        EXPECT_EQ(w.box->date().toString(Qt::ISODate).toStdString(),
+                  c.end.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(w.box->text().toStdString(), c.end.toString(Qt::ISODate).toStdString());
+        EXPECT_EQ(w.box->shownCalendar(), nullptr);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(u'\n').toStdString();
+        EXPECT_EQ(script.messages().join(u'|').toStdString(),
+                  c.told ? QString(msg::widgets::NoSuchDate).toStdString() : std::string());
+        if (c.told) {
+            EXPECT_EQ(QApplication::focusWidget(), w.box);
+        }
+    }
+}
+
+// The calendar drops down below the box on the date shown, and browsing in it leaves the box alone.
+TEST(DateBox, CalendarBrowsesWithoutTouchingTheBox) {
+    dialogs::ScriptedDialogs script;
+    const QDate shown(2026, 12, 11);
+    DateBoxWindow w(shown);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.window));
+    w.press("{Tab}{AltDown}");
+    QCalendarWidget* calendar = w.box->shownCalendar();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), shown);
+    EXPECT_GE(calendar->window()->geometry().top(), w.box->mapToGlobal(QPoint(0, w.box->height())).y() - 1);
+    w.press("{Down}{Down}{Right}");
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 26));
+    EXPECT_EQ(w.box->date(), shown);
+    EXPECT_TRUE(w.told.isEmpty());
+    w.press("{Escape}");
+    EXPECT_EQ(w.box->shownCalendar(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), w.box);
 }
 
 } // namespace
