@@ -542,11 +542,12 @@ public:
     // A fresh history: the events of n teams in the format, their schedules made, this release's
     // first record of them kept (as when it first opened a master of an earlier build), and every
     // team's sheet written from them.
-    void open(int n, const Format& f, const std::string& name, unsigned outcomes = 7) {
+    void open(int n, const Format& f, const std::string& name) {
         useMaster();
         f_ = f;
         name_ = name;
-        outcomes_ = outcomes;
+        // Who wins each race, the same for every history of the same name.
+        outcomes_ = unsigned(qHash(QString::fromStdString(name)));
         t_ = Timeline{};
         saved_.clear();
         sheets_.clear();
@@ -941,6 +942,8 @@ public:
             sheets_.push_back(s);
         }
     }
+    // Whether an id was seen in any copy of the master in this history.
+    bool showed(qint64 id) const { return idNames_.count(id) > 0; }
     // The race of a day's row, and the id the master gives it now (to damage the record by hand).
     int tokenAt(const QString& day, int row) const { return t_.rs.at(day)[std::size_t(row)].token; }
     // The record of the race of this sheet's block was damaged by hand: the update may say so.
@@ -982,6 +985,8 @@ public:
         }
     }
 
+    // Each scope's races in running order, by the rows the makers wrote, with what the oracle
+    // knows of each; and the carry.
     std::string dump() {
         std::string out;
         for (const Scope& sc : t_.scopes) {
@@ -1027,6 +1032,8 @@ public:
                                                           });
                                     });
         answers_.clear();
+        const int before =
+            ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
         for (const Marks marks : AllMarks) {
             Figures& f = totals_->byMarks[marks];
             ++f.histories;
@@ -1045,6 +1052,10 @@ public:
                     return;
             }
         }
+        // The schedule as the oracle knows it, for the first few histories that failed.
+        if (::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() > before &&
+            dumped_++ < 3)
+            std::cout << name_ << ", " << what << ": the races as the oracle knows them\n" << dump();
     }
 
     // Every block of the last check went where it was written (no change, or one undone): under the
@@ -1450,7 +1461,10 @@ private:
     }
 
     // How a team's race in a lane came out: its teams' strength decides (fixed per history).
-    int strength(int team) const { return int((unsigned(team) * 2654435761u ^ outcomes_ * 40503u) % 10007u); }
+    int strength(int team) const {
+        const Entry& e = entry(team);
+        return int((unsigned(e.club * 4 + e.scope.cls) * 2654435761u ^ outcomes_ * 40503u) % 10007u);
+    }
     int resolve(const Lane& l, const Scope& s, int depth = 0) const {
         switch (l.kind) {
         case Lane::Kind::Team:
@@ -1886,7 +1900,7 @@ private:
     Totals* totals_;
     Format f_;
     std::string name_;
-    unsigned outcomes_ = 7;
+    unsigned outcomes_ = 0;
     Timeline t_;
     std::map<QString, std::vector<Row>> firstRows_;
     std::map<QString, Saved> saved_;  // backups
@@ -1896,6 +1910,7 @@ private:
     std::map<qint64, std::set<int>> idNames_; // every race each id was seen naming, in every copy
     bool clashed_ = false;
     bool changed_ = false;
+    int dumped_ = 0;
     std::map<std::pair<QString, int>, std::tuple<QString, Lane, Race::State>> edits_;
     std::map<std::tuple<std::size_t, Marks, int>, std::string> answers_;
     std::set<int> damaged_; // races whose record the history damaged by hand
@@ -2032,6 +2047,15 @@ void hostChanges(World& w, int n, const Format& f, std::mt19937& random) {
         w.renameClub(1, u"Renamed 01"_s);
         w.make();
         w.check("club 1 renamed");
+    }
+    {
+        // Sheets written while the schedule still shows a club's old name (no team has it), then
+        // the schedule made again: the races are the same, whatever name each block shows.
+        w.open(n, f, base);
+        w.renameClub(2, u"Renamed 02"_s);
+        w.writeSheets(false, u"with club 2 renamed, the schedule not made again"_s);
+        w.make();
+        w.check("club 2 renamed, sheets written, then the schedule made again");
     }
     if (n > 1) {
         w.open(n, f, base);
@@ -2196,6 +2220,12 @@ TEST_F(PlacementProperty, BracketsChangedWithNamesWritten) {
             if (HasFatalFailure())
                 return;
         }
+    // Changes made in either order.
+    for (int elimnum = 0; elimnum <= 1; ++elimnum)
+        for (int n = 4; n <= 7; ++n)
+            sameEitherWay(
+                w, n, {false, 1, true, elimnum}, "a team withdrawn and one added",
+                [](World& x) { x.withdraw(x.teams()[2]); }, [n](World& x) { x.enter(n + 1, 1.5); });
     for (int n = 4; n <= 6; ++n) {
         const Format f{true, 1, true, 0, true};
         hostChanges(w, n, f, random);
@@ -2289,6 +2319,17 @@ TEST_F(PlacementProperty, ClassesOverTwoDays) {
                     w.check("a team added, made again with the split dialog closed");
                     w.makeDay(Day2);
                     w.check("a team added, made again with the split dialog closed, then the second day");
+                }
+                if (format.rr && format.rounds > 1) {
+                    // Fewer rounds, made again with the dialog closed: the first day holds fewer
+                    // meetings of each pair than it did, the carry an earlier split stored the later
+                    // ones, races of their own.
+                    w.open(n, f, base);
+                    w.rounds(1);
+                    w.makeDay(Day1, World::Split::Close);
+                    w.check("one round, made again with the split dialog closed");
+                    w.makeDay(Day2);
+                    w.check("one round, made again with the split dialog closed, then the second day");
                 }
                 {
                     // The first day made again as it was with the dialog closed.
@@ -2729,25 +2770,42 @@ TEST_F(PlacementProperty, ADamagedRecordNeverBlocksTheDay) {
         w.check("a circle and a race leading nowhere in the record, made again");
     }
     {
-        // A row written without its id (by another program), the last id handed out set back.
+        // Rows written without their ids (by another program), the count an earlier release kept
+        // set back: each gets an id no row holds and none this master showed, and an update counts
+        // it as one this master made.
         w.open(4, f, "double round robin of 4");
         w.make();
         conn().execute(u"UPDATE RaceIds SET lastid = 0"_s);
-        conn().execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
-                       u"VALUES (?, 99, 0, 1, 'x', 'y')"_s,
-                       {Day1});
-        const qint64 given =
-            conn()
-                .scalar(u"SELECT raceid FROM RS WHERE eventnum = ? AND racenum = 99"_s, {Day1})
-                .toLongLong();
-        const qint64 held =
-            conn()
-                .scalar(u"SELECT max(coalesce((SELECT max(raceid) FROM RS WHERE racenum <> 99), 0), "
-                        u"coalesce((SELECT max(raceid) FROM Temprs), 0), "
-                        u"coalesce((SELECT max(max(oldid, coalesce(newid, 0))) FROM RaceSuccession), 0))"_s)
-                .toLongLong();
-        EXPECT_GT(given, held) << "a row written without an id";
-        conn().execute(u"DELETE FROM RS WHERE eventnum = ? AND racenum = 99"_s, {Day1});
+        std::set<qint64> given;
+        for (const QString& table : {u"RS"_s, u"RS"_s, u"Temprs"_s}) {
+            conn().execute(u"INSERT INTO %1 (eventnum, racenum, class, divisionnum, teamleft, teamright) "
+                           u"VALUES (?, 99, 0, 1, 'x', 'y')"_s.arg(table),
+                           {Day1});
+            const qint64 id =
+                conn()
+                    .scalar(
+                        u"SELECT raceid FROM %1 WHERE racenum = 99 ORDER BY rowid DESC LIMIT 1"_s.arg(table))
+                    .toLongLong();
+            const int held =
+                conn()
+                    .scalar(
+                        u"SELECT (SELECT count(*) FROM RS WHERE raceid = ?1) + (SELECT count(*) FROM Temprs "
+                        u"WHERE raceid = ?1) + (SELECT count(*) FROM RaceSuccession WHERE oldid = ?1 OR "
+                        u"newid "
+                        u"= ?1) + (SELECT count(*) FROM RaceCarry WHERE raceid = ?1) + (SELECT count(*) FROM "
+                        u"RaceBaseline WHERE raceid = ?1)"_s,
+                        {id})
+                    .toInt();
+            const std::string what =
+                "a row of " + table.toStdString() + " written without an id: " + std::to_string(id);
+            EXPECT_GT(id, 0) << what;
+            EXPECT_EQ(held, 1) << what;
+            EXPECT_FALSE(w.showed(id)) << what;
+            EXPECT_TRUE(lineage::handedOut(conn()).contains(id)) << what;
+            EXPECT_TRUE(given.insert(id).second) << what;
+        }
+        conn().execute(u"DELETE FROM RS WHERE racenum = 99"_s);
+        conn().execute(u"DELETE FROM Temprs WHERE racenum = 99"_s);
     }
     print("A damaged record", totals);
 }
