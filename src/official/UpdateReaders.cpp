@@ -345,7 +345,13 @@ public:
                               {races.text(5), races.text(6)}});
     }
 
-    QStringList namesOf(const QString& lane, const QString& sched, const QString& day) const {
+    // row: the bracket row of the race the lane is in. A bracket the schedule holds twice (the first
+    // day made again with its split dialog closed, the next day still holding the races an earlier
+    // split carried) names no race by its rows: who could stand there cannot be told.
+    QStringList namesOf(const QString& lane, const QString& sched, const QString& day, int row) const {
+        if (row > 0 && std::count_if(races_.begin(), races_.end(),
+                                     [&](const Race& r) { return r.bracketRow == row; }) > 1)
+            return {};
         std::vector<bool> can(teams_.size(), false);
         QStringList names;
         collect(lane, sched, day, 0, can, names);
@@ -436,7 +442,8 @@ std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum,
             continue;
         if (!entrants)
             entrants.emplace(conn, eventNum, nextDay, team.classCode, team.divisionnum);
-        out.back().opponentCanBe = entrants->namesOf(race.opponent, race.opponentSched, race.eventnum);
+        out.back().opponentCanBe =
+            entrants->namesOf(race.opponent, race.opponentSched, race.eventnum, race.elimrnum);
     }
     return out;
 }

@@ -369,9 +369,12 @@ private:
             }
             const ScheduledRace& r = *list[std::size_t(q)];
             const QString opponent = ours.opponent(r).value_or(QString());
-            const bool opponentShown = sameEntry(b.opponent, opponent) ||
-                                       (isPlaceholder(opponent) && !b.opponent.trimmed().isEmpty());
             const std::optional<RaceIdentity>& id = hidden_[std::size_t(q)];
+            // A name over an entry still to be decided is the host's only where the mark says the
+            // program wrote that entry there: without one it may be the team of an older race.
+            const bool opponentShown = sameEntry(b.opponent, opponent) ||
+                                       (isPlaceholder(opponent) && !b.opponent.trimmed().isEmpty() && id &&
+                                        !id->opponent.isEmpty() && sameEntry(id->opponent, opponent));
             if (b.race != r.race || !opponentShown || (id && !sameEntry(id->day, r.day)))
                 return b.row;
         }

@@ -232,14 +232,19 @@ QSet<qint64> idsOf(const std::vector<LineageRace>& races) {
     return ids;
 }
 
-// The next day's races before a save of the first day: its schedule, when it was made from the
-// carry the first day's last save left (its races moved there keep their ids); else that carry,
-// which the next day has not been made from yet.
+// The next day's races before a save of the first day: its schedule, where it was made from the
+// carry the first day's last save left (its races moved there keep their ids), or made since from a
+// split stored after that save (whose save of the next day followed that carry's races); else that
+// carry, which the next day has not been made from yet.
 std::vector<LineageRace> nextDayBefore(db::Connection& conn, const QString& nextDay, int classCode,
-                                       int division) {
+                                       int division, const QSet<qint64>& followed) {
     std::vector<LineageRace> scheduled = lineageRaces(conn, u"RS"_s, nextDay, classCode, division);
     std::vector<LineageRace> carried = carriedAtLastSave(conn, nextDay, classCode, division);
-    return carried.empty() || idsOf(scheduled) == idsOf(carried) ? scheduled : carried;
+    const QSet<qint64> now = idsOf(scheduled);
+    const bool carryTakenUp = std::all_of(carried.begin(), carried.end(), [&](const LineageRace& r) {
+        return now.contains(r.id) || followed.contains(r.id);
+    });
+    return carryTakenUp ? scheduled : carried;
 }
 
 // What became of one division's races that a save took out.
@@ -289,10 +294,20 @@ Fates follow(const std::vector<LineageRace>& oldOrder, const std::vector<Lineage
             continue;
         const auto to = madeAgainAs.find({key.pair, k});
         fates.successor.insert(r.id, to == madeAgainAs.end() ? 0 : to->second);
+        // Gone: where the pair meets fewer times now, which meeting it was and how many there are; a
+        // race against an entry still to be decided, with what decides it (-2); else taken out with
+        // none made in its place (-1): what decides it is the same, or the pair's meeting of its place
+        // is a race the schedule held before, a race of its own.
         const auto count = counts.find(key.pair);
-        fates.meeting.insert(r.id, {k, !madeAgain      ? -1
-                                       : key.undecided ? -2
-                                                       : (count == counts.end() ? 0 : count->second)});
+        const int meetingsNow = count == counts.end() ? 0 : count->second;
+        int meetings = meetingsNow;
+        if (!madeAgain)
+            meetings = -1;
+        else if (key.undecided)
+            meetings = -2;
+        else if (to == madeAgainAs.end() && (oldPairs.rank(r) > 0 || k <= meetingsNow))
+            meetings = -1;
+        fates.meeting.insert(r.id, {k, meetings});
     }
     return fates;
 }
@@ -363,7 +378,8 @@ void recordSuccession(db::Connection& conn, const QString& eventnum, const std::
         std::vector<LineageRace> oldOrder = was, newOrder = now;
         std::vector<QString> heldBy(was.size(), eventnum);
         if (days.overBoth() && days.first == eventnum) {
-            const std::vector<LineageRace> second = nextDayBefore(conn, days.second, classCode, division);
+            const std::vector<LineageRace> second =
+                nextDayBefore(conn, days.second, classCode, division, followed);
             oldOrder = joined(was, second);
             heldBy.insert(heldBy.end(), second.size(), days.second);
             newOrder = joined(now, lineageRaces(conn, u"Temprs"_s, days.second, classCode, division));

@@ -5,7 +5,9 @@
 #include "SplitDialog.h"
 #include "UpdateForm.h"
 #include "XlsxReader.h"
+#include "app/mdimain.h"
 #include "core/GridRoutines.h"
+#include "core/MaintenanceMessages.h"
 #include "core/RaceLineage.h"
 #include "core/mdlProgCode.h"
 #include "divisions/DivisionMessages.h"
@@ -29,6 +31,7 @@
 #include "timesheets/SheetDataRules.h"
 #include "timesheets/frmCreateSheets.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -1107,6 +1110,35 @@ class UpdateFollowsRacesTest : public QObject, FormSession {
     QMap<QString, QString> firstNames_;
     // The typed and re-saved book of each kind of event, and what was typed into it.
     QMap<QString, std::pair<QByteArray, QList<TypedBlock>>> resaved_;
+    // The master each of those books was made from, as it stood then: a race's id is drawn anew in
+    // every master, so a book serves another case only with the ids it was written with.
+    QTemporaryDir masters_;
+    QMap<QString, QString> bookMasters_;
+
+    // Gives the races of the master the ids they had in the one the book was made from (the same event
+    // and schedule, made the same way), wherever the master keeps them, and that master's record of
+    // the ids it handed out.
+    void takeIdsOf(const QString& snapshot) {
+        MasterConn.execute(u"ATTACH DATABASE ? AS made"_s, {snapshot});
+        db::Transaction tx(MasterConn);
+        MasterConn.executeScript(
+            u"CREATE TEMP TABLE ids AS SELECT m.raceid AS now, s.raceid AS was FROM main.RS m JOIN made.RS s "
+            u"ON s.eventnum = m.eventnum AND s.racenum = m.racenum UNION ALL SELECT m.raceid, s.raceid "
+            u"FROM main.Temprs m JOIN made.Temprs s ON s.eventnum = m.eventnum AND s.class = m.class AND "
+            u"s.divisionnum = m.divisionnum AND s.racenum = m.racenum;"
+            u"DELETE FROM main.RaceBatches; INSERT INTO main.RaceBatches SELECT * FROM made.RaceBatches;"_s);
+        for (const auto& [table, column] :
+             {std::pair{"RS", "raceid"}, std::pair{"Temprs", "raceid"}, std::pair{"RaceCarry", "raceid"},
+              std::pair{"RaceBaseline", "raceid"}, std::pair{"RaceSuccession", "oldid"},
+              std::pair{"RaceSuccession", "newid"}})
+            MasterConn.execute(
+                QStringLiteral("UPDATE main.%1 SET %2 = (SELECT was FROM temp.ids WHERE now = %2) "
+                               "WHERE %2 IN (SELECT now FROM temp.ids)")
+                    .arg(QString::fromLatin1(table), QString::fromLatin1(column)));
+        MasterConn.execute(u"DROP TABLE temp.ids"_s);
+        tx.commit();
+        MasterConn.execute(u"DETACH DATABASE made"_s);
+    }
 
 private slots:
     void init() {
@@ -1190,8 +1222,11 @@ private slots:
             QFile book(path);
             QVERIFY(book.open(QIODevice::ReadOnly));
             resaved_[key] = {book.readAll(), typed};
+            bookMasters_[key] = masters_.filePath(QString::number(bookMasters_.size()) + u".hxd"_s);
+            MasterConn.execute(u"VACUUM INTO ?"_s, {bookMasters_[key]});
         } else {
             typed = resaved_[key].second;
+            takeIdsOf(bookMasters_[key]);
             QFile book(path);
             QVERIFY(book.open(QIODevice::WriteOnly | QIODevice::Truncate));
             QVERIFY(book.write(resaved_[key].first) == resaved_[key].first.size());
@@ -1923,6 +1958,81 @@ private slots:
         QVERIFY(again.bytes == updated.bytes);
         QVERIFY2(again.inode == updated.inode && again.modified == updated.modified,
                  "the second update wrote the file again");
+    }
+
+    // A backup restored through the Tools menu: a race's id names one race forever. The sheets
+    // written before the backup follow their races through the restore and a late entry; those
+    // written after it, from a schedule made again since, carry ids the restored master never made:
+    // they are left as they were, told so, never taken for the races made after the restore.
+    void restoredBackup_data() {
+        QTest::addColumn<bool>("enhanced");
+        QTest::newRow("official") << false;
+        QTest::newRow("enhanced") << true;
+    }
+    void restoredBackup() {
+        QFETCH(bool, enhanced);
+        if (noLibreOffice())
+            QSKIP("LibreOffice (soffice) is not installed");
+        mdimain* main = nullptr;
+        QVERIFY(showMainWindow(main));
+        // Tools > Backup or Restore, the file chosen: the box that tells it done.
+        const auto menu = [&](const char* name, const QString& file) {
+            script->clear();
+            script->answerFile(file).answer(Answer::Ok);
+            QAction* action = main->findChild<QAction*>(QString::fromLatin1(name));
+            if (action)
+                action->trigger();
+            const QStringList boxes = script->messages();
+            script->clear();
+            return boxes.isEmpty() ? QString() : boxes.last();
+        };
+        writeEvent(2, false);
+        QVERIFY(makeSchedule(fates_));
+        const QString made = createSheets(enhanced);
+        QVERIFY(!made.isEmpty());
+        // Kept apart, so the next book is made under its own name.
+        QVERIFY(QDir(folder_->path()).mkdir(u"before"_s));
+        const QString before = folder_->filePath(u"before/"_s + QFileInfo(made).fileName());
+        QVERIFY(QFile::rename(made, before));
+        const QList<TypedBlock> typedBefore =
+            typeResults(before, u"Alpha"_s, enhanced, [](const TypedBlock&) { return true; });
+        QVERIFY(!typedBefore.isEmpty());
+        libreOfficeResave(before);
+        const RaceFates beforeFates = fates_;
+
+        const QString backup = folder_->filePath(u"before.hxb"_s);
+        QCOMPARE(menu("mnuToolsBkp", backup), QString(msg::maint::BackupCompleted));
+        QVERIFY(QFileInfo::exists(backup));
+        // The schedule made again after the backup: the same races, each with a new id.
+        RaceFates discarded;
+        QVERIFY(makeSchedule(discarded));
+        const QString after = createSheets(enhanced);
+        QVERIFY(!after.isEmpty());
+        const QList<TypedBlock> typedAfter =
+            typeResults(after, u"Alpha"_s, enhanced, [](const TypedBlock&) { return true; });
+        QVERIFY(!typedAfter.isEmpty());
+        libreOfficeResave(after);
+
+        QCOMPARE(menu("mnuToolsRestore", backup), QString(msg::maint::RestoreCompleted));
+        fates_ = beforeFates;
+        QVERIFY(enterLateTeam(u"Hotel"_s, u"19"_s, u"Regular Division 1"_s));
+        QVERIFY(remakeScheduleInWindow());
+
+        const QStringList during{QString(omsg::NoSheetForTeam).arg(u"Hotel"_s)};
+        const QStringList sheets{u"Alpha"_s, u"Bravo"_s, u"Charlie"_s, u"Delta"_s};
+        const QByteArray alphaAfter = sheetBytes(after, u"Alpha"_s);
+        const QMap<QString, QString> notMade{
+            {u"Alpha"_s, QString(omsg::NotFromThisDatabase).arg(typedAfter[0].race, typedAfter[0].opponent)}};
+        const QStringList told =
+            during + QStringList{QString(omsg::LeftAlone).arg(u"\"Alpha\""_s, notMade[u"Alpha"_s])} +
+            secondPageBox(sheets, notMade, pageBlocks_);
+        QCOMPARE(update(after, u"Regular 1"_s, int(told.size())).join(u"\n|"_s), told.join(u"\n|"_s));
+        QVERIFY(sheetBytes(after, u"Alpha"_s) == alphaAfter);
+
+        const QMap<QString, QString> leftAlone = expectedLeftAlone(typedBefore, pageBlocks_);
+        updateAndCheck(before, {u"Regular 1"_s}, typedBefore, leftAlone, during, sheets,
+                       secondPageBox(sheets, leftAlone, pageBlocks_));
+        deleteMainWindow(main);
     }
 };
 

@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -227,6 +228,120 @@ TEST_F(Lineage, TwoDaysCarriedAndMadeAgain) {
     for (const auto& r : lastCarry.rows())
         EXPECT_TRUE(follow.count(r[0].toLongLong()))
             << "carried race " << r[0].toLongLong() << " not followed";
+}
+
+// A record of the event's race kept under another event is damaged: the save goes on, and what it
+// knows of the race replaces it.
+TEST_F(Lineage, ADamagedRecordNeverStopsTheSave) {
+    event(3, 1);
+    make();
+    const std::vector<Saved> before = saved(Day1);
+    fixtures::addEvent(conn(), u"FAR"_s, QDate(2031, 9, 1), {true, false, false, false});
+    conn().execute(u"INSERT INTO RaceSuccession (oldid, newid, eventnum, meeting, meetings) VALUES (?, NULL, "
+                   u"'FAR', 1, 0)"_s,
+                   {before[0].id});
+    conn().execute(u"UPDATE Teams SET seedtime = 40 - seedtime"_s);
+    make();
+    const std::vector<Saved> after = saved(Day1);
+    EXPECT_EQ(
+        conn().scalar(u"SELECT eventnum FROM RaceSuccession WHERE oldid = ?"_s, {before[0].id}).toString(),
+        Day1);
+    const qint64 to = successions().at(before[0].id).first;
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [&](const Saved& s) { return s.id == to; }));
+}
+
+// A class run on each day apart has its own teams each day, copied from the day before under new
+// numbers: each day's lanes name that day's teams, and a club renamed with the second day made
+// again follows its races there as it would on the first.
+TEST_F(Lineage, ASecondDaysCopiedTeamsAreItsOwn) {
+    event(3, 1);
+    fixtures::addEvent(conn(), Day2, QDate(2031, 6, 8), {true, false, false, false});
+    fixtures::setDivisionCounts(conn(), Day2, 1, 1);
+    fixtures::DivisionFormat f;
+    fixtures::addDivision(conn(), Day2, f);
+    std::vector<qint64> copies;
+    for (int k = 0; k < 3; ++k)
+        copies.push_back(fixtures::addTeam(conn(), Day2, QString(QChar(u'A' + k)), 0, 20 + k, 1));
+    make(Day1);
+    make(Day2);
+    const auto numbers = [](const QString& day) {
+        std::set<qint64> out;
+        const db::Recordset rs =
+            conn().query(u"SELECT leftnum, rightnum FROM RS WHERE eventnum = ?"_s, {day});
+        for (const auto& row : rs.rows())
+            for (const QVariant& v : row)
+                out.insert(v.isNull() ? 0 : v.toLongLong());
+        return out;
+    };
+    EXPECT_EQ(numbers(Day1), std::set<qint64>(teams_.begin(), teams_.end()));
+    EXPECT_EQ(numbers(Day2), std::set<qint64>(copies.begin(), copies.end()));
+
+    const std::vector<Saved> before = saved(Day2);
+    conn().execute(u"UPDATE Clubs SET clubname = 'Comets' WHERE clubname = 'Rockets'"_s);
+    conn().execute(u"UPDATE Teams SET seedtime = 40 - seedtime WHERE eventnum = ?"_s, {Day2});
+    make(Day2);
+    const auto follow = successions();
+    for (const Saved& was : before) {
+        ASSERT_TRUE(follow.count(was.id)) << was.number;
+        EXPECT_NE(follow.at(was.id).first, 0) << "day 2's race " << was.number << " lost its pair";
+    }
+}
+
+// A bracket race against the winner of a race is the same race only while that race is: made again
+// with the same first round it is followed, its first round changed it is gone with what decides it.
+TEST_F(Lineage, ABracketRaceFollowsTheRaceThatDecidesIt) {
+    fixtures::addHostClub(conn());
+    fixtures::addEvent(conn(), Day1, QDate(2031, 6, 7), {true, false, false, false});
+    fixtures::setDivisionCounts(conn(), Day1, 1, 1);
+    fixtures::DivisionFormat f;
+    f.rr = false;
+    f.elim = true;
+    fixtures::addDivision(conn(), Day1, f);
+    for (int k = 0; k < 5; ++k)
+        teams_.push_back(fixtures::addTeam(conn(), Day1, QString(QChar(u'A' + k)), 0, 20 + k, 1));
+    make();
+    // The races between a team and the winner of a race: each by its id, with the id of the race that
+    // decides its other lane.
+    const auto againstWinner = [] {
+        std::map<qint64, qint64> out;
+        const db::Recordset rs =
+            conn().query(u"SELECT raceid, teamleft, teamright, leftsched, rightsched, elimrnum FROM RS"_s);
+        std::map<int, qint64> byRow;
+        for (const auto& row : rs.rows())
+            byRow[row[5].toInt()] = row[0].toLongLong();
+        for (const auto& row : rs.rows())
+            for (int lane = 0; lane < 2; ++lane)
+                if (row[1 + lane].toString().startsWith(u"Winner of Race"_s) &&
+                    !row[2 - lane].toString().contains(u"of Race"_s))
+                    out[row[0].toLongLong()] = byRow[row[3 + lane].toString().mid(1).toInt()];
+        return out;
+    };
+    const auto first = againstWinner();
+    ASSERT_FALSE(first.empty());
+    // Made again as it was: every such race is followed to a race made anew.
+    make();
+    auto follow = successions();
+    for (const auto& [id, decidedBy] : first) {
+        ASSERT_TRUE(follow.count(id));
+        EXPECT_NE(follow.at(id).first, 0);
+    }
+    // A sixth team seeded first: the bracket is another. A race whose deciding race is gone is gone
+    // with it; one whose deciding race stands is gone only where no race against its winner is.
+    const auto second = againstWinner();
+    teams_.push_back(fixtures::addTeam(conn(), Day1, u"F"_s, 0, 1, 1));
+    make();
+    follow = successions();
+    int withItsDecider = 0;
+    for (const auto& [id, decidedBy] : second) {
+        ASSERT_TRUE(follow.count(id) && follow.count(decidedBy));
+        if (follow.at(decidedBy).first == 0) {
+            ++withItsDecider;
+            EXPECT_EQ(follow.at(id), (std::pair{qint64(0), std::pair{1, -2}}));
+        } else if (follow.at(id).first == 0) {
+            EXPECT_EQ(follow.at(id).second.second, -1);
+        }
+    }
+    EXPECT_GT(withItsDecider, 0);
 }
 
 namespace {
