@@ -478,6 +478,10 @@ struct Expect {
     // Its mark's id was seen naming another race too (here, or in another copy of the master): the
     // update cannot tell which it is, and any refusal is safe.
     bool clash = false;
+    // A sheet of an earlier release whose marks do not hold the opponent written (none, or the first
+    // version's for a bracket race), where the host wrote a name over an entry to be decided: the
+    // sheet cannot tell that name from an older race's opponent, and leaving it alone is safe.
+    bool ambiguous = false;
 };
 
 const char* kindName(Expect::Kind k) {
@@ -1063,6 +1067,12 @@ public:
     void keptAll(const std::string& what) {
         for (const auto& [key, answer] : answers_) {
             const auto& [i, marks, k] = key;
+            // An earlier release's sheet that cannot tell the host's names from older races is left
+            // alone whatever happened.
+            if ((marks == Marks::First || marks == Marks::None) &&
+                std::any_of(sheets_[i].written.begin(), sheets_[i].written.end(),
+                            [](int w) { return w > 0; }))
+                continue;
             const RaceIdentity& r = sheets_[i].list[std::size_t(k)].identity;
             EXPECT_EQ(answer, std::to_string(r.raceNum) + " of " + r.day.toStdString())
                 << name_ << ", " << what << ": " << marksName(marks) << ", the sheet written "
@@ -1619,6 +1629,8 @@ private:
                 x.kind = Expect::Kind::BaselineChanged;
                 return x;
             }
+            x.ambiguous = (marks == Marks::First || marks == Marks::None) &&
+                          std::any_of(s.written.begin(), s.written.end(), [](int w) { return w > 0; });
         }
         const auto r = t_.races.find(token);
         if (r == t_.races.end()) {
@@ -1811,6 +1823,10 @@ private:
             break;
         case Said::EarlierReleaseChanged:
             truthful = x.kind == Expect::Kind::BaselineChanged;
+            if (!truthful && x.ambiguous) {
+                truthful = true;
+                ++f.unlistable;
+            }
             break;
         default:
             break;
