@@ -614,18 +614,8 @@ public:
         changed_ = false;
     }
 
-    const Format& format() const { return f_; }
-    bool changed() const { return changed_; }
-
     // The entered teams of the first day's first class, by club.
-    std::vector<int> teams(int cls = -1) const {
-        std::vector<int> out;
-        for (const Entry& e : t_.roster.entries)
-            if (e.entered && e.scope.event == Day1 &&
-                (cls < 0 ? e.scope == t_.scopes.front() : e.scope.cls == cls))
-                out.push_back(e.id);
-        return out;
-    }
+    std::vector<int> teams() const { return t_.roster.enteredIn(t_.scopes.front()); }
     const Entry& entry(int id) const { return *t_.roster.byId(id); }
     int raceCount(const QString& day) const {
         const auto rows = t_.rs.find(day);
@@ -1716,8 +1706,7 @@ private:
             if (::testing::Test::HasFatalFailure())
                 return;
         }
-        wholeSheet(f, where + ", team " + team.name.toStdString(), s, blocks, alone, now, context,
-                   team.teamnum);
+        wholeSheet(f, where + ", team " + team.name.toStdString(), blocks, alone, now, context, team.teamnum);
     }
 
     void judge(Figures& f, const std::string& where, const Sheet& s, int k, int v, const QString& reason,
@@ -1878,7 +1867,7 @@ private:
     // The whole sheet typed: refused when a block alone is, else every block where it goes alone;
     // then rewritten so (the names the host wrote kept) and updated again with nothing changed,
     // nothing moves.
-    void wholeSheet(Figures& f, const std::string& where, const Sheet& s, std::vector<RaceBlock> blocks,
+    void wholeSheet(Figures& f, const std::string& where, std::vector<RaceBlock> blocks,
                     const std::vector<int>& alone, const std::vector<ListedRace>& now,
                     const PlacementContext& context, int teamNum) {
         ++f.sheets;
@@ -1909,7 +1898,6 @@ private:
         EXPECT_EQ(second.kind, RacePlan::Kind::Keep)
             << at << ", updated again: " << second.reason.toStdString();
         EXPECT_EQ(second.keptOpponents.size(), p.keptOpponents.size()) << at << ", updated again";
-        (void)s;
     }
 
     const TestProgramFolder& folder_;
