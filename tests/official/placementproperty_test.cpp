@@ -938,7 +938,7 @@ public:
     }
     // Whether an id was seen in any copy of the master in this history.
     bool showed(qint64 id) const { return idNames_.count(id) > 0; }
-    // The race of a day's row, and the id the master gives it now (to damage the record by hand).
+    // The race of a day's row.
     int tokenAt(const QString& day, int row) const { return t_.rs.at(day)[std::size_t(row)].token; }
     // The record of the race of this sheet's block was damaged by hand: the update may say so.
     void damaged(int token) { damaged_.insert(token); }
@@ -2351,6 +2351,19 @@ TEST_F(PlacementProperty, ClassesOverTwoDays) {
                     w.check(at + ", the first day not saved");
                     w.makeDay(Day2);
                     w.check(at + ", the first day not saved, then the second day made");
+                }
+                {
+                    // The first day made again alone (its carry not taken up yet), then the split made
+                    // again and the first day not saved: the first carry's races are still carried,
+                    // until the second day is made from the new one.
+                    w.open(n, f, base);
+                    w.split(later);
+                    w.makeDay(Day1);
+                    w.split(from);
+                    w.makeDay(Day1, World::Split::NotSaved);
+                    w.check(at + ", the first day only, then split again and not saved");
+                    w.makeDay(Day2);
+                    w.check(at + ", the first day only, then split again and not saved, the second made");
                 }
                 {
                     // The same with a team added before, and the first day saved at last.
