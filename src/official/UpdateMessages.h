@@ -141,6 +141,13 @@ inline constexpr QLatin1StringView DecidingRaceGone =
     "not the race it was; move its results off the sheet by hand, then update the sheet"_L1;
 // The host wrote a team ("%2") over an opponent still to be decided ("%3"), and that team cannot run
 // in the race ("%4") as the schedule stands now.
+// The host wrote a team ("%2") over an opponent still to be decided ("%3") of a race ("%4") whose
+// bracket the schedule holds twice (the first day made again with its split dialog closed, the next
+// day still holding the races an earlier split carried): which race decides it cannot be told.
+inline constexpr QLatin1StringView NameCannotBeTold =
+    "race %1 against %2 cannot be placed: the schedule holds the bracket of race %4 twice (the first "
+    "day made again with its split dialog closed), so whether %2, written over %3, can run in it cannot "
+    "be told; make the schedule again with its split, then update the sheet"_L1;
 inline constexpr QLatin1StringView NameCannotRun =
     "race %1 against %2 cannot be placed: %2, written over %3, cannot run in race %4 as the schedule "
     "stands now; correct the name, or move its results by hand, then update the sheet"_L1;

@@ -332,11 +332,14 @@ public:
                                          {eventNum, classCode, division});
         for (; !teams.eof(); teams.moveNext())
             teams_.push_back({teams.text(0) + u" ~ "_s + teams.text(1), teams.text(1), teams.text(2)});
-        db::Recordset races =
-            conn.query(u"SELECT eventnum, racenum, teamleft, teamright, elimrnum, leftsched, "
-                       u"rightsched FROM RS WHERE class = ? AND divisionnum = ? AND "
-                       u"elimrnum > 0 AND (eventnum = ? OR eventnum = ?)"_s,
-                       {classCode, division, eventNum, nextDay});
+        // A race made again whose old row still stands (a next day not made since) is no race now.
+        db::Recordset races = conn.query(
+            u"SELECT eventnum, racenum, teamleft, teamright, elimrnum, leftsched, rightsched FROM RS r "
+            u"WHERE class = ? AND divisionnum = ? AND elimrnum > 0 AND (eventnum = ? OR eventnum = ?)%1"_s
+                .arg(lineage::kept(conn)
+                         ? u" AND NOT EXISTS (SELECT 1 FROM RaceSuccession s WHERE s.oldid = r.raceid)"_s
+                         : QString()),
+            {classCode, division, eventNum, nextDay});
         for (; !races.eof(); races.moveNext())
             races_.push_back({races.text(0),
                               races.value(1).toInt(),
@@ -345,13 +348,15 @@ public:
                               {races.text(5), races.text(6)}});
     }
 
-    // row: the bracket row of the race the lane is in. A bracket the schedule holds twice (the first
-    // day made again with its split dialog closed, the next day still holding the races an earlier
-    // split carried) names no race by its rows: who could stand there cannot be told.
-    QStringList namesOf(const QString& lane, const QString& sched, const QString& day, int row) const {
-        if (row > 0 && std::count_if(races_.begin(), races_.end(),
-                                     [&](const Race& r) { return r.bracketRow == row; }) > 1)
-            return {};
+    // Whether the schedule holds the bracket row twice (the first day made again with its split
+    // dialog closed, the next day still holding the races an earlier split carried): its rows name no
+    // one race, so who could stand in a lane of it cannot be told.
+    bool heldTwice(int row) const {
+        return row > 0 && std::count_if(races_.begin(), races_.end(),
+                                        [&](const Race& r) { return r.bracketRow == row; }) > 1;
+    }
+
+    QStringList namesOf(const QString& lane, const QString& sched, const QString& day) const {
         std::vector<bool> can(teams_.size(), false);
         QStringList names;
         collect(lane, sched, day, 0, can, names);
@@ -442,8 +447,8 @@ std::vector<ListedRace> teamRaces(db::Connection& conn, const QString& eventNum,
             continue;
         if (!entrants)
             entrants.emplace(conn, eventNum, nextDay, team.classCode, team.divisionnum);
-        out.back().opponentCanBe =
-            entrants->namesOf(race.opponent, race.opponentSched, race.eventnum, race.elimrnum);
+        out.back().opponentCanBe = entrants->namesOf(race.opponent, race.opponentSched, race.eventnum);
+        out.back().opponentUntold = entrants->heldTwice(race.elimrnum);
     }
     return out;
 }

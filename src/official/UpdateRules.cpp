@@ -546,10 +546,18 @@ private:
             if (!fate.madeAgain && lanesChanged(w, r))
                 return {-1, arg(msg::LaneChanged, label(p), opponent, printed(r.opponent))};
             // A name the host wrote over an entry still to be decided goes only where it can still run.
-            if (w.hostOpponent && isPlaceholder(w.opponent) &&
-                (isPlaceholder(r.opponent) ? !canBe(r, b.opponent) : !sameEntry(r.opponent, b.opponent)))
-                return {-1, arg(msg::NameCannotRun, label(p), opponent, printed(w.opponent),
-                                raceLabel(r.race, r.identity.day))};
+            if (w.hostOpponent && isPlaceholder(w.opponent)) {
+                if (isPlaceholder(r.opponent) && r.opponentUntold) {
+                    // Results cannot be told to be that race's; a name alone stays as the host wrote it.
+                    if (!b.hasResults)
+                        return {fate.listed};
+                    return {-1, arg(msg::NameCannotBeTold, label(p), opponent, printed(w.opponent),
+                                    raceLabel(r.race, r.identity.day))};
+                }
+                if (isPlaceholder(r.opponent) ? !canBe(r, b.opponent) : !sameEntry(r.opponent, b.opponent))
+                    return {-1, arg(msg::NameCannotRun, label(p), opponent, printed(w.opponent),
+                                    raceLabel(r.race, r.identity.day))};
+            }
             return {fate.listed};
         }
         case Fate::Kind::NotListed: {
@@ -664,7 +672,9 @@ RacePlan planRaces(const std::vector<RaceBlock>& blocks, const std::vector<Liste
         if (to < 0 || to >= usable || to >= written)
             continue;
         const ListedRace& race = races[std::size_t(to)];
-        if (!isPlaceholder(race.opponent) || !placement.hostWroteOpponent(p) || !canBe(race, b.opponent))
+        // Where who can stand there cannot be told, the host's name stays as the host wrote it.
+        if (!isPlaceholder(race.opponent) || !placement.hostWroteOpponent(p) ||
+            !(race.opponentUntold || canBe(race, b.opponent)))
             continue;
         if (!b.hasResults && !named.emplace(to, p).second)
             continue;

@@ -49,6 +49,8 @@ struct ListedRace {
     // For an opponent still to be decided: every name (race name, team name, short name) of the
     // teams it can turn out to be, those that can run in the race its placeholder names.
     QStringList opponentCanBe{};
+    // The schedule holds the race's bracket twice: who the opponent can turn out to be cannot be told.
+    bool opponentUntold = false;
 };
 
 // Whether a lane entry names no team yet: "Winner of Race ", "Loser of Race " or "Seed " and

@@ -184,7 +184,10 @@ std::vector<official::ListedRace> racesOf(const QString& text) {
     for (QString r : text.split(u' ', Qt::SkipEmptyParts)) {
         official::ListedRace race;
         if (const qsizetype open = r.indexOf(u'['); open >= 0) {
-            race.opponentCanBe = r.mid(open + 1, r.indexOf(u']') - open - 1).replace(u'_', u' ').split(u',');
+            const QString can = r.mid(open + 1, r.indexOf(u']') - open - 1);
+            race.opponentUntold = can == u"?";
+            if (!race.opponentUntold)
+                race.opponentCanBe = QString(can).replace(u'_', u' ').split(u',');
             r.truncate(open);
         }
         take(r, u':'); // the other lane's raw template entry: the list does not carry it
@@ -502,6 +505,12 @@ TEST(UpdateRacePlan, NamesWrittenOverAnOpponentToBeDecided) {
          "8/Jets#11e4o6", "", reason(official::msg::NameCannotRun, "7", "Kites", "Winner of Race 3", "8")},
         {"with results, where the schedule names that team there", "7/Kites{11e4^Winner_of_Race_3}*",
          "8/Kites#11e4o5", "", "keep"},
+        // A bracket the schedule holds twice: who can stand there cannot be told.
+        {"with results, where who can run there cannot be told", "7/Kites{11e4^Winner_of_Race_3}*",
+         "8/Winner_of_Race_3#11e4[?]", "",
+         reason(official::msg::NameCannotBeTold, "7", "Kites", "Winner of Race 3", "8")},
+        {"kept as written, where who can run there cannot be told", "7/Kites{11e4^Winner_of_Race_3}",
+         "8/Winner_of_Race_3#11e4[?]", "", "keep; kept 0=Kites"},
     });
 }
 
