@@ -299,6 +299,7 @@ enum class Said {
     RecordDamaged,
     DecidingRaceGone,
     NameCannotRun,
+    NameCannotBeTold,
     IdsNotKept,
     NumberTypedOver,
     EarlierRelease,
@@ -352,6 +353,8 @@ const std::vector<Template>& templates() {
         {Said::RecordDamaged, m::RecordDamaged, "the record of its race damaged"},
         {Said::DecidingRaceGone, m::DecidingRaceGone, "a race deciding it is gone"},
         {Said::NameCannotRun, m::NameCannotRun, "the name written over its entry cannot run in it"},
+        {Said::NameCannotBeTold, m::NameCannotBeTold,
+         "its bracket held twice: who can run there cannot be told"},
         {Said::IdsNotKept, m::IdsNotKept, "the database keeps no ids"},
         {Said::NumberTypedOver, m::NumberTypedOver, "its number typed over"},
         {Said::EarlierRelease, m::EarlierRelease, "an earlier release's sheet, no first record"},
@@ -1787,6 +1790,15 @@ private:
                 ++f.unlistable;
             }
             break;
+        case Said::NameCannotBeTold:
+            // The schedule holds the race's bracket twice (a first day made again with its split
+            // dialog closed): which race decides the entry cannot be told from the stored data.
+            truthful = s.written[std::size_t(k)] > 0 && x.row &&
+                       (x.kind == Expect::Kind::Here || x.kind == Expect::Kind::CannotRun) &&
+                       heldTwice(team.scope, x.row->bracketRow);
+            if (truthful)
+                ++f.unlistable;
+            break;
         case Said::LaneChanged:
         case Said::NoLongerRunsIn:
             truthful = x.kind == Expect::Kind::Edited;
@@ -1825,6 +1837,13 @@ private:
         truthful = truthful || x.clash ||
                    (said.said == Said::RecordDamaged && damaged_.count(s.tokens[std::size_t(k)]));
         EXPECT_TRUE(truthful) << (x.kind == Expect::Kind::Here ? "[withheld] " : "[untrue] ") << told;
+    }
+
+    // Whether the scope's schedule holds a bracket row twice.
+    bool heldTwice(const Scope& s, int bracketRow) {
+        const std::vector<Row*> rows = view(s);
+        return bracketRow > 0 && std::count_if(rows.begin(), rows.end(),
+                                               [&](const Row* r) { return r->bracketRow == bracketRow; }) > 1;
     }
 
     // Whether a name written by hand names the team now: its race name, its team name or its short
