@@ -2671,9 +2671,9 @@ const std::string NeverMade = "refused: a race this database never made";
 
 } // namespace
 
-// The cases the review found, as it found them; the oracle checks every block, and the blocks the
-// review named are checked by name.
-TEST_F(PlacementProperty, TheCasesTheReviewFound) {
+// The cases this program once got wrong, as they were found; the oracle checks every block, and the
+// blocks those cases named are checked by name.
+TEST_F(PlacementProperty, CasesOnceGotWrong) {
     World w(folder, totals);
     const Scope first{Day1, 0, 1}, second{Day2, 0, 1};
     // A restore hands race ids out again: after the restore, two late entries and the bracket made
@@ -2753,7 +2753,7 @@ TEST_F(PlacementProperty, TheCasesTheReviewFound) {
         ASSERT_GT(int(answers.size()), k);
         EXPECT_EQ(answers[std::size_t(k)].rfind("refused", 0), 0u) << answers[std::size_t(k)];
     }
-    print("The cases the review found", totals);
+    print("Cases once got wrong", totals);
 }
 
 // A damaged record of what became of a race never blocks the day: the schedule is saved whatever it
