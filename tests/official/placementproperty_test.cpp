@@ -2264,6 +2264,79 @@ TEST_F(PlacementProperty, BracketsChangedWithNamesWritten) {
     print("Brackets changed, names written over their entries", totals);
 }
 
+namespace {
+
+// One step of a history, given the history's name; a check is one too.
+using Act = std::function<void(World&, const std::string& what)>;
+
+Act day(const QString& d, World::Split how = World::Split::Select) {
+    return [d, how](World& w, const std::string&) { w.makeDay(d, how); };
+}
+Act bothDays() {
+    return [](World& w, const std::string&) { w.make(); };
+}
+Act splitAt(int race) {
+    return [race](World& w, const std::string&) { w.split(race); };
+}
+Act entered(int club, double seed) {
+    return [club, seed](World& w, const std::string&) { w.enter(club, seed); };
+}
+Act oneRound() {
+    return [](World& w, const std::string&) { w.rounds(1); };
+}
+Act moved(const QString& d, bool toEnd) {
+    return [d, toEnd](World& w, const std::string&) {
+        if (const int races = w.raceCount(d); races > 1)
+            w.move(d, toEnd ? 0 : races - 1, toEnd ? races - 1 : 0);
+    };
+}
+// Checks, naming the history as it stands: its name with the steps so far ("" for all of them).
+Act checked(const std::string& sofar = {}) {
+    return [sofar](World& w, const std::string& what) { w.check(sofar.empty() ? what : sofar); };
+}
+
+// The histories of a class over two days split at race `from`, `later` being a split that leaves
+// fewer races on the first day: the split moved and the first day made alone, then the second; the
+// first day made twice before the second; moves on both days then a team added; the split dialog
+// closed on a schedule made again (a team added, as it was, fewer rounds); a split made and the
+// first day not saved, after the first day was made alone too; and the first day saved at last.
+std::vector<std::pair<std::string, std::vector<Act>>> twoDayHistories(int n, const Format& format, int from,
+                                                                      int later) {
+    const std::string at = "made at race " + std::to_string(later);
+    std::vector<std::pair<std::string, std::vector<Act>>> out{
+        {at + ", the first day, then the second",
+         {splitAt(later), day(Day1), checked(at + ", the first day only"), day(Day2), checked()}},
+        {at + ", then a team added, the first day twice before the second",
+         {splitAt(later), day(Day1), entered(n + 1, 1.5), day(Day1), day(Day2), checked()}},
+        {"split moved, races moved on both days, then a team added",
+         {splitAt(later), bothDays(), moved(Day1, true), moved(Day2, false), entered(n + 1, 0.5), bothDays(),
+          checked()}},
+        {"a team added, made again with the split dialog closed, then the second day",
+         {entered(n + 1, 0.5), day(Day1, World::Split::Close),
+          checked("a team added, made again with the split dialog closed"), day(Day2), checked()}},
+        {"made again as it was with the split dialog closed, both days",
+         {day(Day1, World::Split::Close), day(Day2), checked()}},
+        {at + ", the first day not saved, then the second day made",
+         {splitAt(later), day(Day1, World::Split::NotSaved), checked(at + ", the first day not saved"),
+          day(Day2), checked()}},
+        {at + ", the first day only, then split again and not saved, the second made",
+         {splitAt(later), day(Day1), splitAt(from), day(Day1, World::Split::NotSaved),
+          checked(at + ", the first day only, then split again and not saved"), day(Day2), checked()}},
+        {"a team added, " + at + ", the first day not saved, the second made, then both",
+         {entered(n + 1, 0.5), splitAt(later), day(Day1, World::Split::NotSaved), day(Day2),
+          checked("a team added, " + at + ", the first day not saved, the second made"), splitAt(from),
+          bothDays(), checked()}},
+    };
+    if (format.rr && format.rounds > 1)
+        out.push_back(
+            {"one round, made again with the split dialog closed, then the second day",
+             {oneRound(), day(Day1, World::Split::Close),
+              checked("one round, made again with the split dialog closed"), day(Day2), checked()}});
+    return out;
+}
+
+} // namespace
+
 // A class run over both days: its round robin (run once, twice and three times) or its bracket
 // split between them, the split moved either way and both days made again; moves on either day, a
 // late entry and a withdrawal; the first day made again alone, with the split dialog answered, or
@@ -2296,105 +2369,10 @@ TEST_F(PlacementProperty, ClassesOverTwoDays) {
                 }
                 hostChanges(w, n, f, random);
                 const int later = std::max(2, total - from + 2);
-                const std::string at = "made at race " + std::to_string(later);
-                {
-                    // The split moved and only the first day made again: the races carried are known,
-                    // not listed yet; then the second day made too.
+                for (const auto& [what, acts] : twoDayHistories(n, format, from, later)) {
                     w.open(n, f, base);
-                    w.split(later);
-                    w.makeDay(Day1);
-                    w.check(at + ", the first day only");
-                    w.makeDay(Day2);
-                    w.check(at + ", the first day, then the second");
-                }
-                {
-                    // The first day made again twice before the second: the split moved, then a team
-                    // added.
-                    w.open(n, f, base);
-                    w.split(later);
-                    w.makeDay(Day1);
-                    w.enter(n + 1, 1.5);
-                    w.makeDay(Day1);
-                    w.makeDay(Day2);
-                    w.check(at + ", then a team added, the first day twice before the second");
-                }
-                {
-                    // The split moved, then moves on both days, then a team added: a chain of three.
-                    w.open(n, f, base);
-                    w.split(later);
-                    w.make();
-                    const int first = w.raceCount(Day1), second = w.raceCount(Day2);
-                    if (first > 1)
-                        w.move(Day1, 0, first - 1);
-                    if (second > 1)
-                        w.move(Day2, second - 1, 0);
-                    w.enter(n + 1, 0.5);
-                    w.make();
-                    w.check("split moved, races moved on both days, then a team added");
-                }
-                {
-                    // The schedule made again (a team added) and the split dialog closed: the carry an
-                    // earlier split stored stays, the first day holds every race; then the second
-                    // day made again from that carry.
-                    w.open(n, f, base);
-                    w.enter(n + 1, 0.5);
-                    w.makeDay(Day1, World::Split::Close);
-                    w.check("a team added, made again with the split dialog closed");
-                    w.makeDay(Day2);
-                    w.check("a team added, made again with the split dialog closed, then the second day");
-                }
-                if (format.rr && format.rounds > 1) {
-                    // Fewer rounds, made again with the dialog closed: the first day holds fewer
-                    // meetings of each pair than it did, the carry an earlier split stored the later
-                    // ones, races of their own.
-                    w.open(n, f, base);
-                    w.rounds(1);
-                    w.makeDay(Day1, World::Split::Close);
-                    w.check("one round, made again with the split dialog closed");
-                    w.makeDay(Day2);
-                    w.check("one round, made again with the split dialog closed, then the second day");
-                }
-                {
-                    // The first day made again as it was with the dialog closed.
-                    w.open(n, f, base);
-                    w.makeDay(Day1, World::Split::Close);
-                    w.makeDay(Day2);
-                    w.check("made again as it was with the split dialog closed, both days");
-                }
-                {
-                    // A split made and the first day not saved: the carry is stored, the first day's
-                    // schedule stays as it was; then the second day made from that carry.
-                    w.open(n, f, base);
-                    w.split(later);
-                    w.makeDay(Day1, World::Split::NotSaved);
-                    w.check(at + ", the first day not saved");
-                    w.makeDay(Day2);
-                    w.check(at + ", the first day not saved, then the second day made");
-                }
-                {
-                    // The first day made again alone (its carry not taken up yet), then the split made
-                    // again and the first day not saved: the first carry's races are still carried,
-                    // until the second day is made from the new one.
-                    w.open(n, f, base);
-                    w.split(later);
-                    w.makeDay(Day1);
-                    w.split(from);
-                    w.makeDay(Day1, World::Split::NotSaved);
-                    w.check(at + ", the first day only, then split again and not saved");
-                    w.makeDay(Day2);
-                    w.check(at + ", the first day only, then split again and not saved, the second made");
-                }
-                {
-                    // The same with a team added before, and the first day saved at last.
-                    w.open(n, f, base);
-                    w.enter(n + 1, 0.5);
-                    w.split(later);
-                    w.makeDay(Day1, World::Split::NotSaved);
-                    w.makeDay(Day2);
-                    w.check("a team added, " + at + ", the first day not saved, the second made");
-                    w.split(from);
-                    w.make();
-                    w.check("a team added, " + at + ", the first day not saved, the second made, then both");
+                    for (const Act& act : acts)
+                        act(w, what);
                 }
                 if (HasFatalFailure())
                     return;
