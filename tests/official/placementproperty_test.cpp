@@ -439,16 +439,6 @@ public:
     }
 };
 
-// A master as an earlier build made it: without what lets a typed result follow its race.
-void asAnEarlierBuildMadeIt(db::Connection& master) {
-    master.executeScript(
-        u"DROP TRIGGER RS_raceid; DROP TRIGGER Temprs_raceid; DROP TABLE RaceIds; DROP TABLE RaceBatches; "
-        u"DROP TABLE RaceSuccession; DROP TABLE RaceCarry; DROP TABLE RaceBaseline; "
-        u"ALTER TABLE RS DROP COLUMN raceid; ALTER TABLE RS DROP COLUMN leftnum; "
-        u"ALTER TABLE RS DROP COLUMN rightnum; ALTER TABLE Temprs DROP COLUMN raceid; "
-        u"ALTER TABLE Temprs DROP COLUMN leftnum; ALTER TABLE Temprs DROP COLUMN rightnum;"_s);
-}
-
 // --- a sheet as the fill wrote it ---------------------------------------------------------------
 
 struct Sheet {
@@ -820,7 +810,7 @@ public:
         backup(name);
         db::Connection old;
         old.open(saved_[name].path);
-        asAnEarlierBuildMadeIt(old);
+        fixtures::asAnEarlierBuildMadeIt(old);
         old.close();
         saved_[name].earlierBuild = true;
     }

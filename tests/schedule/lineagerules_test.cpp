@@ -344,20 +344,6 @@ TEST_F(Lineage, ABracketRaceFollowsTheRaceThatDecidesIt) {
     EXPECT_GT(withItsDecider, 0);
 }
 
-namespace {
-
-// The master as an earlier build made it: none of what race lineage adds.
-void asAnEarlierBuildMadeIt(db::Connection& master) {
-    master.executeScript(
-        u"DROP TRIGGER RS_raceid; DROP TRIGGER Temprs_raceid; DROP TABLE RaceIds; DROP TABLE RaceBatches; "
-        u"DROP TABLE RaceSuccession; DROP TABLE RaceCarry; DROP TABLE RaceBaseline; "
-        u"ALTER TABLE RS DROP COLUMN raceid; ALTER TABLE RS DROP COLUMN leftnum; "
-        u"ALTER TABLE RS DROP COLUMN rightnum; ALTER TABLE Temprs DROP COLUMN raceid; "
-        u"ALTER TABLE Temprs DROP COLUMN leftnum; ALTER TABLE Temprs DROP COLUMN rightnum;"_s);
-}
-
-} // namespace
-
 // A master made by an earlier build, without race ids: brought up to date when the program opens it,
 // in one go, its version row as it was; the next day's races carried take the ids of the races its
 // schedule made of them; what it holds now is its baseline; a row written without an id gets one.
@@ -367,7 +353,7 @@ TEST(LineageOfAnOldMaster, IsAddedWhenTheProgramOpensIt) {
     TestProgramFolder::makeDatabase(path);
     db::Connection old;
     old.open(path);
-    asAnEarlierBuildMadeIt(old);
+    fixtures::asAnEarlierBuildMadeIt(old);
     ASSERT_FALSE(lineage::kept(old));
     fixtures::addHostClub(old);
     fixtures::addEvent(old, u"D1"_s, QDate(2031, 6, 7), {false, true, false, false});
@@ -565,7 +551,7 @@ TEST(LineageOfAnOldMaster, AFaultWhileBringingItUpToDateLeavesItWhole) {
         {
             db::Connection made;
             made.open(path);
-            asAnEarlierBuildMadeIt(made);
+            fixtures::asAnEarlierBuildMadeIt(made);
             made.execute(
                 u"INSERT INTO Tournys (eventnum, eventname, date) VALUES ('D1', 'Day', '2031-06-07')"_s);
             made.execute(u"INSERT INTO RS (eventnum, racenum, class, divisionnum, teamleft, teamright) "
