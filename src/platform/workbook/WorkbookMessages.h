@@ -110,6 +110,11 @@ inline constexpr QLatin1StringView XmlDocumentType =
 // "%1" the byte where the half begins.
 inline constexpr QLatin1StringView XmlHalfACharacter = "it holds half of a UTF-16 character at byte %1"_L1;
 inline constexpr QLatin1StringView XmlCutCharacter = "it ends in the middle of a UTF-16 character"_L1;
+inline constexpr QLatin1StringView XmlUnmarkedUtf16 =
+    "it is written in UTF-16 but neither begins with the byte-order mark nor declares that encoding"_L1;
+// "%1" the version the declaration gives.
+inline constexpr QLatin1StringView XmlUnknownVersion =
+    "its declaration gives the version \"%1\", which is no version of XML"_L1;
 
 // A workbook that would take far more memory or work to update than any time-sheet book, or more
 // memory than the computer has free: "%2" why, one of the reasons below ("%1" in them the
