@@ -118,8 +118,7 @@ void makeBook(const QString& path) {
 void writeOneSheetBook(const QString& path, const std::string& sheetXml) {
     handzip::writeParts(
         path,
-        {{"[Content_Types].xml",
-          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {{"[Content_Types].xml", handzip::ContentTypes},
          {"_rels/.rels",
           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
          {"xl/workbook.xml",
@@ -347,7 +346,8 @@ TEST_F(Patcher, RefusalsLeaveTheFileAsItWas) {
          [&] {
              handzip::writeParts(
                  zipPath,
-                 {{"_rels/.rels",
+                 {{"[Content_Types].xml", handzip::ContentTypes},
+                  {"_rels/.rels",
                    R"(<Relationships><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.bin"/></Relationships>)"},
                   {"xl/workbook.bin", "binary"}});
              return zipPath;
@@ -428,8 +428,7 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
     const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     handzip::writeParts(
         path,
-        {{"[Content_Types].xml",
-          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {{"[Content_Types].xml", handzip::ContentTypes},
          {"_rels/.rels",
           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/xl/workbook.xml"/></Relationships>)"},
          {"xl/workbook.xml",
