@@ -459,6 +459,15 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
         // cannot be; a workbook never has one (its own encryption is not zip's).
         if (archive.holdsEncrypted())
             refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds encrypted entries"));
+        // Damage copied on would pass for a sound update: every part is unpacked once to check it
+        // against its header, and an XML one to be well-formed, on other cores while this thread
+        // finds the workbook and its sheets and then reads and writes them; a save replaces the
+        // file only if every part it copies without reading it passed. Begun before anything else
+        // is read: on a book of hundreds of sheets finding them takes a millisecond.
+        std::vector<std::size_t> every(archive.count());
+        std::iota(every.begin(), every.end(), std::size_t(0));
+        package_->check.emplace(archive, std::move(every), BookLimit);
+        package_->check->start();
         const auto parse = [this](pugi::xml_document& doc, std::string& text, const std::string& part) {
             parsePart(doc, text, part);
         };
@@ -493,13 +502,6 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
             if (const auto [at, added] = byPart.emplace(sheet->part_, sheet.get()); !added)
                 refuse(msg::UpdateNotWorkbook, path,
                        QString(msg::SheetsShareAPart).arg(at->second->name(), sheet->name()));
-        // Damage copied on would pass for a sound update: every part is unpacked once to check it
-        // against its header, on other cores while this thread reads and writes the sheets, and
-        // a save replaces the file only if every part it copies without reading it passed.
-        std::vector<std::size_t> every(archive.count());
-        std::iota(every.begin(), every.end(), std::size_t(0));
-        package_->check.emplace(archive, std::move(every), BookLimit);
-        package_->check->start();
     } catch (const package::Failure& f) {
         refuseRead(path, f);
     }
