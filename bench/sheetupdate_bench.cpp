@@ -60,10 +60,14 @@ struct Book {
     }
 };
 
-// Whether the size is measured in this run (a smoke run measures the smallest only).
-bool measured(int sheets) {
+// A size this run does not measure (a smoke run measures the smallest only) is passed over.
+bool passedOver(benchmark::State& state, int sheets) {
     const std::vector<int> wanted = bench::sizes(SheetCounts);
-    return std::find(wanted.begin(), wanted.end(), sheets) != wanted.end();
+    if (std::find(wanted.begin(), wanted.end(), sheets) != wanted.end())
+        return false;
+    for (auto _ : state) {
+    }
+    return true;
 }
 
 QString freshCopy(int sheets, const QString& name) {
@@ -90,13 +94,19 @@ QByteArray contents(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// A book's file held in memory and read as the update reads it.
+struct HeldBook {
+    QByteArray file;
+    workbook::package::Archive archive;
+    explicit HeldBook(int sheets)
+        : file(contents(Book::of(sheets).original)),
+          archive(std::string_view(file.constData(), std::size_t(file.size()))) {}
+};
+
 void BM_FlushedCopy(benchmark::State& state) {
     const int sheets = int(state.range(0));
-    if (!measured(sheets)) {
-        for (auto _ : state) {
-        }
+    if (passedOver(state, sheets))
         return;
-    }
     Book& b = Book::of(sheets);
     for (auto _ : state) {
         state.PauseTiming();
@@ -114,11 +124,8 @@ BENCHMARK(BM_FlushedCopy)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 void BM_UpdateSheets(benchmark::State& state) {
     const int updated = int(state.range(0));
     const int sheets = int(state.range(1));
-    if (!measured(sheets)) {
-        for (auto _ : state) {
-        }
+    if (passedOver(state, sheets))
         return;
-    }
     int seed = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -142,13 +149,10 @@ BENCHMARK(BM_UpdateSheets)
 // and the helpers. The update waits for what of it its own work has not covered.
 void BM_CheckEveryPart(benchmark::State& state) {
     const int sheets = int(state.range(0));
-    if (!measured(sheets)) {
-        for (auto _ : state) {
-        }
+    if (passedOver(state, sheets))
         return;
-    }
-    const QByteArray file = contents(Book::of(sheets).original);
-    const workbook::package::Archive archive(std::string_view(file.constData(), std::size_t(file.size())));
+    const HeldBook book(sheets);
+    const workbook::package::Archive& archive = book.archive;
     for (auto _ : state) {
         std::vector<std::size_t> every(archive.count());
         std::iota(every.begin(), every.end(), std::size_t(0));
@@ -163,13 +167,10 @@ BENCHMARK(BM_CheckEveryPart)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 // unpacked: what the check costs the machine.
 void BM_XmlCheckOneCore(benchmark::State& state) {
     const int sheets = int(state.range(0));
-    if (!measured(sheets)) {
-        for (auto _ : state) {
-        }
+    if (passedOver(state, sheets))
         return;
-    }
-    const QByteArray file = contents(Book::of(sheets).original);
-    const workbook::package::Archive archive(std::string_view(file.constData(), std::size_t(file.size())));
+    const HeldBook book(sheets);
+    const workbook::package::Archive& archive = book.archive;
     std::vector<std::string> parts;
     std::size_t bytes = 0;
     for (std::size_t i = 0; i < archive.count(); ++i) {
