@@ -92,6 +92,7 @@ TEST(XmlCheck, IllFormedPartsAreFoundWithWhatAndWhere) {
         {"a reference to a control character", "<t>&#1;</t>",
          at("reference to invalid character number", 1, 4)},
         {"a reference to a surrogate", "<t>&#xD800;</t>", at("reference to invalid character number", 1, 4)},
+        {"a reference to U+FFFE", "<t>&#xFFFE;</t>", at("reference to invalid character number", 1, 4)},
         {"a mismatched end tag", "<row><c></row></c>", at("mismatched tag", 1, 11)},
         {"an element left open", "<row><c>", at("no element found", 1, 9)},
         {"two roots", "<a/><b/>", at("junk after document element", 1, 5)},
@@ -282,7 +283,7 @@ std::vector<std::string> seedParts() {
         "\xf0\x9f\x90\x95\xe6\x97\xa5 ]] > </x:t></x:is></x:c><x:c "
         "r='C22'><x:f>IF(B22&lt;&gt;\"\",B22,\"\")</x:f>"
         "<x:v>1</x:v></x:c></x:row></x:sheetData><x:legacyDrawing r:id=\"rId1\"/></x:worksheet>",
-        "<a xmlns:p='u' xmlns:q=\"v\" p:x='1' q:x=\"2\" y = '&quot;'>\r\n<p:b xmlns:p='w' "
+        "<a xmlns:p='u' xmlns:q=\"u\" p:x='1' q:y=\"2\" y = '&quot;'>\r\n<p:b xmlns:p='w' "
         "p:y=\"3\"/>\t<c/></a>\n",
         "<a xmlns=\"u\"><b xmlns=\"\" c=\"&apos;&gt;\"/></a>",
     };
@@ -349,7 +350,13 @@ const std::vector<std::string> Pieces{"<",
                                       "_",
                                       "<!DOCTYPE a>",
                                       "xmlns=\"\"",
-                                      "xmlns:p=\"\""};
+                                      "xmlns:p=\"\"",
+                                      "&#xFFFE;",
+                                      "&#x1F;",
+                                      "&#x10FFFF;",
+                                      " xmlns:q=\"u\" ",
+                                      " q:x=\"2\" ",
+                                      "u"};
 
 std::string mutated(std::string part, std::mt19937& random) {
     const int changes = 1 + int(random() % 3);
@@ -419,12 +426,22 @@ TEST(XmlCheck, TheQuickPassKeepsTheCheckOwnRules) {
         ASSERT_TRUE(xmlscan::scan(part).sound);
         EXPECT_FALSE(faultOf(part).has_value());
     }
-    const std::string sixteen = R"(<?xml version="1.0" encoding="UTF-16"?><a/>)";
-    ASSERT_TRUE(xmlscan::scan(sixteen).sound);
-    EXPECT_EQ(faultOf(sixteen)->why,
-              QString(msg::XmlDeclaresAnother).arg(QString("UTF-16"), QString("UTF-8")));
-    const std::string latin = R"(<?xml version="1.0" encoding="ISO-8859-1"?><a/>)";
-    ASSERT_TRUE(xmlscan::scan(latin).sound);
-    EXPECT_EQ(faultOf(latin)->why, QString(msg::XmlEncodingNotAllowed).arg(QString("ISO-8859-1")));
-    EXPECT_EQ(faultOf(utf16("<a/>", true, false))->why, QString(msg::XmlUnmarkedUtf16));
+    const struct {
+        std::string part;
+        QString why;
+    } refused[] = {
+        {R"(<?xml version="1.0" encoding="UTF-16"?><a/>)",
+         QString(msg::XmlDeclaresAnother).arg(QString("UTF-16"), QString("UTF-8"))},
+        {R"(<?xml version="1.0" encoding="ISO-8859-1"?><a/>)",
+         QString(msg::XmlEncodingNotAllowed).arg(QString("ISO-8859-1"))},
+        {utf16("<a/>", true, false), QString(msg::XmlUnmarkedUtf16)},
+    };
+    ASSERT_TRUE(xmlscan::scan(refused[0].part).sound);
+    ASSERT_TRUE(xmlscan::scan(refused[1].part).sound);
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.why.toStdString());
+        const std::optional<NotXml> fault = faultOf(r.part);
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->why, r.why);
+    }
 }
