@@ -1649,6 +1649,15 @@ std::vector<IllFormed> illFormedShapes() {
          [](const std::string&) {
              return QString(msg::XmlDeclaresAnother).arg(QString("UTF-16"), QString("UTF-8"));
          }},
+        // Copied as it was, and refused as not XML where read, until both read it alike.
+        {"UTF-16 with neither mark nor declaration",
+         [](const std::string& part) { return utf16(part.substr(part.find("?>") + 2), true, false); },
+         [](const std::string&) { return QString(msg::XmlUnmarkedUtf16); }},
+        {"a declaration of a version XML has not",
+         [](const std::string& part) {
+             return std::string(part).replace(part.find(R"(version="1.0")"), 13, R"(version="1.p")");
+         },
+         [](const std::string&) { return QString(msg::XmlUnknownVersion).arg(QString("1.p")); }},
     };
 }
 
@@ -1693,6 +1702,11 @@ TEST_F(Patcher, APartThatIsNotWellFormedIsRefusedNamingIt) {
         {"[Content_Types].xml", "a second root"},
         {"docProps/core.xml", "a mismatched end tag"},
         {"docProps/app.xml", "UTF-8 declared UTF-16"},
+        {"docProps/app.xml", "UTF-16 with neither mark nor declaration"},
+        {"xl/worksheets/sheet3.xml", "UTF-16 with neither mark nor declaration"},
+        {"[Content_Types].xml", "UTF-16 with neither mark nor declaration"},
+        {"xl/styles.xml", "a declaration of a version XML has not"},
+        {"_rels/.rels", "a declaration of a version XML has not"},
     };
     for (const auto& [part, name] : others)
         cases.push_back({part, part == std::string("xl/worksheets/sheet1.xml") ? QString("Alpha") : QString(),
