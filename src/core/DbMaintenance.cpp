@@ -58,11 +58,26 @@ bool isUnreadable(const AppError& e) {
     return db::faultOf(e.number(), e.description()) == db::Fault::NotRead;
 }
 
+// A database file that would lie in a folder too deep for it: the program folder told as that,
+// with the way out (moving it); another folder in the words the command gives (tooDeep: choose
+// another, move the file chosen).
+QString tooDeepText(const db::PathTooLong& e, QLatin1StringView tooDeep) {
+    const QString program = QFileInfo(sysfolders::programFolder()).canonicalFilePath();
+    const bool isProgram = !program.isEmpty() && e.folder() == QDir::toNativeSeparators(program);
+    return QString(isProgram ? msg::maint::ProgramFolderTooDeep : tooDeep)
+        .arg(e.folder())
+        .arg(e.bytes())
+        .arg(e.limit());
+}
+
 // Why a command failed, as its box says it: a lock as a lock (it may work when tried again), a
-// read the disk failed as that (the file may be whole: no restore advised), anything else in the
-// words of whatever failed. For a failure of the master: another file's (the backup chosen to
-// restore) is told as that file's by the command.
-QString reasonOf(const AppError& e) {
+// read the disk failed as that (the file may be whole: no restore advised), a folder too deep in
+// the command's words for it (tooDeepText), anything else in the words of whatever failed. For a
+// failure of the master: another file's (the backup chosen to restore) is told as that file's by
+// the command.
+QString reasonOf(const AppError& e, QLatin1StringView tooDeep = msg::maint::ProgramFolderTooDeep) {
+    if (const auto* deep = dynamic_cast<const db::PathTooLong*>(&e))
+        return tooDeepText(*deep, tooDeep);
     if (isLocked(e))
         return QString(msg::DatabaseLockedRead);
     if (isUnreadable(e))
@@ -235,6 +250,10 @@ bool IsValidDatabase(const QString& path) {
         MasterConn.open(path);
         MasterConn.close();
         return true;
+    } catch (const db::PathTooLong&) {
+        // A folder too deep for the database engine says nothing of the file's format.
+        MasterConn.close();
+        throw;
     } catch (const AppError& e) {
         MasterConn.close();
         // SQLite tells a read the disk failed as damage or as no database at all: the file is not
@@ -268,7 +287,8 @@ void mnuToolsBkp_Click() {
         // A cancel is no failure to explain; anything else says why, as a restore or a repair does.
         QString text = QString(msg::maint::BackupNotCompleted);
         if (e.number() != ErrNo::Cancelled)
-            text += QString(msg::maint::BackupNotCompletedReason) + reasonOf(e);
+            text +=
+                QString(msg::maint::BackupNotCompletedReason) + reasonOf(e, msg::maint::BackupFolderTooDeep);
         dialogs::msgBox(text, Buttons::Ok, Icon::Warning);
     }
 }
@@ -366,7 +386,8 @@ void mnuToolsRestore_Click() {
         if (isUnreadable(e))
             tellChosenUnreadable(dlg.FileName, e);
         else if (e.number() != ErrNo::Cancelled)
-            dialogs::msgBox(QString(msg::maint::RestoreFailed) + reasonOf(e), Buttons::Ok, Icon::Critical);
+            dialogs::msgBox(QString(msg::maint::RestoreFailed) + reasonOf(e, msg::maint::ChosenFolderTooDeep),
+                            Buttons::Ok, Icon::Critical);
     }
     reopenMaster();
 }

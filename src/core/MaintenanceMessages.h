@@ -74,6 +74,25 @@ inline constexpr QLatin1StringView RestoreInUse =
     "Please try again once that program has let it go.\n\n"
     "The database was not successfully restored; it was left as it was."_L1;
 
+// A database file in a folder whose path is too long for the database engine: nothing was made and
+// the database is as it was. "%1" the folder, "%2" the bytes its path takes, "%3" the most a file's
+// path may take, its name included. Where a backup was to be written (after BackupNotCompleted and
+// BackupNotCompletedReason); where the program folder is that deep (a numbered backup, the repair's
+// scratch file, the copy a restore puts in the database's place; after RepairFailed or
+// RestoreFailed); where the backup chosen to restore lies (after RestoreFailed).
+inline constexpr QLatin1StringView BackupFolderTooDeep =
+    "The folder you chose lies too deep for a database file:\n%1\n\nIts path takes %2 bytes, and the "
+    "database engine opens no file whose path, its name included, takes more than %3. Please choose a "
+    "folder with a shorter path."_L1;
+inline constexpr QLatin1StringView ProgramFolderTooDeep =
+    "The program folder lies too deep for a database file:\n%1\n\nIts path takes %2 bytes, and the "
+    "database engine opens no file whose path, its name included, takes more than %3. Please move the "
+    "program folder to a folder with a shorter path and start the program from there."_L1;
+inline constexpr QLatin1StringView ChosenFolderTooDeep =
+    "The file you chose lies in a folder too deep for a database file:\n%1\n\nThe folder's path takes "
+    "%2 bytes, and the database engine opens no file whose path, its name included, takes more than %3. "
+    "Please move the file to a folder with a shorter path and choose it there."_L1;
+
 // The database could not be opened again after a repair or restore; followed by the reason.
 inline constexpr QLatin1StringView ReopenFailed = "The database could not be opened again:\n"_L1;
 

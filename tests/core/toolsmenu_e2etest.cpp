@@ -1,6 +1,7 @@
 #include "AppSession.h"
 #include "DatabaseRows.h"
 #include "FullDisk.h"
+#include "LongNames.h"
 #include "RealBoxes.h"
 #include "SaveCases.h"
 #include "app/Startup.h"
@@ -446,6 +447,96 @@ private slots:
         script->answerFile(target).answer(Answer::Ok);
         trigger("mnuToolsBkp");
         QCOMPARE(script->messages(), QStringList{QString(msg::maint::BackupCompleted)});
+    }
+
+    // A folder too deep for a database file (some 480 bytes of path and more) is told in the
+    // program's own words, naming the folder and what to do, never as "unable to open database
+    // file"; nothing is made there and the master stays as it was: a backup into such a folder, and
+    // a restore of a file that lies in one.
+    void aFolderTooDeepForTheDatabaseIsToldAsThat() {
+        prepareProgram();
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        const int limit = db::longestDatabasePath();
+        const QByteArray master = fileBytes(folder->masterPath());
+        const QString deep = fixtures::folderOfBytes(folder->file(QString("deep")), limit - 20);
+        QVERIFY(!deep.isEmpty());
+        script->clear();
+        script->answerFile(deep + QString("/friday.hxb")).answer(Answer::Ok);
+        trigger("mnuToolsBkp");
+        QCOMPARE(script->messages(),
+                 QStringList{QString(msg::maint::BackupNotCompleted) +
+                             QString(msg::maint::BackupNotCompletedReason) +
+                             QString(msg::maint::BackupFolderTooDeep).arg(deep).arg(limit - 20).arg(limit)});
+        QCOMPARE(QDir(deep).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        // A backup made where it can be, then put where no database opens.
+        const QString backup = folder->file(QString("friday.hxb"));
+        script->clear();
+        script->answerFile(backup).answer(Answer::Ok);
+        trigger("mnuToolsBkp");
+        QCOMPARE(script->messages(), QStringList{QString(msg::maint::BackupCompleted)});
+        const QString deeper = fixtures::folderOfBytes(folder->file(QString("deeper")), limit - 5);
+        QVERIFY(!deeper.isEmpty());
+        const QString chosen = deeper + QString("/f.hxb");
+        QVERIFY(QFile::copy(backup, chosen));
+        script->clear();
+        script->answerFile(chosen).answer(Answer::Ok);
+        trigger("mnuToolsRestore");
+        QCOMPARE(script->messages(),
+                 QStringList{QString(msg::maint::RestoreFailed) +
+                             QString(msg::maint::ChosenFolderTooDeep).arg(deeper).arg(limit - 5).arg(limit)});
+        QCOMPARE(script->shown().last().icon, dialogs::Icon::Critical);
+        QVERIFY(script->unexpected().isEmpty());
+        QCOMPARE(fileBytes(folder->masterPath()), master);
+        QCOMPARE(QDir(deeper).entryList(QDir::Files | QDir::Hidden), QStringList{QString("f.hxb")});
+        QVERIFY(mdlProgCode::MasterConn.isOpen());
+    }
+
+    // A program folder deep enough that its master opens but no copy of it can be made beside it:
+    // the repair's numbered backup and a restore say that the program folder lies too deep and to
+    // move it, nothing is made there and the master stays as it was; a repair without the backup
+    // compacts it, as its scratch file's path still fits.
+    void aProgramFolderTooDeepForACopyIsToldAsThat() {
+        prepareProgram();
+        const int limit = db::longestDatabasePath();
+        const QString home = fixtures::folderOfBytes(folder->file(QString("home")), limit - 20);
+        QVERIFY(!home.isEmpty());
+        for (const QString& name : QDir(folder->path()).entryList(QDir::Files))
+            QVERIFY(QFile::copy(folder->file(name), home + u'/' + name));
+        qputenv("HEATSMITH_HOME", QFile::encodeName(home));
+        mdlProgCode::Main();
+        QVERIFY(mdimain::instance());
+        const QString backup = folder->file(QString("friday.hxb"));
+        script->clear();
+        script->answerFile(backup).answer(Answer::Ok);
+        trigger("mnuToolsBkp");
+        QCOMPARE(script->messages(), QStringList{QString(msg::maint::BackupCompleted)});
+
+        const QString masterPath = home + QString("/master.hxd");
+        const QByteArray master = fileBytes(masterPath);
+        const QStringList files = QDir(home).entryList(QDir::Files | QDir::Hidden);
+        const QString tooDeep =
+            QString(msg::maint::ProgramFolderTooDeep).arg(home).arg(limit - 20).arg(limit);
+        script->clear();
+        script->answer(Answer::Yes).answer(Answer::Ok);
+        trigger("mnuToolsRepair");
+        QCOMPARE(script->messages(), QStringList({QString(msg::maint::BackupFirstQuestion),
+                                                  QString(msg::maint::RepairFailed) + tooDeep}));
+        script->clear();
+        script->answerFile(backup).answer(Answer::Ok);
+        trigger("mnuToolsRestore");
+        QCOMPARE(script->messages(), QStringList{QString(msg::maint::RestoreFailed) + tooDeep});
+        QVERIFY(script->unexpected().isEmpty());
+        QCOMPARE(fileBytes(masterPath), master);
+        QCOMPARE(QDir(home).entryList(QDir::Files | QDir::Hidden), files);
+        QVERIFY(mdlProgCode::MasterConn.isOpen());
+
+        script->clear();
+        script->answer(Answer::No).answer(Answer::Ok);
+        trigger("mnuToolsRepair");
+        QCOMPARE(script->messages(),
+                 QStringList({QString(msg::maint::BackupFirstQuestion), QString(msg::maint::Repaired)}));
     }
 };
 

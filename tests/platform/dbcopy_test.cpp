@@ -16,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -367,6 +368,109 @@ TEST(DbCopy, ACopyIntoADeepFolderIsMade) {
         ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(near).constData()), 0);
         EXPECT_EQ(rowsIn(near), 3);
     }
+}
+
+namespace {
+
+// Whether SQLite itself makes and writes a database at path (its journal beside it).
+bool sqliteWrites(const QString& path) {
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &handle,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(handle, "CREATE TABLE t(x); INSERT INTO t VALUES (1);", nullptr, nullptr, nullptr);
+    sqlite3_close(handle);
+    QFile::remove(path);
+    return rc == SQLITE_OK;
+}
+
+} // namespace
+
+// The longest path SQLite opens a database by is found as SQLite finds it: a database is made and
+// written at a path of that many bytes, and not at one a byte longer, nor through a short link to
+// a folder that deep (SQLite resolves the links of a path). A database there is refused before
+// SQLite is asked, naming the folder, never as "unable to open database file".
+TEST(DbPaths, TheLongestPathSqliteOpensIsFound) {
+    QTemporaryDir dir;
+    const int limit = db::longestDatabasePath();
+    ASSERT_GT(limit, 200);
+    const QString fits = fixtures::folderOfBytes(dir.path(), limit - 6) + QStringLiteral("/a.hxd");
+    const QString past =
+        fixtures::folderOfBytes(dir.path() + QStringLiteral("/p"), limit - 5) + QStringLiteral("/a.hxd");
+    ASSERT_EQ(QFile::encodeName(fits).size(), limit);
+    EXPECT_TRUE(sqliteWrites(fits));
+    EXPECT_FALSE(sqliteWrites(past));
+    const QString link = dir.filePath(QStringLiteral("near"));
+    ASSERT_TRUE(QFile::link(QFileInfo(past).absolutePath(), link));
+    EXPECT_FALSE(sqliteWrites(link + QStringLiteral("/a.hxd")));
+
+    db::createDatabase(fits, QStringLiteral("CREATE TABLE t(id INTEGER PRIMARY KEY);"));
+    db::Connection conn;
+    conn.open(fits);
+    conn.execute(QStringLiteral("INSERT INTO t DEFAULT VALUES"));
+    conn.close();
+    ASSERT_TRUE(QFile::copy(fits, past));
+    for (const QString& path : {past, link + QStringLiteral("/a.hxd")}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto refused = [&](const std::function<void()>& open) {
+            try {
+                open();
+                ADD_FAILURE() << "opened";
+            } catch (const db::PathTooLong& e) {
+                EXPECT_EQ(e.folder(), QDir::toNativeSeparators(QFileInfo(past).absolutePath()));
+                EXPECT_EQ(e.bytes(), limit - 5);
+                EXPECT_EQ(e.limit(), limit);
+                EXPECT_FALSE(e.description().contains(QStringLiteral("unable to open")));
+                EXPECT_EQ(e.number(), ErrNo::NotSaved);
+            }
+        };
+        refused([&] { conn.open(path); });
+        refused([&] { conn.openReadOnly(path); });
+        refused([&] { conn.openAsItIs(path); });
+        refused([&] { db::copyDatabase(path, dir.filePath(QStringLiteral("copy.hxb"))); });
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("copy.hxb"))));
+}
+
+// A copy or a compaction into a folder too deep for its database is told as that before anything
+// is made: the folder as empty as it was, the source as it was. Into a folder a byte less deep it is
+// made. Which depth that is depends on the name the copy is written under first: found here as the
+// depth where the copy stops being made, the same for a backup and a restore.
+TEST(DbCopy, AFolderTooDeepForTheCopyIsToldAndNothingIsMade) {
+    Folder f;
+    const QByteArray source = bytesOf(f.source);
+    const int limit = db::longestDatabasePath();
+    std::optional<int> firstRefused;
+    for (int depth = limit - 40; depth <= limit; ++depth) {
+        SCOPED_TRACE(depth);
+        const QString deep = fixtures::folderOfBytes(f.dir.filePath(QStringLiteral("c%1").arg(depth)), depth);
+        const QString target = deep + QStringLiteral("/backup.hxb");
+        for (const db::CopyCheck check : {db::CopyCheck::Quick, db::CopyCheck::Full}) {
+            try {
+                db::copyDatabase(f.source, target, check);
+                EXPECT_FALSE(firstRefused.has_value()) << "made deeper than a refused one";
+                QFile::remove(target);
+            } catch (const db::PathTooLong& e) {
+                if (!firstRefused)
+                    firstRefused = depth;
+                EXPECT_EQ(e.folder(), QDir::toNativeSeparators(deep));
+                EXPECT_EQ(e.bytes(), depth);
+                EXPECT_EQ(QDir(deep).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot),
+                          QStringList());
+            }
+        }
+        try {
+            db::compactDatabase(f.source, deep + QStringLiteral("/tempcomp.hxd"));
+            EXPECT_LE(depth + int(QByteArray("/tempcomp.hxd").size()), limit);
+        } catch (const db::PathTooLong&) {
+            EXPECT_GT(depth + int(QByteArray("/tempcomp.hxd").size()), limit);
+            EXPECT_EQ(QDir(deep).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        }
+        QFile::remove(deep + QStringLiteral("/tempcomp.hxd"));
+    }
+    ASSERT_TRUE(firstRefused.has_value());
+    EXPECT_LT(*firstRefused, limit);
+    EXPECT_EQ(bytesOf(f.source), source);
 }
 
 TEST(DbCopy, CopyIntoAMissingFolderFails) {

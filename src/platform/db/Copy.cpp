@@ -31,6 +31,7 @@ AppError fileError(const QString& what, const QString& path, int err) {
 class Handle {
 public:
     Handle(const QString& path, int flags) {
+        requireOpenablePath(path);
         const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
         const int rc = sqlite3_open_v2(name.constData(), &db_, flags, nullptr);
         if (rc != SQLITE_OK) {
@@ -261,6 +262,9 @@ Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck ch
     // wherever its target's own path is no longer than the system takes.
     files::PendingFile copy(toPath, sqlite3_vfs_find(nullptr)->mxPathname);
     const QString temp = copy.tempPath();
+    // A folder too deep for even the shortest of those names: told as that before anything is
+    // written, the temporary going with the copy.
+    requireOpenablePath(temp);
     // SQLite keeps a journal (or a log and its index) beside the copy while it writes it; a
     // failure can leave it there.
     const auto journal = qScopeGuard([&temp] {
@@ -283,6 +287,7 @@ Mended copyDatabase(const QString& fromPath, const QString& toPath, CopyCheck ch
 Mended compactDatabase(const QString& fromPath, const QString& toPath, Connection* through) {
     if (QFileInfo::exists(toPath))
         throw AppError(58, QStringLiteral("File already exists: %1").arg(toPath));
+    requireOpenablePath(toPath);
     try {
         {
             std::optional<Handle> own;

@@ -244,6 +244,7 @@ QVariant columnValue(sqlite3_stmt* stmt, int i) {
 // open, when either fails. Without SQLITE_OPEN_CREATE a missing file is an error, never a new
 // empty database; setup reads the file header, so a file that is not a database fails here.
 sqlite3* openFile(const QString& path, int flags, const char* setup) {
+    requireOpenablePath(path);
     sqlite3* handle = nullptr;
     const QByteArray name = QFileInfo(path).absoluteFilePath().toUtf8();
     int rc = sqlite3_open_v2(name.constData(), &handle, flags | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -525,6 +526,7 @@ ReadTransaction::~ReadTransaction() {
 void createDatabase(const QString& path, const QString& script) {
     if (QFileInfo::exists(path))
         throw AppError(58, QStringLiteral("File already exists: %1").arg(path));
+    requireOpenablePath(path);
     sqlite3* handle = nullptr;
     const QByteArray name = path.toUtf8();
     int rc = sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);

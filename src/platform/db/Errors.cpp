@@ -1,5 +1,7 @@
 #include "platform/db/Errors.h"
 
+#include "platform/db/DbMessages.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -27,6 +29,34 @@ bool mayBeUnreadable(int number) {
 }
 
 } // namespace
+
+PathTooLong::PathTooLong(const QString& folder, int bytes, int limit)
+    : AppError(ErrNo::NotSaved, QString(msg::FolderTooDeep).arg(folder).arg(bytes).arg(limit)),
+      folder_(folder), bytes_(bytes), limit_(limit) {}
+
+int longestDatabasePath() {
+    // The longest journal name SQLite makes beside a database is its path and "-journal".
+    constexpr int JournalSuffix = 8;
+    if (sqlite3_initialize() != SQLITE_OK)
+        return 0;
+    const sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    return vfs ? vfs->mxPathname - JournalSuffix : 0;
+}
+
+void requireOpenablePath(const QString& path) {
+    const QFileInfo info(QFileInfo(path).absoluteFilePath());
+    // SQLite resolves every link of the path, the file's own included, before it measures it.
+    QString real = info.canonicalFilePath();
+    QString folder = QFileInfo(real).absolutePath();
+    if (real.isEmpty()) {
+        const QString realFolder = QFileInfo(info.absolutePath()).canonicalFilePath();
+        folder = realFolder.isEmpty() ? info.absolutePath() : realFolder;
+        real = QDir(folder).filePath(info.fileName());
+    }
+    const int limit = longestDatabasePath();
+    if (limit > 0 && QFile::encodeName(real).size() > limit)
+        throw PathTooLong(QDir::toNativeSeparators(folder), int(QFile::encodeName(folder).size()), limit);
+}
 
 QString whyUnreadable(const QString& path) {
     if (path.isEmpty() || sqlite3_initialize() != SQLITE_OK)

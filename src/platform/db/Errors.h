@@ -91,6 +91,31 @@ inline Fault faultOf(int number, const QString& description) {
     }
 }
 
+// A database file whose path is longer than SQLite opens: it adds a journal's name to the path
+// ("-journal") and opens no path longer than its file system allows, so a database in a folder
+// deep enough cannot be opened, made or copied there (its words would be "unable to open database
+// file"). Raised before anything is made (ErrNo::NotSaved: a file not saved, naming the folder).
+class PathTooLong : public AppError {
+public:
+    PathTooLong(const QString& folder, int bytes, int limit);
+    // The folder as the system resolves it, in its native form, and the bytes its path takes.
+    const QString& folder() const { return folder_; }
+    int bytes() const { return bytes_; }
+    // The most bytes SQLite takes for a database's path (longestDatabasePath()).
+    int limit() const { return limit_; }
+
+private:
+    QString folder_;
+    int bytes_;
+    int limit_;
+};
+
+// The most bytes a database file's path may take for SQLite to open it, its journal beside it.
+int longestDatabasePath();
+// Raises PathTooLong when SQLite could not open a database at path: the path as SQLite makes it
+// (absolute, every link of it resolved) is longer than longestDatabasePath().
+void requireOpenablePath(const QString& path);
+
 // An error of a step on a file that SQLite works on, as the program tells it: SQLite's words,
 // the file, the system's reason ("disk I/O error: /media/stick/master.hxd: Input/output error").
 inline constexpr QLatin1StringView FileStepFailed{"%1: %2: %3"};

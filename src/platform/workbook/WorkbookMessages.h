@@ -51,6 +51,22 @@ inline constexpr QLatin1StringView UpdateChangedMeanwhile =
 // "%1" the sheet's name, "%2" the rounds it asks for.
 inline constexpr QLatin1StringView SpinCountTooHigh =
     "the protection of the sheet \"%1\" asks for %2 rounds of hashing, far more than any workbook uses"_L1;
+// Reasons given with UpdateNotWorkbook for a package no spreadsheet program opens: what it lacks
+// of what leads a program to its workbook ("%1" the workbook part, "%2" the type given it).
+inline constexpr QLatin1StringView PackageNoContentTypes =
+    "it lacks [Content_Types].xml, the list of its parts' types, without which no spreadsheet program "
+    "opens it"_L1;
+inline constexpr QLatin1StringView PackageNoRelationships =
+    "it lacks _rels/.rels, the list that leads to its workbook, without which no spreadsheet program "
+    "opens it"_L1;
+inline constexpr QLatin1StringView PackageNamesNoWorkbook = "its list _rels/.rels leads to no workbook"_L1;
+inline constexpr QLatin1StringView PackageWorkbookMissing =
+    "its list _rels/.rels leads to the workbook part \"%1\", which it does not hold"_L1;
+inline constexpr QLatin1StringView PackageWorkbookUntyped =
+    "its list of its parts' types, [Content_Types].xml, gives its workbook part \"%1\" no type"_L1;
+inline constexpr QLatin1StringView PackageWorkbookMistyped =
+    "its list of its parts' types, [Content_Types].xml, gives its workbook part \"%1\" the type \"%2\", "
+    "which is not a workbook's"_L1;
 // Reasons given with UpdateNotWorkbook for a package no spreadsheet program writes.
 inline constexpr QLatin1StringView SheetsShareAPart =
     "its sheets \"%1\" and \"%2\" are stored in the same part"_L1;
@@ -110,6 +126,11 @@ inline constexpr QLatin1StringView XmlDocumentType =
 // "%1" the byte where the half begins.
 inline constexpr QLatin1StringView XmlHalfACharacter = "it holds half of a UTF-16 character at byte %1"_L1;
 inline constexpr QLatin1StringView XmlCutCharacter = "it ends in the middle of a UTF-16 character"_L1;
+inline constexpr QLatin1StringView XmlUnmarkedUtf16 =
+    "it is written in UTF-16 but neither begins with the byte-order mark nor declares that encoding"_L1;
+// "%1" the version the declaration gives.
+inline constexpr QLatin1StringView XmlUnknownVersion =
+    "its declaration gives the version \"%1\", which is no version of XML"_L1;
 
 // A workbook that would take far more memory or work to update than any time-sheet book, or more
 // memory than the computer has free: "%2" why, one of the reasons below ("%1" in them the

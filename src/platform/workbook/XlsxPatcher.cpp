@@ -335,7 +335,82 @@ bool endsWith(std::string_view s, std::string_view tail) {
     return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
 }
 
+// Where a part's name says its type: its last name's text after its last dot.
+std::string_view extensionOf(std::string_view part) {
+    const std::string_view name = part.substr(part.rfind('/') + 1);
+    const auto dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+// The type the package's list of its parts' types gives a part: its own (an Override), else its
+// extension's (a Default); empty when it gives none. Names and types are compared as they are
+// written, as the spreadsheet programs find them.
+std::string_view contentTypeOf(const pugi::xml_document& types, const std::string& part) {
+    const pugi::xml_node root = types.document_element();
+    const std::string name = '/' + part;
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling())
+        if (localName(n.name()) == "Override" && n.attribute("PartName").value() == std::string_view(name))
+            return n.attribute("ContentType").value();
+    const std::string_view extension = extensionOf(part);
+    for (pugi::xml_node n = root.first_child(); n; n = n.next_sibling())
+        if (localName(n.name()) == "Default" && !extension.empty() &&
+            std::string_view(n.attribute("Extension").value()) == extension)
+            return n.attribute("ContentType").value();
+    return {};
+}
+
+// The types a workbook's main part has: a book or a template, with macros or without.
+bool isWorkbookType(std::string_view type) {
+    constexpr std::string_view Workbooks[] = {
+        "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml",
+        "application/vnd.openxmlformats-officedocument.spreadsheetml.template.main+xml",
+        "application/vnd.ms-excel.sheet.macroEnabled.main+xml",
+        "application/vnd.ms-excel.template.macroEnabled.main+xml"};
+    return std::find(std::begin(Workbooks), std::end(Workbooks), type) != std::end(Workbooks);
+}
+
 } // namespace
+
+// A spreadsheet program finds a workbook through the package's list of its parts' types and its
+// own relationships: a book that lacks either, or whose workbook they do not reach (named by no
+// relationship, not in the package, or given no workbook's type), opens in none, and the update
+// would have said it saved a book nobody can open. So such a book is refused as it is opened,
+// saying what it lacks. The workbook part's name, as the relationships name it.
+std::string XlsxPatcher::reachedWorkbook(const package::Archive& archive) const {
+    const auto parse = [this](pugi::xml_document& doc, std::string& text, const std::string& part) {
+        parsePart(doc, text, part);
+    };
+    const std::string typesPart = "[Content_Types].xml";
+    if (!archive.has(typesPart))
+        refuse(msg::UpdateNotWorkbook, path_, QString(msg::PackageNoContentTypes));
+    if (!archive.has(relsOf(std::string())))
+        refuse(msg::UpdateNotWorkbook, path_, QString(msg::PackageNoRelationships));
+    std::string officeDocument;
+    {
+        const Relationships root(archive, std::string(), parse);
+        for (const auto& rel : root.byId())
+            if (endsWith(rel.type, "/officeDocument"))
+                officeDocument = root.part(rel);
+    }
+    if (officeDocument.empty())
+        refuse(msg::UpdateNotWorkbook, path_, QString(msg::PackageNamesNoWorkbook));
+    if (endsWith(officeDocument, ".bin"))
+        refuse(msg::UpdateBinary, path_);
+    const QString workbook = QString::fromStdString(officeDocument);
+    if (!archive.has(officeDocument))
+        refuse(msg::UpdateNotWorkbook, path_, QString(msg::PackageWorkbookMissing).arg(workbook));
+    std::string text;
+    pugi::xml_document types;
+    parse(types, text, typesPart);
+    const std::string_view type = contentTypeOf(types, officeDocument);
+    if (type.empty())
+        refuse(msg::UpdateNotWorkbook, path_, QString(msg::PackageWorkbookUntyped).arg(workbook));
+    if (!isWorkbookType(type))
+        refuse(msg::UpdateNotWorkbook, path_,
+               QString(msg::PackageWorkbookMistyped)
+                   .arg(workbook, QString::fromUtf8(type.data(), qsizetype(type.size()))));
+    return officeDocument;
+}
 
 void XlsxPatcher::checkNotLocked(const QString& path) {
     const QFileInfo info(path);
@@ -384,24 +459,23 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
         // cannot be; a workbook never has one (its own encryption is not zip's).
         if (archive.holdsEncrypted())
             refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds encrypted entries"));
+        // Damage copied on would pass for a sound update: every part is unpacked once to check it
+        // against its header, and an XML one to be well-formed, on other cores while this thread
+        // finds the workbook and its sheets and then reads and writes them; a save replaces the
+        // file only if every part it copies without reading it passed. Begun before anything else
+        // is read: on a book of hundreds of sheets finding them takes a millisecond.
+        std::vector<std::size_t> every(archive.count());
+        std::iota(every.begin(), every.end(), std::size_t(0));
+        package_->check.emplace(archive, std::move(every), BookLimit);
+        package_->check->start();
         const auto parse = [this](pugi::xml_document& doc, std::string& text, const std::string& part) {
             parsePart(doc, text, part);
         };
-        std::string officeDocument;
-        {
-            const Relationships root(archive, std::string(), parse);
-            for (const auto& rel : root.byId())
-                if (endsWith(rel.type, "/officeDocument"))
-                    officeDocument = root.part(rel);
-        }
-        if (officeDocument.empty()) {
-            if (archive.has("mimetype") &&
-                archive.read("mimetype", PartLimit).find("opendocument") != std::string::npos)
-                refuse(msg::UpdateOpenDocument, path);
-            refuse(msg::UpdateNotWorkbook, path, QStringLiteral("it holds no workbook"));
-        }
-        if (endsWith(officeDocument, ".bin"))
-            refuse(msg::UpdateBinary, path);
+        // An OpenDocument spreadsheet is told as what it is, before what a workbook lacks.
+        if (archive.has("mimetype") &&
+            archive.read("mimetype", PartLimit).find("opendocument") != std::string::npos)
+            refuse(msg::UpdateOpenDocument, path);
+        const std::string officeDocument = reachedWorkbook(archive);
         package_->workbookPart = officeDocument;
         parsePart(package_->workbook, package_->workbookText, officeDocument);
         const std::string_view recalc =
@@ -428,13 +502,6 @@ XlsxPatcher::XlsxPatcher(const QString& path) try : path_(path), package_(std::m
             if (const auto [at, added] = byPart.emplace(sheet->part_, sheet.get()); !added)
                 refuse(msg::UpdateNotWorkbook, path,
                        QString(msg::SheetsShareAPart).arg(at->second->name(), sheet->name()));
-        // Damage copied on would pass for a sound update: every part is unpacked once to check it
-        // against its header, on other cores while this thread reads and writes the sheets, and
-        // a save replaces the file only if every part it copies without reading it passed.
-        std::vector<std::size_t> every(archive.count());
-        std::iota(every.begin(), every.end(), std::size_t(0));
-        package_->check.emplace(archive, std::move(every), BookLimit);
-        package_->check->start();
     } catch (const package::Failure& f) {
         refuseRead(path, f);
     }

@@ -19,6 +19,10 @@ class xml_document;
 
 namespace workbook {
 
+namespace package {
+class Archive;
+}
+
 class XlsxPatcher;
 
 // A workbook the update cannot go on with, and why (number 1004). Raised on opening, by a part
@@ -162,6 +166,10 @@ private:
     friend class PatchedSheet;
     struct Package;
     std::string readPart(const std::string& part) const;
+    // The workbook part the package's relationships name; refuses a package no spreadsheet
+    // program opens: one without its list of its parts' types or its own relationships, or whose
+    // workbook they do not reach.
+    std::string reachedWorkbook(const package::Archive& archive) const;
     // Reads an XML part (as readPart does) as UTF-8, refusing one that is not well-formed XML
     // (XmlCheck.h), naming it (a sheet's by the sheet's name, given, any other by the part's),
     // and one that would take more than a part may parsed, as too large for tooLargeWhy.

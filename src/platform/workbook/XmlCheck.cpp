@@ -1,6 +1,7 @@
 #include "platform/workbook/XmlCheck.h"
 
 #include "platform/workbook/WorkbookMessages.h"
+#include "platform/workbook/XmlScan.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -149,24 +150,13 @@ struct XmlCheck::Parser {
         XML_StopParser(p, XML_FALSE);
     }
 
-    // The declaration must name the encoding the part is written in, one a package may hold.
-    static void XMLCALL declaration(void* self, const XML_Char*, const XML_Char* encoding, int) {
+    // The declaration's rules are the check's own, alike for a part the quick pass read.
+    static void XMLCALL declaration(void* self, const XML_Char* version, const XML_Char* encoding, int) {
         auto& parser = *static_cast<Parser*>(self);
-        if (!encoding)
-            return;
-        const std::string_view declared(encoding);
-        const XmlCheck& o = parser.owner;
-        const QString name = QString::fromUtf8(declared.data(), qsizetype(declared.size()));
-        if (o.utf16()) {
-            const bool little = o.encoding_ == Encoding::Utf16Le;
-            if (!sameName(declared, "UTF-16") && !sameName(declared, little ? "UTF-16LE" : "UTF-16BE"))
-                parser.stop(QString(msg::XmlDeclaresAnother).arg(name, QStringLiteral("UTF-16")));
-        } else if (!sameName(declared, "UTF-8")) {
-            if (sameName(declared.substr(0, 6), "UTF-16"))
-                parser.stop(QString(msg::XmlDeclaresAnother).arg(name, QStringLiteral("UTF-8")));
-            else
-                parser.stop(QString(msg::XmlEncodingNotAllowed).arg(name));
-        }
+        parser.owner.declared(version ? std::string_view(version) : std::optional<std::string_view>(),
+                              encoding ? std::string_view(encoding) : std::optional<std::string_view>());
+        if (parser.owner.fault_)
+            XML_StopParser(parser.p, XML_FALSE);
     }
 
     // A package's parts hold no document type; its entities pugixml would not expand.
@@ -190,6 +180,8 @@ struct XmlCheck::Parser {
             }
             utf8.remove_prefix(n);
         } while (!utf8.empty());
+        if (last && !owner.fault_ && !owner.abandoned())
+            owner.ended();
     }
 
     void failed() {
@@ -219,7 +211,9 @@ void XmlCheck::fail(QString why, bool costly) {
         fault_ = NotXml{std::move(why), costly};
 }
 
-// The encoding, from the byte-order mark or, without one, from how "<?" is written.
+// The encoding, from the byte-order mark or, without one, from where the first character's zero
+// byte lies: every part begins with an ASCII character ("<", or white space), which UTF-16
+// writes with a zero byte, before it in big-endian order and after it in little-endian.
 void XmlCheck::detect(std::string_view head) {
     const auto starts = [head](std::string_view with) { return head.substr(0, with.size()) == with; };
     using namespace std::string_view_literals;
@@ -232,10 +226,10 @@ void XmlCheck::detect(std::string_view head) {
     } else if (starts("\xfe\xff"sv)) {
         encoding_ = Encoding::Utf16Be;
         markSize_ = 2;
-    } else if (starts("<\0?\0"sv)) {
-        encoding_ = Encoding::Utf16Le;
-    } else if (starts("\0<\0?"sv)) {
+    } else if (head.size() >= 2 && head[0] == '\0' && head[1] != '\0') {
         encoding_ = Encoding::Utf16Be;
+    } else if (head.size() >= 2 && head[0] != '\0' && head[1] == '\0') {
+        encoding_ = Encoding::Utf16Le;
     } else {
         encoding_ = Encoding::Utf8;
     }
@@ -260,7 +254,6 @@ void XmlCheck::feed(std::string_view bytes, bool last) {
             from = head_;
         }
         detect(from);
-        parser_ = std::make_unique<Parser>(*this);
         offset_ = markSize_;
         from.remove_prefix(std::min(markSize_, from.size()));
         if (utf16())
@@ -278,12 +271,12 @@ void XmlCheck::feed(std::string_view bytes, bool last) {
 
 void XmlCheck::parse(std::string_view utf8, bool last) {
     if (pending_.empty() && (last || utf8.size() >= ParsePiece)) {
-        parser_->parse(utf8, last);
+        give(utf8, last);
         return;
     }
     pending_.append(utf8);
     if (last || pending_.size() >= ParsePiece) {
-        parser_->parse(pending_, last);
+        give(pending_, last);
         pending_.clear();
     }
 }
@@ -325,13 +318,88 @@ void XmlCheck::fromUtf16(std::string_view bytes, bool last) {
     }
     if (keepText_) {
         if (last)
-            parser_->parse(kept_, true);
+            give(kept_, true);
         return;
     }
     if (last || pending_.size() >= ParsePiece) {
-        parser_->parse(pending_, last);
+        give(pending_, last);
         pending_.clear();
     }
+}
+
+// The first UTF-8 given comes whole, or at least a piece of ParsePiece: its first bytes tell.
+bool XmlCheck::leadIsSound(std::string_view utf8) {
+    using namespace std::string_view_literals;
+    const auto starts = [utf8](std::string_view with) { return utf8.substr(0, with.size()) == with; };
+    // A zero byte, or a second mark, where expat would take the rest for UTF-16 or its mark;
+    // neither is a character any part may begin with.
+    std::size_t at = 0;
+    if (utf8.size() > 1 && utf8[0] != '\0' && utf8[1] == '\0')
+        at = 1;
+    else if (!(starts("\xef\xbb\xbf"sv) || starts("\xfe\xff"sv) || starts("\xff\xfe"sv) || starts("\0"sv)))
+        return true;
+    fail(QString(msg::XmlFaultAt)
+             .arg(QString::fromUtf8(XML_ErrorString(XML_ERROR_INVALID_TOKEN)))
+             .arg(1)
+             .arg(at + 1));
+    return false;
+}
+
+void XmlCheck::give(std::string_view utf8, bool last) {
+    if (!parser_) {
+        if (!leadIsSound(utf8))
+            return;
+        // A part given whole: the quick pass spares expat a part it can prove well-formed.
+        if (last) {
+            if (abandoned())
+                return;
+            const xmlscan::Outcome quick = xmlscan::scan(utf8);
+            if (quick.sound) {
+                if (quick.declaration)
+                    declared(quick.declaration->version, quick.declaration->encoding);
+                if (!fault_)
+                    ended();
+                return;
+            }
+        }
+        parser_ = std::make_unique<Parser>(*this);
+    }
+    parser_->parse(utf8, last);
+}
+
+// The version one of XML 1, and the encoding named the one the part is written in, one a package
+// may hold.
+void XmlCheck::declared(std::optional<std::string_view> version, std::optional<std::string_view> encoding) {
+    const auto digits = [](std::string_view v) {
+        return !v.empty() && std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (version && !(version->substr(0, 2) == "1." && digits(version->substr(2)))) {
+        fail(QString(msg::XmlUnknownVersion)
+                 .arg(QString::fromUtf8(version->data(), qsizetype(version->size()))));
+        return;
+    }
+    if (!encoding)
+        return;
+    const std::string_view declared = *encoding;
+    const QString name = QString::fromUtf8(declared.data(), qsizetype(declared.size()));
+    if (utf16()) {
+        const bool little = encoding_ == Encoding::Utf16Le;
+        if (!sameName(declared, "UTF-16") && !sameName(declared, little ? "UTF-16LE" : "UTF-16BE"))
+            fail(QString(msg::XmlDeclaresAnother).arg(name, QStringLiteral("UTF-16")));
+    } else if (!sameName(declared, "UTF-8")) {
+        if (sameName(declared.substr(0, 6), "UTF-16"))
+            fail(QString(msg::XmlDeclaresAnother).arg(name, QStringLiteral("UTF-8")));
+        else
+            fail(QString(msg::XmlEncodingNotAllowed).arg(name));
+    }
+    encodingDeclared_ = true;
+}
+
+// UTF-16 without its mark is told by its declaration alone: a part with neither is refused, as
+// the readers that would take it for another encoding would read it wrong.
+void XmlCheck::ended() {
+    if (utf16() && markSize_ == 0 && !encodingDeclared_)
+        fail(QString(msg::XmlUnmarkedUtf16));
 }
 
 Failure failureOf(const QString& part, const NotXml& fault) {

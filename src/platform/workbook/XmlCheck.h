@@ -26,10 +26,14 @@ struct NotXml {
 };
 
 // Checks a part's bytes, given a piece at a time, in one pass: well-formed XML with its
-// namespaces, in UTF-8 or UTF-16 (with a byte-order mark, or declared), its declaration naming
-// the encoding it is written in, and no document type (which a package may not hold, and whose
-// entities pugixml would not expand). Expat reads it; UTF-16 is made UTF-8 on the way, its
-// surrogates checked. Time is linear in the bytes, and the memory bounded (MemoryLimit): a part
+// namespaces, in UTF-8 or UTF-16 (with a byte-order mark, or declared: a part that begins with a
+// zero byte, or with a character and a zero byte, is UTF-16 and must say so), its declaration of
+// a version of XML 1 (1.0, 1.1, ...) naming the encoding it is written in, and no document type
+// (which a package may not hold, and whose entities pugixml would not expand). Expat reads it,
+// always as the encoding found here (it would take a part that begins otherwise for UTF-16 of
+// its own accord); UTF-16 is made UTF-8 on the way, its surrogates checked. A part given whole
+// is first scanned by the quick pass (XmlScan.h), and expat reads only what that pass cannot
+// prove well-formed. Time is linear in the bytes, and the memory bounded (MemoryLimit): a part
 // that needs more is tooCostly.
 class XmlCheck {
 public:
@@ -66,6 +70,12 @@ private:
     void detect(std::string_view head);
     void fromUtf16(std::string_view bytes, bool last);
     void parse(std::string_view utf8, bool last);
+    // Hands UTF-8 on to be checked: a whole part to the quick pass first, the rest to expat.
+    void give(std::string_view utf8, bool last);
+    bool leadIsSound(std::string_view utf8);
+    // The rules on the declaration, and on the part as a whole once it is read.
+    void declared(std::optional<std::string_view> version, std::optional<std::string_view> encoding);
+    void ended();
     void fail(QString why, bool costly = false);
     bool abandoned() const { return abandon_ && abandon_->load(std::memory_order_relaxed); }
 
@@ -73,6 +83,7 @@ private:
     Encoding encoding_ = Encoding::Unknown;
     std::size_t markSize_ = 0;
     bool keepText_;
+    bool encodingDeclared_ = false;
     std::string head_;    // the first bytes, until the encoding can be told
     std::string pending_; // UTF-8 not yet given to expat: it is given in large pieces
     std::string kept_;

@@ -118,8 +118,7 @@ void makeBook(const QString& path) {
 void writeOneSheetBook(const QString& path, const std::string& sheetXml) {
     handzip::writeParts(
         path,
-        {{"[Content_Types].xml",
-          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {{"[Content_Types].xml", handzip::ContentTypes},
          {"_rels/.rels",
           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
          {"xl/workbook.xml",
@@ -347,7 +346,8 @@ TEST_F(Patcher, RefusalsLeaveTheFileAsItWas) {
          [&] {
              handzip::writeParts(
                  zipPath,
-                 {{"_rels/.rels",
+                 {{"[Content_Types].xml", handzip::ContentTypes},
+                  {"_rels/.rels",
                    R"(<Relationships><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.bin"/></Relationships>)"},
                   {"xl/workbook.bin", "binary"}});
              return zipPath;
@@ -428,8 +428,7 @@ TEST(PatcherVariants, ReadsAndWritesWhatOtherProgramsSave) {
     const std::string ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     handzip::writeParts(
         path,
-        {{"[Content_Types].xml",
-          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {{"[Content_Types].xml", handzip::ContentTypes},
          {"_rels/.rels",
           R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="/xl/workbook.xml"/></Relationships>)"},
          {"xl/workbook.xml",
@@ -1650,6 +1649,15 @@ std::vector<IllFormed> illFormedShapes() {
          [](const std::string&) {
              return QString(msg::XmlDeclaresAnother).arg(QString("UTF-16"), QString("UTF-8"));
          }},
+        // Copied as it was, and refused as not XML where read, until both read it alike.
+        {"UTF-16 with neither mark nor declaration",
+         [](const std::string& part) { return utf16(part.substr(part.find("?>") + 2), true, false); },
+         [](const std::string&) { return QString(msg::XmlUnmarkedUtf16); }},
+        {"a declaration of a version XML has not",
+         [](const std::string& part) {
+             return std::string(part).replace(part.find(R"(version="1.0")"), 13, R"(version="1.p")");
+         },
+         [](const std::string&) { return QString(msg::XmlUnknownVersion).arg(QString("1.p")); }},
     };
 }
 
@@ -1694,6 +1702,11 @@ TEST_F(Patcher, APartThatIsNotWellFormedIsRefusedNamingIt) {
         {"[Content_Types].xml", "a second root"},
         {"docProps/core.xml", "a mismatched end tag"},
         {"docProps/app.xml", "UTF-8 declared UTF-16"},
+        {"docProps/app.xml", "UTF-16 with neither mark nor declaration"},
+        {"xl/worksheets/sheet3.xml", "UTF-16 with neither mark nor declaration"},
+        {"[Content_Types].xml", "UTF-16 with neither mark nor declaration"},
+        {"xl/styles.xml", "a declaration of a version XML has not"},
+        {"_rels/.rels", "a declaration of a version XML has not"},
     };
     for (const auto& [part, name] : others)
         cases.push_back({part, part == std::string("xl/worksheets/sheet1.xml") ? QString("Alpha") : QString(),

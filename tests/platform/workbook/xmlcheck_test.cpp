@@ -1,11 +1,20 @@
+#include "HandMadeZip.h"
 #include "TextBytes.h"
+#include "platform/workbook/Workbook.h"
 #include "platform/workbook/WorkbookMessages.h"
+#include "platform/workbook/XlsxWriter.h"
 #include "platform/workbook/XmlCheck.h"
+#include "platform/workbook/XmlScan.h"
 #include "platform/workbook/ZipXml.h"
 
 #include <QString>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstring>
+#include <expat.h>
 #include <gtest/gtest.h>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -83,6 +92,7 @@ TEST(XmlCheck, IllFormedPartsAreFoundWithWhatAndWhere) {
         {"a reference to a control character", "<t>&#1;</t>",
          at("reference to invalid character number", 1, 4)},
         {"a reference to a surrogate", "<t>&#xD800;</t>", at("reference to invalid character number", 1, 4)},
+        {"a reference to U+FFFE", "<t>&#xFFFE;</t>", at("reference to invalid character number", 1, 4)},
         {"a mismatched end tag", "<row><c></row></c>", at("mismatched tag", 1, 11)},
         {"an element left open", "<row><c>", at("no element found", 1, 9)},
         {"two roots", "<a/><b/>", at("junk after document element", 1, 5)},
@@ -123,6 +133,30 @@ TEST(XmlCheck, IllFormedPartsAreFoundWithWhatAndWhere) {
          QString(msg::XmlCutCharacter)},
         {"an undefined entity in UTF-16BE", utf16(Declared16 + "\n<t>\xc3\xa9&t;</t>", false),
          at("undefined entity", 2, 5)},
+        // A declaration of a version XML has not, however well-formed the rest.
+        {"version 1.p", R"(<?xml version="1.p" encoding="UTF-8"?><a/>)",
+         QString(msg::XmlUnknownVersion).arg(QString("1.p"))},
+        {"version 2.0", R"(<?xml version="2.0"?><a/>)", QString(msg::XmlUnknownVersion).arg(QString("2.0"))},
+        {"version 1.", R"(<?xml version="1."?><a/>)", QString(msg::XmlUnknownVersion).arg(QString("1."))},
+        // UTF-16 without its mark is UTF-16 only by its declaration: read as a part in UTF-8 it
+        // would be taken for another encoding by expat and for no XML by the parser.
+        {"UTF-16LE with neither mark nor declaration", utf16("<a/>", true, false),
+         QString(msg::XmlUnmarkedUtf16)},
+        {"UTF-16BE with neither mark nor declaration", utf16("<a/>", false, false),
+         QString(msg::XmlUnmarkedUtf16)},
+        {"UTF-16LE with neither, white space first", utf16("\n<a/>", true, false),
+         QString(msg::XmlUnmarkedUtf16)},
+        {"UTF-16LE unmarked, declaring a version alone", utf16(R"(<?xml version="1.0"?><a/>)", true, false),
+         QString(msg::XmlUnmarkedUtf16)},
+        // What expat would take for a mark or for UTF-16 after the part's own mark.
+        {"UTF-8's mark, then UTF-16", "\xef\xbb\xbf" + utf16("<a/>", true, false),
+         at("not well-formed (invalid token)", 1, 2)},
+        {"UTF-8's mark twice", "\xef\xbb\xbf\xef\xbb\xbf<a/>", at("not well-formed (invalid token)", 1, 1)},
+        {"UTF-16's mark twice", "\xff\xfe" + utf16("<a/>", true),
+         at("not well-formed (invalid token)", 1, 1)},
+        {"UTF-8's mark, then UTF-16's", "\xef\xbb\xbf" + utf16("<a/>", false),
+         at("not well-formed (invalid token)", 1, 1)},
+        {"zero bytes first", std::string("\0\0<a/>", 6), at("not well-formed (invalid token)", 1, 1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,4 +250,198 @@ TEST(XmlCheck, XmlPartsAreToldByTheirNames) {
     for (const char* other : {"xl/drawings/vmlDrawing1.vml", "xl/media/image1.png", "xl/vbaProject.bin",
                               "mimetype", "xml", "a.xmlx"})
         EXPECT_FALSE(isXmlPart(other)) << other;
+}
+
+namespace {
+
+// The oracle of the quick pass: expat alone, reading with namespaces as the check has it read,
+// a document type refused. Whether it finds the part well-formed.
+bool expatPasses(const std::string& utf8) {
+    XML_Parser p = XML_ParserCreateNS("UTF-8", '\x01');
+    bool documentType = false;
+    XML_SetUserData(p, &documentType);
+    XML_SetStartDoctypeDeclHandler(p, [](void* seen, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+        *static_cast<bool*>(seen) = true;
+    });
+    const bool passes =
+        XML_Parse(p, utf8.data(), int(utf8.size()), XML_TRUE) == XML_STATUS_OK && !documentType;
+    XML_ParserFree(p);
+    return passes;
+}
+
+// Parts as the program and other programs write them: every XML part of a book the program
+// saves, and shapes of the XML a package may hold that it does not write (prefixes, namespaces
+// declared on the way, references, characters past ASCII, white space and quotes of each kind).
+std::vector<std::string> seedParts() {
+    std::vector<std::string> parts{
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        "\n<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\" xmlns:mc=\"u:mc\" "
+        "mc:Ignorable=\"x14ac\" xmlns:x14ac=\"u:ac\"><x:sheetData><x:row r=\"22\" x14ac:dyDescent=\"0.25\">"
+        "<x:c r=\"B22\" t=\"inlineStr\"><x:is><x:t xml:space=\"preserve\"> Zo\xc3\xab &amp; "
+        "&lt;&#233;&#x1F415;"
+        "\xf0\x9f\x90\x95\xe6\x97\xa5 ]] > </x:t></x:is></x:c><x:c "
+        "r='C22'><x:f>IF(B22&lt;&gt;\"\",B22,\"\")</x:f>"
+        "<x:v>1</x:v></x:c></x:row></x:sheetData><x:legacyDrawing r:id=\"rId1\"/></x:worksheet>",
+        "<a xmlns:p='u' xmlns:q=\"u\" p:x='1' q:y=\"2\" y = '&quot;'>\r\n<p:b xmlns:p='w' "
+        "p:y=\"3\"/>\t<c/></a>\n",
+        "<a xmlns=\"u\"><b xmlns=\"\" c=\"&apos;&gt;\"/></a>",
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.xlsx"));
+    workbook::Workbook book;
+    workbook::Sheet& sheet = book.addSheet(QStringLiteral("Alpha & <Co>"));
+    sheet.writeText(3, 1, QStringLiteral("C.2"));
+    sheet.writeFormula(22, 6, QStringLiteral(R"(=IF(F21<>"",F21,""))"), QStringLiteral("x"));
+    sheet.protect();
+    workbook::saveXlsx(book, path);
+    for (handzip::Entry& e : handzip::entriesOf(path))
+        if (isXmlPart(e.name) && e.data.size() < 4096)
+            parts.push_back(std::move(e.data));
+    return parts;
+}
+
+// What a writer gone wrong, a flipped bit or a cut leaves in a part; and what is left to expat.
+const std::vector<std::string> Pieces{"<",
+                                      ">",
+                                      "&",
+                                      ";",
+                                      "\"",
+                                      "'",
+                                      ":",
+                                      "/",
+                                      " ",
+                                      "=",
+                                      "x",
+                                      "xmlns",
+                                      "xmlns:p=\"u\"",
+                                      "p:",
+                                      "&#0;",
+                                      "&#x110000;",
+                                      "&#xD800;",
+                                      "&#65;",
+                                      "&amp",
+                                      "]]>",
+                                      "\xff",
+                                      "\xc3",
+                                      "\xef\xbf\xbe",
+                                      "\x01",
+                                      "\x7f",
+                                      "\xc2\x85",
+                                      "<!--",
+                                      "-->",
+                                      "<?",
+                                      "?>",
+                                      "<![CDATA[",
+                                      std::string(1, '\0'),
+                                      "xml:",
+                                      "xmlns:xml",
+                                      "http://www.w3.org/XML/1998/namespace",
+                                      "</a>",
+                                      "<a>",
+                                      "1.p",
+                                      "encoding",
+                                      "version",
+                                      "\t",
+                                      "\xed\xa0\x80",
+                                      "\xf4\x90\x80\x80",
+                                      "\xc3\xa9",
+                                      "a:b:c",
+                                      "_",
+                                      "<!DOCTYPE a>",
+                                      "xmlns=\"\"",
+                                      "xmlns:p=\"\"",
+                                      "&#xFFFE;",
+                                      "&#x1F;",
+                                      "&#x10FFFF;",
+                                      " xmlns:q=\"u\" ",
+                                      " q:x=\"2\" ",
+                                      "u"};
+
+std::string mutated(std::string part, std::mt19937& random) {
+    const int changes = 1 + int(random() % 3);
+    for (int i = 0; i < changes; ++i) {
+        const std::size_t at = random() % (part.size() + 1);
+        switch (random() % 4) {
+        case 0:
+            part.insert(at, Pieces[random() % Pieces.size()]);
+            break;
+        case 1:
+            part.erase(at, 1 + random() % 4);
+            break;
+        case 2:
+            if (at < part.size())
+                part[at] = char(random());
+            break;
+        default:
+            if (at < part.size())
+                part.insert(random() % (part.size() + 1), part.substr(at, 1 + random() % 20));
+        }
+    }
+    return part;
+}
+
+} // namespace
+
+// The quick pass passes no part expat refuses: over parts as the program and other programs write
+// them, each changed as a writer gone wrong or damage changes it, a fixed seeded sample. Both ways
+// counted: the parts it passes (all expat passes too) and those it leaves to expat, which expat
+// passes (a comment, a processing instruction, ...) or refuses. Every part the program writes, and
+// the shapes of other writers, it passes itself: else the update would pay expat's price for them.
+TEST(XmlCheck, TheQuickPassPassesNothingExpatRefuses) {
+    const std::vector<std::string> seeds = seedParts();
+    for (const std::string& seed : seeds) {
+        EXPECT_TRUE(xmlscan::scan(seed).sound) << seed;
+        EXPECT_TRUE(expatPasses(seed)) << seed;
+    }
+    std::mt19937 random(20261216);
+    int quick = 0, leftPassed = 0, leftRefused = 0, wrong = 0;
+    constexpr int Cases = 40000;
+    for (int i = 0; i < Cases; ++i) {
+        const std::string part = mutated(seeds[std::size_t(i) % seeds.size()], random);
+        const bool passes = expatPasses(part);
+        if (xmlscan::scan(part).sound) {
+            ++quick;
+            if (!passes && ++wrong <= 5)
+                ADD_FAILURE() << "passed by the quick pass, refused by expat:\n" << part;
+        } else {
+            ++(passes ? leftPassed : leftRefused);
+        }
+    }
+    std::printf("quick pass: %d of %d changed parts passed by it (expat passes them all: %d wrong); left to "
+                "expat %d it passes and %d it refuses; %zu parts unchanged, all passed by it\n",
+                quick, Cases, wrong, leftPassed, leftRefused, seeds.size());
+    EXPECT_EQ(wrong, 0);
+    // The sample reaches both sides: parts passed quickly, and parts expat alone can tell.
+    EXPECT_GT(quick, Cases / 20);
+    EXPECT_GT(leftPassed, 0);
+}
+
+// A part the quick pass passes is checked by the check's own rules all the same, in the same words
+// as when expat read it: its declaration's version and encoding, and UTF-16 said so.
+TEST(XmlCheck, TheQuickPassKeepsTheCheckOwnRules) {
+    for (const std::string& part :
+         {std::string(R"(<?xml version="1.1" encoding="utf-8" standalone="no"?><a/>)"),
+          std::string("<a/>")}) {
+        ASSERT_TRUE(xmlscan::scan(part).sound);
+        EXPECT_FALSE(faultOf(part).has_value());
+    }
+    const struct {
+        std::string part;
+        QString why;
+    } refused[] = {
+        {R"(<?xml version="1.0" encoding="UTF-16"?><a/>)",
+         QString(msg::XmlDeclaresAnother).arg(QString("UTF-16"), QString("UTF-8"))},
+        {R"(<?xml version="1.0" encoding="ISO-8859-1"?><a/>)",
+         QString(msg::XmlEncodingNotAllowed).arg(QString("ISO-8859-1"))},
+        {utf16("<a/>", true, false), QString(msg::XmlUnmarkedUtf16)},
+    };
+    ASSERT_TRUE(xmlscan::scan(refused[0].part).sound);
+    ASSERT_TRUE(xmlscan::scan(refused[1].part).sound);
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.why.toStdString());
+        const std::optional<NotXml> fault = faultOf(r.part);
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->why, r.why);
+    }
 }
