@@ -178,6 +178,15 @@ inline constexpr QLatin1StringView EarlierReleaseChanged =
     "longer shows its races as they stood when this release first opened the database (row %3 shows "
     "another), so which race each block is cannot be told; re-create the sheet, or move its results by "
     "hand"_L1;
+// Such a sheet whose block in row "%3" differs from that record only by a name ("%4") where the
+// record holds an entry still to be decided ("%5"): the host may have written the winner there, or
+// the sheet may show an older race; without a mark nothing tells which.
+inline constexpr QLatin1StringView EarlierReleaseNameWritten =
+    "race %1 against %2 cannot be placed: its block carries no mark of which race it is (the sheet was "
+    "written by an earlier release of Heatsmith, or its hidden marks were overwritten), and row %3 shows "
+    "%4 where its race had %5 when this release first opened the database, so whether %4 was written "
+    "there by hand or the sheet shows an older race cannot be told; if it was written by hand, write %5 "
+    "there again, then update the sheet"_L1;
 // Two typed blocks ("%1" against "%2", "%3" against "%4") that would come under one race ("%5").
 inline constexpr QLatin1StringView TwoBlocksOneRace =
     "race %1 against %2 and race %3 against %4 would both come under race %5; move one of them by hand, "

@@ -305,6 +305,16 @@ private:
         std::vector<const ScheduledRace*> list;
         QLatin1StringView reason{};
         int row = 0; // the first block that shows another race, for the reason
+        // What that block shows where the record holds an entry still to be decided, when that is
+        // all that differs there: a name the host may have written, or an older race's opponent.
+        QString nameShown;
+        QString entry;
+    };
+
+    struct Difference {
+        int row = 0;
+        QString nameShown;
+        QString entry;
     };
 
     // The team's class and division, from its list, from the marks its sheet holds, or from the
@@ -358,13 +368,13 @@ private:
         return list;
     }
 
-    // The first block (its row) that does not show the list's race of its place; 0 when all do.
-    int firstDifference(const std::vector<const ScheduledRace*>& list, const Ours& ours) const {
+    // The first block that does not show the list's race of its place; its row 0 when all do.
+    Difference firstDifference(const std::vector<const ScheduledRace*>& list, const Ours& ours) const {
         for (int q = 0; q < int(blocks_.size()); ++q) {
             const RaceBlock& b = block(q);
             if (q >= int(list.size())) {
                 if (!b.race.isEmpty())
-                    return b.row;
+                    return {b.row, {}, {}};
                 continue;
             }
             const ScheduledRace& r = *list[std::size_t(q)];
@@ -375,10 +385,16 @@ private:
             const bool opponentShown = sameEntry(b.opponent, opponent) ||
                                        (isPlaceholder(opponent) && !b.opponent.trimmed().isEmpty() && id &&
                                         !id->opponent.isEmpty() && sameEntry(id->opponent, opponent));
-            if (b.race != r.race || !opponentShown || (id && !sameEntry(id->day, r.day)))
-                return b.row;
+            if (b.race != r.race || !opponentShown || (id && !sameEntry(id->day, r.day))) {
+                const bool nameOverEntry = b.race == r.race && isPlaceholder(opponent) &&
+                                           !b.opponent.trimmed().isEmpty() && !isPlaceholder(b.opponent) &&
+                                           (!id || (id->opponent.isEmpty() && sameEntry(id->day, r.day)));
+                if (nameOverEntry)
+                    return {b.row, b.opponent, opponent};
+                return {b.row, {}, {}};
+            }
         }
-        return 0;
+        return {};
     }
 
     const Baseline& baseline() const {
@@ -404,17 +420,22 @@ private:
                 ways.push_back({0, name});
         for (const Ours& ours : ways) {
             std::vector<const ScheduledRace*> list = baselineOf(ours, *division);
-            const int row = firstDifference(list, ours);
-            if (row == 0) {
+            const Difference d = firstDifference(list, ours);
+            if (d.row == 0) {
                 found.list = std::move(list);
                 found.row = 0;
+                found.nameShown.clear();
+                found.entry.clear();
                 baselineOurs_ = ours;
                 return found;
             }
-            if (found.row == 0)
-                found.row = row;
+            if (found.row == 0) {
+                found.row = d.row;
+                found.nameShown = d.nameShown;
+                found.entry = d.entry;
+            }
         }
-        found.reason = msg::EarlierReleaseChanged;
+        found.reason = found.entry.isEmpty() ? msg::EarlierReleaseChanged : msg::EarlierReleaseNameWritten;
         return found;
     }
 
@@ -450,6 +471,9 @@ private:
         const Baseline& first = baseline();
         if (first.reason == msg::EarlierRelease)
             return refused(arg(msg::EarlierRelease, label(p), opponent));
+        if (first.reason == msg::EarlierReleaseNameWritten)
+            return refused(arg(msg::EarlierReleaseNameWritten, label(p), opponent, QString::number(first.row),
+                               printed(first.nameShown), printed(first.entry)));
         if (!first.reason.isEmpty())
             return refused(arg(msg::EarlierReleaseChanged, label(p), opponent, QString::number(first.row)));
         const ScheduledRace& r = *first.list[std::size_t(p)];

@@ -304,6 +304,7 @@ enum class Said {
     NumberTypedOver,
     EarlierRelease,
     EarlierReleaseChanged,
+    EarlierReleaseNameWritten,
     TwoBlocksOneRace,
     Other,
 };
@@ -359,6 +360,8 @@ const std::vector<Template>& templates() {
         {Said::NumberTypedOver, m::NumberTypedOver, "its number typed over"},
         {Said::EarlierRelease, m::EarlierRelease, "an earlier release's sheet, no first record"},
         {Said::EarlierReleaseChanged, m::EarlierReleaseChanged, "an earlier release's sheet that changed"},
+        {Said::EarlierReleaseNameWritten, m::EarlierReleaseNameWritten,
+         "an earlier release's sheet, a name where its entry was to be decided"},
         {Said::TwoBlocksOneRace, m::TwoBlocksOneRace, "two blocks under one race"},
     };
     return all;
@@ -1813,6 +1816,7 @@ private:
             truthful = x.kind == Expect::Kind::NoBaseline;
             break;
         case Said::EarlierReleaseChanged:
+        case Said::EarlierReleaseNameWritten:
             truthful = x.kind == Expect::Kind::BaselineChanged;
             if (!truthful && x.ambiguous) {
                 truthful = true;

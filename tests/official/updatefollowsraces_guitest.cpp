@@ -1524,8 +1524,30 @@ private slots:
             for (const TypedBlock& b : typed)
                 if (!told.contains(b.sheet))
                     told[b.sheet] = QString(omsg::EarlierRelease).arg(b.race, b.opponent);
+        // Such a book with a name where the master first recorded an entry to be decided: without a
+        // mark the host's winner cannot be told from an older race's opponent, so the sheet is left
+        // alone until the entry is written back, and then followed as any.
+        const auto written = std::find_if(typed.begin(), typed.end(),
+                                          [](const TypedBlock& b) { return !b.hostOpponent.isEmpty(); });
+        if (olderBook && written != typed.end()) {
+            const TypedBlock& first =
+                *std::min_element(typed.begin(), typed.end(), [&](const TypedBlock& a, const TypedBlock& b) {
+                    return (a.sheet != written->sheet) < (b.sheet != written->sheet) ||
+                           ((a.sheet != written->sheet) == (b.sheet != written->sheet) && a.block < b.block);
+                });
+            told[written->sheet] =
+                QString(omsg::EarlierReleaseNameWritten)
+                    .arg(first.race, first.opponent, QString::number(raceRow(written->block)),
+                         written->hostOpponent, written->opponent);
+        }
         const QStringList sheets = olderBook ? QStringList{u"Alpha"_s, u"Echo"_s} : QStringList{typedTeam};
         updateAndCheck(path, divisions, typed, expectedLeftAlone(typed, pageBlocks_, told), {}, sheets);
+        if (olderBook && written != typed.end()) {
+            typeIntoBook(path, written->sheet, {{u"F%1"_s.arg(raceRow(written->block)), written->opponent}});
+            written->hostOpponent.clear();
+            libreOfficeResave(path);
+            updateAndCheck(path, divisions, typed, expectedLeftAlone(typed, pageBlocks_), {}, sheets);
+        }
         if (change.endsWith(u"then taken back")) {
             // The winner was filled in by mistake: the schedule shows the placeholder again, and so
             // does the sheet, which showed the name only because the update wrote it; the typed
