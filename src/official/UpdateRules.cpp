@@ -301,20 +301,19 @@ private:
 
     // The team's races as the master first recorded them (a sheet of an earlier release shows them
     // so while nothing was done to it), or why the sheet does not show them so.
-    struct Baseline {
-        std::vector<const ScheduledRace*> list;
-        QLatin1StringView reason{};
-        int row = 0; // the first block that shows another race, for the reason
-        // What that block shows where the record holds an entry still to be decided, when that is
-        // all that differs there: a name the host may have written, or an older race's opponent.
-        QString nameShown;
-        QString entry;
-    };
-
+    // The first block that shows another race (its row; 0 where none does), and what it shows
+    // where the record holds an entry still to be decided, when that is all that differs there: a
+    // name the host may have written, or an older race's opponent.
     struct Difference {
         int row = 0;
         QString nameShown;
         QString entry;
+    };
+
+    struct Baseline {
+        std::vector<const ScheduledRace*> list;
+        QLatin1StringView reason{};
+        Difference first; // for the reason
     };
 
     // The team's class and division, from its list, from the marks its sheet holds, or from the
@@ -423,19 +422,15 @@ private:
             const Difference d = firstDifference(list, ours);
             if (d.row == 0) {
                 found.list = std::move(list);
-                found.row = 0;
-                found.nameShown.clear();
-                found.entry.clear();
+                found.first = {};
                 baselineOurs_ = ours;
                 return found;
             }
-            if (found.row == 0) {
-                found.row = d.row;
-                found.nameShown = d.nameShown;
-                found.entry = d.entry;
-            }
+            if (found.first.row == 0)
+                found.first = d;
         }
-        found.reason = found.entry.isEmpty() ? msg::EarlierReleaseChanged : msg::EarlierReleaseNameWritten;
+        found.reason =
+            found.first.entry.isEmpty() ? msg::EarlierReleaseChanged : msg::EarlierReleaseNameWritten;
         return found;
     }
 
@@ -472,10 +467,12 @@ private:
         if (first.reason == msg::EarlierRelease)
             return refused(arg(msg::EarlierRelease, label(p), opponent));
         if (first.reason == msg::EarlierReleaseNameWritten)
-            return refused(arg(msg::EarlierReleaseNameWritten, label(p), opponent, QString::number(first.row),
-                               printed(first.nameShown), printed(first.entry)));
+            return refused(arg(msg::EarlierReleaseNameWritten, label(p), opponent,
+                               QString::number(first.first.row), printed(first.first.nameShown),
+                               printed(first.first.entry)));
         if (!first.reason.isEmpty())
-            return refused(arg(msg::EarlierReleaseChanged, label(p), opponent, QString::number(first.row)));
+            return refused(
+                arg(msg::EarlierReleaseChanged, label(p), opponent, QString::number(first.first.row)));
         const ScheduledRace& r = *first.list[std::size_t(p)];
         const QString was = baselineOurs_.opponent(r).value_or(QString());
         const bool left = &baselineOurs_.self(r) == &r.left;

@@ -1530,14 +1530,14 @@ private slots:
         const auto written = std::find_if(typed.begin(), typed.end(),
                                           [](const TypedBlock& b) { return !b.hostOpponent.isEmpty(); });
         if (olderBook && written != typed.end()) {
-            const TypedBlock& first =
-                *std::min_element(typed.begin(), typed.end(), [&](const TypedBlock& a, const TypedBlock& b) {
-                    return (a.sheet != written->sheet) < (b.sheet != written->sheet) ||
-                           ((a.sheet != written->sheet) == (b.sheet != written->sheet) && a.block < b.block);
-                });
+            // The sheet is named by its first typed block.
+            const TypedBlock* first = &*written;
+            for (const TypedBlock& b : typed)
+                if (b.sheet == written->sheet && b.block < first->block)
+                    first = &b;
             told[written->sheet] =
                 QString(omsg::EarlierReleaseNameWritten)
-                    .arg(first.race, first.opponent, QString::number(raceRow(written->block)),
+                    .arg(first->race, first->opponent, QString::number(raceRow(written->block)),
                          written->hostOpponent, written->opponent);
         }
         const QStringList sheets = olderBook ? QStringList{u"Alpha"_s, u"Echo"_s} : QStringList{typedTeam};
